@@ -776,6 +776,15 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // (ContentDemoSkillsTest checks each skill's).
     for (uint32_t icon = 0; icon < 10; ++icon)
         wanted[0x7A00 + icon] = {64, 64};
+    // The demo items' icons, which the content's items name; the inventory
+    // window's item slot, its four overlays and the bag slot (the cell
+    // (5, 5)-(59, 59) of 64 x 64), the item drag's cursor and the sort
+    // button's icon (Game/Ui/Widgets/Inventory).
+    for (uint32_t icon = 0; icon < 11; ++icon)
+        wanted[0x7B00 + icon] = {64, 64};
+    for (uint32_t art = 0x7B20; art <= 0x7B25; ++art)
+        wanted[art] = {64, 64};
+    wanted[0x7B26] = wanted[0x7B27] = {32, 32};
     // The skill bar's root and buttons: group frames, the swap button's
     // looks and sweep, the evade and stance looks, the vizudovo band.
     wanted[SKILLBAR_ROOT_ART_GROUP_1] = wanted[SKILLBAR_ROOT_ART_GROUP_2] = {128, 64};

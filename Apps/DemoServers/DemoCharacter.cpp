@@ -171,7 +171,8 @@ bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32
 }
 
 bool DemoCharacterIsField(const std::string& key) {
-    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill", "item"}) {
+    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill", "item",
+                              "inventory"}) {
         if (key == field)
             return true;
     }
@@ -218,6 +219,8 @@ bool DemoCharacterTakeField(DemoCharacter* character, const std::string& key, co
         return DemoSkillsTakeLine(&character->skills, value, reason);
     } else if (key == "item") {
         return DemoItemsTakeLine(&character->items, value, reason);
+    } else if (key == "inventory") {
+        return DemoItemsTakeInventoryLine(&character->items, &character->held, value, reason);
     } else {
         *reason = "unknown key " + key.substr(0, 32);
     }
@@ -250,5 +253,5 @@ std::string DemoCharacterFormat(const DemoCharacter& character) {
     if (character.position.placed)
         text += "  position = " + DemoCharacterCoordinate(character.position.x) + " " +
                 DemoCharacterCoordinate(character.position.y) + "\n";
-    return text + DemoSkillsFormat(character.skills) + DemoItemsFormat(character.items);
+    return text + DemoSkillsFormat(character.skills) + DemoItemsFormat(character.items) + DemoItemsFormatHeld(character.held);
 }

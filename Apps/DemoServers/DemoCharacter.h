@@ -3,7 +3,8 @@
 // name and the readable fields its 153-byte summary is written from (race,
 // sex, profession, level, map, the packed appearance and six equipment
 // entries with their dyes), where it enters its map, the skills of its
-// skill bar and the items it wears, read and written one "key = value" line at a time
+// skill bar, the items it wears and the bags and items of its inventory,
+// read and written one "key = value" line at a time
 // (docs/demo-servers.md).
 
 #include "Apps/DemoServers/DemoItems.h"
@@ -42,6 +43,7 @@ struct DemoCharacter {
     DemoCharacterPosition position;
     DemoSkillSlots skills{};
     DemoItemSlots items{};
+    DemoItemsHeld held;  // the bags and the inventory slots' items
 };
 
 // A character of that name with the default fields (a female human
@@ -59,7 +61,7 @@ bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value)
 bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32_t* slot, std::string* name);
 
 // Whether key is one of a character's fields (race, sex, profession,
-// level, map, appearance, equipment, position, skill, item).
+// level, map, appearance, equipment, position, skill, item, inventory).
 bool DemoCharacterIsField(const std::string& key);
 // Reads one field line into the character; false with the reason.
 // Equipment lines fill the six entries in order.

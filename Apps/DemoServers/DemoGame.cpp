@@ -95,6 +95,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return request->def;
     if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
         return DemoCreateDef();
+    if (MsgFieldDef* inventory = DemoInventoryClientDef(msgId))
+        return inventory;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -104,6 +106,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return request->name;
     if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
         return "CharacterCreate(110)";
+    if (DemoInventoryClientDef(msgId))
+        return DemoInventoryClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -229,6 +233,9 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
+            if (DemoInventoryClientDef(msgId))
+                return DemoInventoryReceive(m_stream, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, msgId,
+                                            record);
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
             else if (DemoPlayerClientDef(msgId))
@@ -324,6 +331,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_skills = CDemoSkillUse(player.character.skills);
     m_creatureRanged = m_context.world->GetCreatureRanged();
     m_missiles = CDemoMissiles();
+    m_inventory.emplace(player.character, nullptr);
     if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
         !DemoPlayerSendCharacter(m_stream, player))
         return false;

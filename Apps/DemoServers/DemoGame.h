@@ -12,7 +12,8 @@
 // down and defeat until the client asks to respawn (DemoHurt.h), the
 // creatures that fight the player, from afar with missiles when the world
 // says so (DemoCombat.h, DemoMissile.h), the items on the ground
-// (DemoInventory.h), and the
+// (DemoInventory.h), the character's inventory, whose requests are checked
+// and answered (DemoInventory.h), and the
 // character's skill bar, whose uses are answered with skill orders and
 // recharges (DemoSkillbar.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
@@ -22,6 +23,7 @@
 
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoHurt.h"
+#include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
@@ -29,6 +31,7 @@
 #include "Apps/DemoServers/DemoSkillUse.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,4 +142,6 @@ private:
     // The world's creature-ranged: the striker's strikes are missiles.
     bool m_creatureRanged = false;
     CDemoMissiles m_missiles;
+    // The server's copy of the character's inventory, from the map's load.
+    std::optional<CDemoInventory> m_inventory;
 };

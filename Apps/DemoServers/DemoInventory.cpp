@@ -1,24 +1,155 @@
 #include "Apps/DemoServers/DemoInventory.h"
 
 #include "Apps/DemoServers/DemoAgents.h"
+#include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoMsgWriter.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace {
+
+// The updates the answers are sent as.
+enum : uint16_t {
+    DEMO_INVENTORY_MSG_ADD = 91,
+    DEMO_INVENTORY_MSG_MOVE = 99,
+    DEMO_INVENTORY_MSG_REMOVE = 100,
+    DEMO_INVENTORY_MSG_BAG_SET = 105,
+    DEMO_INVENTORY_MSG_BAG_SWAP = 111,
+    DEMO_INVENTORY_MSG_UNEQUIP = 113,
+    DEMO_INVENTORY_MSG_BAG_TO_SLOT = 114,
+};
+
+// The requests the server serves, by the names of its log.
+constexpr std::pair<uint16_t, const char*> kDemoInventoryRequestNames[] = {
+    {DEMO_INVENTORY_REQUEST_MOVE, "InventoryMove(31)"},
+    {DEMO_INVENTORY_REQUEST_SWAP_BAGS, "InventorySwapBags(32)"},
+    {DEMO_INVENTORY_REQUEST_EQUIP_BAG, "InventoryEquipBag(34)"},
+    {DEMO_INVENTORY_REQUEST_UNEQUIP_BAG, "InventoryUnequipBag(37)"},
+    {DEMO_INVENTORY_REQUEST_EQUIP, "InventoryEquip(55)"},
+    {DEMO_INVENTORY_REQUEST_UNEQUIP, "InventoryUnequipToSlot(56)"},
+};
 
 std::string DemoInventoryAgent(uint16_t agentId) {
     return "agent " + std::to_string(agentId);
 }
 
-std::string DemoInventoryItem(uint32_t itemId, const DemoItemDef& item) {
+std::string DemoInventoryItemText(uint32_t itemId, const DemoItemDef& item) {
     return "item " + std::to_string(itemId) + " " + item.name;
+}
+
+// The fields of a request the server reads: a move's item, quantity,
+// location and address, or the two values of the others.
+struct DemoInventoryRequestFields {
+    bool read = false;
+    uint32_t v[4] = {};
+};
+
+template <class T>
+DemoInventoryRequestFields DemoInventoryFieldsOf(const T& msg) {
+    if constexpr (requires { msg.itemId, msg.quantity, msg.destLocationType, msg.destSlotIndex; })
+        return {true, {msg.itemId, msg.quantity, msg.destLocationType, msg.destSlotIndex}};
+    else if constexpr (requires { msg.a, msg.b; })
+        return {true, {msg.a, msg.b}};
+    else
+        return {};
+}
+
+// Calls back with each request of the client's inventory, by its type.
+template <class F>
+void DemoInventoryEachRequest(F&& call) {
+    using CharClient::ChMsgInventoryRequest;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (call.template operator()<std::variant_alternative_t<I, ChMsgInventoryRequest>>(), ...);
+    }(std::make_index_sequence<std::variant_size_v<ChMsgInventoryRequest>>());
+}
+
+DemoInventoryRequestFields DemoInventoryDecode(uint16_t msgId, const uint8_t* record) {
+    DemoInventoryRequestFields fields;
+    DemoInventoryEachRequest([&]<class T>() {
+        T msg;
+        if (T::ID == msgId && CharClient::ChCliMsgDecode(record, CharClient::ChCliMsgDef<T>()->defSize, &msg))
+            fields = DemoInventoryFieldsOf(msg);
+    });
+    return fields;
+}
+
+DemoInventoryResult DemoInventoryServe(CDemoInventory* inventory, uint16_t msgId, const uint32_t (&v)[4]) {
+    switch (msgId) {
+        case DEMO_INVENTORY_REQUEST_MOVE:
+            return inventory->Move(v[0], v[1], v[2], v[3]);
+        case DEMO_INVENTORY_REQUEST_SWAP_BAGS:
+            return inventory->SwapBags(v[0], v[1]);
+        case DEMO_INVENTORY_REQUEST_EQUIP_BAG:
+            return inventory->EquipBag(v[0], v[1]);
+        case DEMO_INVENTORY_REQUEST_UNEQUIP_BAG:
+            return inventory->UnequipBag(v[0], v[1]);
+        case DEMO_INVENTORY_REQUEST_EQUIP:
+            return inventory->Equip(v[0], v[1]);
+        case DEMO_INVENTORY_REQUEST_UNEQUIP:
+            return inventory->Unequip(v[0], v[1]);
+        default:
+            return DemoInventoryResult{false, "", "not served by the demo", {}};
+    }
+}
+
+bool DemoInventorySendAnswer(CDemoMsgStream& stream, uint16_t agentId, const DemoInventoryAnswer& answer) {
+    const std::string agent = DemoInventoryAgent(agentId);
+    const std::string item = "item " + std::to_string(answer.itemId);
+    const auto slot = [](uint32_t address) { return "slot " + std::to_string(address); };
+    switch (answer.kind) {
+        case EDemoInventoryAnswer::CREATE:
+            return DemoInventorySendItem(stream, answer.itemId, *answer.item, answer.count);
+        case EDemoInventoryAnswer::QUANTITY:
+            return stream.Send("ItemQuantity(318)", CDemoMsgWriter(DEMO_ITEM_MSG_QUANTITY).Varint(answer.itemId).Varint(answer.a),
+                               "ok " + item + " quantity " + std::to_string(answer.a));
+        case EDemoInventoryAnswer::ADD:
+            return stream.Send("InventoryAdd(91)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_ADD).Varint(agentId).Varint(answer.itemId).Byte(uint8_t(answer.a)).Varint(1),
+                               "ok " + agent + " " + item + " " + slot(answer.a));
+        case EDemoInventoryAnswer::MOVE:
+            return stream.Send("InventoryMove(99)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_MOVE)
+                                   .Varint(agentId)
+                                   .Varint(answer.itemId)
+                                   .Byte(DEMO_INVENTORY_LOCATION_SLOTS)
+                                   .Byte(uint8_t(answer.a)),
+                               "ok " + agent + " " + item + " -> " + slot(answer.a));
+        case EDemoInventoryAnswer::REMOVE:
+            return stream.Send("InventoryRemove(100)", CDemoMsgWriter(DEMO_INVENTORY_MSG_REMOVE).Varint(agentId).Varint(answer.itemId),
+                               "ok " + agent + " " + item);
+        case EDemoInventoryAnswer::EQUIP:
+            return stream.Send("InventoryEquip(98)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_EQUIP).Varint(agentId).Varint(answer.itemId).Byte(uint8_t(answer.a)),
+                               "ok " + agent + " " + DemoInventoryItemText(answer.itemId, *answer.item) + " equipment slot " +
+                                   std::to_string(answer.a));
+        case EDemoInventoryAnswer::UNEQUIP:
+            return stream.Send("InventoryUnequip(113)", CDemoMsgWriter(DEMO_INVENTORY_MSG_UNEQUIP).Varint(agentId).Varint(answer.itemId),
+                               "ok " + agent + " " + item);
+        case EDemoInventoryAnswer::BAG_SET:
+            return stream.Send("InventoryBagSet(105)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_SET).Varint(agentId).Varint(answer.a).Varint(answer.itemId),
+                               "ok " + agent + " bag " + std::to_string(answer.a) + " " +
+                                   (answer.itemId ? DemoInventoryItemText(answer.itemId, *answer.item) : "emptied"));
+        case EDemoInventoryAnswer::BAG_SWAP:
+            return stream.Send("InventoryBagSwap(111)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_SWAP).Varint(agentId).Varint(answer.a).Varint(answer.itemId),
+                               "ok " + agent + " bag " + std::to_string(answer.a) + " " + item);
+        case EDemoInventoryAnswer::BAG_TO_SLOT:
+            return stream.Send("InventoryBagToSlot(114)",
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_TO_SLOT).Varint(agentId).Varint(answer.a).Varint(answer.b),
+                               "ok " + agent + " bag " + std::to_string(answer.a) + " -> " + slot(answer.b));
+    }
+    return false;
 }
 
 }  // namespace
 
-bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item) {
+bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item, uint32_t count) {
+    const std::string result = "ok " + DemoInventoryItemText(itemId, item) + " definition " + std::to_string(item.dataId);
     switch (item.kind) {
         case EDemoItemKind::WEAPON:
             return stream.Send("ItemCreateWeapon(332)",
@@ -30,9 +161,44 @@ bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoIt
                                    .Varint(0)
                                    .Byte(0)
                                    .Varint(0),
-                               "ok " + DemoInventoryItem(itemId, item) + " definition " + std::to_string(item.dataId));
+                               result);
+        case EDemoItemKind::ARMOR:
+            return stream.Send("ItemCreateArmor(321)",
+                               CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_ARMOR)
+                                   .Varint(itemId)
+                                   .Varint(item.dataId)
+                                   .Byte(0)
+                                   .Varint(0)
+                                   .Word(0)
+                                   .Word(0)
+                                   .Word(0)
+                                   .Word(0)
+                                   .Varint(0),
+                               result);
+        case EDemoItemKind::BACK:
+            return stream.Send(
+                "ItemCreateBack(589)",
+                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BACK).Varint(itemId).Varint(item.dataId).Byte(0).Varint(0).Varint(0),
+                result);
+        case EDemoItemKind::BAG:
+            return stream.Send("ItemCreateBag(322)",
+                               CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BAG).Varint(itemId).Varint(item.dataId).Byte(0).Byte(0),
+                               result);
+        case EDemoItemKind::CONSUMABLE:
+            return stream.Send(
+                "ItemCreateStackable(329)",
+                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_STACKABLE).Varint(itemId).Varint(item.dataId).Byte(0).Varint(count),
+                result + " quantity " + std::to_string(count));
     }
     return false;
+}
+
+bool DemoInventorySendAnswers(CDemoMsgStream& stream, uint16_t agentId, const DemoInventoryAnswers& answers) {
+    for (const DemoInventoryAnswer& answer : answers) {
+        if (!DemoInventorySendAnswer(stream, agentId, answer))
+            return false;
+    }
+    return true;
 }
 
 uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots) {
@@ -45,31 +211,25 @@ uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots) {
 
 bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const DemoCharacter& character) {
     const std::string agent = DemoInventoryAgent(agentId);
-    // The server's item id of each equipment slot's item.
-    std::array<uint32_t, CHAR_EQUIP_SLOTS> itemIds{};
-    uint32_t nextId = 1;
-    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
-        const DemoItemDef* item = DemoItemFindId(character.items[slot]);
-        if (!item)
-            continue;
-        itemIds[slot] = nextId++;
-        if (!DemoInventorySendItem(stream, itemIds[slot], *item))
-            return false;
-    }
-    if (!stream.Send("InventoryCreate(94)", CDemoMsgWriter(DEMO_INVENTORY_MSG_CREATE).Varint(agentId), "ok " + agent))
+    std::vector<std::string> skipped;
+    const CDemoInventory inventory(character, &skipped);
+    for (const std::string& line : skipped)
+        stream.Log(DEMO_LOG_NOTE, "Inventory", "skipped " + line);
+    DemoInventoryAnswers answers = inventory.BuildUp();
+    // The items first; the inventory, its slots, then the rest.
+    const auto firstPlaced = std::find_if(answers.begin(), answers.end(), [](const DemoInventoryAnswer& answer) {
+        return answer.kind != EDemoInventoryAnswer::CREATE;
+    });
+    const DemoInventoryAnswers created(answers.begin(), firstPlaced);
+    const DemoInventoryAnswers placed(firstPlaced, answers.end());
+    if (!DemoInventorySendAnswers(stream, agentId, created) ||
+        !stream.Send("InventoryCreate(94)", CDemoMsgWriter(DEMO_INVENTORY_MSG_CREATE).Varint(agentId), "ok " + agent) ||
+        (inventory.HasBags() &&
+         !stream.Send("InventorySize(109)", CDemoMsgWriter(DEMO_INVENTORY_MSG_SIZE).Varint(agentId).Varint(DEMO_INVENTORY_SLOTS),
+                      "ok " + agent + " " + std::to_string(DEMO_INVENTORY_SLOTS) + " slots")) ||
+        !DemoInventorySendAnswers(stream, agentId, placed))
         return false;
-    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
-        const DemoItemDef* item = DemoItemFindId(character.items[slot]);
-        if (item && !stream.Send("InventoryEquip(98)",
-                                 CDemoMsgWriter(DEMO_INVENTORY_MSG_EQUIP)
-                                     .Varint(agentId)
-                                     .Varint(itemIds[slot])
-                                     .Byte(uint8_t(slot)),
-                                 "ok " + agent + " " + DemoInventoryItem(itemIds[slot], *item) + " equipment slot " +
-                                     std::to_string(slot)))
-            return false;
-    }
-    const uint32_t weaponSet = DemoInventoryActiveWeaponSet(character.items);
+    const uint32_t weaponSet = DemoInventoryActiveWeaponSet(inventory.GetWorn());
     if (weaponSet != CHAR_WEAPON_SETS &&
         !stream.Send("InventoryWeaponSet(104)",
                      CDemoMsgWriter(DEMO_INVENTORY_MSG_WEAPON_SET).Varint(agentId).Byte(uint8_t(weaponSet)),
@@ -89,4 +249,42 @@ bool DemoInventoryPlaceGroundItems(CDemoMsgStream& stream, const DemoGameStart& 
             return false;
     }
     return true;
+}
+
+std::string DemoInventoryResultLine(const DemoInventoryResult& result) {
+    if (result.accepted)
+        return "ok " + result.text;
+    return "refused: " + (result.text.empty() ? "" : result.text + ": ") + result.reason;
+}
+
+MsgFieldDef* DemoInventoryClientDef(uint16_t msgId) {
+    MsgFieldDef* def = nullptr;
+    DemoInventoryEachRequest([&]<class T>() {
+        if (T::ID == msgId)
+            def = CharClient::ChCliMsgDef<T>();
+    });
+    return def;
+}
+
+std::string DemoInventoryClientName(uint16_t msgId) {
+    for (const auto& [id, name] : kDemoInventoryRequestNames) {
+        if (id == msgId)
+            return name;
+    }
+    return CharClient::ChCliMsgSendName(msgId);
+}
+
+bool DemoInventoryReceive(CDemoMsgStream& stream, CDemoInventory* inventory, uint16_t agentId, uint16_t msgId,
+                          const uint8_t* record) {
+    const std::string name = DemoInventoryClientName(msgId);
+    const DemoInventoryRequestFields fields = DemoInventoryDecode(msgId, record);
+    if (!inventory) {
+        stream.Log(DEMO_LOG_RECV, name, "refused: no inventory yet");
+        return true;
+    }
+    const DemoInventoryResult result =
+        fields.read ? DemoInventoryServe(inventory, msgId, fields.v)
+                    : DemoInventoryResult{false, "", "not served by the demo", {}};
+    stream.Log(DEMO_LOG_RECV, name, DemoInventoryResultLine(result));
+    return !result.accepted || DemoInventorySendAnswers(stream, agentId, result.answers);
 }

@@ -952,7 +952,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
                                  : "game send Finalize(49) c1 ok agent 1");
         for (const std::string& line : lines)
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
-                                                                             << ::testing::PrintToString(rig.log.Lines());
+                                                                             << ::testing::PrintToString(std::vector<std::string>(rig.log.Lines().end() - 6, rig.log.Lines().end()));
     }
 }
 
@@ -1091,15 +1091,15 @@ TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingO
         const char* logged;
     } refused[] = {
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 5),
-         "game recv Signal(16) c1 refused: agent 1 slot 5 Ironbite Swing target 0: recharging; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 5 Ironbite Swing target 0: recharging"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 3),
-         "game recv Signal(16) c1 refused: agent 1 slot 3 target 0: no skill in the slot; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 3 target 0: no skill in the slot"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 200),
-         "game recv Signal(16) c1 refused: agent 1 slot 200 target 0: no skill in the slot; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 200 target 0: no skill in the slot"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 0),
-         "game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 0: a skill order runs; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 0: a skill order runs"},
         {DemoProtocolUse(DEMO_AGENT_REMOTE, 0, 0),
-         "game recv Signal(16) c1 refused: agent 2 slot 0 Mending Roar target 0: not the player's agent; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 2 slot 0 Mending Roar target 0: not the player's agent"},
     };
     for (const auto& c : refused) {
         ASSERT_TRUE(client.Send(c.use)) << c.logged;
@@ -1310,7 +1310,7 @@ TEST(DemoProtocolTest, TwoCreaturesStandAndTheUseNamesItsTarget) {
     logged("game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 5");
     logged("game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5 target 5 stage 0 for 500 ms");
     ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, 0)));
-    logged("game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 4: a skill order runs; nothing sent");
+    logged("game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 4: a skill order runs");
     client.Received();
     const std::string strike = "game send HealthChange(81) c1 ok agent 1 change -60 health";
     DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(strike, std::chrono::milliseconds(0)); });
@@ -1476,5 +1476,62 @@ TEST(DemoProtocolTest, ARangedCreaturesStrikeIsAMissileThatHitsWhenItLands) {
         EXPECT_LT(index, rig.log.Lines().size()) << line << ::testing::PrintToString(rig.log.Lines());
         EXPECT_GE(index, last) << line;
         last = index;
+    }
+}
+
+// A character with a bag, a stack and a helm gets them after its worn
+// items, with the inventory's slot count; its inventory requests are read
+// with the client's definitions, checked against the server's copy,
+// answered with the updates in the client's fields and logged one line
+// each; a request the copy cannot take, or one the demo does not serve,
+// sends nothing.
+TEST(DemoProtocolTest, InventoryRequestsAreAnsweredWithTheirUpdates) {
+    CDemoProtocolRig rig;
+    DemoCharacter& alda = rig.world.accounts[0].characters.at(0);
+    alda.items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] = 104;
+    alda.held = {{EDemoItemPlace::BAG, 0, 111, 1}, {EDemoItemPlace::SLOT, 0, 103, 5}, {EDemoItemPlace::SLOT, 1, 106, 1}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    for (const char* line : {"game send ItemCreateBag(322) c1 ok item 200 Traveler Backpack definition 111",
+                             "game send ItemCreateStackable(329) c1 ok item 201 Minor Healing Potion definition 103 quantity 5",
+                             "game send ItemCreateArmor(321) c1 ok item 202 Recruit Helm definition 106",
+                             "game send InventorySize(109) c1 ok agent 1 100 slots",
+                             "game send InventoryBagSet(105) c1 ok agent 1 bag 0 item 200 Traveler Backpack",
+                             "game send InventoryAdd(91) c1 ok agent 1 item 201 slot 0"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    const struct {
+        CDemoMsgWriter request;
+        std::vector<CDemoMsgWriter> answers;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {CDemoMsgWriter(31).Varint(201).Byte(2).Byte(3).Byte(4),
+         {CDemoMsgWriter(329).Varint(203).Varint(103).Byte(0).Varint(2), CDemoMsgWriter(318).Varint(201).Varint(3),
+          CDemoMsgWriter(91).Varint(1).Varint(203).Byte(4).Varint(1)},
+         {"game recv InventoryMove(31) c1 ok item 201 Minor Healing Potion x2 slot 0 -> slot 4 as item 203",
+          "game send ItemCreateStackable(329) c1 ok item 203 Minor Healing Potion definition 103 quantity 2",
+          "game send ItemQuantity(318) c1 ok item 201 quantity 3", "game send InventoryAdd(91) c1 ok agent 1 item 203 slot 4"}},
+        {CDemoMsgWriter(55).Varint(202).Varint(5),
+         {CDemoMsgWriter(98).Varint(1).Varint(202).Byte(5)},
+         {"game recv InventoryEquip(55) c1 ok item 202 Recruit Helm slot 1 -> equipment 5",
+          "game send InventoryEquip(98) c1 ok agent 1 item 202 Recruit Helm equipment slot 5"}},
+        {CDemoMsgWriter(31).Varint(202).Byte(1).Byte(3).Byte(6),
+         {},
+         {"game recv InventoryMove(31) c1 refused: item 202 Recruit Helm x1 equipment 5 -> slot 6: not in a slot"}},
+        {CDemoMsgWriter(39).Varint(201), {}, {"game recv InventoryUse(39) c1 refused: not served by the demo"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(client.Send(c.request));
+        std::vector<uint8_t> expected;
+        for (const CDemoMsgWriter& answer : c.answers)
+            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
+        EXPECT_EQ(client.Received(), expected);
+        const std::vector<std::string> lines = rig.log.Lines();
+        for (const char* line : c.lines)
+            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
+                << line << "\n"
+                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
     }
 }

@@ -809,11 +809,12 @@ TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
     source.key.assign(32, 0);  // the key file's place; the documents are read plainly here
     ASSERT_TRUE(ContentPackTextRead(text, &source, &error)) << error;
     ContentFixture::CDocuments documents;
+    // The items, and the colours the bags name.
     for (const ContentPackNamespaceSource& ns : source.namespaces) {
-        if (ns.name == u"Kx2.Common.Item")
+        if (ns.name == u"Kx2.Common.Item" || ns.name == u"Kx2.Common.Color")
             documents.Add(ns.name, ns.document);
     }
-    ASSERT_EQ(documents.names.size(), 1u);
+    ASSERT_EQ(documents.names.size(), 2u);
     // The file references the weapons' models are named by.
     for (const std::u16string& file : source.fileRefs)
         documents.fileRefs.push_back(file.c_str());

@@ -1,4 +1,5 @@
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliInventoryTestUtil.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliOrderTestUtil.h"
 
@@ -777,9 +778,8 @@ TEST(ChCliInventoryReleaseTest, ItemsLeavingGoBackToTheItemContext) {
     ASSERT_NE(context, nullptr);
     CItCliTestContextNotify removed;
     context->AddNotify(&removed);
-    int ownerTag = 0;
     {
-        CharClient::CInventory inventory(reinterpret_cast<CharClient::CCharacter*>(&ownerTag));
+        CharClient::CInventory inventory(nullptr);
         ASSERT_TRUE(inventory.SetBag(0, InvTestContextItem(context, 12)));
         ASSERT_TRUE(inventory.SetInventorySlotCount(20));
         ASSERT_TRUE(inventory.AddInventoryItem(InvTestContextItem(context, 10), 0, 3));
@@ -806,28 +806,6 @@ public:
         return true;
     }
     std::vector<CharClient::ChMsgInventoryRequest> sent;
-};
-
-// The bag display preferences set for a test and put back after it.
-class CInvTestBagPrefs {
-public:
-    CInvTestBagPrefs(int32_t bagState, int32_t vendorBagState) {
-        PrefInit();
-        m_saved[0] = PrefGetValue(PREF_VALUE_BAG_STATE);
-        m_saved[1] = PrefGetValue(PREF_VALUE_VENDOR_BAG_STATE);
-        Set(bagState, vendorBagState);
-    }
-    ~CInvTestBagPrefs() { Set(m_saved[0], m_saved[1]); }
-    static void Set(int32_t bagState, int32_t vendorBagState) {
-        PrefSetValueInternal(PREF_VALUE_BAG_STATE, bagState);
-        PrefSetValueInternal(PREF_VALUE_VENDOR_BAG_STATE, vendorBagState);
-    }
-    static std::pair<int32_t, int32_t> Get() {
-        return {PrefGetValue(PREF_VALUE_BAG_STATE), PrefGetValue(PREF_VALUE_VENDOR_BAG_STATE)};
-    }
-
-private:
-    int32_t m_saved[2] = {};
 };
 
 // A request, what it sends and the assertion it reports (empty: none).

@@ -126,9 +126,7 @@ void ChInvMsgApply(CInventory* inv, const ChMsgInventoryItemDef& m) {
     }
     inv->SignalItemDef(itemDef);
 }
-void ChInvMsgApply(CInventory*, const ChMsgInventoryQuery&) {
-    ChCliInventorySendRequest(ChMsgSendInventoryQueryAnswer{});
-}
+void ChInvMsgApply(CInventory* inv, const ChMsgInventoryQuery&) { inv->RequestWeaponSwap(); }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryReceived& m) {
     CItem* item = ChInvMsgItem(m.ID, m.itemId, "item");
     if (item && inv->GetOwnerCharacter()->IsFinalized())

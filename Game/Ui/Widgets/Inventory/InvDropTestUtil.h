@@ -6,6 +6,7 @@
 // context of its own (the item context answers which items stack).
 
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliInventoryTestUtil.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentClasses.h"
@@ -13,7 +14,6 @@
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Item/ConstItem.h"
-#include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Tests/TestPropContext.h"
 
@@ -31,14 +31,18 @@ constexpr uint32_t OVERFLOW = ConstItem::LOCATION_INVENTORY_OVERFLOW;
 constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
 }  // namespace InvSlotTest
 
-// An item with a definition, a stack count and the server's flags.
-class CInvSlotTestItem final : public ItemClient::CItem, private ItemClient::IItemStackable {
+// An item with a definition, a stack count and the server's flags; its
+// stack part, when the definition stacks, is the test's count.
+class CInvSlotTestItem final : public ItemClient::CItem, public ItemClient::IItemStackable {
 public:
     CInvSlotTestItem(uint32_t id, const Content::IItemDef* def, uint32_t quantity) : CItem(id), m_quantity(quantity) {
         SetDef(def);
     }
     uint32_t GetQuantity() const override { return m_quantity; }
-    // The stack part of a stackable definition: its quantity is the test's.
+    void SetQuantity(const ItemClient::ItemMsgItem&) override {}
+    void InitQuantity(const ItemClient::ItemMsgCreate&) override {}
+    void OnQuantityChanged(uint32_t) override {}
+    uint32_t GetMaxQuantity() const override { return ConstItem::MAX_STACK_QUANTITY; }
     ItemClient::IItemStackable* GetItemStackable() override { return ItemDefIsStackable(GetDef()) ? this : nullptr; }
     const ItemClient::IItemStackable* GetItemStackable() const override {
         return ItemDefIsStackable(GetDef()) ? this : nullptr;
@@ -46,11 +50,6 @@ public:
     void SetTestFlags(uint8_t flags) { SetFlags({GetId(), flags}); }
 
 private:
-    void SetQuantity(const ItemClient::ItemMsgItem&) override {}
-    void InitQuantity(const ItemClient::ItemMsgCreate&) override {}
-    void OnQuantityChanged(uint32_t) override {}
-    uint32_t GetMaxQuantity() const override { return ConstItem::MAX_STACK_QUANTITY; }
-
     uint32_t m_quantity;
 };
 
@@ -239,10 +238,8 @@ public:
     }
 
 private:
-    int m_ownerTag = 0;
     std::vector<std::unique_ptr<CInvSlotTestItem>> m_items;
-    std::unique_ptr<CharClient::CInventory> m_inventory =
-        std::make_unique<CharClient::CInventory>(reinterpret_cast<CharClient::CCharacter*>(&m_ownerTag));
+    std::unique_ptr<CharClient::CInventory> m_inventory = std::make_unique<CharClient::CInventory>(nullptr);
     CInvSlotTestItem* m_bag0 = nullptr;
     CInvSlotTestItem* m_bag1 = nullptr;
 };
@@ -251,17 +248,7 @@ private:
 // test's equipment rules and request sink, and the definitions.
 class CInvSlotTestBase : public CTestPropContext {
 public:
-    // The bag requests keep the bags' display preferences with them: the
-    // preferences start and end at their defaults.
-    void SetUp() override {
-        CTestPropContext::SetUp();
-        PrefReinit();
-    }
-    void TearDown() override {
-        PrefReinit();
-        CTestPropContext::TearDown();
-    }
-
+    CInvTestBagPrefs m_bagPrefs{0, 0};
     InvSlotTestDefs m_defs;
     CInvSlotTestEquipRules m_rules;
     CInvSlotTestRequests m_requests;

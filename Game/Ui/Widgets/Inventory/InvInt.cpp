@@ -49,20 +49,11 @@ public:
         return false;
     }
 
+    // The inventory's own test: the owner's state, the slot, the hands and
+    // the character's rules.
     bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item, uint32_t equipSlot,
                             uint32_t* failedRules) const override {
-        uint32_t failed = CHAR_ITEM_RESTRICT_SLOT;
-        const Content::IItemDef* def = item ? item->GetDef() : nullptr;
-        const CharClient::CCoreStats* stats = StatsOf(inventory);
-        if (def && stats && equipSlot < CHAR_EQUIP_SLOTS) {
-            failed = ConstCharItemGetEquipRestrictions(def, stats->GetLevel(), stats->GetProfession(),
-                                                       stats->GetRace(), stats->GetSex()) |
-                     ConstCharItemGetSlotRestrictions(def, equipSlot) |
-                     ConstCharItemGetHandRestrictions(def, equipSlot, stats->GetLevel(), stats->GetProfession());
-        }
-        if (failedRules)
-            *failedRules = failed;
-        return failed == 0;
+        return inventory.CanEquipItem(item, equipSlot, failedRules);
     }
 
     uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
@@ -74,8 +65,9 @@ public:
         return CHAR_EQUIP_SLOTS;
     }
 
-    // The inventory offers no equip request yet: nothing is sent.
-    bool RequestEquip(CharClient::CInventory&, ItemClient::CItem*, uint32_t) const override { return false; }
+    bool RequestEquip(CharClient::CInventory& inventory, ItemClient::CItem* item, uint32_t slot) const override {
+        return inventory.RequestEquipItem(item, slot);
+    }
 
 private:
     static const CharClient::CCoreStats* StatsOf(const CharClient::CInventory& inventory) {

@@ -49,8 +49,6 @@ enum : uint32_t {
     ITEM_SLOT_TEXT_CANNOT_EQUIP = 169522,
     ITEM_SLOT_CHAT_CHANNEL_SYSTEM = 4,
     ITEM_SLOT_CHAT_KIND_SYSTEM = 6,
-    // The rule flag by which the owner may not change equipment now.
-    ITEM_SLOT_EQUIP_FAIL_OWNER = 0x4000,
     // Gizmos of this kind are not used by a double-click.
     ITEM_SLOT_GIZMO_KIND_NOT_USED = 2,
 };
@@ -609,7 +607,7 @@ void CItemSlotFrame::Activate() {
         BeginDrag(MOUSE_OP_CODE_APPLY_ITEM, ITEM_SLOT_DROP_ON_PRESS);
     } else if (InvItemSlotItemType(*m_item) == Content::ITEM_TYPE_BAG) {
         EquipBag();
-    } else if (failedRules & ITEM_SLOT_EQUIP_FAIL_OWNER) {
+    } else if (failedRules & CharClient::CHAR_EQUIP_FAIL_OWNER) {
         AddSystemLine(ITEM_SLOT_TEXT_CANNOT_EQUIP);
     }
 }
