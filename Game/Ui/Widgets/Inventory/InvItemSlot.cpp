@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
+#include "Game/Ui/Widgets/Inventory/InvStackSplit.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
 #include <algorithm>
@@ -133,7 +134,8 @@ uint32_t InvItemSlotCooldownWait(uint32_t remainingMs) {
 
 class CItemSlotFrame final : public TFrame<CItemSlotFrame, IItemSlotFrame>,
                              public CharClient::IInventoryNotify,
-                             public ItemClient::IItemNotify {
+                             public ItemClient::IItemNotify,
+                             public IStackSplitNotify {
 public:
     ~CItemSlotFrame() {
         ListenItem(nullptr);
@@ -147,8 +149,8 @@ public:
     void SetFilters(uint32_t filters) override { m_itemFilters = filters; }
     void SetSlotMode(uint32_t slotMode) override { m_slotMode = slotMode; }
 
-    // The split dialog's answer: that many of the stack move here.
-    void OnSplitItem(ItemClient::IItem* item, uint32_t count);
+    // IStackSplitNotify: that many of the stack move here.
+    void OnSplitItem(ItemClient::IItem* item, uint32_t count) override;
 
     // CharClient::IInventoryNotify
     void OnItemAdded(CharClient::CCharacter* owner, CItem* item, uint32_t locationType, uint32_t slotIndex,
@@ -248,13 +250,14 @@ private:
     void AddSystemLine(uint32_t textId) const;
     void ShowOutcome(const InvDropOutcome& outcome);
 
+    // The split dialog under the slot asks how many of the stack move.
+    void OpenStackSplit(CItem* item) { InvStackSplitOpen(ThisFrame(), this, item); }
     // Filled by their own features: the item's tool tip, its context menu,
     // its chat links, the dialogs it opens and the confirmations it asks.
     void ShowToolTip() {}
     void OpenContextMenu(Vec2) {}
     void SendChatLink() {}
     void InsertChatLink() {}
-    void OpenStackSplit(CItem*) {}
     void ConfirmSoulbind(CItem*, uint32_t) {}
     void ConfirmSalvage(CItem*, CItem*) {}
     void OpenUpgrade(CItem*, CItem*) {}

@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+#include "Game/Ui/Widgets/Inventory/InvStackSplit.h"
 
 #include "Game/Agent/AgTimer.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
@@ -297,6 +298,26 @@ TEST_F(InvItemSlotTest, ADropOnAnotherSlotMovesTheItemThere) {
     Advance();
     EXPECT_FALSE(FrameIsDragSource(source));
     EXPECT_EQ(Sent(), std::vector<std::string>{"move #3 x20 -> 3:7"});
+}
+
+// A stack dropped with Alt asks first: the split dialog opens under the
+// target slot and nothing is sent until it answers.
+TEST_F(InvItemSlotTest, AStackDroppedWithAltOpensTheSplitUnderTheTarget) {
+    m_world->Put(INV, 3, &m_defs.ore, 40);
+    const uint32_t source = MakeSlot(INV, 3, 100);
+    const uint32_t target = MakeSlot(INV, 8, 200);
+    constexpr uint32_t ALT = 1;
+    Press(LEFT, Centre(source));
+    for (int i = 0; i < 2; ++i) {
+        MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(target), 1, 0, ALT);
+        Advance();
+    }
+    ASSERT_TRUE(FrameIsDragSource(source));
+    MouseAt(EVENT_OS_MOUSE_UP, LEFT, Centre(target), 0, 0, ALT);
+    Advance();
+    EXPECT_NE(FrameGetChild(target, Ui::Inventory::INV_STACK_SPLIT_CHILD_CODE), 0u);
+    EXPECT_EQ(FrameGetChild(source, Ui::Inventory::INV_STACK_SPLIT_CHILD_CODE), 0u);
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
 
 // The cooldown text shows while the item's timer runs: per frame in the
