@@ -374,4 +374,9 @@ TEST_F(HudTest, WithoutACharacterNothingAsserts) {
     AdvanceBy(0.1f);
     EXPECT_EQ(CtlInstanceFromFrame<Ui::Hud::IHudFrame>(m_hud)->GetCharacter(), nullptr);
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+    // The shared controller's mode blends settle back to 0 for the tests after.
+    Ui::IAnimController* controller = UiAnimController();
+    for (int i = 0; i < 100 && (controller->GetModeBlend() > 0 || controller->GetModeTwoBlend() > 0); ++i)
+        controller->Advance(0.5f, 0.5f);
+    EXPECT_EQ(controller->GetModeBlend(), 0.0f);
 }
