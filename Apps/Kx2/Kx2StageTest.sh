@@ -226,6 +226,15 @@
 #            the client its gadget and its missile made and launched, a
 #            picture taken in flight shows the missile between creature and
 #            Alda, and the orb's region changes with the impact
+#   Inventory  Alda enters map 15 and presses I (INVENTORY_KEY): the
+#            inventory window shows its title, the used and total slots of
+#            her two bags, the backpack's section with the starting outfit
+#            and the potions' count (INVENTORY_TEXTS); its top rows, grid
+#            and money row match Stage-Inventory-<region>.png; a drag of
+#            the potions to an empty slot is a move the servers log and
+#            answer (INVENTORY_MOVE_LINES), and the grid comes to match
+#            Stage-Inventory-GridMoved.png; a drag of the sword onto the
+#            helm swaps them (INVENTORY_SWAP_LINES, GridSwapped)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -533,6 +542,22 @@ GADGETS_SPARKLE_SAMPLES=25
 GADGETS_SPARKLE_MIN_PIXELS=60
 GADGETS_FLIGHT_REGION="490 330 95 150"
 GADGETS_FLIGHT_MIN_PIXELS=150
+# The Inventory stage: the key that opens the window, its texts (the
+# title, the used and total slots of the two bags, the section of the
+# backpack, the potions' stack), its regions "name x y width height" (the
+# top rows, the backpack's grid and the money row), the drags "x y dx dy"
+# of the potions from the first slot to the eighth, empty, and of the
+# sword (fifth) onto the helm (second), and the servers' lines of each.
+INVENTORY_KEY=i
+INVENTORY_TEXTS=("Inventory" "9/30" "Show bags" "Search" "Traveler Backpack" "5")
+INVENTORY_GRID_REGION="80 336 240 240"
+INVENTORY_REGIONS=("Top 78 206 270 126" "Grid $INVENTORY_GRID_REGION" "Money 78 578 265 22")
+INVENTORY_POTION_DRAG="111 368 177 59"
+INVENTORY_SWORD_DRAG="111 427 59 -59"
+INVENTORY_MOVE_LINES=("game recv InventoryMove(31) c1 ok item 202 Minor Healing Potion x5 slot 0 -> slot 7"
+    "game send InventoryMove(99) c1 ok agent 1 item 202 -> slot 7")
+INVENTORY_SWAP_LINES=("game recv InventoryMove(31) c1 ok item 206 Recruit Sword x1 slot 4 -> slot 1 swapping with item 203"
+    "game send InventoryMove(99) c1 ok agent 1 item 206 -> slot 1")
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -1187,6 +1212,28 @@ check_hud_regions() {
         read -r name rest <<<"$region"
         check_region_picture "$name$1" "$rest"
     done
+}
+
+# The region "x y width height" of new pictures comes to match
+# Stage-<stage>-<name>.png within 10 s (the client draws what the servers
+# answered a moment after their log line); when pictures are written, the
+# one settled 3 s after the call.
+wait_region_picture() {
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        sleep 3
+        wait_settled
+        check_region_picture "$1" "$2"
+        return
+    fi
+    expected="$pictures/Stage-$stage-$1.png"
+    for _ in $(seq 20); do
+        take_picture
+        cp "$work/shot.ppm" "$work/whole.ppm"
+        crop_region "$work/whole.ppm" "$2" "$work/shot.ppm"
+        picture_matches && return 0
+        sleep 0.5
+    done
+    fail "$1: the region $2 does not come to match $expected ($differing of $total pixels differ)"
 }
 
 # Whether each of the HUD's regions of a new picture matches its
@@ -1971,6 +2018,31 @@ Gadgets)
     # The orb shows the health the impact took.
     take_picture
     check_hud_region_changed "$work/before-fight.ppm" "the impact"
+    close_client
+    ;;
+Inventory)
+    # Alda opens her inventory with I: her backpack's section with the
+    # starting outfit, the stack counts, the slot count and the money row;
+    # she drags the potions to an empty slot, then the sword onto the
+    # helm, which trade places: each drop is a request the servers answer.
+    play_alda_to_hud
+    mark_screen
+    press "$INVENTORY_KEY"
+    wait_texts "the inventory" "${INVENTORY_TEXTS[@]}"
+    wait_settled
+    for region in "${INVENTORY_REGIONS[@]}"; do
+        check_region_picture ${region%% *} "${region#* }"
+    done
+    mark_screen
+    drag 1 $INVENTORY_POTION_DRAG
+    wait_logged "${INVENTORY_MOVE_LINES[0]}"
+    logged_in_order "${INVENTORY_MOVE_LINES[@]}"
+    wait_texts "the potions moved" "${INVENTORY_TEXTS[@]}"
+    wait_region_picture GridMoved "$INVENTORY_GRID_REGION"
+    drag 1 $INVENTORY_SWORD_DRAG
+    wait_logged "${INVENTORY_SWAP_LINES[0]}"
+    logged_in_order "${INVENTORY_SWAP_LINES[@]}"
+    wait_region_picture GridSwapped "$INVENTORY_GRID_REGION"
     close_client
     ;;
 Road)
