@@ -255,12 +255,7 @@ protected:
         ASSERT_EQ(ConstCharTestErrors(log), ConstCharTestLines{});
     }
 
-    static const IItemDef* Item(const std::string& name) {
-        const std::u16string full = u"Kx2.Common.Item." + std::u16string(name.begin(), name.end());
-        const IContentDef* def = CnContextGet()->Find(CStrPtr::Make(full.c_str()));
-        EXPECT_NE(def, nullptr) << name;
-        return static_cast<const IItemDef*>(def);
-    }
+    static const IItemDef* Item(const std::string& name) { return ConstCharTestItem(name); }
 
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
