@@ -33,6 +33,14 @@ bool ZnContextRectValid(const MapRect& rect) {
            rect.x1 >= rect.x0 && rect.y1 >= rect.y0;
 }
 
+// The zone grid's cells are kZnGridChunkSize chunks of kZnGridScale units;
+// a map wider than the grid's cell limit gets cells as large as it needs.
+float ZnContextGridScale(const MapRect& bounds) {
+    const float extent = std::max(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    const float cells = extent / (kZnGridScale * float(kZnGridChunkSize));
+    return cells > float(PARTITION_MAX_DIMS) ? kZnGridScale * cells / float(PARTITION_MAX_DIMS) : kZnGridScale;
+}
+
 // The chunks of a world rectangle, map-relative: minimums rounded down,
 // maximums up, over vertices and then chunks.
 MathRectU ZnContextChunkRect(const MapRect& rect, const MapRect& bounds) {
@@ -87,7 +95,7 @@ void CIZoneContext::InitSpatial(const MapRect& bounds, const PackMapZones* chunk
     m_grid.Init(MEM_ARENA_ENVIRONMENT, kZnGridCategory);
     const CIZone probe(this);
     m_grid.SetItemLinkOffset(probe.PartitionRecordOffset());
-    m_grid.Create({bounds.x0, bounds.y0, bounds.x1, bounds.y1}, kZnGridChunkSize, kZnGridScale);
+    m_grid.Create({bounds.x0, bounds.y0, bounds.x1, bounds.y1}, kZnGridChunkSize, ZnContextGridScale(bounds));
     const uint32_t maxBroadId = chunk ? uint32_t(chunk->maxBroadId) : 0;
     m_byBroadId.assign(std::min(maxBroadId, ZONE_BROAD_ID_LIMIT), nullptr);
     const uint32_t bytes = chunk ? chunk->broadPhase.broadphaseData.Count() : 0;
@@ -97,8 +105,11 @@ void CIZoneContext::InitSpatial(const MapRect& bounds, const PackMapZones* chunk
     m_query = m_broadphase->CreateCachingQuery(this);
 }
 
+// Without ground cover a map whose bounds are no rectangle gets an empty
+// grid.
 void CIZoneContext::InitEmpty() {
-    InitSpatial(m_map ? *m_map->GetRect() : MapRect{}, nullptr);
+    const MapRect bounds = m_map ? *m_map->GetRect() : MapRect{};
+    InitSpatial(ZnContextRectValid(bounds) ? bounds : MapRect{}, nullptr);
 }
 
 bool CIZoneContext::Load(IPackFile* packFile) {

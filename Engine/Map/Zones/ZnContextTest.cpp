@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -107,6 +108,21 @@ TEST_F(ZnContextTest, CreationFailsOnlyWhenTheChunkCannotBeUsed) {
     std::unique_ptr<IMapModule> withoutChunk(MapZone::ZoneContextCreate(m_map.Get(), &params, empty));
     empty->Release();
     EXPECT_TRUE(withoutChunk);
+}
+
+// A map of any size or no rectangle at all gets a grid without an
+// assertion: a huge one larger cells, a broken one none.
+TEST_F(ZnContextTest, MapsTooLargeForTheGridOrWithoutARectangleLoadWithoutAssertions) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const MathRect& rect : {MathRect{-4.0e6f, -4.0e6f, 4.0e6f, 4.0e6f}, MathRect{nan, 0, 10, 10},
+                                 MathRect{10, 10, -10, -10}}) {
+        CZnTestMap map(rect);
+        CAssertCatcher asserts;
+        const MapModuleCreateParams params = {};
+        std::unique_ptr<IMapModule> withoutFile(MapZone::ZoneContextCreate(map.Get(), &params, nullptr));
+        EXPECT_TRUE(withoutFile) << rect.x0;
+        EXPECT_EQ(asserts.Count(), 0u) << rect.x0 << ": " << (asserts.Count() ? asserts.Texts()[0] : "");
+    }
 }
 
 TEST_F(ZnContextTest, TheViewIsTheChunkAlignedSquareOfTheRange) {
