@@ -43,7 +43,7 @@ enum : uint32_t {
 };
 
 // Units a second.
-inline constexpr float DEMO_MISSILE_SPEED = 400.0f;
+inline constexpr float DEMO_MISSILE_SPEED = 200.0f;
 // A missile leaves and aims this far above the ground (z is down).
 inline constexpr float DEMO_MISSILE_HEIGHT = 40.0f;
 

@@ -72,17 +72,17 @@ TEST(DemoMissileTest, TheRecordHoldsEachFieldAtItsByte) {
     EXPECT_EQ(bytes[29], 0x21);
 }
 
-// The way at DEMO_MISSILE_SPEED (400 units a second), within 100 and 5000 ms.
+// The way at DEMO_MISSILE_SPEED (200 units a second), within 100 and 5000 ms.
 TEST(DemoMissileTest, AMissileFliesTheWayAtItsSpeed) {
     const struct {
         Vec4 from, to;
         uint32_t ms;
     } cases[] = {
-        {{300, 0, -40, 0}, {0, 0, -40, 0}, 750},
-        {{0, 0, 0, 0}, {300, 400, 0, 0}, 1250},
-        {{0, 0, 0, 0}, {0, 0, -200, 0}, 500},
+        {{300, 0, -40, 0}, {0, 0, -40, 0}, 1500},
+        {{0, 0, 0, 0}, {300, 400, 0, 0}, 2500},
+        {{0, 0, 0, 0}, {0, 0, -200, 0}, 1000},
         {{10, 10, 0, 0}, {10, 10, 0, 0}, DEMO_MISSILE_FLIGHT_MIN_MS},
-        {{0, 0, 0, 0}, {20, 0, 0, 0}, DEMO_MISSILE_FLIGHT_MIN_MS},
+        {{0, 0, 0, 0}, {10, 0, 0, 0}, DEMO_MISSILE_FLIGHT_MIN_MS},
         {{-6144, -6144, 0, 0}, {6144, 6144, 0, 0}, DEMO_MISSILE_FLIGHT_MAX_MS},
     };
     for (const auto& c : cases)
@@ -105,25 +105,25 @@ TEST(DemoMissileTest, ImpactsAndEventsFallDueInTheirOrder) {
     EXPECT_EQ(first.agentId, uint16_t(DEMO_AGENT_MISSILE));
     EXPECT_EQ(first.sourceId, 4);
     EXPECT_EQ(first.targetId, 1);
-    EXPECT_EQ(first.flightMs, 750u);
+    EXPECT_EQ(first.flightMs, 1500u);
     missiles.Defer(EDemoHurtEvent::DOWNED, at(10));
-    // Flown in 100 ms from 20 ms, but the downing stands before it.
+    // Flown in 200 ms from 20 ms, but the downing stands before it.
     const DemoMissile second = missiles.Launch(4, 1, near, player, {-10, 0, 340}, at(20));
     EXPECT_EQ(second.key, 2u);
     EXPECT_EQ(second.agentId, uint16_t(DEMO_AGENT_MISSILE + 1));
-    EXPECT_EQ(missiles.GetWaitMilliseconds(t0), 750);
+    EXPECT_EQ(missiles.GetWaitMilliseconds(t0), 1500);
 
     const struct {
         int ms;
         EDemoMissileStep kind;
         uint32_t key;  // of the missile; 0 for the event
     } expected[] = {
-        {750, EDemoMissileStep::IMPACT, 1},  {750, EDemoMissileStep::EVENT, 0},
-        {750, EDemoMissileStep::IMPACT, 2},  {1750, EDemoMissileStep::DESTROY, 1},
-        {1750, EDemoMissileStep::DESTROY, 2},
+        {1500, EDemoMissileStep::IMPACT, 1},  {1500, EDemoMissileStep::EVENT, 0},
+        {1500, EDemoMissileStep::IMPACT, 2},  {2500, EDemoMissileStep::DESTROY, 1},
+        {2500, EDemoMissileStep::DESTROY, 2},
     };
     DemoMissileStep step;
-    EXPECT_FALSE(missiles.TakeDue(at(749), &step)) << "nothing lands early";
+    EXPECT_FALSE(missiles.TakeDue(at(1499), &step)) << "nothing lands early";
     for (const auto& e : expected) {
         SCOPED_TRACE(e.ms);
         EXPECT_EQ(missiles.GetWaitMilliseconds(at(e.ms)), 0);
@@ -139,7 +139,7 @@ TEST(DemoMissileTest, ImpactsAndEventsFallDueInTheirOrder) {
     // The hurt the first impact brought.
     CDemoMissiles again;
     again.Launch(4, 1, creature, player, {-81, 259, 340}, t0);
-    ASSERT_TRUE(again.TakeDue(at(750), &step));
+    ASSERT_TRUE(again.TakeDue(at(1500), &step));
     EXPECT_EQ(step.hurt.change, -81.0f);
     EXPECT_EQ(step.hurt.health, 259.0f);
     EXPECT_EQ(step.hurt.maximum, 340.0f);

@@ -1464,7 +1464,7 @@ TEST(DemoProtocolTest, ARangedCreaturesStrikeIsAMissileThatHitsWhenItLands) {
     const std::vector<std::string> order = {
         "game send CreateKeyframed(14) c1 ok agent 16 missile 1 of agent 4 skill 42 at 96.00 0.00 -40.00 record of 30 "
         "bytes",
-        "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 400.00 lands in 240 ms",
+        "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 200.00 lands in 480 ms",
         "game send Signal(39) c1 ok agent 16 missile 1 impact",
         "game send HealthChange(81) c1 ok agent 1 change -81 health 39/120",
         "game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 42",

@@ -520,23 +520,25 @@ GADGETS_PLACED_LINES=("game send CreateKeyframed(14) c1 ok agent 3 box at -256.0
 GADGETS_RAIL_LINE="game send MoveRailSegment(594) c1 ok agent 3 final segment to 256.00 256.00 -16.00 in "
 GADGETS_RAIL_SECONDS=9
 GADGETS_MISSILE_LINES=("game send CreateKeyframed(14) c1 ok agent 16 missile 1 of agent 4 skill 42 at 300.00 90.00 -40.00 record of 30 bytes"
-    "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 400.00 lands in"
+    "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 200.00 lands in"
     "game send Signal(39) c1 ok agent 16 missile 1 impact"
     "game send HealthChange(81) c1 ok agent 1 change -10 health 330/340"
     "game send Signal(39) c1 ok agent 1 event 40 hit for 10 by agent 4 with skill 42"
     "game send Destroy(15) c1 ok agent 16 missile 1 gone")
-GADGETS_LAUNCH_LINE="game send MissileLaunch(370) c1 ok missile 1 "
-GADGETS_IMPACT_LINE="game send Signal(39) c1 ok agent 16 missile 1 impact"
+# The client's lines of the missile's launch and its hit: it flies on the
+# screen between them.
+GADGETS_LAUNCH_LINE="Missile client: missile 1 launched"
+GADGETS_HIT_LINE="Missile client: missile 1 hit"
 GADGETS_CLIENT_LINES=("Gadget client: gadget 3 of type 14" "Missile client: missile 1 created for agent 16"
     "Missile client: missile 1 launched: kind 2, target agent 1")
 GADGETS_BOX_REGION="10 290 90 110"
 GADGETS_ITEM_REGION="755 436 160 40"
 GADGETS_ITEM_NAME="Thornwood Axe"
-# The sparkle pulses: the axe's region may differ by its size (it takes up
-# to 13 % of the region; the axe itself 35 %), and among
-# GADGETS_SPARKLE_SAMPLES pictures a fifth of a second apart one shows at
-# least GADGETS_SPARKLE_MIN_PIXELS bright ones over the axe.
-GADGETS_ITEM_MAX_PERCENT=15
+# The sparkle pulses: the axe's region leaves out the part of its glow at
+# the largest (GADGETS_ITEM_PULSE, "x y width height" within the region),
+# and among GADGETS_SPARKLE_SAMPLES pictures a fifth of a second apart one
+# shows at least GADGETS_SPARKLE_MIN_PIXELS bright ones over the axe.
+GADGETS_ITEM_PULSE="46 0 64 40"
 GADGETS_SPARKLE_REGION="812 440 40 40"
 GADGETS_SPARKLE_SAMPLES=25
 GADGETS_SPARKLE_MIN_PIXELS=60
@@ -910,10 +912,18 @@ check_stars() {
 }
 
 # The region "x y width height" of the settled picture against its own
-# expected picture, Stage-<stage>-<name>.png.
+# expected picture, Stage-<stage>-<name>.png; with a third argument, a part
+# "x y width height" of the region that changes by itself (a pulse), black
+# in both.
 check_region_picture() {
+    local x y width height
     cp "$work/shot.ppm" "$work/whole.ppm"
     crop_region "$work/whole.ppm" "$2" "$work/shot.ppm"
+    if [ -n "${3-}" ]; then
+        read -r x y width height <<<"$3"
+        convert "$work/shot.ppm" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" \
+            "$work/shot.ppm" || fail "no mask of $3"
+    fi
     expected="$pictures/Stage-$stage-$1.png"
     check_picture
     cp "$work/whole.ppm" "$work/shot.ppm"
@@ -1511,21 +1521,23 @@ gadgets_check_sparkle() {
 }
 
 # Pictures of the missile's flight: taken from the skill's use until the
-# impact is logged, each marked with whether the launch was logged before
-# it and the impact not yet; one of those in flight must differ from the
-# picture before the fight in the flight's region ($1) by at least
-# GADGETS_FLIGHT_MIN_PIXELS pixels (the missile between creature and Alda).
+# client logs the hit, each marked with whether the client logged the
+# launch before it and the hit not yet when it was taken (a busy machine's
+# client reads the servers' lines late); one of those in flight must
+# differ from the picture before the fight in the flight's region ($1) by
+# at least GADGETS_FLIGHT_MIN_PIXELS pixels (the missile between creature
+# and Alda).
 gadgets_judge_flight() {
     local n taken=0 in_flight=() best=0 count
     mkdir -p "$work/flight"
-    while ! grep -qF -- "$GADGETS_IMPACT_LINE" "$work/demo.log"; do
+    while ! grep -qF -- "$GADGETS_HIT_LINE" "$work/stderr"; do
         kill -0 "$pid" 2>/dev/null || fail "gadgets: client ended early"
-        [ "$taken" -lt "$COMBAT_SAMPLES_MAX" ] || fail "gadgets: no impact logged in $taken pictures"
+        [ "$taken" -lt "$COMBAT_SAMPLES_MAX" ] || fail "gadgets: the client logged no hit in $taken pictures"
         taken=$((taken + 1))
         local launched=0
-        grep -qF -- "$GADGETS_LAUNCH_LINE" "$work/demo.log" && launched=1
+        grep -qF -- "$GADGETS_LAUNCH_LINE" "$work/stderr" && launched=1
         timeout 20 import -window "$window" "$work/flight/$taken.ppm" 2>/dev/null
-        [ "$launched" = 1 ] && ! grep -qF -- "$GADGETS_IMPACT_LINE" "$work/demo.log" && in_flight+=("$taken")
+        [ "$launched" = 1 ] && ! grep -qF -- "$GADGETS_HIT_LINE" "$work/stderr" && in_flight+=("$taken")
     done
     [ "${#in_flight[@]}" -gt 0 ] || fail "gadgets: no picture was taken while the missile flew ($taken pictures)"
     for n in "${in_flight[@]}"; do
@@ -2004,7 +2016,7 @@ Gadgets)
     gadgets_client_logged "${GADGETS_CLIENT_LINES[0]}"
     wait_settled
     check_region_picture Box "$GADGETS_BOX_REGION"
-    max_percent=$GADGETS_ITEM_MAX_PERCENT check_region_picture Item "$GADGETS_ITEM_REGION"
+    check_region_picture Item "$GADGETS_ITEM_REGION" "$GADGETS_ITEM_PULSE"
     wait_texts "the axe on the ground" "$GADGETS_ITEM_NAME"
     gadgets_check_sparkle
     wait_settled
