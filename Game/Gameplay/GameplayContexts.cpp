@@ -1,7 +1,7 @@
 // The process's gameplay contexts: the alert context, character creation's
 // record, the effect context, the composite builder's start, step and end,
-// the animation data's load, the emote data's load, the preload context's
-// release on leaving the game server, the account's agreement version, the
+// the loot context's reset, the animation data's load, the emote data's
+// load, the preload context's release on leaving the game server, the account's agreement version, the
 // map's sounds and the missiles are built; the other contexts do nothing yet
 // (Game/Seams/Gameplay.h).
 
@@ -15,6 +15,7 @@
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/Gameplay/AlertContext.h"
+#include "Game/Loot/Cli/LootCliContext.h"
 #include "Game/Missile/MslCliContext.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Preload/PreloadContext.h"
@@ -36,6 +37,8 @@ public:
     void AlertOnGameplay() override { AlertContextGet()->Activate(); }
     void AlertAdvance(float scaledStep) override { AlertContextGet()->Advance(scaledStep); }
     void AlertReset() override { AlertContextGet()->Reset(); }
+    // A change of map or character: every lootable goes.
+    void LootReset() override { LootCliContextGet()->Reset(); }
     void OnGameDisconnected(uint32_t client) override {
         if (client == GAMEPLAY_ALERT)
             AlertContextGet()->Deactivate();

@@ -42,6 +42,10 @@ constexpr uint16_t s_mainTimeOfDayRecv[] = {484};
 constexpr uint16_t s_mainCombatRecv[] = {0x101, 0x102, 0x103};
 constexpr uint16_t s_mainGadgetRecv[] = {298, 299, 300, 301, 599, 595, 302, 303, 304, 305, 306, 307, 120};
 constexpr uint16_t s_mainMissileRecv[] = {370};
+constexpr uint16_t s_mainLootSend[] = {83, 84, 85, 86};
+constexpr uint16_t s_mainLootRecv[] = {337, 338, 339, 340, 603, 341, 342, 344, 520};
+constexpr uint16_t s_mainVendorSend[] = {134, 135, 137, 138, 139};
+constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -67,6 +71,8 @@ const MainRegistryRow s_mainRows[] = {
     {"Preload", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"GadgetClient", PROP_SLOT_GADGET_CLIENT, {}, s_mainGadgetRecv},
     {"MissileClient", PROP_SLOT_MISSILE_CLIENT, {}, s_mainMissileRecv},
+    {"LootClient", PROP_SLOT_LOOT_CLIENT, s_mainLootSend, s_mainLootRecv},
+    {"VendorClient", PROP_SLOT_VENDOR_CLIENT, s_mainVendorSend, s_mainVendorRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

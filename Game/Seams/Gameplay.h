@@ -9,7 +9,6 @@ class CSeamGameplay : public ::Gameplay::IContexts {
 public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
-    void LootReset() override {}
     void AudioInit() override {}
     void AudioSetDemo() override {}
     void AudioSetVolume(uint32_t channel, float volume) override {}

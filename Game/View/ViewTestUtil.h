@@ -194,6 +194,7 @@ public:
     void AlertInit() override {}
     void AlertAdvance(float) override { m_log->push_back("Alert"); }
     void AlertReset() override {}
+    void LootReset() override {}
     void AlertOnGameplay() override {}
     void AlertStop() override {}
     void AudioAdvance(float) override { m_log->push_back("GameAudio"); }
