@@ -31,35 +31,57 @@ enum : uint32_t {
     ITEM_COMPARISON_CHILD_FIRST_EQUIPPED = 1,
 };
 
-// What the equipped items are compared with, read from an inventory: the
-// weapon slots are the competitive ones on a competitive map.
-struct ItemComparisonInputs {
-    const CharClient::IInventory* inventory = nullptr;
-    bool pvpMap = false;
+// What the comparison reads of the controlled character: its equipment,
+// the active weapon set and whether the map is a competitive one. The
+// character's own source answers nothing without a controlled character.
+class IItemComparisonSource {
+public:
+    // The character whose inventory the frame listens to; null for none.
+    virtual CharClient::CCharacter* GetCharacter() = 0;
+    virtual bool HasInventory() = 0;
+    virtual bool IsPvpMap() = 0;
+    // CanEquipItemDef of the inventory.
+    virtual bool CanEquip(const Content::IItemDef* itemDef, uint32_t equipSlot, uint32_t* failFlags) = 0;
+    virtual ItemClient::CItem* GetEquippedItem(uint32_t equipSlot) = 0;
+    // The active set's hands (locale 0 land, 1 underwater).
+    virtual ItemClient::CItem* GetActiveWeapon(uint32_t charLocale) = 0;
+    virtual ItemClient::CItem* GetActiveOffHandWeapon(uint32_t charLocale) = 0;
+    virtual uint32_t GetActiveMainHandSlot() = 0;
+    virtual uint32_t GetActiveOffHandSlot() = 0;
+    virtual void AddNotify(CharClient::IInventoryNotify* listener, const char* moduleName) = 0;
+    virtual void RemoveNotify(CharClient::IInventoryNotify* listener, const char* moduleName) = 0;
+
+protected:
+    ~IItemComparisonSource() = default;
 };
 
-// The equipped items of the inventory that the definition would be
-// compared with, appended to *outItems in order.
-void ItemToolTipCollectComparableItems(const ItemComparisonInputs& inputs, const Content::IItemDef* itemDef,
+// The source the comparison reads; null restores the controlled
+// character's.
+IItemComparisonSource* ItemComparisonSourceGet();
+void ItemComparisonSourceSet(IItemComparisonSource* source);
+
+// The equipped items that the definition would be compared with, appended
+// to *outItems in order.
+void ItemToolTipCollectComparableItems(IItemComparisonSource& source, const Content::IItemDef* itemDef,
                                        TFArray<ItemClient::CItem*>* outItems);
 // The same for a concrete item: an item that is itself equipped yields
 // only itself.
-void ItemToolTipCollectComparableItemsForItem(const ItemComparisonInputs& inputs, const ItemClient::IItem* item,
+void ItemToolTipCollectComparableItemsForItem(IItemComparisonSource& source, const ItemClient::IItem* item,
                                               TFArray<ItemClient::CItem*>* outItems);
 // Whether the equipped tool tips compare themselves with the hovered item
 // (side by side) instead of the hovered item comparing itself with them:
 // two or more candidates and a weapon that fits both hands of the active
 // set, or an accessory or ring.
-bool ItemToolTipIsMultiComparison(const ItemComparisonInputs& inputs, const Content::IItemDef* itemDef,
+bool ItemToolTipIsMultiComparison(IItemComparisonSource& source, const Content::IItemDef* itemDef,
                                   uint32_t candidateCount);
 
-// The two above for the controlled character (nothing without one).
+// The two above through the current source.
 void ItemToolTipGetComparableItems(const Content::IItemDef* itemDef, TFArray<ItemClient::CItem*>* outItems);
 void ItemToolTipGetComparableItemsForItem(const ItemClient::IItem* item, TFArray<ItemClient::CItem*>* outItems);
 
-// The quadrant of a frame at position (x, y) of a parent of size (w, h),
-// the y axis pointing up.
-uint32_t ItemComparisonLayoutOf(Vec2 position, Vec2 parentSize);
+// The quadrant of a frame at the position on a screen of the size, the y
+// axis pointing up.
+uint32_t ItemComparisonLayoutOf(Vec2 position, Vec2 screenSize);
 
 class CItemComparisonToolTipFrame final : public TCtlInstance<CItemComparisonToolTipFrame>,
                                           public CharClient::IInventoryNotify,
@@ -87,9 +109,11 @@ public:
 
 private:
     void Build();
-    uint32_t CreateToolTip(uint32_t childCode, ItemToolTipData& data);
-    void Unsubscribe();
+    uint32_t CreateToolTip(uint32_t childCode, ItemToolTipData& data, bool firstBuild);
+    void ReleaseItem();
+    void ReleaseCharacter();
 
+    IItemComparisonSource* m_source = nullptr;
     CharClient::CCharacter* m_character = nullptr;
     bool m_itemGone = false;
     bool m_multi = false;
