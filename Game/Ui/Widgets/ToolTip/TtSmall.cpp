@@ -121,6 +121,7 @@ public:
             return;
         FrameContentParams params;
         params.Init();
+        params.SetLayer(0);
         params.SetMaterialDefault(material);
         params.SetModelRect({paint->x0, paint->y0, paint->x1, paint->y1});
         params.SetColor(0xFFFFFFFF);
@@ -356,7 +357,8 @@ void CGuildToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, voi
     FrameRect margins = SmallMargins(param);
     const uint32_t self = ThisFrame();
     if (const uint32_t name = GetChildFrame(GUILD_CHILD_NAME))
-        FrameSetMargins(name, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y, &margins, nullptr);
+        FrameSetMargins(name, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_Y, &margins,
+                        nullptr);
     if (const uint32_t crest = GetChildFrame(GUILD_CHILD_CREST))
         FrameSetPosAndSize(crest, {margins.x0, margins.y1 - GUILD_CREST_SIZE}, {GUILD_CREST_SIZE, GUILD_CREST_SIZE});
     margins.x0 += GUILD_CREST_SIZE + SMALL_GAP;
