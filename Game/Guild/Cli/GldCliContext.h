@@ -27,6 +27,12 @@ class IGuild {
 public:
     virtual const char16_t* GetName() { return u""; }
     virtual const char16_t* GetTag() { return u""; }
+    // The name of the member in a leader role; empty when there is none.
+    virtual const char16_t* GetLeaderName() { return u""; }
+    virtual uint32_t GetMemberCount() { return 0; }
+    virtual uint64_t GetInfluence() { return 0; }
+    // The guild's message (coded text); empty for none.
+    virtual const char16_t* GetMessage() { return u""; }
     // A listener already listed is not listed again.
     virtual void AddNotify(IGuildNotify* notify) {}
     virtual void RemoveNotify(IGuildNotify* notify) {}

@@ -10,7 +10,8 @@
 
 namespace Content {
 class IMapDef;
-}
+class IPointOfInterestDef;
+}  // namespace Content
 
 namespace MarkerClient {
 
@@ -47,6 +48,13 @@ public:
     virtual uint32_t GetColor() const = 0;
     virtual Vec3 GetPosition() const = 0;
     virtual bool FadesWithDistance() const = 0;
+    // The marker's coded text; empty for none.
+    virtual const char16_t* GetText() const { return u""; }
+    // Markers of a task and of a resurrection shrine; the client knows
+    // neither kind yet.
+    virtual bool IsTaskMarker() const { return false; }
+    virtual bool IsResShrineMarker() const { return false; }
+    virtual const Content::IPointOfInterestDef* GetPoiDef() const { return nullptr; }
 
 protected:
     ~IMarker() = default;

@@ -252,8 +252,9 @@ TEST_F(GpScenePartsTest, ToolTipDocksAreMadeAndPlaced) {
     s_gpTestDocks = &docks;
     docks.OnCreate(m_scene, 700, 710, 40, 50);
     docks.SetDockLayer(3, 800030);
-    const Vec2 places[TOOL_TIP_DOCK_COUNT] = {{924, 718}, {0, 618}, {0, 359}, {924, 359},
-                                              {924, 100}, {924, 50}, {924, 468}};
+    // Each panel at its art's natural size.
+    const Vec2 places[TOOL_TIP_DOCK_COUNT] = {{729, 288}, {0, 450}, {0, 275}, {615, 275},
+                                              {615, 100}, {615, 50}, {768, 454}};
     for (uint32_t dock = 0; dock < TOOL_TIP_DOCK_COUNT; ++dock) {
         const uint32_t frame = docks.GetDock(dock);
         ASSERT_TRUE(frame) << dock;
@@ -268,7 +269,7 @@ TEST_F(GpScenePartsTest, ToolTipDocksAreMadeAndPlaced) {
     for (uint32_t dock = 0; dock < TOOL_TIP_DOCK_COUNT; ++dock) {
         const uint32_t frame = docks.GetDock(dock);
         EXPECT_TRUE(FrameIsShown(frame)) << dock;
-        EXPECT_EQ(FrameGetSize(frame).x, 100.0f) << dock;
+        EXPECT_EQ(FrameGetSize(frame).x, Ui::ToolTip::ToolTipFixedGetStyle(dock).nativeSize.x) << dock;
         EXPECT_EQ(FrameGetPosition(frame).x, places[dock].x) << dock;
         EXPECT_EQ(FrameGetPosition(frame).y, places[dock].y) << dock;
     }
@@ -291,6 +292,9 @@ TEST_F(GpScenePartsTest, ToolTipDockBroadcastsReachTheirDock) {
     EXPECT_FALSE(FrameIsShown(docks.GetDock(1))) << "the others stay as they are";
     Ui::ToolTip::ToolTipDockHide hide = {2};
     FrameBroadcastMsg(Ui::ToolTip::TOOL_TIP_DOCK_MSG_HIDE, &hide, nullptr);
+    EXPECT_TRUE(FrameIsShown(docks.GetDock(2))) << "the panel waits before it fades out";
+    for (int step = 0; step < 100; ++step)
+        FrameSystemAdvance(0.01f, 0.01f, 0.01f);
     EXPECT_FALSE(FrameIsShown(docks.GetDock(2)));
     FrameBroadcastMsg(Ui::ToolTip::TOOL_TIP_DOCK_MSG_QUERY, &query, nullptr);
     EXPECT_EQ(query.generation, 0u);

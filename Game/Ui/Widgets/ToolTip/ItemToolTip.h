@@ -21,13 +21,19 @@ class IItem;
 
 namespace Ui::ToolTip {
 
-// Growth step of the extra text lines.
+// Growth step of the extra text lines and of the compare list.
 inline constexpr unsigned ITEM_TOOL_TIP_LINES_GROWTH = 64;
+
+// ItemToolTipData::flags: the equipped header line is shown.
+inline constexpr uint32_t ITEM_TOOL_TIP_FLAG_CURRENTLY_EQUIPPED = 1;
 
 // Read while the tool-tip window is created; it names an item or an item
 // definition.
 struct ItemToolTipData {
-    ItemToolTipData() { extraLines.SetGrowSize(ITEM_TOOL_TIP_LINES_GROWTH); }
+    ItemToolTipData() {
+        extraLines.SetGrowSize(ITEM_TOOL_TIP_LINES_GROWTH);
+        compareList.SetGrowSize(ITEM_TOOL_TIP_LINES_GROWTH);
+    }
 
     // Coded texts shown after the item's own lines.
     TFArray<const char16_t*> extraLines{MEM_ARENA_DEFAULT};
@@ -37,6 +43,9 @@ struct ItemToolTipData {
     const Content::IItemDef* itemDef = nullptr;
     // A definition whose icon is shown instead of the item definition's.
     const Content::IItemDef* overrideDef = nullptr;
+    // The definitions of the equipped items the statistics are compared
+    // with.
+    TFArray<const Content::IItemDef*> compareList{MEM_ARENA_DEFAULT};
 };
 
 struct ItemToolTipProcs {
