@@ -20,7 +20,6 @@
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -30,8 +29,6 @@ enum : uint32_t {
     REWARD_ICON_LAYER = 1,
 };
 constexpr Vec2 REWARD_ICON_ART = {64, 64};
-
-Ui::Reward::IRewardClaims* s_rewardClaims = nullptr;
 
 // The profession of the controlled character; 0 (asserted) without one.
 uint32_t RewardControlledProfession() {
@@ -55,22 +52,6 @@ FrameRect RewardLerpRect(const FrameRect& start, Vec2 target, float p) {
 }  // namespace
 
 namespace Ui::Reward {
-
-IRewardClaims* RewardClaimsSet(IRewardClaims* claims) {
-    return std::exchange(s_rewardClaims, claims);
-}
-
-IRewardClaims* RewardClaimsGet() {
-    return s_rewardClaims;
-}
-
-bool RewardEntryIsFor(const Content::IQuestItemReward* item, uint32_t profession) {
-    ASSERTMSG(item, "item");
-    if (!item)
-        return false;
-    const uint32_t restriction = item->GetProfession();
-    return restriction == REWARD_PROFESSION_ANY || restriction == REWARD_PROFESSION_ALL || restriction == profession;
-}
 
 uint32_t RewardQuestExperience(int32_t questExperience, int32_t rewardLevel, uint32_t characterExperience) {
     int64_t experience = std::max<int64_t>(questExperience, 0);
@@ -174,9 +155,8 @@ void CRewardFrame::SetQuest(CharClient::IQuest* quest) {
 }
 
 void CRewardFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-    const auto* msg = static_cast<const FrameSizedMsg*>(param);
     if (const uint32_t root = GetChildFrame(REWARD_FRAME_CHILD_ROOT))
-        FrameSetRect(root, {msg->x0, msg->y0, msg->x1, msg->y1});
+        FrameSetRect(root, RewardSizedRect(param));
 }
 
 void CRewardFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void*) {
@@ -193,8 +173,8 @@ void CRewardFrame::OnQuestDestroyed(CharClient::IQuest* quest) {
 
 void CRewardFrame::OnRewardAccepted(uint32_t, uint32_t selection) {
     if (m_quest) {
-        if (s_rewardClaims)
-            s_rewardClaims->ChooseReward(m_quest, selection);
+        if (RewardClaimsGet())
+            RewardClaimsGet()->ChooseReward(m_quest, selection);
         else
             LogMsg(LOG_SEVERITY_ERROR, u"Reward: no quest client takes the reward choice.");
         return;
@@ -207,8 +187,8 @@ void CRewardFrame::OnRewardAccepted(uint32_t, uint32_t selection) {
     ASSERTMSG(!character || inventory, "inventory");
     if (!inventory || inventory->HasOverflowItems() || !m_rewards)
         return;
-    if (s_rewardClaims)
-        s_rewardClaims->ClaimReward(m_rewards, selection);
+    if (RewardClaimsGet())
+        RewardClaimsGet()->ClaimReward(m_rewards, selection);
     else
         LogMsg(LOG_SEVERITY_ERROR, u"Reward: no reward manager takes the claim.");
     StartClosing();

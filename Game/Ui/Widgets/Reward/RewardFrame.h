@@ -36,9 +36,6 @@ inline constexpr float REWARD_FRAME_FLIGHT_SECONDS = 1.25f;
 inline constexpr Vec2 REWARD_FRAME_ICON_END_SIZE = {8, 8};
 // The inventory button's anchor point, where the icons fly to.
 inline constexpr uint32_t REWARD_FRAME_INVENTORY_ANCHOR = 27;
-// Profession restrictions that every character passes.
-inline constexpr uint32_t REWARD_PROFESSION_ANY = 0;
-inline constexpr uint32_t REWARD_PROFESSION_ALL = 10;
 
 class IRewardFrame {
 public:

@@ -5,6 +5,7 @@
 // the claims that send the player's choice to the server. Client context
 // thread only.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
@@ -221,5 +222,21 @@ IRewardClaims* RewardClaimsGet();
 // Whether an entry of that profession restriction is for a character of
 // the profession: 0 and 10 are for everyone. Asserts "item" without one.
 bool RewardEntryIsFor(const Content::IQuestItemReward* item, uint32_t profession);
+
+// Profession restrictions that every character passes.
+inline constexpr uint32_t REWARD_PROFESSION_ANY = 0;
+inline constexpr uint32_t REWARD_PROFESSION_ALL = 10;
+
+// ---- What the parts' frame handlers share ----
+
+// The rectangle of a FRAME_MSG_SIZED parameter.
+FrameRect RewardSizedRect(const void* param);
+// Answers a FRAME_MSG_GET_NATIVE_SIZE parameter.
+void RewardAnswerSize(void* param, Vec2 size);
+// The rectangle of size centred on the point.
+FrameRect RewardRectAround(Vec2 centre, Vec2 size);
+// The art file over the rectangle in the colour, while the frame paints.
+void RewardDrawArt(uint32_t frameId, uint32_t fileId, Vec2 art, const FrameRect& rect, uint32_t layer,
+                   uint32_t color = 0xFFFFFFFF);
 
 }  // namespace Ui::Reward

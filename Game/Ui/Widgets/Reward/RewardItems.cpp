@@ -16,6 +16,11 @@
 
 namespace {
 
+using Ui::Reward::RewardAnswerSize;
+using Ui::Reward::RewardDrawArt;
+using Ui::Reward::RewardRectAround;
+using Ui::Reward::RewardSizedRect;
+
 enum : uint32_t {
     REWARD_LIST_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT,
     REWARD_LABEL_STYLE = FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT,
@@ -23,7 +28,7 @@ enum : uint32_t {
     REWARD_COUNT_STYLE = FRAME_STYLE_SIZE_TO_PARENT,
     REWARD_SLOT_MOUSE = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
     REWARD_GUARANTEED_MOUSE = FRAME_MOUSE_ENABLE_HOVER,
-    REWARD_ART_SHADER = 1,
+    REWARD_ICON_SHADER = 1,
     REWARD_LAYER_SLOT = 0,
     REWARD_LAYER_ICON = 1,
     REWARD_LAYER_HIGHLIGHT = 2,
@@ -36,32 +41,6 @@ constexpr float REWARD_ICON_BORDER = 4;
 constexpr Vec2 REWARD_SLOT_ART = {64, 64};
 constexpr Vec2 REWARD_BACKDROP_SIZE = {512, 128};
 constexpr Vec2 REWARD_DIVIDER_SIZE = {32, 32};
-
-FrameRect RewardSizedRect(const void* param) {
-    const auto* msg = static_cast<const FrameSizedMsg*>(param);
-    return {msg->x0, msg->y0, msg->x1, msg->y1};
-}
-
-void RewardAnswerSize(void* param, Vec2 size) {
-    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    if (!msg || !msg->answer)
-        return;
-    msg->answer[0] = size.x;
-    msg->answer[1] = size.y;
-}
-
-void RewardDrawArt(uint32_t frameId, uint32_t fileId, Vec2 art, const FrameRect& rect, uint32_t layer,
-                   uint32_t color) {
-    FrameContentParams params;
-    params.Init();
-    params.SetColor(color);
-    UiArtDrawQuad(frameId, fileId, REWARD_ART_SHADER, art, params, rect, layer);
-}
-
-// The rectangle of size centred on the point.
-FrameRect RewardRectAround(Vec2 centre, Vec2 size) {
-    return {centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2};
-}
 
 Ui::Reward::IRewardItem* RewardSlotOf(uint32_t frameId) {
     return frameId ? CtlInstanceFromFrame<Ui::Reward::IRewardItem>(frameId) : nullptr;
@@ -127,10 +106,10 @@ public:
             params.Init();
             const float border = REWARD_ICON_BORDER * (rect.x1 - rect.x0) / REWARD_SLOT_ART.x;
             const FrameRect inner = {rect.x0 + border, rect.y0 + border, rect.x1 - border, rect.y1 - border};
-            UiArtDrawNamedQuad(ThisFrame(), icon, REWARD_ART_SHADER, REWARD_SLOT_ART, params, inner,
+            UiArtDrawNamedQuad(ThisFrame(), icon, REWARD_ICON_SHADER, REWARD_SLOT_ART, params, inner,
                                REWARD_LAYER_ICON);
         }
-        RewardDrawArt(ThisFrame(), REWARD_ART_SLOT, REWARD_SLOT_ART, rect, REWARD_LAYER_SLOT, 0xFFFFFFFF);
+        RewardDrawArt(ThisFrame(), REWARD_ART_SLOT, REWARD_SLOT_ART, rect, REWARD_LAYER_SLOT);
         if (!IsSelectable())
             RewardDrawArt(ThisFrame(), REWARD_ART_HIGHLIGHT, REWARD_SLOT_ART, rect, REWARD_LAYER_HIGHLIGHT,
                           REWARD_COLOR_GUARANTEED);
@@ -394,7 +373,7 @@ public:
         const float below = paint->height - LabelTakes();
         const Vec2 centre = {paint->x0 + paint->width / 2, paint->y0 + below / 2};
         RewardDrawArt(ThisFrame(), REWARD_ART_ITEMS_BACKDROP, REWARD_BACKDROP_SIZE,
-                      RewardRectAround(centre, REWARD_BACKDROP_SIZE), 0, 0xFFFFFFFF);
+                      RewardRectAround(centre, REWARD_BACKDROP_SIZE), 0);
         const uint32_t guaranteed = GetChildFrame(REWARD_ITEMS_CHILD_GUARANTEED);
         const uint32_t selectable = GetChildFrame(REWARD_ITEMS_CHILD_SELECTABLE);
         if (!guaranteed || !selectable)
@@ -403,7 +382,7 @@ public:
         const FrameRect right = FrameScreenToLocalRect(ThisFrame(), FrameGetRect(selectable));
         const Vec2 between = {(left.x1 + right.x0) / 2, (left.y0 + right.y1) / 2};
         RewardDrawArt(ThisFrame(), REWARD_ART_DIVIDER, REWARD_DIVIDER_SIZE,
-                      RewardRectAround(between, REWARD_DIVIDER_SIZE), 1, 0xFFFFFFFF);
+                      RewardRectAround(between, REWARD_DIVIDER_SIZE), 1);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -23,13 +23,15 @@
 
 namespace {
 
+using Ui::Reward::RewardAnswerSize;
+using Ui::Reward::RewardSizedRect;
+
 enum : uint32_t {
     REWARD_PART_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT,
     REWARD_PLAIN_STYLE = FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT,
     REWARD_MONEY_STYLE = REWARD_PLAIN_STYLE | MONEY_METER_STYLE_FIT | MONEY_METER_STYLE_LARGE,
     REWARD_EXPERIENCE_STYLE = REWARD_PLAIN_STYLE | COUNT_METER_STYLE_LARGE_ICON,
     REWARD_ACCEPT_MOUSE = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
-    REWARD_SHADER = 1,
     REWARD_CONTENT_LAYER = 2,
 };
 constexpr int32_t REWARD_TITLE_TEXT_STYLE = 19;
@@ -40,30 +42,14 @@ constexpr uint32_t REWARD_WHITE = 0xFFFFFFFF;
 constexpr Vec2 REWARD_NUMBERS_BACKDROP_SIZE = {512, 64};
 constexpr const char* REWARD_INVENTORY_MODULE = "RewardRoot";
 
-void RewardAnswer(void* param, Vec2 size) {
-    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    if (!msg || !msg->answer)
-        return;
-    msg->answer[0] = size.x;
-    msg->answer[1] = size.y;
-}
-
-FrameRect RewardRectOf(const void* param) {
-    const auto* msg = static_cast<const FrameSizedMsg*>(param);
-    return {msg->x0, msg->y0, msg->x1, msg->y1};
-}
-
 Vec2 RewardNativeOf(uint32_t frameId) {
     return frameId ? FrameGetNativeSize(frameId) : Vec2{0, 0};
 }
 
-// The art over the rectangle, centred at its size.
+// The art centred in the painted rectangle at its size.
 void RewardDrawCentred(uint32_t frameId, uint32_t fileId, Vec2 art, const FramePaintMsg& paint, uint32_t layer) {
-    FrameContentParams params;
-    params.Init();
     const Vec2 centre = {paint.x0 + paint.width / 2, paint.y0 + paint.height / 2};
-    const FrameRect rect = {centre.x - art.x / 2, centre.y - art.y / 2, centre.x + art.x / 2, centre.y + art.y / 2};
-    UiArtDrawQuad(frameId, fileId, REWARD_SHADER, art, params, rect, layer);
+    Ui::Reward::RewardDrawArt(frameId, fileId, art, Ui::Reward::RewardRectAround(centre, art), layer);
 }
 
 // A meter of the amount with its label; null when it could not be made.
@@ -103,7 +89,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        RewardAnswer(param, REWARD_BACKGROUND_SIZE);
+        RewardAnswerSize(param, REWARD_BACKGROUND_SIZE);
     }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void*, void*) {
@@ -156,7 +142,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const FrameRect rect = RewardRectOf(param);
+        const FrameRect rect = RewardSizedRect(param);
         const Vec2 size = Native();
         float x = rect.x0 + ((rect.x1 - rect.x0) - size.x) / 2;
         for (const uint32_t code : {REWARD_NUMBERS_CHILD_EXPERIENCE, REWARD_NUMBERS_CHILD_COINS}) {
@@ -170,7 +156,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        RewardAnswer(param, Native());
+        RewardAnswerSize(param, Native());
     }
 
 private:
@@ -228,13 +214,13 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        FrameRect rect = RewardRectOf(param);
+        FrameRect rect = RewardSizedRect(param);
         if (const uint32_t caption = GetChildFrame(REWARD_ACCEPT_CHILD_CAPTION))
             FrameSetMargins(caption, FRAME_MARGINS_PLACE_CENTER, &rect, nullptr);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        RewardAnswer(param, REWARD_ACCEPT_SIZE);
+        RewardAnswerSize(param, REWARD_ACCEPT_SIZE);
     }
 
 private:
@@ -390,7 +376,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const FrameRect rect = RewardRectOf(param);
+        const FrameRect rect = RewardSizedRect(param);
         const float width = rect.x1 - rect.x0;
         auto place = [&](uint32_t code, float top) {
             const uint32_t child = GetChildFrame(code);
@@ -420,7 +406,7 @@ public:
             height += REWARD_NUMBERS_GAP + RewardNativeOf(numbers).y;
         if (accept)
             height += REWARD_ACCEPT_GAP + RewardNativeOf(accept).y;
-        RewardAnswer(param, {width, height});
+        RewardAnswerSize(param, {width, height});
     }
 
 private:
