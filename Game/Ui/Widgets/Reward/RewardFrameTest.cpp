@@ -12,6 +12,7 @@
 #include "Game/Const/ConstLevel.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Widgets/Inventory/InvDialogTestUtil.h"
 #include "Game/Ui/Widgets/Reward/RewardItems.h"
@@ -29,6 +30,8 @@ namespace {
 using namespace Ui::Reward;
 
 constexpr uint32_t REWARD_TEST_PROFESSION = 3;
+// The inventory button, low on the right.
+constexpr Vec2 REWARD_TEST_INVENTORY = {1000, 20};
 
 // Reward entries of one item definition each.
 struct CRewardTestEntries {
@@ -116,6 +119,8 @@ protected:
         m_previousAudio = AuContextSet(&m_audio);
         m_previousClaims = RewardClaimsSet(&m_claims);
         m_previousCinema = CinemaContextOverride(&m_cinema);
+        m_previousAnchor = AnchorPointGet(REWARD_FRAME_INVENTORY_ANCHOR);
+        AnchorPointSetPos(REWARD_FRAME_INVENTORY_ANCHOR, REWARD_TEST_INVENTORY);
         CharClient::CCoreStats* stats = m_character->GetCoreStats();
         (stats ? stats : m_character->CreateCoreStats())->SetProfession(REWARD_TEST_PROFESSION);
     }
@@ -123,6 +128,7 @@ protected:
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             CinemaContextOverride(m_previousCinema);
+            AnchorPointSetPos(REWARD_FRAME_INVENTORY_ANCHOR, m_previousAnchor);
             RewardClaimsSet(m_previousClaims);
             AuContextSet(m_previousAudio);
         }
@@ -168,6 +174,7 @@ protected:
     IAuContext* m_previousAudio = nullptr;
     IRewardClaims* m_previousClaims = nullptr;
     Cinema::IContext* m_previousCinema = nullptr;
+    Vec2 m_previousAnchor = {};
     uint32_t m_window = 0;
     uint32_t m_nextCode = 40;
 };
@@ -210,7 +217,14 @@ TEST_F(RewardFrameTest, AcceptSendsTheChoiceOnceAndTheIconsFlyOut) {
         EXPECT_FALSE(FrameIsEnabled(RootChild(REWARD_ROOT_CHILD_ACCEPT))) << name;
         EXPECT_TRUE(Window()->IsClosing()) << name;
         EXPECT_EQ(IconCount(), c.icons) << name;
+        const uint32_t icon = FrameGetChild(m_window, REWARD_FRAME_CHILD_ICONS);
+        Advance();
+        const FrameRect start = FrameGetRect(icon);
         Run(0.5f);
+        const FrameRect flying = FrameGetRect(icon);
+        EXPECT_LT(flying.x1 - flying.x0, start.x1 - start.x0) << name << ": the icon shrinks";
+        EXPECT_GT(flying.x0, start.x0) << name << ": towards the inventory";
+        EXPECT_LT(flying.y0, start.y0) << name;
         EXPECT_LT(FrameGetOpacity(Root()), 0.6f) << name << ": the content fades";
         EXPECT_TRUE(WindowAlive()) << name;
         Run(1.0f);

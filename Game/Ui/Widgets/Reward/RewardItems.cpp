@@ -160,8 +160,11 @@ private:
     uint32_t CreateCountText() const {
         const uint32_t text =
             FrameCreate(ThisFrame(), REWARD_COUNT_STYLE, REWARD_ITEM_CHILD_COUNT, CtlTextFrameProc, nullptr);
-        if (text)
+        if (text) {
             CtlTextSetStyle(text, REWARD_COUNT_TEXT_STYLE);
+            // The slot under the number takes the clicks.
+            FrameEnableMouse(text, 0);
+        }
         FrameInvalidateLayout(ThisFrame());
         return text;
     }

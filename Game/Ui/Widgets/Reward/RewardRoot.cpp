@@ -173,7 +173,8 @@ private:
 
 class CAcceptButton final : public TCtlInstance<CAcceptButton> {
 public:
-    // The caption leaves the mouse to the button.
+    // The caption leaves the mouse to the button: over it, it would take
+    // the button's clicks.
     void OnCreate(const void*) {
         CtlTextRecord record{TextGetCoded(REWARD_TEXT_ACCEPT)};
         const uint32_t caption =
@@ -181,6 +182,7 @@ public:
         if (ICtlText* text = caption ? CtlInstanceFromFrame<ICtlText>(caption) : nullptr) {
             text->SetStyle(REWARD_ACCEPT_TEXT_STYLE);
             text->SetTextFlags(REWARD_ACCEPT_TEXT_FLAGS);
+            FrameEnableMouse(caption, 0);
         }
         FrameEnableMouse(ThisFrame(), REWARD_ACCEPT_MOUSE);
     }
