@@ -69,7 +69,7 @@ bool CRewardManager::TryShowQuestReward() {
     if (!m_parentFrameId || !GpRewardIsQuestRewardReady(m_quest) || GetWindow() ||
         UiDialogMgr()->IsDialogOpen(GP_REWARD_HOLDING_DIALOG))
         return false;
-    ShowRewardWindow({m_quest, 0});
+    ShowRewardWindow({m_quest, nullptr});
     return true;
 }
 

@@ -464,13 +464,11 @@ public:
     const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
     bool IsComplete() override { return complete; }
     bool IsGuestCompletionAvailable() override { return false; }
-    void AddNotify(CharClient::IQuestNotify* n) override { notify = n; }
-    void RemoveNotify(CharClient::IQuestNotify* n) override {
-        if (notify == n)
-            notify = nullptr;
-    }
+    void AddNotify(CharClient::IQuestNotify* n) override { notifies.push_back(n); }
+    void RemoveNotify(CharClient::IQuestNotify* n) override { std::erase(notifies, n); }
     bool complete = false;
-    CharClient::IQuestNotify* notify = nullptr;
+    // The manager first, then the reward window.
+    std::vector<CharClient::IQuestNotify*> notifies;
 };
 
 class CGpTestQuestMgr final : public CharClient::IQuestMgr {
@@ -495,12 +493,15 @@ TEST_F(GpScenePartsTest, AQuestRewardWaitsForTheHoldingDialog) {
         ASSERT_NE(questMgr.notify, nullptr);
         questMgr.active = &quest;
         questMgr.notify->OnActiveQuestChanged(&questMgr, nullptr);
-        ASSERT_NE(quest.notify, nullptr);
+        ASSERT_EQ(quest.notifies.size(), 1u);
         EXPECT_EQ(rewards.GetWindow(), 0u) << "not ready yet";
         auto holding = std::make_unique<Ui::CDialogBase>(Gp::GP_REWARD_HOLDING_DIALOG);
         quest.complete = true;
-        quest.notify->OnQuestStateChanged(&quest);
+        quest.notifies[0]->OnQuestStateChanged(&quest);
         EXPECT_EQ(rewards.GetWindow(), 0u) << "held by the open dialog";
+        // The test quest has no definition and there is no controlled
+        // character: the window says so and stays empty.
+        CAssertCatcher asserts;
         holding.reset();
         const uint32_t window = rewards.GetWindow();
         ASSERT_TRUE(window) << "the dialog's closing shows it";
@@ -508,13 +509,15 @@ TEST_F(GpScenePartsTest, AQuestRewardWaitsForTheHoldingDialog) {
         rewards.Layout(kScreen);
         Advance();
         const Vec2 size = FrameGetSize(window);
-        EXPECT_EQ(size.x, Ui::Reward::REWARD_FRAME_NATURAL_SIZE.x);
+        EXPECT_EQ(size.x, FrameGetNativeSize(window).x);
         EXPECT_EQ(FrameGetPosition(window).x, (1024 - size.x) / 2);
         EXPECT_EQ(FrameGetPosition(window).y, (768 + 80 - size.y) / 2) << "centred with the top raised";
         EXPECT_FALSE(rewards.TryShowQuestReward()) << "one window at a time";
+        EXPECT_EQ(quest.notifies.size(), 2u) << "the window follows the quest";
+        FrameDestroy(window);
     }
     EXPECT_EQ(questMgr.notify, nullptr) << "it lets go with itself";
-    EXPECT_EQ(quest.notify, nullptr);
+    EXPECT_TRUE(quest.notifies.empty());
 }
 
 }  // namespace
