@@ -223,22 +223,10 @@ DemoReply CDemoVendor::Buy(const DemoVendorRequest& request, CDemoInventory* inv
     const bool offered = std::any_of(offers.begin(), offers.end(), [&](const DemoVendorOffer& offer) {
         return offer.dataId == dataId && offer.count == count && offer.price == price;
     });
-    uint32_t result = DEMO_VENDOR_RESULT_DONE;
     DemoInventoryResult received;
-    if (!offered || !def)
-        result = DEMO_VENDOR_RESULT_UNKNOWN;
-    else if (inventory->GetCoins() < price)
-        result = DEMO_VENDOR_RESULT_NO_COINS;
-    else if (received = inventory->Receive(def, count, 0); !received.accepted)
-        result = DEMO_VENDOR_RESULT_NO_ROOM;
-    if (result != DEMO_VENDOR_RESULT_DONE)
-        return DemoReply{DemoVendorClientName(request.msgId),
-                         "refused: " + text + ": " + DemoVendorResultText(result), {Result(transaction, result)}};
-    received.answers.push_back(inventory->ChangeCoins(-int64_t(price)));
-    DemoReply reply{DemoVendorClientName(request.msgId), "ok " + text,
-                    DemoInventoryAnswerMsgs(agentId, received.answers)};
-    reply.answers.push_back(Result(transaction, result));
-    return reply;
+    const uint32_t result = offered && def ? Deliver(inventory, def, count, 0, price, &received)
+                                           : uint32_t(DEMO_VENDOR_RESULT_UNKNOWN);
+    return Settle(request, text, result, received.answers, -int64_t(price), inventory, agentId);
 }
 
 DemoReply CDemoVendor::Sell(const DemoVendorRequest& request, CDemoInventory* inventory, uint16_t agentId) {
@@ -260,17 +248,11 @@ DemoReply CDemoVendor::Sell(const DemoVendorRequest& request, CDemoInventory* in
     DemoInventoryResult released;
     if (!item || quantity == 0 || quantity > item->count || !priced ||
         !(released = inventory->Release(itemId, quantity, &soldId, &soldCount)).accepted)
-        return DemoReply{DemoVendorClientName(request.msgId),
-                         "refused: " + text + ": " + DemoVendorResultText(DEMO_VENDOR_RESULT_UNKNOWN),
-                         {Result(transaction, DEMO_VENDOR_RESULT_UNKNOWN)}};
+        return Settle(request, text, DEMO_VENDOR_RESULT_UNKNOWN, {}, 0, inventory, agentId);
     if (m_sold.size() == DEMO_VENDOR_BUYBACK_MAX)
         m_sold.erase(m_sold.begin());
     m_sold.push_back(Sold{soldId, def, soldCount, total, false});
-    released.answers.push_back(inventory->ChangeCoins(total));
-    DemoReply reply{DemoVendorClientName(request.msgId), "ok " + text,
-                    DemoInventoryAnswerMsgs(agentId, released.answers)};
-    reply.answers.push_back(Result(transaction, DEMO_VENDOR_RESULT_DONE));
-    return reply;
+    return Settle(request, text, DEMO_VENDOR_RESULT_DONE, released.answers, total, inventory, agentId);
 }
 
 DemoReply CDemoVendor::Buyback(const DemoVendorRequest& request, CDemoInventory* inventory, uint16_t agentId) {
@@ -282,21 +264,32 @@ DemoReply CDemoVendor::Buyback(const DemoVendorRequest& request, CDemoInventory*
     const std::string text = "vendor " + std::to_string(m_vendorId) + " transaction " + std::to_string(transaction) +
                              " " + DemoVendorItemText(itemId, found ? sold->def : nullptr, found ? sold->count : 0) +
                              (found ? " for " + std::to_string(sold->price) : "");
-    uint32_t result = DEMO_VENDOR_RESULT_DONE;
     DemoInventoryResult received;
-    if (!found)
-        result = DEMO_VENDOR_RESULT_UNKNOWN;
-    else if (inventory->GetCoins() < sold->price)
-        result = DEMO_VENDOR_RESULT_NO_COINS;
-    else if (received = inventory->Receive(sold->def, sold->count, itemId); !received.accepted)
-        result = DEMO_VENDOR_RESULT_NO_ROOM;
+    const uint32_t price = found ? sold->price : 0;
+    const uint32_t result = found ? Deliver(inventory, sold->def, sold->count, itemId, price, &received)
+                                  : uint32_t(DEMO_VENDOR_RESULT_UNKNOWN);
+    if (result == DEMO_VENDOR_RESULT_DONE)
+        m_sold.erase(sold);
+    return Settle(request, text, result, received.answers, -int64_t(price), inventory, agentId);
+}
+
+uint32_t CDemoVendor::Deliver(CDemoInventory* inventory, const DemoItemDef* def, uint32_t count, uint32_t itemId,
+                              uint32_t price, DemoInventoryResult* received) const {
+    if (inventory->GetCoins() < price)
+        return DEMO_VENDOR_RESULT_NO_COINS;
+    *received = inventory->Receive(def, count, itemId);
+    return received->accepted ? uint32_t(DEMO_VENDOR_RESULT_DONE) : uint32_t(DEMO_VENDOR_RESULT_NO_ROOM);
+}
+
+DemoReply CDemoVendor::Settle(const DemoVendorRequest& request, const std::string& text, uint32_t result,
+                              DemoInventoryAnswers moved, int64_t coins, CDemoInventory* inventory,
+                              uint16_t agentId) const {
+    const std::string name = DemoVendorClientName(request.msgId);
+    const uint32_t transaction = request.v[1];
     if (result != DEMO_VENDOR_RESULT_DONE)
-        return DemoReply{DemoVendorClientName(request.msgId),
-                         "refused: " + text + ": " + DemoVendorResultText(result), {Result(transaction, result)}};
-    received.answers.push_back(inventory->ChangeCoins(-int64_t(sold->price)));
-    m_sold.erase(sold);
-    DemoReply reply{DemoVendorClientName(request.msgId), "ok " + text,
-                    DemoInventoryAnswerMsgs(agentId, received.answers)};
+        return DemoReply{name, "refused: " + text + ": " + DemoVendorResultText(result), {Result(transaction, result)}};
+    moved.push_back(inventory->ChangeCoins(coins));
+    DemoReply reply{name, "ok " + text, DemoInventoryAnswerMsgs(agentId, moved)};
     reply.answers.push_back(Result(transaction, result));
     return reply;
 }

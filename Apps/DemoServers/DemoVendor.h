@@ -131,6 +131,13 @@ private:
     DemoReply Buy(const DemoVendorRequest& request, CDemoInventory* inventory, uint16_t agentId);
     DemoReply Sell(const DemoVendorRequest& request, CDemoInventory* inventory, uint16_t agentId);
     DemoReply Buyback(const DemoVendorRequest& request, CDemoInventory* inventory, uint16_t agentId);
+    // The item into the inventory once the coins cover the price: a result.
+    uint32_t Deliver(CDemoInventory* inventory, const DemoItemDef* def, uint32_t count, uint32_t itemId,
+                     uint32_t price, DemoInventoryResult* received) const;
+    // The transaction's reply: refused with its result alone, or the
+    // item's updates, the coins' change and the result.
+    DemoReply Settle(const DemoVendorRequest& request, const std::string& text, uint32_t result,
+                     DemoInventoryAnswers moved, int64_t coins, CDemoInventory* inventory, uint16_t agentId) const;
     DemoMsgOut Result(uint32_t transactionId, uint32_t result) const;
     DemoMsgOut Message(uint16_t msgId, const char* name, const std::vector<uint32_t>& fields,
                        const std::string& result) const;
