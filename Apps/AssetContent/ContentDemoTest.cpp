@@ -780,7 +780,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // window's item slot, its four overlays and the bag slot (the cell
     // (5, 5)-(59, 59) of 64 x 64), the item drag's cursor and the sort
     // button's icon (Game/Ui/Widgets/Inventory).
-    for (uint32_t icon = 0; icon < 11; ++icon)
+    for (uint32_t icon = 0; icon < 13; ++icon)
         wanted[0x7B00 + icon] = {64, 64};
     for (uint32_t art = 0x7B20; art <= 0x7B25; ++art)
         wanted[art] = {64, 64};

@@ -26,6 +26,8 @@ enum : uint16_t {
     // The items on the ground (the world description's item lines), one
     // agent each from this one on, after the four creatures' agents.
     DEMO_AGENT_ITEM = 8,
+    // The vendor (the world description's vendor line), after the items.
+    DEMO_AGENT_VENDOR = 12,
     // The creatures' missiles, one agent each from this one on, in turn.
     DEMO_AGENT_MISSILE = 16,
     DEMO_AGENT_MISSILE_SLOTS = 256,

@@ -82,32 +82,42 @@ uint32_t CDemoCombat::TakeConditionEnd(Clock::time_point now) {
     return ended;
 }
 
-bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCreature& placed,
-                             uint32_t tick) {
-    const DemoWorldCreature& creature = placed.creature;
-    const uint16_t agentId = uint16_t(placed.agentId);
+bool DemoCombatPlaceCharacter(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCharacter& placed,
+                              uint32_t tick) {
+    const uint16_t agentId = placed.agentId;
     const std::string agent = DemoCombatAgent(agentId);
     ChMsgAttitude attitude;
     attitude.agentId = agentId;
-    attitude.attitude = DEMO_COMBAT_ATTITUDE_HOSTILE;
+    attitude.attitude = placed.attitude;
     ChMsgNameOverride name;
     name.agentId = agentId;
-    name.text = std::u16string(creature.name.begin(), creature.name.end());
+    name.text = std::u16string(placed.name.begin(), placed.name.end());
     ChMsgCoreStats stats;
     stats.head.agentId = agentId;
-    stats.head.level = stats.head.effectiveLevel = DEMO_COMBAT_CREATURE_LEVEL;
+    stats.head.level = stats.head.effectiveLevel = uint8_t(placed.level);
     ChMsgHealth health;
     health.agentId = agentId;
-    health.current = health.maximum = float(creature.health);
+    health.current = health.maximum = float(placed.health);
     ChMsgFinalize finalize;
     finalize.agentId = agentId;
-    return DemoAgentsPlaceCreature(stream, start, agentId, creature.x, creature.y,
-                                   DEMO_COMBAT_MONSTER_KIND | DEMO_COMBAT_SPECIES, tick) &&
-           DemoPlayerSendMsg(stream, attitude, agent + " hostile") &&
-           DemoPlayerSendMsg(stream, name, agent + " " + DemoLogField(creature.name)) &&
-           DemoPlayerSendMsg(stream, stats, agent + " level " + std::to_string(DEMO_COMBAT_CREATURE_LEVEL)) &&
-           DemoPlayerSendMsg(stream, health, agent + " health " + std::to_string(creature.health)) &&
+    const bool hostile = placed.attitude == DEMO_COMBAT_ATTITUDE_HOSTILE;
+    return DemoAgentsPlaceCreature(stream, start, agentId, placed.x, placed.y, DEMO_COMBAT_MONSTER_KIND | placed.species,
+                                   tick) &&
+           DemoPlayerSendMsg(stream, attitude, agent + (hostile ? " hostile" : " friendly")) &&
+           DemoPlayerSendMsg(stream, name, agent + " " + DemoLogField(placed.name)) &&
+           DemoPlayerSendMsg(stream, stats, agent + " level " + std::to_string(placed.level)) &&
+           DemoPlayerSendMsg(stream, health, agent + " health " + std::to_string(placed.health)) &&
            DemoPlayerSendMsg(stream, finalize, agent);
+}
+
+bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCreature& placed,
+                             uint32_t tick) {
+    const DemoWorldCreature& creature = placed.creature;
+    return DemoCombatPlaceCharacter(stream, start,
+                                    DemoCombatCharacter{uint16_t(placed.agentId), creature.x, creature.y,
+                                                        DEMO_COMBAT_SPECIES, DEMO_COMBAT_ATTITUDE_HOSTILE,
+                                                        creature.name, DEMO_COMBAT_CREATURE_LEVEL, creature.health},
+                                    tick);
 }
 
 bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoCombatCreature& creature, const DemoCombatHit& hit,

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct DemoGameStart;
@@ -92,8 +93,21 @@ private:
     Clock::time_point m_conditionEndsAt;
 };
 
-// The creature's agent and its character: the attitude (47), the name (147),
-// the core stats (54), health (82) and the finalization (49). False when a
+// A monster character of the demo content's species standing at (x, y)
+// from the start point: its agent, the attitude (47), the name (147), the
+// core stats of its level (54), full health (82) and the finalization (49).
+struct DemoCombatCharacter {
+    uint16_t agentId;
+    float x, y;
+    uint32_t species;
+    uint8_t attitude;
+    std::string name;
+    uint32_t level;
+    unsigned health;
+};
+bool DemoCombatPlaceCharacter(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCharacter& character,
+                              uint32_t tick);
+// The creature's agent and its character, hostile, of level 4. False when a
 // send failed.
 bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCreature& creature,
                              uint32_t tick);

@@ -97,6 +97,10 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return DemoCreateDef();
     if (MsgFieldDef* inventory = DemoInventoryClientDef(msgId))
         return inventory;
+    if (MsgFieldDef* vendor = DemoVendorClientDef(msgId))
+        return vendor;
+    if (MsgFieldDef* loot = DemoLootClientDef(msgId))
+        return loot;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -108,6 +112,10 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return "CharacterCreate(110)";
     if (DemoInventoryClientDef(msgId))
         return DemoInventoryClientName(msgId);
+    if (DemoVendorClientDef(msgId))
+        return DemoVendorClientName(msgId);
+    if (DemoLootClientDef(msgId))
+        return DemoLootClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -158,6 +166,8 @@ void DemoGamePrepareTables() {
     for (const DemoGameRequest& request : kDemoGameRequests)
         MsgDefPrepare(request.def);
     MsgDefPrepare(DemoCreateDef());
+    DemoVendorPrepareTables();
+    DemoLootPrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -233,6 +243,10 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
+            if (DemoVendorClientDef(msgId))
+                return HandleVendor(msgId, record);
+            if (DemoLootClientDef(msgId))
+                return HandleLoot(msgId, record);
             if (DemoInventoryClientDef(msgId))
                 return DemoInventoryReceive(m_stream, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, msgId,
                                             record);
@@ -332,14 +346,43 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_creatureRanged = m_context.world->GetCreatureRanged();
     m_missiles = CDemoMissiles();
     m_inventory.emplace(player.character, nullptr);
+    m_creatureLoot = m_context.world->GetCreatureLoot();
+    m_loot = CDemoLoot();
+    const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
-        !DemoPlayerSendCharacter(m_stream, player))
+        !DemoPlayerSendCharacter(m_stream, player) ||
+        (coins && !DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, {m_inventory->ChangeCoins(coins)})))
         return false;
     for (const DemoCombatCreature& creature : m_combat.GetCreatures()) {
         if (!DemoCombatPlaceCreature(m_stream, start, creature, m_agentsTick))
             return false;
     }
-    return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick);
+    return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
+           PlaceVendor(start);
+}
+
+// The world's vendor, a friendly townsman near the start point.
+bool CDemoGameConnection::PlaceVendor(const DemoGameStart& start) {
+    const DemoWorldVendor vendor = m_context.world->GetVendor();
+    m_vendor = CDemoVendor(vendor.placed ? DEMO_AGENT_VENDOR : 0);
+    return !vendor.placed ||
+           DemoCombatPlaceCharacter(m_stream, start,
+                                    DemoCombatCharacter{DEMO_AGENT_VENDOR, vendor.x, vendor.y, DEMO_VENDOR_SPECIES,
+                                                        DEMO_VENDOR_ATTITUDE_FRIENDLY, DEMO_VENDOR_NAME,
+                                                        DEMO_VENDOR_LEVEL, DEMO_VENDOR_HEALTH},
+                                    m_agentsTick);
+}
+
+bool CDemoGameConnection::HandleVendor(uint16_t msgId, const uint8_t* record) {
+    DemoVendorRequest request;
+    DemoVendorDecode(msgId, record, &request);
+    return m_stream.Reply(m_vendor.Receive(request, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
+}
+
+bool CDemoGameConnection::HandleLoot(uint16_t msgId, const uint8_t* record) {
+    DemoLootRequest request;
+    DemoLootDecode(msgId, record, &request);
+    return m_stream.Reply(m_loot.Receive(request, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
 }
 
 // The join's character as the world description holds it (the default
@@ -531,8 +574,11 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     const std::string name = DemoGameMsgName(AG_MSG_SEND_SIGNAL);
     Agent::AgMsgSendSignal signal;
     DemoSkillUseRequest use;
-    if (!Agent::AgMsgDecode(record, DemoAgentsClientDef(AG_MSG_SEND_SIGNAL)->defSize, &signal) ||
-        !DemoSkillbarReadUse(signal.behavior, &use)) {
+    const bool decoded = Agent::AgMsgDecode(record, DemoAgentsClientDef(AG_MSG_SEND_SIGNAL)->defSize, &signal);
+    if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
+        DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes, m_vendor.GetVendorId()))
+        return m_stream.Reply(m_vendor.Interact(name, DEMO_AGENT_PLAYER));
+    if (!decoded || !DemoSkillbarReadUse(signal.behavior, &use)) {
         DemoAgentsReceive(m_stream, AG_MSG_SEND_SIGNAL, record);
         return true;
     }
@@ -581,9 +627,12 @@ bool CDemoGameConnection::SendCreatureHit(const DemoSkillOrder& order) {
     const bool strikerDefeated = hit.defeated && m_combat.GetStriker() == &creature;
     if (strikerDefeated)
         m_hurt.Stop();
-    if (hit.defeated)
+    if (hit.defeated) {
         Log(DEMO_LOG_NOTE, "Creature",
             "agent " + std::to_string(hit.agentId) + " defeated" + (strikerDefeated ? ", no more strikes" : ""));
+        if (m_creatureLoot && !m_stream.SendAll(m_loot.Drop(hit.agentId)))
+            return false;
+    }
     return !hit.buffId || DemoCombatSendCondition(m_stream, hit.agentId, hit.buffId);
 }
 

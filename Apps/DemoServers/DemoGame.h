@@ -15,7 +15,9 @@
 // (DemoInventory.h), the character's inventory, whose requests are checked
 // and answered (DemoInventory.h), and the
 // character's skill bar, whose uses are answered with skill orders and
-// recharges (DemoSkillbar.h). A join for character creation loads no
+// recharges (DemoSkillbar.h), the vendor near the start point, who
+// buys, sells and buys back (DemoVendor.h), and the loot of a defeated
+// creature (DemoLoot.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
@@ -25,10 +27,12 @@
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoJoins.h"
+#include "Apps/DemoServers/DemoLoot.h"
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
+#include "Apps/DemoServers/DemoVendor.h"
 
 #include <chrono>
 #include <optional>
@@ -107,6 +111,10 @@ private:
     // The hit of the order's skill when it landed on the creature.
     bool SendCreatureHit(const DemoSkillOrder& order);
     bool SendConditionEndDue();
+    // The vendor near the start point and his exchange; the loot.
+    bool PlaceVendor(const DemoGameStart& start);
+    bool HandleVendor(uint16_t msgId, const uint8_t* record);
+    bool HandleLoot(uint16_t msgId, const uint8_t* record);
     uint32_t StrikeSkill() const;
     uint32_t StrikeSource() const;
     bool SendStrikeHit();
@@ -144,4 +152,9 @@ private:
     CDemoMissiles m_missiles;
     // The server's copy of the character's inventory, from the map's load.
     std::optional<CDemoInventory> m_inventory;
+    // The vendor (vendor id 0: none) and the lootables of defeated
+    // creatures (the world's creature-loot).
+    CDemoVendor m_vendor;
+    bool m_creatureLoot = false;
+    CDemoLoot m_loot;
 };

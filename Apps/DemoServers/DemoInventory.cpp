@@ -18,6 +18,7 @@ enum : uint16_t {
     DEMO_INVENTORY_MSG_MOVE = 99,
     DEMO_INVENTORY_MSG_REMOVE = 100,
     DEMO_INVENTORY_MSG_BAG_SET = 105,
+    DEMO_INVENTORY_MSG_COINS = 107,
     DEMO_INVENTORY_MSG_BAG_SWAP = 111,
     DEMO_INVENTORY_MSG_UNEQUIP = 113,
     DEMO_INVENTORY_MSG_BAG_TO_SLOT = 114,
@@ -96,63 +97,66 @@ DemoInventoryResult DemoInventoryServe(CDemoInventory* inventory, uint16_t msgId
     }
 }
 
-bool DemoInventorySendAnswer(CDemoMsgStream& stream, uint16_t agentId, const DemoInventoryAnswer& answer) {
+DemoMsgOut DemoInventoryAnswerMsg(uint16_t agentId, const DemoInventoryAnswer& answer) {
     const std::string agent = DemoInventoryAgent(agentId);
     const std::string item = "item " + std::to_string(answer.itemId);
     const auto slot = [](uint32_t address) { return "slot " + std::to_string(address); };
     switch (answer.kind) {
         case EDemoInventoryAnswer::CREATE:
-            return DemoInventorySendItem(stream, answer.itemId, *answer.item, answer.count);
+            return DemoInventoryItemMsg(answer.itemId, *answer.item, answer.count);
         case EDemoInventoryAnswer::QUANTITY:
-            return stream.Send("ItemQuantity(318)", CDemoMsgWriter(DEMO_ITEM_MSG_QUANTITY).Varint(answer.itemId).Varint(answer.a),
-                               "ok " + item + " quantity " + std::to_string(answer.a));
+            return DemoMsgOut{"ItemQuantity(318)", CDemoMsgWriter(DEMO_ITEM_MSG_QUANTITY).Varint(answer.itemId).Varint(answer.a),
+                               "ok " + item + " quantity " + std::to_string(answer.a)};
         case EDemoInventoryAnswer::ADD:
-            return stream.Send("InventoryAdd(91)",
+            return DemoMsgOut{"InventoryAdd(91)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_ADD).Varint(agentId).Varint(answer.itemId).Byte(uint8_t(answer.a)).Varint(1),
-                               "ok " + agent + " " + item + " " + slot(answer.a));
+                               "ok " + agent + " " + item + " " + slot(answer.a)};
         case EDemoInventoryAnswer::MOVE:
-            return stream.Send("InventoryMove(99)",
+            return DemoMsgOut{"InventoryMove(99)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_MOVE)
                                    .Varint(agentId)
                                    .Varint(answer.itemId)
                                    .Byte(DEMO_INVENTORY_LOCATION_SLOTS)
                                    .Byte(uint8_t(answer.a)),
-                               "ok " + agent + " " + item + " -> " + slot(answer.a));
+                               "ok " + agent + " " + item + " -> " + slot(answer.a)};
         case EDemoInventoryAnswer::REMOVE:
-            return stream.Send("InventoryRemove(100)", CDemoMsgWriter(DEMO_INVENTORY_MSG_REMOVE).Varint(agentId).Varint(answer.itemId),
-                               "ok " + agent + " " + item);
+            return DemoMsgOut{"InventoryRemove(100)", CDemoMsgWriter(DEMO_INVENTORY_MSG_REMOVE).Varint(agentId).Varint(answer.itemId),
+                               "ok " + agent + " " + item};
         case EDemoInventoryAnswer::EQUIP:
-            return stream.Send("InventoryEquip(98)",
+            return DemoMsgOut{"InventoryEquip(98)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_EQUIP).Varint(agentId).Varint(answer.itemId).Byte(uint8_t(answer.a)),
                                "ok " + agent + " " + DemoInventoryItemText(answer.itemId, *answer.item) + " equipment slot " +
-                                   std::to_string(answer.a));
+                                   std::to_string(answer.a)};
         case EDemoInventoryAnswer::UNEQUIP:
-            return stream.Send("InventoryUnequip(113)", CDemoMsgWriter(DEMO_INVENTORY_MSG_UNEQUIP).Varint(agentId).Varint(answer.itemId),
-                               "ok " + agent + " " + item);
+            return DemoMsgOut{"InventoryUnequip(113)", CDemoMsgWriter(DEMO_INVENTORY_MSG_UNEQUIP).Varint(agentId).Varint(answer.itemId),
+                               "ok " + agent + " " + item};
         case EDemoInventoryAnswer::BAG_SET:
-            return stream.Send("InventoryBagSet(105)",
+            return DemoMsgOut{"InventoryBagSet(105)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_SET).Varint(agentId).Varint(answer.a).Varint(answer.itemId),
                                "ok " + agent + " bag " + std::to_string(answer.a) + " " +
-                                   (answer.itemId ? DemoInventoryItemText(answer.itemId, *answer.item) : "emptied"));
+                                   (answer.itemId ? DemoInventoryItemText(answer.itemId, *answer.item) : "emptied")};
         case EDemoInventoryAnswer::BAG_SWAP:
-            return stream.Send("InventoryBagSwap(111)",
+            return DemoMsgOut{"InventoryBagSwap(111)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_SWAP).Varint(agentId).Varint(answer.a).Varint(answer.itemId),
-                               "ok " + agent + " bag " + std::to_string(answer.a) + " " + item);
+                               "ok " + agent + " bag " + std::to_string(answer.a) + " " + item};
         case EDemoInventoryAnswer::BAG_TO_SLOT:
-            return stream.Send("InventoryBagToSlot(114)",
+            return DemoMsgOut{"InventoryBagToSlot(114)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_BAG_TO_SLOT).Varint(agentId).Varint(answer.a).Varint(answer.b),
-                               "ok " + agent + " bag " + std::to_string(answer.a) + " -> " + slot(answer.b));
+                               "ok " + agent + " bag " + std::to_string(answer.a) + " -> " + slot(answer.b)};
+        case EDemoInventoryAnswer::COINS:
+            return DemoMsgOut{"InventoryCoins(107)", CDemoMsgWriter(DEMO_INVENTORY_MSG_COINS).Varint(agentId).Varint(answer.a),
+                              "ok " + agent + " coins " + std::to_string(answer.a)};
     }
-    return false;
+    return DemoMsgOut{"Message0", CDemoMsgWriter(0), "failed: no such update"};
 }
 
 }  // namespace
 
-bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item, uint32_t count) {
+DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count) {
     const std::string result = "ok " + DemoInventoryItemText(itemId, item) + " definition " + std::to_string(item.dataId);
     switch (item.kind) {
         case EDemoItemKind::WEAPON:
-            return stream.Send("ItemCreateWeapon(332)",
+            return DemoMsgOut{"ItemCreateWeapon(332)",
                                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_WEAPON)
                                    .Varint(itemId)
                                    .Varint(item.dataId)
@@ -161,9 +165,9 @@ bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoIt
                                    .Varint(0)
                                    .Byte(0)
                                    .Varint(0),
-                               result);
+                               result};
         case EDemoItemKind::ARMOR:
-            return stream.Send("ItemCreateArmor(321)",
+            return DemoMsgOut{"ItemCreateArmor(321)",
                                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_ARMOR)
                                    .Varint(itemId)
                                    .Varint(item.dataId)
@@ -174,31 +178,38 @@ bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoIt
                                    .Word(0)
                                    .Word(0)
                                    .Varint(0),
-                               result);
+                               result};
         case EDemoItemKind::BACK:
-            return stream.Send(
+            return DemoMsgOut{
                 "ItemCreateBack(589)",
                 CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BACK).Varint(itemId).Varint(item.dataId).Byte(0).Varint(0).Varint(0),
-                result);
+                result};
         case EDemoItemKind::BAG:
-            return stream.Send("ItemCreateBag(322)",
+            return DemoMsgOut{"ItemCreateBag(322)",
                                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BAG).Varint(itemId).Varint(item.dataId).Byte(0).Byte(0),
-                               result);
+                               result};
         case EDemoItemKind::CONSUMABLE:
-            return stream.Send(
+            return DemoMsgOut{
                 "ItemCreateStackable(329)",
                 CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_STACKABLE).Varint(itemId).Varint(item.dataId).Byte(0).Varint(count),
-                result + " quantity " + std::to_string(count));
+                result + " quantity " + std::to_string(count)};
     }
-    return false;
+    return DemoMsgOut{"Message0", CDemoMsgWriter(0), "failed: no such item kind"};
+}
+
+bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item, uint32_t count) {
+    return stream.SendAll({DemoInventoryItemMsg(itemId, item, count)});
+}
+
+DemoMsgOuts DemoInventoryAnswerMsgs(uint16_t agentId, const DemoInventoryAnswers& answers) {
+    DemoMsgOuts messages;
+    for (const DemoInventoryAnswer& answer : answers)
+        messages.push_back(DemoInventoryAnswerMsg(agentId, answer));
+    return messages;
 }
 
 bool DemoInventorySendAnswers(CDemoMsgStream& stream, uint16_t agentId, const DemoInventoryAnswers& answers) {
-    for (const DemoInventoryAnswer& answer : answers) {
-        if (!DemoInventorySendAnswer(stream, agentId, answer))
-            return false;
-    }
-    return true;
+    return stream.SendAll(DemoInventoryAnswerMsgs(agentId, answers));
 }
 
 uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots) {

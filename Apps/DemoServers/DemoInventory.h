@@ -91,6 +91,8 @@ enum : uint32_t {
     DEMO_INVENTORY_GROUND_ITEM_ID = 100,
     // The server's id of the first bag or held item, clear of both.
     DEMO_INVENTORY_HELD_ITEM_ID = 200,
+    // The most coins a character carries (the coin meter's room).
+    DEMO_INVENTORY_COINS_MAX = 2000000000,
     // The location type of the inventory's slots in the requests and
     // updates.
     DEMO_INVENTORY_LOCATION_SLOTS = 3,
@@ -110,6 +112,7 @@ enum class EDemoInventoryAnswer {
     BAG_SET,      // 105: a = the bag slot, item 0 to empty it
     BAG_SWAP,     // 111: a = the bag slot whose bag goes to the item's slot
     BAG_TO_SLOT,  // 114: a = the bag slot, b = the address
+    COINS,        // 107: a = the character's coins
 };
 struct DemoInventoryAnswer {
     EDemoInventoryAnswer kind;
@@ -170,6 +173,21 @@ public:
     DemoInventoryResult UnequipBag(uint32_t bagSlot, uint32_t address);
     DemoInventoryResult SwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot);
 
+    // An item the inventory did not hold into its first free slot: a new
+    // one (itemId 0: the next id, created first) or one the client holds
+    // already (a lootable's, created by its own id). Refused when no slot
+    // is free or the id is taken.
+    DemoInventoryResult Receive(const DemoItemDef* def, uint32_t count, uint32_t itemId);
+    // Takes the quantity of the item out of its slot (0, or its count or
+    // more: the whole item, 100; less: the rest's quantity, 318). The
+    // released part's id is the item's, or a new one for a part of a
+    // stack, in *releasedId, its count in *releasedCount.
+    DemoInventoryResult Release(uint32_t itemId, uint32_t quantity, uint32_t* releasedId, uint32_t* releasedCount);
+    uint32_t GetCoins() const { return m_coins; }
+    // The coins after a payment (negative) or an income, kept within 0 and
+    // DEMO_INVENTORY_COINS_MAX; the update that tells the client (107).
+    DemoInventoryAnswer ChangeCoins(int64_t change);
+
 private:
     uint32_t Add(const DemoItemDef* def, uint32_t count, EDemoInventoryPlace place, uint32_t index);
     // Whether the address lies in a bag's positions.
@@ -192,8 +210,13 @@ private:
     DemoItemSlots m_worn{};
     uint32_t m_profession = 0;
     uint32_t m_nextId = DEMO_INVENTORY_HELD_ITEM_ID;
+    uint32_t m_coins = 0;
 };
 
+// An item's creating message, by its kind.
+DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count = 1);
+// The updates as the messages that send them.
+DemoMsgOuts DemoInventoryAnswerMsgs(uint16_t agentId, const DemoInventoryAnswers& answers);
 // An item created by its kind's message. False when the send failed.
 bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item, uint32_t count = 1);
 // The updates onto the stream, each a log line. False when a send failed.

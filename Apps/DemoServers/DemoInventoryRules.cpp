@@ -363,3 +363,53 @@ DemoInventoryResult CDemoInventory::SwapBags(uint32_t sourceBagSlot, uint32_t de
     }
     return DemoInvAccept(text, std::move(answers));
 }
+
+DemoInventoryResult CDemoInventory::Receive(const DemoItemDef* def, uint32_t count, uint32_t itemId) {
+    const std::string text = std::string(def ? def->name : "no item") + " x" + std::to_string(count);
+    if (!def || (itemId && m_items.count(itemId)))
+        return DemoInvRefuse(text, "no such item, or its id is taken");
+    uint32_t address = 0;
+    while (address < DEMO_INVENTORY_SLOTS && (!IsUsable(address) || m_slots[address]))
+        ++address;
+    if (address == DEMO_INVENTORY_SLOTS)
+        return DemoInvRefuse(text, "no free slot");
+    DemoInventoryAnswers answers;
+    if (!itemId) {
+        itemId = m_nextId++;
+        m_items[itemId] = DemoInventoryItem{def, count, EDemoInventoryPlace::SLOT, address};
+        answers.push_back(Created(itemId));
+    } else {
+        m_items[itemId] = DemoInventoryItem{def, count, EDemoInventoryPlace::SLOT, address};
+    }
+    m_slots[address] = itemId;
+    answers.push_back(DemoInventoryAnswer{EDemoInventoryAnswer::ADD, itemId, address});
+    return DemoInvAccept("item " + std::to_string(itemId) + " " + text + " -> " + DemoInvSlotText(address),
+                         std::move(answers));
+}
+
+DemoInventoryResult CDemoInventory::Release(uint32_t itemId, uint32_t quantity, uint32_t* releasedId,
+                                            uint32_t* releasedCount) {
+    const auto found = m_items.find(itemId);
+    if (found == m_items.end())
+        return DemoInvRefuse(Describe(itemId), "no such item");
+    DemoInventoryItem& item = found->second;
+    const std::string text = Describe(itemId) + " x" + std::to_string(quantity ? quantity : item.count) + " " + Where(item);
+    if (item.place != EDemoInventoryPlace::SLOT)
+        return DemoInvRefuse(text, "not in a slot");
+    if (quantity && quantity < item.count) {
+        item.count -= quantity;
+        *releasedId = m_nextId++;
+        *releasedCount = quantity;
+        return DemoInvAccept(text, {DemoInventoryAnswer{EDemoInventoryAnswer::QUANTITY, itemId, item.count}});
+    }
+    *releasedId = itemId;
+    *releasedCount = item.count;
+    m_slots[item.index] = 0;
+    m_items.erase(found);
+    return DemoInvAccept(text, {DemoInventoryAnswer{EDemoInventoryAnswer::REMOVE, itemId}});
+}
+
+DemoInventoryAnswer CDemoInventory::ChangeCoins(int64_t change) {
+    m_coins = uint32_t(std::clamp<int64_t>(int64_t(m_coins) + change, 0, DEMO_INVENTORY_COINS_MAX));
+    return DemoInventoryAnswer{EDemoInventoryAnswer::COINS, 0, m_coins};
+}

@@ -175,7 +175,7 @@ DemoCharacter DemoInventoryTestCharacter() {
 // count.
 std::string DemoInventoryTestText(const DemoInventoryAnswers& answers) {
     static const char* const kinds[] = {"create", "quantity", "add",    "move",    "remove",
-                                        "equip",  "unequip",  "bagset", "bagswap", "bagtoslot"};
+                                        "equip",  "unequip",  "bagset", "bagswap", "bagtoslot", "coins"};
     std::string text;
     for (const DemoInventoryAnswer& answer : answers) {
         text += text.empty() ? "" : ", ";

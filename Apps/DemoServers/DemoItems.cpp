@@ -21,6 +21,9 @@ constexpr DemoItemDef kDemoItems[] = {
     {"Recruit Greaves", 108, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_FEET, DEMO_ITEM_WEIGHT_HEAVY},
     {"Leather Satchel", 110, EDemoItemKind::BAG, CHAR_EQUIP_SLOTS, DEMO_ITEM_WEIGHT_CLOTHING, 10},
     {"Traveler Backpack", 111, EDemoItemKind::BAG, CHAR_EQUIP_SLOTS, DEMO_ITEM_WEIGHT_CLOTHING, 20},
+    // The vendor's greatblade and the creatures' drop (DemoVendor.h, DemoLoot.h).
+    {"Veteran Greatblade", 112, EDemoItemKind::WEAPON},
+    {"Thornhide Gauntlets", 113, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_HANDS, DEMO_ITEM_WEIGHT_HEAVY},
 };
 
 // The armour sets: the first, the second (6 slots on) and the match set

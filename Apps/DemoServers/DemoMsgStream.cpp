@@ -134,6 +134,19 @@ bool CDemoMsgStream::Send(const char* name, const CDemoMsgWriter& message, const
     return m_send(wire.data(), wire.size());
 }
 
+bool CDemoMsgStream::SendAll(const DemoMsgOuts& messages) {
+    for (const DemoMsgOut& out : messages) {
+        if (!Send(out.name.c_str(), out.message, out.result))
+            return false;
+    }
+    return true;
+}
+
+bool CDemoMsgStream::Reply(const DemoReply& reply) {
+    Log(DEMO_LOG_RECV, reply.request, reply.result);
+    return SendAll(reply.answers);
+}
+
 bool CDemoMsgStream::SendPacked(const char* name, bool packed, const std::vector<uint8_t>& wire,
                                 const std::string& result) {
     if (!packed || wire.size() < sizeof(uint16_t)) {

@@ -51,6 +51,10 @@ public:
     // A message its protocol's encoder wrote (wire: its bytes, the id
     // first); one that did not pack is a failure line and false.
     bool SendPacked(const char* name, bool packed, const std::vector<uint8_t>& wire, const std::string& result);
+    // Each message in its order; false at the first that failed.
+    bool SendAll(const DemoMsgOuts& messages);
+    // The request's line, then its answers.
+    bool Reply(const DemoReply& reply);
     void Log(const char* direction, const std::string& message, const std::string& result);
 
 private:

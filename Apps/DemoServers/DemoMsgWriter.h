@@ -42,3 +42,18 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// A message to send, with its name and result for the log line.
+struct DemoMsgOut {
+    std::string name;
+    CDemoMsgWriter message;
+    std::string result;
+};
+using DemoMsgOuts = std::vector<DemoMsgOut>;
+
+// A request a server read: its name and result for the log line ("ok ...",
+// "refused: ...") and the messages that answer it, in their order.
+struct DemoReply {
+    std::string request;
+    std::string result;
+    DemoMsgOuts answers;
+};

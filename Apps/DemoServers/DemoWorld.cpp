@@ -264,6 +264,12 @@ private:
             return CreatureRanged(value, reason);
         if (key == "item")
             return Item(value, reason);
+        if (key == "vendor")
+            return Vendor(value, reason);
+        if (key == "coins")
+            return Coins(value, reason);
+        if (key == "creature-loot")
+            return YesOrNo("creature-loot", value, &m_creatureLootGiven, &m_world->creatureLoot, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -388,6 +394,32 @@ private:
         return true;
     }
 
+    // "<x> <y>".
+    bool Vendor(const std::string& value, std::string* reason) {
+        if (m_world->vendor.placed) {
+            *reason = "vendor stands twice";
+            return false;
+        }
+        if (!DemoWorldParseVendor(value, &m_world->vendor)) {
+            *reason = "vendor is x y from -6144 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    bool Coins(const std::string& value, std::string* reason) {
+        if (m_coinsGiven) {
+            *reason = "coins stands twice";
+            return false;
+        }
+        if (!DemoWorldNumber(value, 0, DEMO_WORLD_COINS_MAX, &m_world->coins)) {
+            *reason = "coins is a number from 0 to 2000000000";
+            return false;
+        }
+        m_coinsGiven = true;
+        return true;
+    }
+
     bool DownedTime(const std::string& value, std::string* reason) {
         if (m_downedTimeGiven) {
             *reason = "downed-time stands twice";
@@ -438,6 +470,8 @@ private:
     bool m_hurtGiven = false;
     bool m_downedTimeGiven = false;
     bool m_creatureRangedGiven = false;
+    bool m_coinsGiven = false;
+    bool m_creatureLootGiven = false;
 };
 
 }  // namespace
@@ -544,6 +578,23 @@ bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item) {
     return true;
 }
 
+bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
+    std::istringstream words(text);
+    std::string x, y, more;
+    DemoWorldVendor read;
+    if (!(words >> x >> y) || (words >> more) || !DemoWorldCoordinates(x, y, &read.x, &read.y))
+        return false;
+    read.placed = true;
+    *vendor = read;
+    return true;
+}
+
+std::string DemoWorldVendorText(const DemoWorldVendor& vendor) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.9g %.9g", double(vendor.x), double(vendor.y));
+    return text;
+}
+
 std::string DemoWorldItemText(const DemoWorldItem& item) {
     char text[64];
     std::snprintf(text, sizeof(text), "%u %.9g %.9g", item.itemId, double(item.x), double(item.y));
@@ -590,6 +641,12 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "\n# The items on the ground: the item's data id, x y from the start point.\n";
     for (const DemoWorldItem& item : world.items)
         text += "item = " + DemoWorldItemText(item) + "\n";
+    if (world.vendor.placed)
+        text += "\n# The vendor near the start point: x y from it.\nvendor = " + DemoWorldVendorText(world.vendor) + "\n";
+    if (world.coins)
+        text += "\n# The coins of the player's character on map 15.\ncoins = " + std::to_string(world.coins) + "\n";
+    if (world.creatureLoot)
+        text += "\n# A defeated creature drops its loot.\ncreature-loot = yes\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

@@ -51,6 +51,8 @@ enum : unsigned {
     DEMO_WORLD_CREATURES_MAX = 4,
     // The items lying on the ground of map 15.
     DEMO_WORLD_ITEMS_MAX = 4,
+    // The most coins the player's character carries.
+    DEMO_WORLD_COINS_MAX = 2000000000,
 };
 
 // What the game server does to the player's character in the game: every
@@ -84,6 +86,15 @@ struct DemoWorldItem {
     float x = 0.0f;
     float y = 0.0f;
     bool operator==(const DemoWorldItem&) const = default;
+};
+
+// The vendor the game server places on map 15 (vendor): where he stands
+// from the start point.
+struct DemoWorldVendor {
+    bool placed = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const DemoWorldVendor&) const = default;
 };
 
 struct DemoAccount {
@@ -128,6 +139,12 @@ struct DemoWorld {
     bool creatureRanged = false;
     // The items on the ground (item lines, in their order).
     std::vector<DemoWorldItem> items;
+    // The vendor near the start point (vendor), the coins of the player's
+    // character on map 15 (coins) and whether a defeated creature drops its
+    // loot (creature-loot).
+    DemoWorldVendor vendor;
+    unsigned coins = 0;
+    bool creatureLoot = false;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -153,6 +170,10 @@ std::string DemoWorldCreatureText(const DemoWorldCreature& creature);
 // and the text it reads back from.
 bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item);
 std::string DemoWorldItemText(const DemoWorldItem& item);
+
+// "<x> <y>" of a vendor line, and the text it reads back from.
+bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);
+std::string DemoWorldVendorText(const DemoWorldVendor& vendor);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

@@ -53,6 +53,21 @@ std::vector<DemoWorldItem> CDemoWorldStore::GetItems() const {
     return m_world.items;
 }
 
+DemoWorldVendor CDemoWorldStore::GetVendor() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.vendor;
+}
+
+unsigned CDemoWorldStore::GetCoins() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.coins;
+}
+
+bool CDemoWorldStore::GetCreatureLoot() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.creatureLoot;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -38,6 +38,9 @@ public:
     std::vector<DemoWorldCreature> GetCreatures() const;
     bool GetCreatureRanged() const;
     std::vector<DemoWorldItem> GetItems() const;
+    DemoWorldVendor GetVendor() const;
+    unsigned GetCoins() const;
+    bool GetCreatureLoot() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the demo game server's vendor and loot requests:
+// the first byte picks one of the nine requests, the rest is its body on
+// the wire, unpacked with the request's definition as the server unpacks
+// it; each record that unpacks goes to an open vendor and a lootable of a
+// defeated creature, with the server's copy of a character's inventory,
+// and the next one on to the same, so sequences of purchases, sales,
+// buybacks, takes and ends meet the checks.
+#include "Apps/DemoServers/DemoLoot.h"
+#include "Apps/DemoServers/DemoVendor.h"
+
+#include "Services/Msg/MsgAlloc.h"
+#include "Services/Msg/MsgPack.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const uint16_t kDemoTradeFuzzRequests[] = {
+    DEMO_VENDOR_REQUEST_BUY,  DEMO_VENDOR_REQUEST_BUYBACK, DEMO_VENDOR_REQUEST_SELL,
+    DEMO_VENDOR_REQUEST_SELECT_TAB, DEMO_VENDOR_REQUEST_CLOSE, DEMO_LOOT_REQUEST_CLOSE,
+    DEMO_LOOT_REQUEST_FINISH, DEMO_LOOT_REQUEST_TAKE,   DEMO_LOOT_REQUEST_OPEN,
+};
+
+DemoCharacter DemoTradeFuzzCharacter() {
+    DemoCharacter character = DemoCharacterMake(u"Alda");
+    std::string reason;
+    for (const char* line : {"bag 0 111", "bag 1 110", "slot 0 103 5", "slot 1 106", "equipment 29 104"})
+        DemoItemsTakeInventoryLine(&character.items, &character.held, line, &reason);
+    return character;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool s_prepared = (DemoVendorPrepareTables(), DemoLootPrepareTables(), true);
+    (void)s_prepared;
+    if (!size || size > (1u << 12))
+        return 0;
+    CDemoInventory inventory(DemoTradeFuzzCharacter(), nullptr);
+    inventory.ChangeCoins(5000);
+    CDemoVendor vendor(12);
+    vendor.Interact("Signal(16)", 1);
+    CDemoLoot loot;
+    loot.Drop(4);
+    const uint8_t* at = data;
+    const uint8_t* end = data + size;
+    while (at < end) {
+        const uint16_t msgId = kDemoTradeFuzzRequests[*at++ % std::size(kDemoTradeFuzzRequests)];
+        MsgFieldDef* def = msgId >= DEMO_VENDOR_REQUEST_BUY ? DemoVendorClientDef(msgId) : DemoLootClientDef(msgId);
+        std::vector<uint8_t> wire(2);
+        wire[0] = uint8_t(msgId);
+        wire[1] = uint8_t(msgId >> 8);
+        wire.insert(wire.end(), at, end);
+        std::vector<uint8_t> record(def[0].defSize);
+        CMsgUnpackAllocator allocator;
+        const uint8_t* read = wire.data();
+        bool bad = false;
+        if (!Msg::MsgUnpack(def, &read, wire.data() + wire.size(), record.data(), &allocator, &bad))
+            return 0;
+        at += (read - wire.data()) - 2;
+        DemoReply reply;
+        if (msgId >= DEMO_VENDOR_REQUEST_BUY) {
+            DemoVendorRequest request;
+            if (!DemoVendorDecode(msgId, record.data(), &request))
+                abort();
+            reply = vendor.Receive(request, &inventory, 1);
+        } else {
+            DemoLootRequest request;
+            if (!DemoLootDecode(msgId, record.data(), &request))
+                abort();
+            reply = loot.Receive(request, &inventory, 1);
+        }
+        if (reply.request.empty() || reply.result.empty() || inventory.GetCoins() > DEMO_INVENTORY_COINS_MAX)
+            abort();
+    }
+    return 0;
+}
