@@ -71,8 +71,8 @@ struct ItemToolTipData {
     // The look that replaces the definition's name, icon and description
     // (an item shows its own skin instead).
     const Content::IItemDef* skinDef = nullptr;
-    // Coded texts: the name instead of the definition's, and the text
-    // instead of the description.
+    // Literal texts (never read for markup): the name instead of the
+    // definition's, and the text instead of the description.
     const char16_t* customName = nullptr;
     const char16_t* extraText = nullptr;
 };

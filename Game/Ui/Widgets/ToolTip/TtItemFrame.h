@@ -53,7 +53,7 @@ enum : uint32_t {
     ITEM_TOOL_TIP_TEXT_OFF_HAND        = 49052,
     ITEM_TOOL_TIP_TEXT_EQUIPPED        = 46944,
     ITEM_TOOL_TIP_TEXT_EMPTY_UPGRADE   = 47252,
-    ITEM_TOOL_TIP_TEXT_UPGRADE_COUNTED = 49459,  // tag 13 the name, tag 8 the count
+    ITEM_TOOL_TIP_TEXT_UPGRADE_COUNTED = 49459,  // tag 13 the coloured name, tag 14 the count
     ITEM_TOOL_TIP_TEXT_SET_BONUS       = 49354,  // tag 13 the bonus
 };
 
@@ -77,7 +77,7 @@ uint32_t ItemToolTipHandOfSlot(uint32_t equipSlot);
 // Seconds a remaining time shows: an item's remaining milliseconds / 1000
 // (rounded down), a definition's duration rounded to whole seconds.
 uint32_t ItemToolTipItemSecondsLeft(uint32_t remainingMs);
-uint32_t ItemToolTipDefSeconds(uint32_t durationMs);
+uint32_t ItemToolTipDefSeconds(uint64_t durationMs);
 
 class CItemToolTipFrame final : public TCtlInstance<CItemToolTipFrame>, public ItemClient::IItemNotify {
 public:
@@ -107,26 +107,28 @@ public:
     float GetLineWidth() const { return m_lineWidth; }
 
 private:
+    // The item's stack count and upgrade, again after the item changed.
+    void ReadItem();
     void Rebuild();
     void OnItemEvent(ItemClient::IItem* item);
     void CreateHeader(const CharClient::CCharacter& character);
     void CreateValue();
     void CreateBindRule();
-    void CreateCrafting();
     void BuildPlainBody(const CharClient::CCharacter& character);
     void BuildEquipmentBody(const CharClient::CCharacter& character);
     void BuildNameLine();
     void AddUpgradeLines(bool equipment);
     void AddSetBonusLines(const CharClient::CCharacter& character, bool equipment);
+    void AddDescription();
     void AddDeveloperLine();
+    // Null or empty texts add nothing; the answer is the line's frame.
     uint32_t AddLine(const char16_t* codedText);
     uint32_t AddUpgradeRow(const Content::IItemDef* upgradeDef);
     void UpdateTimeLeft();
     void UpdateBound();
-    void UpdateCrafting(const CharClient::CCharacter* character);
+    void UpdateCrafting(const CharClient::CCharacter& character);
     void ListenAdvance(bool listen);
     void Unsubscribe();
-    FrameRect NameRect() const;
 
     TFArray<const Content::IItemDef*> m_compareList{MEM_ARENA_DEFAULT};
     uint32_t m_childTextFramesCount = 0;
@@ -136,6 +138,8 @@ private:
     const Content::IItemDef* m_itemDef = nullptr;
     const Content::IItemDef* m_crestItemDef = nullptr;
     float m_lineWidth = 0;
+    // Local, from the last layout.
+    FrameRect m_iconRect = {};
     uint32_t m_flags = 0;
     bool m_advancing = false;
     const char16_t* m_customName = nullptr;
@@ -158,5 +162,9 @@ private:
 };
 
 void ItemUpgradeRowFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+// The row's text: the empty slot's, else the upgrade's name in the upgrade
+// colour with the count of equipped items carrying its bonus list (red
+// above the list's length).
+const char16_t* ItemUpgradeRowText(const Content::IItemDef* upgradeDef);
 
 }  // namespace Ui::ToolTip
