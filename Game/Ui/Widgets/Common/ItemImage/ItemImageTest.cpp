@@ -112,6 +112,8 @@ std::string ItemImageTestShown(uint32_t defImageFrame, const Content::IItemDef* 
 
 class ItemImageTest : public CCtlSkinTestBase {
 protected:
+    // The tool tips' procedures as they were before the test.
+    const Ui::ToolTip::ItemToolTipProcs m_savedProcs = Ui::ToolTip::ItemToolTipGetProcs();
     void SetUp() override {
         CCtlSkinTestBase::SetUp();
         if (IsSkipped())
@@ -121,7 +123,7 @@ protected:
         s_seenToolTips.clear();
     }
     void TearDown() override {
-        Ui::ToolTip::ItemToolTipRegisterProcs({});
+        Ui::ToolTip::ItemToolTipRegisterProcs(m_savedProcs);
         CCtlSkinTestBase::TearDown();
     }
 
