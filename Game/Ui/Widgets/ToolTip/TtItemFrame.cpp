@@ -713,11 +713,15 @@ void CItemToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void
     const FrameRect icon = {msg->x0 + m_iconRect.x0, msg->y0 + m_iconRect.y0, msg->x0 + m_iconRect.x1,
                             msg->y0 + m_iconRect.y1};
     const uint32_t self = ThisFrame();
+    // Only the frame's part of the art, over the icon.
+    FrameContentParams frameParams;
+    frameParams.Init();
+    frameParams.SetTextureRectAll(UiRectRelativeUv({0, 0, TT_ITEM_ICON_FRAME_ART_SIZE.x, TT_ITEM_ICON_FRAME_ART_SIZE.y},
+                                                   TT_ITEM_ICON_FRAME_SUB_RECT));
+    UiArtDrawQuad(self, ITEM_TOOL_TIP_ICON_FRAME_ART, TT_ITEM_ICON_SHADER, TT_ITEM_ICON_FRAME_ART_SIZE, frameParams,
+                  icon, TT_ITEM_LAYER_ICON_FRAME);
     FrameContentParams params;
     params.Init();
-    UiArtDrawQuad(self, ITEM_TOOL_TIP_ICON_FRAME_ART, TT_ITEM_ICON_SHADER, TT_ITEM_ICON_FRAME_ART_SIZE, params,
-                  UiImageRectForSubRect(icon, TT_ITEM_ICON_FRAME_ART_SIZE, TT_ITEM_ICON_FRAME_SUB_RECT),
-                  TT_ITEM_LAYER_ICON_FRAME);
     const Content::IItemDef* iconDef = m_skinDef ? m_skinDef : m_itemDef;
     const char16_t* file = iconDef->GetFileIcon().GetStr();
     if (file && *file)
