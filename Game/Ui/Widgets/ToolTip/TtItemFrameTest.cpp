@@ -436,3 +436,52 @@ TEST_F(TtItemFrameTest, RegisteringOneKindKeepsTheOther) {
     ASSERT_NE(content, 0u);
     EXPECT_NE(FrameGetChild(content, ITEM_TOOL_TIP_CHILD_NAME), 0u);
 }
+
+// An upgrade with a bonus list: its own tool tip lists the bonuses,
+// inactive while nothing equipped carries them; a weapon that comes with
+// it shows the upgrade in its name, its row with the count "0/2" and the
+// same bonuses.
+TEST_F(TtItemFrameTest, AnUpgradesBonusesShowWithTheirState) {
+    Content::CItemCrestTier tiers[2] = {};
+    tiers[0].m_TextToolTip = 30001;
+    tiers[1].m_TextToolTip = 30002;
+    const void* tierList[2] = {&tiers[0], &tiers[1]};
+    Content::CItemCrestDef crest{};
+    crest.m_Tier.m_data = tierList;
+    crest.m_Tier.m_count = 2;
+    Content::CItemUpgradeComponent componentRecord{};
+    componentRecord.m_Crest.m_ptr = &crest;
+    Content::CItemDef rune{};
+    CTtItemTestDefs::Variant(&rune, Content::ITEM_TYPE_UPGRADE_COMPONENT, &componentRecord, 40);
+    rune.m_TextName = 30000;
+    std::vector<std::u16string> bonuses;
+    for (const Content::CItemCrestTier& tier : tiers)
+        bonuses.push_back(Coded(TextFormat(
+            ITEM_TOOL_TIP_TEXT_SET_BONUS, TEXT_PARAM_SEGMENT1,
+            TextFormat(ITEM_TOOL_TIP_TEXT_COLORED, TEXT_PARAM_LITERAL1, IsTextEncodeStateColor(false),
+                       TEXT_PARAM_SEGMENT1 + 1, TextGetCoded(tier.m_TextToolTip), 0),
+            0)));
+
+    const std::vector<std::u16string> own = Lines(OpenDef(&rune));
+    ASSERT_GE(own.size(), 3u);
+    EXPECT_EQ(own[0], CodedId(ITEM_TOOL_TIP_TEXT_SPACER));
+    EXPECT_EQ(std::vector<std::u16string>(own.begin() + 1, own.begin() + 3), bonuses);
+
+    m_defs.swordRecord.m_UpgradeSuffix.m_ptr = &rune;
+    const uint32_t sword = OpenDef(&m_defs.sword);
+    IsTextNameOptions name;
+    name.prefixDef = &rune;
+    EXPECT_EQ(TtItemTestCoded(sword, ITEM_TOOL_TIP_CHILD_NAME),
+              Coded(IsTextEncodeItemNameFull(&m_defs.sword, nullptr, name)));
+    const std::vector<std::u16string> lines = Lines(sword);
+    uint32_t row = 0;
+    while (row < lines.size() && FrameIdGet(FrameGetChild(sword, ITEM_TOOL_TIP_CHILD_LINES + row))->classes[0].proc !=
+                                     ItemUpgradeRowFrameProc)
+        ++row;
+    ASSERT_LT(row + 2, lines.size()) << "no upgrade row";
+    const uint32_t rowFrame = FrameGetChild(sword, ITEM_TOOL_TIP_CHILD_LINES + row);
+    const std::u16string counted = TtItemTestCoded(rowFrame, 1);
+    EXPECT_EQ(counted, Coded(ItemUpgradeRowText(&rune)));
+    EXPECT_NE(counted.find(u"0/2"), std::u16string::npos);
+    EXPECT_EQ(std::vector<std::u16string>(lines.begin() + row + 1, lines.begin() + row + 3), bonuses);
+}
