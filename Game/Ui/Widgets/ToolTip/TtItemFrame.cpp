@@ -86,10 +86,13 @@ const char16_t* TtItemUpgradeColor() {
     return IsTextEncodeActiveColor();
 }
 
+// The default text style.
+constexpr int32_t TT_ITEM_DEFAULT_STYLE = -1;
+
 uint32_t TtItemCreateText(uint32_t parent, uint32_t code, const char16_t* codedText, int32_t style) {
     CtlTextRecord record{codedText};
     const uint32_t text = FrameCreate(parent, TT_ITEM_TEXT_STYLE, code, CtlTextFrameProc, &record);
-    if (text)
+    if (text && style != TT_ITEM_DEFAULT_STYLE)
         CtlTextSetStyle(text, style);
     return text;
 }
@@ -271,11 +274,11 @@ void CItemToolTipFrame::OnCreate(const ItemToolTipData* data) {
     }
     if (m_flags & ITEM_TOOL_TIP_STATE_EQUIPPED)
         CreateHeader(*character);
-    CreateValue();
+    UpdateValue();
     CreateBindRule();
     if (m_itemDef->GetItemType() == Content::ITEM_TYPE_CRAFTING_MATERIAL) {
         m_flags |= ITEM_TOOL_TIP_STATE_CRAFTING;
-        TtItemCreateText(ThisFrame(), ITEM_TOOL_TIP_CHILD_CRAFTING, nullptr, 0);
+        TtItemCreateText(ThisFrame(), ITEM_TOOL_TIP_CHILD_CRAFTING, nullptr, TT_ITEM_DEFAULT_STYLE);
     }
     Rebuild();
     if (m_item)
@@ -319,13 +322,17 @@ void CItemToolTipFrame::CreateHeader(const CharClient::CCharacter& character) {
     control->SetTextFlags(TT_ITEM_HEADER_FLAGS);
 }
 
-void CItemToolTipFrame::CreateValue() {
+void CItemToolTipFrame::UpdateValue() {
     const bool timesEight = FrameTestStyles(ThisFrame(), ITEM_TOOL_TIP_STYLE_VALUE_X8) != 0;
     const uint64_t value = ItemToolTipValue(m_itemDef, m_count, timesEight);
-    if (!value)
+    uint32_t meter = GetChildFrame(ITEM_TOOL_TIP_CHILD_VALUE);
+    if (!value) {
+        if (meter)
+            FrameDestroy(meter);
         return;
-    const uint32_t meter = FrameCreate(ThisFrame(), MONEY_METER_STYLE_FIT, ITEM_TOOL_TIP_CHILD_VALUE, MoneyMeterProc,
-                                       nullptr);
+    }
+    if (!meter)
+        meter = FrameCreate(ThisFrame(), MONEY_METER_STYLE_FIT, ITEM_TOOL_TIP_CHILD_VALUE, MoneyMeterProc, nullptr);
     if (!meter)
         return;
     uint32_t amount = MoneyClampAmount(value);
@@ -339,7 +346,7 @@ void CItemToolTipFrame::CreateBindRule() {
     else if (m_item ? m_item->WillSoulbind() : ItemDefSoulbindsOnUse(m_itemDef))
         textId = ITEM_TOOL_TIP_TEXT_BIND_ON_EQUIP;
     if (textId)
-        TtItemCreateText(ThisFrame(), ITEM_TOOL_TIP_CHILD_BIND_RULE, TextGetCoded(textId), 0);
+        TtItemCreateText(ThisFrame(), ITEM_TOOL_TIP_CHILD_BIND_RULE, TextGetCoded(textId), TT_ITEM_DEFAULT_STYLE);
 }
 
 void CItemToolTipFrame::Rebuild() {
@@ -491,8 +498,9 @@ void CItemToolTipFrame::AddSetBonusLines(const CharClient::CCharacter& character
 
 void CItemToolTipFrame::AddDeveloperLine() {
     AddLine(TextGetCoded(ITEM_TOOL_TIP_TEXT_SPACER));
+    const char16_t* name = m_itemDef->GetFullName().GetStr();
     char16_t line[160];
-    StrPrintf(line, 160, u"%s [%u]", m_itemDef->GetFullName().GetStr(), m_itemDef->GetDataId());
+    StrPrintf(line, 160, u"%s [%u]", name ? name : u"", m_itemDef->GetDataId());
     AddLine(TtItemRaw(line));
 }
 
@@ -521,10 +529,15 @@ void CItemToolTipFrame::UpdateTimeLeft() {
     if ((m_flags & ITEM_TOOL_TIP_STATE_HIDE_DETAILS) || !duration) {
         ListenAdvance(false);
         TtItemDestroyChild(self, ITEM_TOOL_TIP_CHILD_TIME_LEFT);
+        m_secondsShown = UINT32_MAX;
         return;
     }
     const uint32_t seconds =
         m_item ? ItemToolTipItemSecondsLeft(m_item->GetTimerRemaining()) : ItemToolTipDefSeconds(duration);
+    // Each frame asks; the text changes once a second.
+    if (seconds == m_secondsShown && GetChildFrame(ITEM_TOOL_TIP_CHILD_TIME_LEFT))
+        return;
+    m_secondsShown = seconds;
     if (seconds) {
         ListenAdvance(true);
         TtItemShowText(self, ITEM_TOOL_TIP_CHILD_TIME_LEFT,
@@ -593,7 +606,7 @@ void CItemToolTipFrame::OnItemEvent(ItemClient::IItem* item) {
         return;
     ReadItem();
     if (TtItemControlledCharacter())
-        BuildNameLine();
+        UpdateValue();
     Rebuild();
 }
 
@@ -697,8 +710,10 @@ void CItemToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsg
     for (const uint32_t code : {ITEM_TOOL_TIP_CHILD_HEADER, ITEM_TOOL_TIP_CHILD_VALUE, ITEM_TOOL_TIP_CHILD_BIND_RULE,
                                 ITEM_TOOL_TIP_CHILD_BOUND, ITEM_TOOL_TIP_CHILD_TIME_LEFT, ITEM_TOOL_TIP_CHILD_FOOTER})
         measure(code, maxWidth);
-    if (GetChildFrame(ITEM_TOOL_TIP_CHILD_CRAFTING))
-        total.y += measure(ITEM_TOOL_TIP_CHILD_CRAFTING, maxWidth).y > 0 ? ITEM_TOOL_TIP_CRAFTING_GAP : 0;
+    if (GetChildFrame(ITEM_TOOL_TIP_CHILD_CRAFTING)) {
+        measure(ITEM_TOOL_TIP_CHILD_CRAFTING, maxWidth);
+        total.y += ITEM_TOOL_TIP_CRAFTING_GAP;
+    }
     m_lineWidth = 0;
     for (uint32_t i = 0; i < m_childTextFramesCount; ++i)
         m_lineWidth = std::max(m_lineWidth, measure(ITEM_TOOL_TIP_CHILD_LINES + i, maxWidth).x);

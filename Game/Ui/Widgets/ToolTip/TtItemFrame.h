@@ -112,7 +112,8 @@ private:
     void Rebuild();
     void OnItemEvent(ItemClient::IItem* item);
     void CreateHeader(const CharClient::CCharacter& character);
-    void CreateValue();
+    // The money meter of the value, made, updated or destroyed.
+    void UpdateValue();
     void CreateBindRule();
     void BuildPlainBody(const CharClient::CCharacter& character);
     void BuildEquipmentBody(const CharClient::CCharacter& character);
@@ -142,6 +143,8 @@ private:
     FrameRect m_iconRect = {};
     uint32_t m_flags = 0;
     bool m_advancing = false;
+    // The remaining-time line's seconds; UINT32_MAX while it shows none.
+    uint32_t m_secondsShown = UINT32_MAX;
     const char16_t* m_customName = nullptr;
     const char16_t* m_extraText = nullptr;
 };
