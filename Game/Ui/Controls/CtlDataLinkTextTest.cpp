@@ -200,6 +200,8 @@ namespace {
 
 class CtlDataLinkTextTest : public CCtlDialogTestBase {
 protected:
+    // The tool tips' procedures as they were before the test.
+    const Ui::ToolTip::ItemToolTipProcs m_savedProcs = Ui::ToolTip::ItemToolTipGetProcs();
     void SetUp() override {
         CCtlDialogTestBase::SetUp();
         TextSetDecoder(&m_links);
@@ -209,7 +211,7 @@ protected:
         CDlTestLink::s_item = &m_item;
     }
     void TearDown() override {
-        Ui::ToolTip::ItemToolTipRegisterProcs({});
+        Ui::ToolTip::ItemToolTipRegisterProcs(m_savedProcs);
         CDlTestLink::s_item = nullptr;
         CDlTestLink::s_point = nullptr;
         DataLinkSetDecoder(nullptr);

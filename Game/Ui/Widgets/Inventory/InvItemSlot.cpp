@@ -252,9 +252,11 @@ private:
 
     // The split dialog under the slot asks how many of the stack move.
     void OpenStackSplit(CItem* item) { InvStackSplitOpen(ThisFrame(), this, item); }
-    // Filled by their own features: the item's tool tip, its context menu,
-    // its chat links, the dialogs it opens and the confirmations it asks.
-    void ShowToolTip() {}
+    // The item's tool tip (with the equipped items it compares with) as
+    // child 4, instead of any shown before.
+    void ShowToolTip();
+    // Filled by their own features: the item's context menu, its chat
+    // links, the dialogs it opens and the confirmations it asks.
     void OpenContextMenu(Vec2) {}
     void SendChatLink() {}
     void InsertChatLink() {}
@@ -363,6 +365,13 @@ void CItemSlotFrame::SetItem(CItem* item) {
         ShowToolTip();
     if (const uint32_t menu = GetChildFrame(ITEM_SLOT_CHILD_CONTEXT_MENU))
         FrameDestroy(menu);
+}
+
+void CItemSlotFrame::ShowToolTip() {
+    if (const uint32_t toolTip = GetChildFrame(ITEM_SLOT_CHILD_TOOL_TIP))
+        FrameDestroy(toolTip);
+    if (const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE))
+        ItemImageShowToolTip(ThisFrame(), ITEM_SLOT_CHILD_TOOL_TIP, CtlInstanceFromFrame<IItemImage>(image), true);
 }
 
 void CItemSlotFrame::Refresh(uint32_t dragEffect) {

@@ -18,6 +18,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -37,6 +38,15 @@ using Ui::Inventory::IItemSlotFrameNotify;
 using namespace InvSlotTest;
 constexpr uint32_t LEFT = 0;
 constexpr uint32_t RIGHT = 2;
+
+// The items whose comparison tool tip opened.
+std::vector<ItemClient::IItem*> s_invSlotTestToolTipItems;
+
+void InvSlotTestToolTipProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_CREATE && param)
+        s_invSlotTestToolTipItems.push_back((*static_cast<Ui::ToolTip::ItemToolTipData* const*>(param))->item);
+    FrameDefProc(hdr, param, out);
+}
 
 class CInvSlotTestNotify final : public IItemSlotFrameNotify {
 public:
@@ -361,4 +371,25 @@ TEST(InvItemSlotCooldownTest, BlinksInTheLastMinuteAndWaitsForTheNextMinuteBefor
     };
     for (const Wait& w : waits)
         EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownWait(w.remainingMs), w.waitMs) << w.remainingMs;
+}
+
+// Hovering an item opens its tool tip (with the equipped items it compares
+// with) as child 4; an empty slot opens none.
+TEST_F(InvItemSlotTest, HoveringAnItemOpensItsToolTip) {
+    const Ui::ToolTip::ItemToolTipProcs saved = Ui::ToolTip::ItemToolTipGetProcs();
+    Ui::ToolTip::ItemToolTipRegisterComparisonProc(InvSlotTestToolTipProc);
+    s_invSlotTestToolTipItems.clear();
+    CInvSlotTestItem* ore = m_world->Put(INV, 4, &m_defs.ore, 12);
+    const uint32_t slot = MakeSlot(INV, 4);
+    const uint32_t empty = MakeSlot(INV, 9, 200);
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(slot), 0);
+    Advance();
+    EXPECT_NE(FrameGetChild(slot, ITEM_SLOT_CHILD_TOOL_TIP), 0u);
+    EXPECT_EQ(s_invSlotTestToolTipItems, std::vector<ItemClient::IItem*>{ore});
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(empty), 0);
+    Advance();
+    EXPECT_EQ(FrameGetChild(empty, ITEM_SLOT_CHILD_TOOL_TIP), 0u);
+    EXPECT_EQ(s_invSlotTestToolTipItems.size(), 1u);
+    Ui::ToolTip::ItemToolTipRegisterProcs(saved);
+    s_invSlotTestToolTipItems.clear();
 }

@@ -8,7 +8,7 @@ uint32_t TtDataLinkOpenItem(uint32_t parentId, uint32_t childCode, ItemClient::I
     if (!item)
         return 0;
     ItemToolTipData data;
-    data.item = item;
+    ItemToolTipDataInitItem(&data, item, 0, nullptr);
     return ItemToolTipOpen(parentId, childCode, data, false);
 }
 

@@ -39,8 +39,8 @@ struct SeenToolTip {
     uint32_t flags;
     ItemClient::IItem* item;
     const Content::IItemDef* itemDef;
-    const Content::IItemDef* overrideDef;
-    std::vector<std::u16string> lines;
+    const Content::IItemDef* skinDef;
+    std::u16string extraText;
     uint32_t depth;
 };
 std::vector<SeenToolTip> s_seenToolTips;
@@ -50,10 +50,8 @@ template <bool Comparison>
 void ItemImageTestToolTipProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr->msgId == FRAME_MSG_CREATE && param) {
         const auto* data = *static_cast<const ItemToolTipData* const*>(param);
-        SeenToolTip seen = {Comparison, data->count, data->flags, data->item, data->itemDef, data->overrideDef,
-                            {}, 0};
-        for (const char16_t* line : data->extraLines)
-            seen.lines.emplace_back(line);
+        SeenToolTip seen = {Comparison, data->count, data->flags, data->item, data->itemDef, data->skinDef,
+                            data->extraText ? data->extraText : u"", 0};
         for (uint32_t frame = hdr->frameId; frame && frame != s_toolTipOwner; frame = FrameGetParent(frame))
             ++seen.depth;
         s_seenToolTips.push_back(seen);
@@ -114,6 +112,8 @@ std::string ItemImageTestShown(uint32_t defImageFrame, const Content::IItemDef* 
 
 class ItemImageTest : public CCtlSkinTestBase {
 protected:
+    // The tool tips' procedures as they were before the test.
+    const Ui::ToolTip::ItemToolTipProcs m_savedProcs = Ui::ToolTip::ItemToolTipGetProcs();
     void SetUp() override {
         CCtlSkinTestBase::SetUp();
         if (IsSkipped())
@@ -123,7 +123,7 @@ protected:
         s_seenToolTips.clear();
     }
     void TearDown() override {
-        Ui::ToolTip::ItemToolTipRegisterProcs({});
+        Ui::ToolTip::ItemToolTipRegisterProcs(m_savedProcs);
         CCtlSkinTestBase::TearDown();
     }
 
@@ -305,8 +305,8 @@ TEST_F(ItemImageTest, TheDefinitionImagesToolTipCarriesItsCountAndBothDefinition
         EXPECT_EQ(seen.count, 3u);
         EXPECT_EQ(seen.item, nullptr);
         EXPECT_EQ(seen.itemDef, &m_defA);
-        EXPECT_EQ(seen.overrideDef, &m_defB);
-        EXPECT_TRUE(seen.lines.empty());
+        EXPECT_EQ(seen.skinDef, &m_defB);
+        EXPECT_TRUE(seen.extraText.empty());
     }
     EXPECT_TRUE(s_seenToolTips[0].comparison);
     EXPECT_EQ(s_seenToolTips[0].depth, 2u) << "the host alone";
@@ -322,29 +322,29 @@ TEST_F(ItemImageTest, TheToolTipRecordStartsWithCountOneTheFlagsTheItemAndTheTex
     struct Case {
         uint32_t flags;
         const char16_t* text;
-        std::vector<std::u16string> lines;
     };
     const Case cases[] = {
-        {0, nullptr, {}},
-        {6, u"Crafted by you", {u"Crafted by you"}},
+        {0, nullptr},
+        {6, u"Crafted by you"},
     };
     CItemImageTestItem item(7, &m_defA);
     for (const Case& c : cases) {
         ItemToolTipData data;
         data.count = 9;
         data.itemDef = &m_defB;
-        data.extraLines.Add(u"left over");
+        data.skinDef = &m_defA;
+        data.compareList.Add(&m_defB);
+        data.extraText = u"left over";
         ItemToolTipDataInitWithText(&data, &item, c.flags, c.text);
         EXPECT_EQ(data.count, 1u);
         EXPECT_EQ(data.flags, c.flags);
         EXPECT_EQ(data.item, &item);
         EXPECT_EQ(data.itemDef, nullptr);
-        EXPECT_EQ(data.overrideDef, nullptr);
-        EXPECT_EQ(data.extraLines.GrowSize(), 64u);
-        EXPECT_EQ(data.extraLines.GetArena(), unsigned(MEM_ARENA_DEFAULT));
-        ASSERT_EQ(data.extraLines.Count(), c.lines.size());
-        for (unsigned i = 0; i < data.extraLines.Count(); ++i)
-            EXPECT_EQ(std::u16string(data.extraLines[i]), c.lines[i]);
+        EXPECT_EQ(data.skinDef, nullptr);
+        EXPECT_EQ(data.compareList.Count(), 0u);
+        EXPECT_EQ(data.compareList.GrowSize(), 64u);
+        EXPECT_EQ(data.compareList.GetArena(), unsigned(MEM_ARENA_DEFAULT));
+        EXPECT_EQ(data.extraText, c.text);
     }
 }
 

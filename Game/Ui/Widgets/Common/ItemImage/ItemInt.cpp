@@ -35,9 +35,8 @@ uint32_t ItemDefImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItem
     if (!image || !image->GetItemDef())
         return 0;
     Ui::ToolTip::ItemToolTipData data;
+    Ui::ToolTip::ItemToolTipDataInit(&data, image->GetItemDef(), image->GetOverrideDef(), 0);
     data.count = image->GetCount();
-    data.itemDef = image->GetItemDef();
-    data.overrideDef = image->GetOverrideDef();
     return Ui::ToolTip::ItemToolTipOpen(frameId, childCode, data, comparison);
 }
 
@@ -56,13 +55,6 @@ void ItemToolTipDataInitWithText(Ui::ToolTip::ItemToolTipData* data, ItemClient:
     ASSERTMSG(data, "data");
     if (!data)
         return;
-    data->extraLines.Free();
-    data->extraLines.SetGrowSize(Ui::ToolTip::ITEM_TOOL_TIP_LINES_GROWTH);
-    data->count = 1;
-    data->flags = flags;
-    data->item = item;
-    data->itemDef = nullptr;
-    data->overrideDef = nullptr;
-    if (extraText)
-        data->extraLines.Add(extraText);
+    Ui::ToolTip::ItemToolTipDataInitItem(data, item, flags, nullptr);
+    data->extraText = extraText;
 }

@@ -51,7 +51,7 @@ uint32_t ItemDefImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItem
 // The same for the image's item (count 1); nothing opens without one.
 uint32_t ItemImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItemImage* image, bool comparison);
 
-// Count 1, the flags and the item, no extra lines but the text when one is
-// given.
+// Count 1, the flags and the item, nothing to compare with, and the text
+// (null for none) in place of the description.
 void ItemToolTipDataInitWithText(Ui::ToolTip::ItemToolTipData* data, ItemClient::IItem* item, uint32_t flags,
                                  const char16_t* extraText);
