@@ -9,9 +9,14 @@ public:
 };
 
 CVendCliContext s_vendCliContext;
+VendorClient::IContext* s_vendCliTestContext = nullptr;
 
 }  // namespace
 
 VendorClient::IContext* VendCliContextGet() {
-    return &s_vendCliContext;
+    return s_vendCliTestContext ? s_vendCliTestContext : &s_vendCliContext;
+}
+
+void VendCliContextSet(VendorClient::IContext* context) {
+    s_vendCliTestContext = context;
 }

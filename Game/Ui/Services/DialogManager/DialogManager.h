@@ -258,7 +258,7 @@ public:
     // PortalClient::IGroupNotify
     void OnGroupMemberChanged(PortalClient::IGroup* group, PortalClient::IUser* member) override;
     // VendorClient::IVendorContextNotify
-    void OnVendorOpened() override;
+    void OnVendorOpened(VendorClient::IVendorInstance* instance) override;
     // View::IViewContextNotify
     void OnViewChanged(uint32_t oldView, uint32_t newView) override;
     void OnViewReset() override;

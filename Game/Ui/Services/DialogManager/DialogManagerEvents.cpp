@@ -448,7 +448,7 @@ void CDialogMgr::OnGroupMemberChanged(PortalClient::IGroup* group, PortalClient:
         InviteToGuildOf(group);
 }
 
-void CDialogMgr::OnVendorOpened() {
+void CDialogMgr::OnVendorOpened(VendorClient::IVendorInstance*) {
     OpenVendor();
 }
 

@@ -151,7 +151,7 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
         {"communication", [](Ui::CDialogMgr& m) { m.OnCommStateChanged(); }, {"OpenContacts 1"}},
         {"queue position", [](Ui::CDialogMgr& m) { m.OnRedirectQueuePosition(); }, {"OpenRedirectQueue"}},
         {"redirect ready", [](Ui::CDialogMgr& m) { m.OnRedirectReady(); }, {"OpenRedirectQueueReady"}},
-        {"vendor", [](Ui::CDialogMgr& m) { m.OnVendorOpened(); }, {"OpenVendor"}},
+        {"vendor", [](Ui::CDialogMgr& m) { m.OnVendorOpened(nullptr); }, {"OpenVendor"}},
         {"upgrade start", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeStart(); }, {"OpenWvwObjectiveUpgrade"}},
         {"upgrade end", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeEnd(); }, {"CloseDialog 54"}, 54},
         {"death", [&](Ui::CDialogMgr& m) { m.OnDeath(&m_world.character, {}); }, {"CloseDialog 28"}, 28},

@@ -1,0 +1,3 @@
+#include "Game/Ui/Widgets/VendorDialog/VndItemDetail.h"
+
+void VndItemDetailProc(const FrameMsgHdr*, void*, void*) {}
