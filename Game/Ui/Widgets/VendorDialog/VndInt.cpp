@@ -1,12 +1,29 @@
 #include "Game/Ui/Widgets/VendorDialog/VndInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/ConstCharEquip.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Common/CountMeter.h"
+#include "Game/Ui/Widgets/Common/MoneyMeter.h"
 #include "Game/Vendor/Cli/VendCliContext.h"
+
+namespace {
+
+constexpr uint32_t VND_INT_METER_STYLE = 48;
+constexpr uint32_t VND_INT_ART_SHADER = 1;
+constexpr float VND_INT_ART_SIZE = 32;
+constexpr float VND_INT_ART_BORDER = 8;
+
+}  // namespace
 
 namespace Ui::VendorDialog {
 
@@ -63,6 +80,82 @@ bool VndIntCanPay(uint64_t amount, uint32_t price) {
 
 uint32_t VndIntPriceColor(uint32_t serviceType, bool canPay) {
     return VndIntIsBuyService(serviceType) && !canPay ? VND_INT_COLOR_UNAFFORDABLE : VND_INT_COLOR_AFFORDABLE;
+}
+
+uint32_t VndIntCreateMeter(uint32_t parentId, uint32_t childCode, uint32_t currencyType,
+                           const Content::IItemDef* currencyItem) {
+    switch (currencyType) {
+    case VendorClient::VENDOR_COST_TYPE_COINS:
+        return FrameCreate(parentId, VND_INT_METER_STYLE, childCode, MoneyMeterProc, nullptr);
+    case VendorClient::VENDOR_COST_TYPE_GLORY:
+        return FrameCreate(parentId, VND_INT_METER_STYLE, childCode, CurrencyLabelAProc, nullptr);
+    case VendorClient::VENDOR_COST_TYPE_ITEM: {
+        if (!currencyItem)
+            return 0;
+        CurrencyMeterRecord record = {currencyItem->GetFileIcon().GetStr()};
+        return FrameCreate(parentId, VND_INT_METER_STYLE, childCode, CurrencyMeterProc, &record);
+    }
+    case VendorClient::VENDOR_COST_TYPE_KARMA:
+        return FrameCreate(parentId, VND_INT_METER_STYLE, childCode, KarmaMeterProc, nullptr);
+    case VendorClient::VENDOR_COST_TYPE_INFLUENCE:
+        return FrameCreate(parentId, VND_INT_METER_STYLE, childCode, TokenMeterProc, nullptr);
+    default: return 0;
+    }
+}
+
+void VndIntSetMeterValue(uint32_t meterId, uint64_t amount) {
+    if (!meterId)
+        return;
+    uint32_t value = MoneyClampAmount(amount);
+    FrameSendMsg(meterId, COUNT_METER_MSG_SET_COUNT, &value, nullptr);
+}
+
+void VndIntSetMeterColor(uint32_t meterId, uint32_t color) {
+    if (meterId)
+        FrameSendMsg(meterId, COUNT_METER_MSG_SET_COLOR, &color, nullptr);
+}
+
+void VndIntDrawFramedArt(uint32_t frameId, uint32_t fileId, const FrameRect& rect, uint32_t layer, uint32_t color) {
+    if (!(rect.x1 - rect.x0 >= VND_INT_ART_BORDER) || !(rect.y1 - rect.y0 >= VND_INT_ART_BORDER))
+        return;
+    CIGrMaterial* material = UiArtMaterial(fileId, VND_INT_ART_SHADER);
+    if (!material)
+        return;
+    FrameContentParams params;
+    params.Init();
+    params.SetLayer(layer);
+    params.SetColor(color);
+    params.SetMaterial(material, {VND_INT_ART_SIZE, VND_INT_ART_SIZE});
+    params.SetModelRect(rect);
+    UiCommonDrawNinePatch(frameId, params, VND_INT_ART_BORDER, VND_INT_ART_BORDER);
+    GrMaterialRelease(material);
+}
+
+uint32_t CVndIntTextCharacter::GetLevel() const {
+    return m_coreStats ? m_coreStats->GetLevel() : 0;
+}
+
+uint32_t CVndIntTextCharacter::GetProfession() const {
+    return m_coreStats ? m_coreStats->GetProfession() : 0;
+}
+
+uint32_t CVndIntTextCharacter::GetEquipRestrictions(const Content::IItemDef* itemDef) const {
+    if (!m_coreStats || !itemDef)
+        return 0;
+    return ConstCharItemGetEquipRestrictions(itemDef, m_coreStats->GetLevel(), m_coreStats->GetProfession(),
+                                             m_coreStats->GetRace(), m_coreStats->GetSex());
+}
+
+void VndIntCollectListItems(uint32_t listId, TFArray<uint32_t>* frames) {
+    if (!listId || !frames)
+        return;
+    uint32_t frame = 0, code = 0;
+    CtlFrameListGetRelatedItem(listId, CTL_FRAME_LIST_FIRST, 0, &frame, &code);
+    while (frame) {
+        frames->Add(frame);
+        const uint32_t sibling = code;
+        CtlFrameListGetRelatedItem(listId, CTL_FRAME_LIST_AFTER, sibling, &frame, &code);
+    }
 }
 
 void CVndIntCharacterLink::Register(const Listeners& listeners) {

@@ -6,6 +6,11 @@
 // character's inventory, core stats and player that every page, list and
 // detail keeps while it is shown. Client context thread only.
 
+#include "Core/Basics/Math.h"
+#include "Core/Collections/Array.h"
+#include "Engine/Frame/FrameCore.h"
+#include "Game/Ui/Services/Item/IsTextEncode.h"
+
 #include <cstdint>
 
 namespace CharClient {
@@ -75,6 +80,40 @@ uint64_t VndIntGetPlayerAmount(const VndIntWallet& wallet, uint32_t currencyType
 bool VndIntCanPay(uint64_t amount, uint32_t price);
 // Red for a price the player cannot pay in a buy-like service, else white.
 uint32_t VndIntPriceColor(uint32_t serviceType, bool canPay);
+
+// The price or amount meter of a currency type as the frame's child (style
+// 48): the coin meter (0), the account-currency label (1), the currency
+// meter with currencyItem's icon (2), the karma meter (3), the token meter
+// (4). Another type, or type 2 without a currency item, creates nothing
+// and answers 0.
+uint32_t VndIntCreateMeter(uint32_t parentId, uint32_t childCode, uint32_t currencyType,
+                           const Content::IItemDef* currencyItem);
+// The meter's value (above 2^32 - 1 it shows the maximum) and text colour.
+void VndIntSetMeterValue(uint32_t meterId, uint64_t amount);
+void VndIntSetMeterColor(uint32_t meterId, uint32_t color);
+
+// The vendor frames' 32 x 32 art with borders of 8 as a nine-patch over
+// the rectangle on the layer, in the colour; nothing when the rectangle is
+// smaller than a border.
+void VndIntDrawFramedArt(uint32_t frameId, uint32_t fileId, const FrameRect& rect, uint32_t layer, uint32_t color);
+
+// What the item texts read of the controlled character: its core stats'
+// level and profession and the equipment rules for them.
+class CVndIntTextCharacter final : public IIsTextCharacter {
+public:
+    explicit CVndIntTextCharacter(const CharClient::CCoreStats* coreStats) : m_coreStats(coreStats) {}
+    uint32_t GetLevel() const override;
+    uint32_t GetProfession() const override;
+    uint32_t GetEquipRestrictions(const Content::IItemDef* itemDef) const override;
+    uint32_t GetDisciplineMask() const override { return 0; }
+    uint32_t GetDisciplineLevel(uint32_t) const override { return 0; }
+
+private:
+    const CharClient::CCoreStats* m_coreStats;
+};
+
+// The item frames of a frame list in its order (none for list 0).
+void VndIntCollectListItems(uint32_t listId, TFArray<uint32_t>* frames);
 
 // The controlled character's parts, registered with the listeners of one
 // frame. Without a controlled character it stays empty; the assertions

@@ -17,7 +17,9 @@
 
 #include "Engine/Frame/FrameCore.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Content {
 class IItemDef;
@@ -87,6 +89,20 @@ struct VndItemListEntryData {
 
 // Whether a code names a nested group rather than a row.
 bool VndItemListIsGroupCode(int32_t code);
+
+// The rows of one group of the list in their order (a list without groups
+// is one expanded group).
+struct VndItemListGroupRows {
+    bool expanded = true;
+    std::vector<int32_t> codes;
+};
+// The row that takes the selection when row `row` of group `group` goes:
+// the next row of that group, else the first row of the next expanded group
+// that has rows, else the previous row of that group, else the last row of
+// the previous expanded group that has rows. False when there is none (or
+// the indexes name no row).
+bool VndItemListPickNeighbour(const std::vector<VndItemListGroupRows>& groups, size_t group, size_t row,
+                              int32_t* code);
 
 }  // namespace Ui::VendorDialog
 
