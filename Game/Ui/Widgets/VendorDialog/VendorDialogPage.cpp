@@ -75,14 +75,12 @@ VndIntWallet VendorControlledWallet() {
     const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
     if (!character)
         return {};
-    const CharClient::CPlayer* player = character->GetPlayer();
+    const CharClient::CPlayer* player = chars->GetControlledPlayer();
     const VndIntWallet wallet = {character->GetInventory(), character->GetCoreStats(),
                                  player ? player->GetAccountMgr() : nullptr};
     ASSERTMSG(wallet.inventory, "inventory");
     ASSERTMSG(wallet.coreStats, "coreStats");
     ASSERTMSG(wallet.accountMgr, "accountMgr");
-    if (!wallet.inventory || !wallet.coreStats || !wallet.accountMgr)
-        return {};
     return wallet;
 }
 

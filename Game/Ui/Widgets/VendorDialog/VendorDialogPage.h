@@ -86,8 +86,8 @@ private:
 VendorClient::IVendorInstance* VendorActiveInstance();
 
 // The controlled character's inventory, core stats and account manager
-// (reading each asserts "inventory", "coreStats" and "accountMgr"); all
-// null without a controlled player character.
+// (a missing one asserts "inventory", "coreStats" or "accountMgr" and
+// holds nothing); all null without a controlled character.
 VndIntWallet VendorControlledWallet();
 // What the player has of the currency for a purchase: coins, account
 // balance (at most 0xFFFFFFFF) or karma; every other currency counts as
