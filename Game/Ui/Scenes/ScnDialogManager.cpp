@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/System/DlgGameMenu.h"
+#include "Game/Ui/Widgets/VendorDialog/VendorDialog.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
@@ -101,7 +102,7 @@ const DialogTable s_dialogGameTable = {
         /* 48 redirect ready */ DialogFrame(0x14, R_REPLACE, P_CENTER),
         /* 49 match countdown */ DialogFrame(0x4, R_ASSERT, P_CENTER),
         /* 50 item transmutation */ DialogFrame(0x914, DIALOG_RULE_CLOSE_ONLY, DIALOG_PLACE_SIDE),
-        /* 51 vendor */ DialogFrame(0xD04, R_CLOSE_OLD, DIALOG_PLACE_FIT),
+        /* 51 vendor */ DialogFrame(0xD04, R_CLOSE_OLD, DIALOG_PLACE_FIT, VendorDialogProc),
         /* 52 waypoint confirmation */ DialogFrame(0x14, R_ASSERT, P_CENTER),
         /* 53 the gameplay scene's world map */ DialogNone(),
         /* 54 objective upgrade */ DialogFrame(0x904, R_KEEP, DIALOG_PLACE_FIT),
