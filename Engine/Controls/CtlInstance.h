@@ -216,6 +216,7 @@ void TCtlInstance<C>::Create(const FrameMsgHdr* hdr, void* param) {
 
 template <class C>
 void TCtlInstance<C>::Destroy(const FrameMsgHdr* hdr) {
+    static_assert(!HandlerOf<FRAME_MSG_DESTROY>(), "FRAME_MSG_DESTROY runs ~C: C lets go of what it holds there");
     C* object = GetInstance(hdr);
     if (!object)
         return;

@@ -82,7 +82,10 @@ public:
         WipeTransitionSetup(&m_wipe, AGENT_STATUS_CHAT_BUBBLE_WIPE_SECONDS, AGENT_STATUS_CHAT_BUBBLE_WIPE_SECONDS,
                             this);
     }
-    ~CChatBubbleFrame() { WipeTransitionClearNotify(&m_wipe); }
+    ~CChatBubbleFrame() {
+        m_agent.Set(nullptr);
+        WipeTransitionClearNotify(&m_wipe);
+    }
     CChatBubbleFrame(const CChatBubbleFrame&) = delete;
     CChatBubbleFrame& operator=(const CChatBubbleFrame&) = delete;
 
@@ -95,11 +98,6 @@ public:
         SetTextColor(CHAT_BUBBLE_COLOR_DARK);
         if (ICtlTextDataLink* link = CtlInstanceFromFrame<ICtlTextDataLink>(text))
             link->SetTextStyle(AGENT_STATUS_CHAT_BUBBLE_TEXT_STYLE);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr&, void*, void*) {
-        m_agent.Set(nullptr);
-        WipeTransitionClearNotify(&m_wipe);
     }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {

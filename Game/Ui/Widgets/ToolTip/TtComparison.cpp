@@ -243,7 +243,7 @@ void CItemComparisonToolTipFrame::OnCreate(const ItemToolTipData* data) {
     Build();
 }
 
-void CItemComparisonToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr&, void*, void*) {
+CItemComparisonToolTipFrame::~CItemComparisonToolTipFrame() {
     ReleaseCharacter();
     ReleaseItem();
 }

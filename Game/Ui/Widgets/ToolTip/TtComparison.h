@@ -88,12 +88,11 @@ class CItemComparisonToolTipFrame final : public TCtlInstance<CItemComparisonToo
                                           public ItemClient::IItemNotify {
 public:
     CItemComparisonToolTipFrame() = default;
-    ~CItemComparisonToolTipFrame() = default;
+    ~CItemComparisonToolTipFrame();
     CItemComparisonToolTipFrame(const CItemComparisonToolTipFrame&) = delete;
     CItemComparisonToolTipFrame& operator=(const CItemComparisonToolTipFrame&) = delete;
 
     void OnCreate(const ItemToolTipData* data);
-    void OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);

@@ -83,7 +83,7 @@ void CToolTipFixedFrame::OnCreate(const uint32_t* dock) {
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
-void CToolTipFixedFrame::OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr&, void*, void*) {
+CToolTipFixedFrame::~CToolTipFixedFrame() {
     WipeTransitionClearNotify(&m_wipe);
 }
 

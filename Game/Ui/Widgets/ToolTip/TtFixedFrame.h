@@ -83,12 +83,11 @@ float ToolTipFixedOpacity(uint32_t state, const WipeTransition& wipe);
 class CToolTipFixedFrame final : public TCtlInstance<CToolTipFixedFrame>, public Ui::IWipeTransitionNotify {
 public:
     CToolTipFixedFrame() = default;
-    ~CToolTipFixedFrame() = default;
+    ~CToolTipFixedFrame();
     CToolTipFixedFrame(const CToolTipFixedFrame&) = delete;
     CToolTipFixedFrame& operator=(const CToolTipFixedFrame&) = delete;
 
     void OnCreate(const uint32_t* dock);
-    void OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
