@@ -360,7 +360,7 @@ bool CAvGadgetContainer::HidesUntilSparkle() {
 }
 
 bool CAvGadgetContainer::ShouldSparkle() {
-    LootClient::ILootable* lootable = LootCliContextGet()->GetLootable(GetAgent()->GetAgentId());
+    LootClient::ILootable* lootable = LootCliContextGet()->FindLootableByAgent(GetAgent()->GetAgentId());
     return lootable && lootable->HasLoot() && m_gadget->IsUsable();
 }
 
@@ -409,7 +409,7 @@ void CAvGadgetContainer::OnLootableRemoved(LootClient::ILootable* lootable) {
         m_sparkle.Hide(m_world.GetEffects());
 }
 
-void CAvGadgetContainer::OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t state) {
+void CAvGadgetContainer::OnLootableHasLootChanged(LootClient::ILootable* lootable, uint32_t state) {
     if (IsOwnLootable(lootable))
         SetSparkle(state == 1);
 }

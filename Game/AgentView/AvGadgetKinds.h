@@ -176,7 +176,7 @@ public:
 
     // LootClient::IContextNotify.
     void OnLootableRemoved(LootClient::ILootable* lootable) override;
-    void OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t state) override;
+    void OnLootableHasLootChanged(LootClient::ILootable* lootable, uint32_t state) override;
 
     bool IsSparkleShown() const { return m_sparkle.IsShown(); }
     bool WasSparkleShown() const { return m_sparkleShown != 0; }

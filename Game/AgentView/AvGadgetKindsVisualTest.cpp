@@ -284,14 +284,32 @@ public:
     CAvKindsTestLoot(const CAvKindsTestLoot&) = delete;
     CAvKindsTestLoot& operator=(const CAvKindsTestLoot&) = delete;
 
-    LootClient::ILootable* GetLootable(uint32_t id) override { return exists && id == agentId ? this : nullptr; }
+    LootClient::ILootable* FindLootableByAgent(uint32_t id) override {
+        return exists && id == agentId ? this : nullptr;
+    }
     void AddNotify(LootClient::IContextNotify* notify) override { listeners.push_back(notify); }
     void RemoveNotify(LootClient::IContextNotify* notify) override {
         listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
     }
-    uint32_t GetAgentId() override { return agentId; }
-    bool HasLoot() override { return hasLoot; }
-    bool CanOpen() override { return true; }
+    uint32_t GetAgentId() const override { return agentId; }
+    bool HasLoot() const override { return hasLoot; }
+    // The rest of a lootable: empty, never looted.
+    uint32_t GetLootingValue() const override { return 0; }
+    LootClient::LootItemEntry GetItem(uint32_t) const override { return {}; }
+    uint32_t GetItemCount() const override { return 0; }
+    uint32_t GetKind() const override { return 0; }
+    uint32_t GetLootableId() const override { return 1; }
+    uint32_t GetOwnerPlayerId() const override { return 0; }
+    bool IsOwnedByOther() const override { return false; }
+    bool WasOpened() const override { return false; }
+    bool IsFinished() const override { return false; }
+    bool IsLooting() const override { return false; }
+    bool IsWaitingForContents() const override { return false; }
+    void Close() override {}
+    void Open() override {}
+    void Finish() override {}
+    void TakeItem(uint32_t) override {}
+    void TakeAll() override {}
 
     uint32_t agentId = 42;
     bool exists = true;
@@ -318,7 +336,7 @@ TEST_F(AvGadgetKindsVisualTest, ContainerShowsWithItsFirstSparkleAndStaysShown) 
     EXPECT_NEAR(MathLength(Vec3{at.m[0][0], at.m[1][0], at.m[2][0]}), 2.0f, kAvKindsVisualEps);
     // Its state goes to 0: the sparkle stops, the model stays and takes
     // the base's alpha changes from now on.
-    loot.listeners[0]->OnLootableStateChanged(&loot, 0);
+    loot.listeners[0]->OnLootableHasLootChanged(&loot, 0);
     EXPECT_FALSE(container->IsSparkleShown());
     EXPECT_TRUE(container->WasSparkleShown());
     container->SetAlpha(0.5f);
@@ -326,10 +344,10 @@ TEST_F(AvGadgetKindsVisualTest, ContainerShowsWithItsFirstSparkleAndStaysShown) 
     // Another agent's lootable changes nothing; its own in state 1 shows it.
     LootClient::IContextNotify* notify = loot.listeners[0];
     loot.agentId = 7;
-    notify->OnLootableStateChanged(&loot, 1);
+    notify->OnLootableHasLootChanged(&loot, 1);
     EXPECT_FALSE(container->IsSparkleShown());
     loot.agentId = 42;
-    notify->OnLootableStateChanged(&loot, 1);
+    notify->OnLootableHasLootChanged(&loot, 1);
     EXPECT_TRUE(container->IsSparkleShown());
     notify->OnLootableRemoved(&loot);
     EXPECT_FALSE(container->IsSparkleShown());

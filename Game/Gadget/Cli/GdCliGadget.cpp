@@ -120,7 +120,7 @@ void CGadget::NotifyDestroyed() {
 // owner may use it and the player is not that.
 bool CGadget::CanInteract() {
     ASSERTMSG(m_agent, "m_agent");
-    LootClient::ILootable* lootable = LootCliContextGet()->GetLootable(m_agent->GetAgentId());
+    LootClient::ILootable* lootable = LootCliContextGet()->FindLootableByAgent(m_agent->GetAgentId());
     if (lootable && lootable->HasLoot())
         return true;
     if (!IsUsable())

@@ -170,7 +170,7 @@ bool CGadgetContainer::WaitsForLootable() const {
 }
 
 LootClient::ILootable* CGadgetContainer::Lootable() {
-    return LootCliContextGet()->GetLootable(GetAgent()->GetAgentId());
+    return LootCliContextGet()->FindLootableByAgent(GetAgent()->GetAgentId());
 }
 
 bool CGadgetContainer::CanInteract() {
@@ -187,7 +187,7 @@ bool CGadgetContainer::IsUsable() {
     if (m_containerBits & CONTAINER_BIT_LOOT_BASED)
         return true;
     LootClient::ILootable* lootable = Lootable();
-    return lootable && lootable->CanOpen() && !LootCliContextGet()->IsLooting();
+    return lootable && lootable->HasLoot() && !lootable->IsFinished() && !LootCliContextGet()->GetActiveLootable();
 }
 
 bool CGadgetContainer::IsNameVisible() {
@@ -259,7 +259,7 @@ bool CGadgetResourceNode::CanInteract() {
     if (m_gatherType == GADGET_GATHER_TYPE_ANY)
         return true;
     CharClient::CContext* characters = CharClientContext();
-    return !LootCliContextGet()->IsLooting() && characters && characters->IsControlledCharacterReady();
+    return !LootCliContextGet()->GetActiveLootable() && characters && characters->IsControlledCharacterReady();
 }
 
 uint64_t CGadgetResourceNode::GetAnimationToken() {
