@@ -36,7 +36,6 @@ void CEntryCoinsFrame::OnCreate(const LootEntryParams* params) {
     m_lootable = params->lootable;
     const uint32_t self = ThisFrame();
     FrameEnableMouse(self, LOOT_ROW_MOUSE);
-    LootIntSetCursor(self);
     if (const uint32_t meter = FrameCreate(self, LOOT_COINS_METER_STYLE, LOOT_COINS_CHILD_METER, MoneyMeterProc, nullptr)) {
         FrameSendMsg(meter, MONEY_METER_MSG_SET_AMOUNT, &m_coins, nullptr);
         int32_t textStyle = LOOT_COINS_METER_TEXT_STYLE;
@@ -52,8 +51,10 @@ void CEntryCoinsFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, 
     m_lootable->Finish();
 }
 
-void CEntryCoinsFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void*, void*) {
+void CEntryCoinsFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
     FrameInvalidate(ThisFrame());
+    if (param)
+        LootIntShowCursor(ThisFrame(), &m_cursorSet);
 }
 
 // The background on layer 0, the coin square at the left on layer 2.

@@ -21,7 +21,7 @@ public:
 
     void OnCreate(const LootEntryParams* params);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*);
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void*, void*);
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
@@ -34,6 +34,7 @@ public:
 private:
     uint32_t m_coins = 0;
     LootClient::ILootable* m_lootable = nullptr;
+    bool m_cursorSet = false;
 };
 
 }  // namespace Ui::Loot

@@ -66,7 +66,6 @@ void CEntryItemFrame::OnCreate(const LootEntryParams* params) {
         FrameEnableMouse(self, LOOT_ROW_MOUSE);
     else
         CreateOwnerLine();
-    LootIntSetCursor(self);
 }
 
 // The player's item in its rarity colour with its count; another
@@ -122,6 +121,8 @@ void CEntryItemFrame::PlayPickupSound() const {
 
 void CEntryItemFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
     FrameInvalidate(ThisFrame());
+    if (param)
+        LootIntShowCursor(ThisFrame(), &m_cursorSet);
     const uint32_t image = GetChildFrame(LOOT_ENTRY_CHILD_IMAGE);
     if (param && image)
         ItemImageShowToolTip(ThisFrame(), LOOT_ENTRY_CHILD_TOOL_TIP, CtlInstanceFromFrame<IItemImage>(image), true);

@@ -49,6 +49,7 @@ private:
     uint32_t m_itemId = 0;
     uint32_t m_ownerPlayerId = 0;
     LootClient::ILootable* m_lootable = nullptr;
+    bool m_cursorSet = false;
 };
 
 }  // namespace Ui::Loot

@@ -19,7 +19,11 @@ bool LootIntIsHovered(uint32_t frameId) {
     return over && (over == frameId || FrameIsAncestor(frameId, over));
 }
 
-void LootIntSetCursor(uint32_t frameId) {
+void LootIntShowCursor(uint32_t frameId, bool* cursorSet) {
+    // Without game data there is no art to show.
+    if (*cursorSet || !FileIdPathsHaveArchive())
+        return;
+    *cursorSet = true;
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
     MakeArchiveFileIdPath(LOOT_CURSOR_FILE_ID, path);
     FrameSetCursorArt(frameId, path, {LOOT_CURSOR_HOT_X, LOOT_CURSOR_HOT_Y});

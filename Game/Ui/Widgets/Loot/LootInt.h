@@ -78,8 +78,9 @@ inline constexpr uint32_t LOOT_CURSOR_HOT_Y = 0;
 uint32_t LootIntPlayerId();
 // The row's frame lies under the cursor, or one of its children does.
 bool LootIntIsHovered(uint32_t frameId);
-// Gives the row the loot cursor.
-void LootIntSetCursor(uint32_t frameId);
+// Gives the row the loot cursor the first time the cursor enters it
+// (*cursorSet says whether it has it).
+void LootIntShowCursor(uint32_t frameId, bool* cursorSet);
 // A text control child of the frame with the coded text and text style;
 // its frame id, 0 when none was made.
 uint32_t LootIntCreateText(uint32_t parentId, uint32_t style, uint32_t childCode, const char16_t* codedText,
