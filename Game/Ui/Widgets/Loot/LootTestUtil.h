@@ -3,15 +3,10 @@
 // listeners what the test says (a listener may leave while it is told), a
 // lootable whose coins, entries and loot type the test sets and whose
 // requests are written as lines ("take 5", "finish", "close"), and the
-// frame fixture of the game's dialogs over loaded content (a sword and a
-// key) with a controlled player (id 9) and the item context's items.
+// item widgets' fixture over a sword (definition 1) and a key (2).
 
-#include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Loot/Cli/LootCliContext.h"
-#include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/Widgets/Common/ItemWidgetsTestUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -74,54 +69,18 @@ public:
     std::vector<std::string> requests;
 };
 
-// Item definitions 1 (a sword) and 2 (a key).
 inline constexpr uint32_t LOOT_TEST_SWORD = 1;
 inline constexpr uint32_t LOOT_TEST_KEY = 2;
-inline constexpr uint32_t LOOT_TEST_PLAYER = 9;
+inline constexpr uint32_t LOOT_TEST_PLAYER = ITEM_WIDGETS_TEST_PLAYER;
 inline constexpr uint32_t LOOT_TEST_OTHER = 12;
 
-class CLootTestBase : public CCtlDialogTestBase {
+class CLootTestBase : public CItemWidgetsTestBase {
 protected:
-    static constexpr uint32_t AGENT = 31;
-
-    void SetUp() override {
-        CCtlDialogTestBase::SetUp();
-        ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common",
-                               "<ItemDef Name='Sword' DataId='1' Type='Weapon' Rarity='Basic'>"
-                               "<Weapon Type='Sword' DamageType='Physical'/></ItemDef>"
-                               "<ItemDef Name='Key' DataId='2' Type='Key' Rarity='Basic'/>");
-        m_packs.Write(source);
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        m_character = CharClientContext()->CreateCharacter(&m_agent);
-        ChCliTest::ChCliTestAdoptInventory(m_character);
-        ASSERT_TRUE(m_character->Finalize());
-        ASSERT_TRUE(m_player.SetControlledCharacter(AGENT));
-    }
-    void TearDown() override {
-        FrameDestroyChildren(m_parent);
-        if (m_character) {
-            m_player.ForgetCharacter(m_character);
-            CharClientContext()->SetControlledPlayer(nullptr);
-            CharClientContext()->RemoveCharacter(m_character);
-        }
-        CCtlDialogTestBase::TearDown();
-    }
-    // Items 1, 2, ... of the definition, in the item context.
-    uint32_t MakeItem(uint32_t defId) {
-        const uint32_t id = ++m_lastItemId;
-        ItemClient::CItem* item = ItCliContextGet()->CreateItem(id, defId);
-        EXPECT_NE(item, nullptr);
-        if (item)
-            item->CreateGeneric({id, defId, 0});
-        return id;
+    const char* TestContent() const override {
+        return "<ItemDef Name='Sword' DataId='1' Type='Weapon' Rarity='Basic'>"
+               "<Weapon Type='Sword' DamageType='Physical'/></ItemDef>"
+               "<ItemDef Name='Key' DataId='2' Type='Key' Rarity='Basic'/>";
     }
 
-    CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
     CLootTestContext m_loot;
-    ChCliTest::CChCliTestAgent m_agent{AGENT, CharClient::CHAR_KIND_MONSTER};
-    CharClient::CPlayer m_player{LOOT_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes};
-    CharClient::CCharacter* m_character = nullptr;
-    uint32_t m_lastItemId = 0;
 };
