@@ -194,12 +194,20 @@ void CDialogPageFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgH
 }
 
 void CDialogPageFrame::OnLootableRemoved(LootClient::ILootable* lootable) {
-    if (!lootable || lootable != m_lootable)
-        return;
+    if (lootable && lootable == m_lootable)
+        ForgetLootable();
+}
+
+void CDialogPageFrame::OnLootReset() {
+    if (m_lootable)
+        ForgetLootable();
+}
+
+// The lootable goes: its rows go with it and it is not let go again.
+void CDialogPageFrame::ForgetLootable() {
     if (const uint32_t list = GetList())
         FrameSendMsg(list, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
     m_nextRowCode = LOOT_ROW_FIRST;
-    // The lootable goes: it is not let go again.
     m_lootable = nullptr;
     Close();
 }

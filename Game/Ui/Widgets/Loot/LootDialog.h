@@ -47,6 +47,8 @@ public:
     void OnLootingStarted(LootClient::ILootable* lootable) override;
     void OnLootingStopped(LootClient::ILootable* lootable) override;
     void OnLootableOwnerChanged(LootClient::ILootable* lootable, uint32_t ownerPlayerId) override;
+    // Every lootable goes: the shown one is forgotten as when it is removed.
+    void OnLootReset() override;
 
     LootClient::ILootable* GetLootable() const { return m_lootable; }
     // The frame list of the rows; 0 before it exists.
@@ -59,6 +61,7 @@ private:
     void Measure();
     void AddRow(uint32_t childCode, FFrameProc proc, uint32_t itemId, uint32_t ownerPlayerId);
     void Close();
+    void ForgetLootable();
     float RowHeight(uint32_t childCode) const;
 
     uint32_t m_flags = 0;

@@ -185,7 +185,8 @@ TEST_F(LootDialogTest, TheListFollowsItemsAndLootingStarts) {
 }
 
 // What closes the window: every row is disabled first. A removed lootable
-// is forgotten, so it is not let go again.
+// is forgotten, so it is not let go again; so are all lootables at a
+// reset, which would otherwise leave the page holding a deleted one.
 TEST_F(LootDialogTest, WhatClosesTheWindow) {
     CLootTestLootable other;
     const struct Case {
@@ -199,6 +200,8 @@ TEST_F(LootDialogTest, WhatClosesTheWindow) {
         {"looting stops", [](auto* n, auto* l) { n->OnLootingStopped(l); }, true, {"close"}},
         {"another lootable stops", [&](auto* n, auto*) { n->OnLootingStopped(&other); }, false, {"close"}},
         {"it goes", [](auto* n, auto* l) { n->OnLootableRemoved(l); }, true, {}},
+        {"another lootable goes", [&](auto* n, auto*) { n->OnLootableRemoved(&other); }, false, {"close"}},
+        {"every lootable goes", [](auto* n, auto*) { n->OnLootReset(); }, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
