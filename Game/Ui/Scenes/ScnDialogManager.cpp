@@ -17,6 +17,8 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
+#include "Game/Ui/Widgets/Loot/LootDialog.h"
 #include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/Ui/Widgets/VendorDialog/VendorDialog.h"
 #include "Game/View/ViewContext.h"
@@ -78,7 +80,7 @@ const DialogTable s_dialogGameTable = {
         /* 25 item soulbind */ DialogPlain(0, R_KEEP, DIALOG_PLACE_AS_CREATED),
         /* 26 item upgrade */ DialogFrame(0x16, R_CLOSE_OLD, P_CENTER),
         /* 27 kennel */ DialogFrame(0x904, R_ASSERT, DIALOG_PLACE_KENNEL),
-        /* 28 loot */ DialogFrame(0x914, R_ASSERT, DIALOG_PLACE_LOOT),
+        /* 28 loot */ DialogFrame(0x914, R_ASSERT, DIALOG_PLACE_LOOT, LootDialogProc),
         /* 29 mail */ DialogFrame(0x914, R_KEEP, P_CENTER),
         /* 30 */ DialogNone(),
         /* 31 megaphone */ DialogFrame(0x914, R_KEEP, P_CENTER),
@@ -101,7 +103,8 @@ const DialogTable s_dialogGameTable = {
         /* 47 redirect queue */ DialogFrame(0x14, R_REPLACE, P_CENTER),
         /* 48 redirect ready */ DialogFrame(0x14, R_REPLACE, P_CENTER),
         /* 49 match countdown */ DialogFrame(0x4, R_ASSERT, P_CENTER),
-        /* 50 item transmutation */ DialogFrame(0x914, DIALOG_RULE_CLOSE_ONLY, DIALOG_PLACE_SIDE),
+        /* 50 item transmutation */ DialogFrame(0x914, DIALOG_RULE_CLOSE_ONLY, DIALOG_PLACE_SIDE,
+                                                ItemTransmutationDialogProc),
         /* 51 vendor */ DialogFrame(0xD04, R_CLOSE_OLD, DIALOG_PLACE_FIT, VendorDialogProc),
         /* 52 waypoint confirmation */ DialogFrame(0x14, R_ASSERT, P_CENTER),
         /* 53 the gameplay scene's world map */ DialogNone(),

@@ -175,6 +175,9 @@ public:
     uint32_t OpenItemSoulbindDefault(ItemClient::CItem* item) override;
     uint32_t OpenMatchCountdown(uint32_t match) override;
     uint32_t OpenItemTransmutation(ItemClient::CItem* consumable) override;
+    // Opens the transmutation dialog with the consumable, or closes it when
+    // it is open.
+    uint32_t ToggleTransmutationDialog(ItemClient::CItem* consumable);
     uint32_t OpenVendor() override;
     uint32_t OpenWaypointConfirmation(const void* pointOfInterest) override;
     uint32_t OpenWebDialog(const void* browser) override;

@@ -290,6 +290,12 @@ uint32_t CDialogMgr::OpenItemTransmutation(ItemClient::CItem* consumable) {
                    consumable);
 }
 
+// The scene's table closes an open transmutation dialog on a second
+// request.
+uint32_t CDialogMgr::ToggleTransmutationDialog(ItemClient::CItem* consumable) {
+    return OpenItemTransmutation(consumable);
+}
+
 uint32_t CDialogMgr::OpenVendor() {
     return Forward(DialogGateMap(DIALOG_ID_VENDOR), &IDialogMgrCommand::OpenVendor);
 }

@@ -13,6 +13,7 @@
 #include "Game/Content/ContentItem.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
@@ -683,8 +684,10 @@ void CItemSlotFrame::UseConsumable() {
     switch (consumable ? consumable->GetConsumableType() : Content::ITEM_CONSUMABLE_TYPE_GENERIC) {
     // A megaphone and a transmutation are used through their dialogs.
     case Content::ITEM_CONSUMABLE_TYPE_MEGAPHONE:
-    case Content::ITEM_CONSUMABLE_TYPE_TRANSMUTATION:
         OpenUseDialog(m_item);
+        return;
+    case Content::ITEM_CONSUMABLE_TYPE_TRANSMUTATION:
+        UiDialogMgr()->ToggleTransmutationDialog(m_item);
         return;
     // An unlock that no longer applies (or whose level is not reached) is
     // not sent.
