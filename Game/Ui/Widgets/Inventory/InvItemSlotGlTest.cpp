@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
+#include "Game/Ui/Widgets/ToolTip/TtTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <optional>
@@ -44,6 +45,9 @@ protected:
     InvSlotTestDefs m_defs;
     CInvSlotTestEquipRules m_rules;
     std::optional<CInvSlotTestWorld> m_world;
+    // The hovered item's tool tip would cover the slots; its look is the
+    // tool tips' own pictures'.
+    CItemToolTipProcsScope m_noToolTips{{}};
 };
 
 }  // namespace

@@ -287,6 +287,7 @@ TEST_F(ItemImageTest, TheDefinitionImagesToolTipCarriesItsCountAndBothDefinition
     IItemDefImage* image = DefImage(frame);
     image->SetCount(3);
     image->SetItemDef(&m_defA, &m_defB);
+    Ui::ToolTip::ItemToolTipRegisterProcs({});
     Hover(frame);
     EXPECT_EQ(FrameGetChild(frame, ITEM_IMAGE_CHILD_TOOL_TIP), 0u) << "no tool tip registered";
 
