@@ -819,6 +819,31 @@ TEST_F(AvSelectWorldGameTest, AnswersFromTheCharacterClient) {
     EXPECT_FALSE(m_world.GetCharacterAttachPoint(&m_otherAgent, 0xCAA1, &point));
 }
 
+// The character's flags reach the selection: the monster flags make a
+// friendly townsman one to talk to.
+TEST_F(AvSelectWorldGameTest, PassesTheCharactersFlagsOn) {
+    ASSERT_TRUE(m_world.Connect(&m_events));
+    const struct {
+        uint32_t flag;
+        bool AgentSelectionInt::SelectCharacter::*field;
+    } cases[] = {
+        {CharClient::CHAR_FLAG_1, &AgentSelectionInt::SelectCharacter::hasFlag1},
+        {CharClient::CHAR_FLAG_11, &AgentSelectionInt::SelectCharacter::hasFlag11},
+        {CharClient::CHAR_FLAG_12, &AgentSelectionInt::SelectCharacter::monsterFlag12},
+        {CharClient::CHAR_FLAG_13, &AgentSelectionInt::SelectCharacter::monsterFlag13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        AgentSelectionInt::SelectCharacter character = {};
+        ASSERT_TRUE(m_world.GetCharacter(&m_otherAgent, &character));
+        EXPECT_FALSE(character.*c.field);
+        m_other->SetFlags(c.flag, true);
+        ASSERT_TRUE(m_world.GetCharacter(&m_otherAgent, &character));
+        EXPECT_TRUE(character.*c.field);
+        m_other->SetFlags(c.flag, false);
+    }
+}
+
 TEST_F(AvSelectWorldGameTest, PassesTheCharacterEventsOnUntilDisconnected) {
     ASSERT_TRUE(m_world.Connect(&m_events));
     CharClientContext()->NotifyCharacterDied(m_other);

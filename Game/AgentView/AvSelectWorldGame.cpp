@@ -164,6 +164,11 @@ bool CWorldGame::GetCharacter(IAgent* agent, SelectCharacter* out) {
     out->isDowned = character->IsDowned();
     out->isDead = character->IsDead();
     out->hasLinkedAgent = character->HasLinkedAgent();
+    out->hasFlag1 = character->HasFlag(CharClient::CHAR_FLAG_1);
+    out->hasFlag11 = character->HasFlag(CharClient::CHAR_FLAG_11);
+    // A townsman the player may talk to (a merchant, a quest giver).
+    out->monsterFlag12 = character->HasFlag(CharClient::CHAR_FLAG_12);
+    out->monsterFlag13 = character->HasFlag(CharClient::CHAR_FLAG_13);
     return true;
 }
 
