@@ -98,6 +98,9 @@ bool DemoCombatPlaceCharacter(CDemoMsgStream& stream, const DemoGameStart& start
     ChMsgHealth health;
     health.agentId = agentId;
     health.current = health.maximum = float(placed.health);
+    ChMsgMonsterFlags talks;
+    talks.agentId = agentId;
+    talks.a = 1;
     ChMsgFinalize finalize;
     finalize.agentId = agentId;
     const bool hostile = placed.attitude == DEMO_COMBAT_ATTITUDE_HOSTILE;
@@ -107,6 +110,7 @@ bool DemoCombatPlaceCharacter(CDemoMsgStream& stream, const DemoGameStart& start
            DemoPlayerSendMsg(stream, name, agent + " " + DemoLogField(placed.name)) &&
            DemoPlayerSendMsg(stream, stats, agent + " level " + std::to_string(placed.level)) &&
            DemoPlayerSendMsg(stream, health, agent + " health " + std::to_string(placed.health)) &&
+           (!placed.talks || DemoPlayerSendMsg(stream, talks, agent + " may be talked to")) &&
            DemoPlayerSendMsg(stream, finalize, agent);
 }
 

@@ -95,7 +95,8 @@ private:
 
 // A monster character of the demo content's species standing at (x, y)
 // from the start point: its agent, the attitude (47), the name (147), the
-// core stats of its level (54), full health (82) and the finalization (49).
+// core stats of its level (54), full health (82), for one the player may
+// talk to the monster flags (140), and the finalization (49).
 struct DemoCombatCharacter {
     uint16_t agentId;
     float x, y;
@@ -104,6 +105,9 @@ struct DemoCombatCharacter {
     std::string name;
     uint32_t level;
     unsigned health;
+    // One the player may talk to (the monster flags, 140, before its
+    // finalization).
+    bool talks = false;
 };
 bool DemoCombatPlaceCharacter(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCharacter& character,
                               uint32_t tick);

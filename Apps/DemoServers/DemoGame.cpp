@@ -369,7 +369,7 @@ bool CDemoGameConnection::PlaceVendor(const DemoGameStart& start) {
            DemoCombatPlaceCharacter(m_stream, start,
                                     DemoCombatCharacter{DEMO_AGENT_VENDOR, vendor.x, vendor.y, DEMO_VENDOR_SPECIES,
                                                         DEMO_VENDOR_ATTITUDE_FRIENDLY, DEMO_VENDOR_NAME,
-                                                        DEMO_VENDOR_LEVEL, DEMO_VENDOR_HEALTH},
+                                                        DEMO_VENDOR_LEVEL, DEMO_VENDOR_HEALTH, true},
                                     m_agentsTick);
 }
 
