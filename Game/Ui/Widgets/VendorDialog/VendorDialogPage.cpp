@@ -126,7 +126,8 @@ void CVendorPageCore::Layout(uint32_t frameId, const FrameSizedMsg& sized) const
     if (const uint32_t detail = FrameGetChild(frameId, m_look.detailCode))
         FrameSetMargins(detail, VENDOR_PAGE_DETAIL_PLACEMENT, &rect, nullptr);
     rect.y0 = std::min(rect.y0 + VENDOR_PAGE_LIST_GAP, rect.y1);
-    if (const uint32_t list = List(frameId))
+    // The list's dialog frame, which places its page inside itself.
+    if (const uint32_t list = FrameGetChild(frameId, m_look.listCode))
         FrameSetMargins(list, m_look.listPlacement, &rect, nullptr);
 }
 

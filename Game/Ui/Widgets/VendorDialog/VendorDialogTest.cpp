@@ -246,6 +246,23 @@ TEST_F(VendorDialogTest, TheServicesGiveTheTabsInTheWindowsOrder) {
     }
 }
 
+// The page stacks the button and the detail at its bottom; the list's
+// dialog frame fills what is left above them, the page's width but for
+// its insets.
+TEST_F(VendorDialogTest, TheListFillsThePageAboveTheDetail) {
+    m_vendor.Service(0)->AddTab(VENDOR_COST_TYPE_COINS, 0, u"Wares", nullptr);
+    const uint32_t content = OpenWindow();
+    Arrive(0, 0);
+    const uint32_t page = Page(content);
+    ASSERT_NE(page, 0u);
+    const FrameRect pageRect = FrameGetRect(page);
+    const FrameRect list = FrameGetRect(FrameGetChild(page, VND_BUY_TAB_CHILD_LIST));
+    const FrameRect detail = FrameGetRect(FrameGetChild(page, VND_BUY_TAB_CHILD_DETAIL));
+    EXPECT_FLOAT_EQ(list.x1 - list.x0, pageRect.x1 - pageRect.x0 - 20);
+    EXPECT_TRUE(list.y0 >= detail.y1 || list.y1 <= detail.y0) << "the list lies clear of the detail";
+    EXPECT_GT(list.y1 - list.y0, (pageRect.y1 - pageRect.y0) / 2);
+}
+
 // A click asks the vendor (never for the current tab); the page follows
 // the content, and a tab left and returned to gets its selection back.
 TEST_F(VendorDialogTest, ChoosingATabAsksTheVendorAndThePageFollowsTheContent) {
