@@ -115,7 +115,8 @@ void CVendorPageCore::CreateChildren(uint32_t frameId) const {
     }
 }
 
-// From the bottom up: the button at the right, the detail, a gap, the list.
+// From the bottom up: the button at the right, the detail, a gap, the
+// list's dialog frame, which places the list in itself.
 void CVendorPageCore::Layout(uint32_t frameId, const FrameSizedMsg& sized) const {
     FrameRect rect = {VENDOR_PAGE_INSET, 0, sized.width - VENDOR_PAGE_INSET, sized.height - VENDOR_PAGE_INSET};
     if (const uint32_t button = FrameGetChild(frameId, m_look.buttonCode)) {
@@ -126,8 +127,8 @@ void CVendorPageCore::Layout(uint32_t frameId, const FrameSizedMsg& sized) const
     if (const uint32_t detail = FrameGetChild(frameId, m_look.detailCode))
         FrameSetMargins(detail, VENDOR_PAGE_DETAIL_PLACEMENT, &rect, nullptr);
     rect.y0 = std::min(rect.y0 + VENDOR_PAGE_LIST_GAP, rect.y1);
-    if (const uint32_t list = List(frameId))
-        FrameSetMargins(list, m_look.listPlacement, &rect, nullptr);
+    if (const uint32_t listDialog = FrameGetChild(frameId, m_look.listCode))
+        FrameSetMargins(listDialog, m_look.listPlacement, &rect, nullptr);
 }
 
 void CVendorPageCore::MeasureNative(uint32_t frameId, FrameNativeSizeMsg* msg) const {
