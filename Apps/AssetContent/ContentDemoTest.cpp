@@ -10,6 +10,8 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ModelPack/ModelPack.h"
+#include "Apps/TextPack/TextPack.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
@@ -49,6 +51,23 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
+#include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDragTarget.h"
+#include "Game/Ui/Widgets/Loot/LootInt.h"
+#include "Game/Ui/Widgets/Reward/RewardInt.h"
+#include "Game/Ui/Widgets/Reward/RewardItems.h"
+#include "Game/Ui/Widgets/Reward/RewardRoot.h"
+#include "Game/Ui/Widgets/ToolTip/TtFixedFrame.h"
+#include "Game/Ui/Widgets/ToolTip/TtItemFrame.h"
+#include "Game/Ui/Widgets/ToolTip/TtSmall.h"
+#include "Game/Ui/Widgets/VendorDialog/VendorDialog.h"
+#include "Game/Ui/Widgets/VendorDialog/VndBuyTab.h"
+#include "Game/Ui/Widgets/VendorDialog/VndBuybackTab.h"
+#include "Game/Ui/Widgets/VendorDialog/VndItemIcon.h"
+#include "Game/Ui/Widgets/VendorDialog/VndItemListEntry.h"
+#include "Game/Ui/Widgets/VendorDialog/VndItemListEntryHeaderedListExpandButton.h"
+#include "Game/Ui/Widgets/VendorDialog/VndItemListHeader.h"
+#include "Game/Ui/Widgets/VendorDialog/VndSellTab.h"
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
@@ -785,6 +804,40 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t art = 0x7B20; art <= 0x7B25; ++art)
         wanted[art] = {64, 64};
     wanted[0x7B26] = wanted[0x7B27] = {32, 32};
+    // The vendor window's framed art, tab icons and expand button, the loot
+    // cursor, the item tool tip's icon frame and empty upgrade slot, the
+    // fixed tool tips' panels and wipe ramp, the reward window's art.
+    {
+        using namespace Ui::Loot;
+        using namespace Ui::Reward;
+        using namespace Ui::ToolTip;
+        using namespace Ui::VendorDialog;
+        for (const uint32_t framed : {VND_ITEM_ICON_ART_BORDER, uint32_t(VND_ITEM_LIST_ENTRY_ART_SELECTED),
+                                      uint32_t(VND_ITEM_LIST_ENTRY_ART_HOVERED),
+                                      uint32_t(VND_ITEM_LIST_ENTRY_ART_UNAVAILABLE)})
+            wanted[framed] = {32, 32};
+        for (uint32_t tab = 156749; tab <= 156754; ++tab)  // buy back, buy and sell, each dim and lit
+            wanted[tab] = {32, 32};
+        for (const bool expanded : {false, true})
+            for (const bool lit : {false, true})
+                wanted[VndItemListExpandButtonArt(expanded, lit)] = {VND_ITEM_LIST_EXPAND_BUTTON_SIZE,
+                                                                     VND_ITEM_LIST_EXPAND_BUTTON_SIZE};
+        wanted[LOOT_CURSOR_FILE_ID] = {32, 32};
+        wanted[ITEM_TOOL_TIP_ICON_FRAME_ART] = {128, 128};
+        wanted[ITEM_TOOL_TIP_EMPTY_UPGRADE_ART] = {32, 32};
+        for (uint32_t dock = 0; dock < TOOL_TIP_DOCK_COUNT; ++dock) {
+            const ToolTipFixedStyle& style = ToolTipFixedGetStyle(dock);
+            wanted[style.textureFile] = style.artSize;
+            wanted[style.maskFile] = {256, 256};
+        }
+        wanted[REWARD_ART_ILLUSTRATION] = REWARD_BACKGROUND_SIZE;
+        for (const uint32_t accept : {REWARD_ART_ACCEPT, REWARD_ART_ACCEPT_HOVERED, REWARD_ART_ACCEPT_PRESSED})
+            wanted[accept] = REWARD_ACCEPT_SIZE;
+        wanted[REWARD_ART_SLOT] = wanted[REWARD_ART_HIGHLIGHT] = {REWARD_ITEM_SIZE, REWARD_ITEM_SIZE};
+        wanted[REWARD_ART_ITEMS_BACKDROP] = {512, 128};
+        wanted[REWARD_ART_NUMBERS_BACKDROP] = {512, 64};
+        wanted[REWARD_ART_DIVIDER] = {32, 32};
+    }
     // The skill bar's root and buttons: group frames, the swap button's
     // looks and sweep, the evade and stance looks, the vizudovo band.
     wanted[SKILLBAR_ROOT_ART_GROUP_1] = wanted[SKILLBAR_ROOT_ART_GROUP_2] = {128, 64};
@@ -941,6 +994,93 @@ TEST(ContentDemoArtTest, CharacterSelectsDarkTextsStandOnLightGround) {
     ASSERT_EQ(scene.images.size(), 1u);
     for (const uint32_t corner : scene.images[0].corners)
         EXPECT_GT(ContentDemoTestLuma(corner), 140.0f);
+}
+
+// A fixed tool tip shows only the part of its panel art its dock cuts out:
+// the art is drawn there, around the content's rectangle, and is clear
+// beside it; the wipe ramp rises from the top so the panel wipes in.
+TEST(ContentDemoArtTest, EachFixedToolTipPanelIsDrawnWhereItsDockCutsIt) {
+    for (uint32_t dock = 0; dock < ToolTip::TOOL_TIP_DOCK_COUNT; ++dock) {
+        SCOPED_TRACE(dock);
+        const ToolTip::ToolTipFixedStyle& style = ToolTip::ToolTipFixedGetStyle(dock);
+        uint32_t width = 0, height = 0;
+        const std::vector<uint32_t> panel = ContentDemoTestArt(style.textureFile, &width, &height);
+        ASSERT_EQ(panel.size(), size_t(width) * height);
+        ASSERT_FALSE(panel.empty());
+        const auto alphaAt = [&](float x, float y) { return panel[uint32_t(y) * width + uint32_t(x)] >> 24; };
+        const FrameRect& cut = style.textureRect;
+        const FrameRect& content = style.contentRect;
+        for (const auto& [x, y] : {std::pair{(cut.x0 + cut.x1) / 2, (cut.y0 + cut.y1) / 2},
+                                   {content.x0 + 1, content.y0 + 1}, {content.x1 - 1, content.y1 - 1}})
+            EXPECT_GE(alphaAt(x, y), 0x80u) << x << ", " << y;
+        if (cut.x0 > 0) {
+            EXPECT_EQ(alphaAt(cut.x0 / 2, (cut.y0 + cut.y1) / 2), 0u);
+        }
+        if (cut.x1 < width) {
+            EXPECT_EQ(alphaAt((cut.x1 + width) / 2, (cut.y0 + cut.y1) / 2), 0u);
+        }
+
+        const std::vector<uint32_t> ramp = ContentDemoTestArt(style.maskFile, &width, &height);
+        ASSERT_FALSE(ramp.empty());
+        EXPECT_LT((ramp[width / 2] >> 16) & 0xFF, 0x10u);
+        EXPECT_GT((ramp[(height - 1) * width + width / 2] >> 16) & 0xFF, 0xF0u);
+    }
+}
+
+// Every text the vendor window, the loot window, the transmutation dialog,
+// the reward window and the tool tips name has an English string.
+TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
+    using namespace Ui::ItemTransmutation;
+    using namespace Ui::Loot;
+    using namespace Ui::Reward;
+    using namespace Ui::ToolTip;
+    using namespace Ui::VendorDialog;
+    std::string text, error;
+    STextPackTable table;
+    ASSERT_TRUE(ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().text).c_str(), &text,
+                             &error) &&
+                TextPackParse(text, &table, &error))
+        << error;
+    std::map<uint32_t, std::u16string> english;
+    for (const STextPackString& string : table.strings)
+        if (string.language == 0)
+            english[string.textId] = string.text;
+    std::vector<uint32_t> ids = {
+        // The vendor window: title, tabs, services, prices, amount, more.
+        VENDOR_DIALOG_TEXT_TITLE, VND_BUY_TAB_TEXT_BUY, VND_SELL_TAB_TEXT_SELL, VND_BUYBACK_TAB_TEXT_BUY_BACK,
+        48865, 48697, 47139, 48312, 46564, 47769, 48055, 49018, VND_ITEM_LIST_ENTRY_TEXT_MORE,
+        // The loot window.
+        LOOT_TEXT_TITLE, LOOT_TEXT_HEADER_BODY, LOOT_TEXT_HEADER_CHEST, LOOT_TEXT_HEADER_GATHER,
+        LOOT_TEXT_HEADER_REWARD, LOOT_TEXT_HEADER_SALVAGE, LOOT_TEXT_OWNER,
+        // The transmutation dialog and its verdicts (Game/Item/ConstItem.cpp).
+        DRAG_TARGET_TEXT_PROMPT, TRANSMUTATION_TEXT_TITLE, TRANSMUTATION_TEXT_CONFIRM,
+        TRANSMUTATION_TEXT_PLACEHOLDER, 48140, 49296, 49065, 49094, 48949, 47232, 47420, 308796,
+        // The reward window.
+        REWARD_TEXT_TITLE, REWARD_TEXT_COINS, REWARD_TEXT_EXPERIENCE, REWARD_TEXT_ACCEPT, REWARD_TEXT_CHOOSE_ONE,
+        REWARD_TEXT_COUNT,
+        // The item tool tip.
+        ITEM_TOOL_TIP_TEXT_SPACER, ITEM_TOOL_TIP_TEXT_RAW, ITEM_TOOL_TIP_TEXT_COLORED, ITEM_TOOL_TIP_TEXT_TIME_LEFT,
+        ITEM_TOOL_TIP_TEXT_EXPIRED, ITEM_TOOL_TIP_TEXT_BOUND_OWNER, ITEM_TOOL_TIP_TEXT_BOUND,
+        ITEM_TOOL_TIP_TEXT_ACCOUNT_BOUND, ITEM_TOOL_TIP_TEXT_SOULBOUND, ITEM_TOOL_TIP_TEXT_BIND_ON_EQUIP,
+        ITEM_TOOL_TIP_TEXT_EQUIPPED_HAND, ITEM_TOOL_TIP_TEXT_MAIN_HAND, ITEM_TOOL_TIP_TEXT_OFF_HAND,
+        ITEM_TOOL_TIP_TEXT_EQUIPPED, ITEM_TOOL_TIP_TEXT_EMPTY_UPGRADE, ITEM_TOOL_TIP_TEXT_UPGRADE_COUNTED,
+        ITEM_TOOL_TIP_TEXT_SET_BONUS,
+        // The small tool tips (TtSmall.cpp): the waypoint's travel line, the
+        // guild's name, leader, members, influence and message, an
+        // attribute's split, its effects' names and their value.
+        49036, 49027, 49023, 48937, 48855, 46814, 46585, 46935, 49692, 47843, 49690, 47474, 47309, 49691, 169173};
+    for (uint32_t attribute = CharClient::CHAR_ATTRIBUTE_POWER; attribute <= CharClient::CHAR_ATTRIBUTE_CONDITION_DMG;
+         ++attribute)
+        ids.push_back(AttributeToolTipDescriptionText(attribute));
+    for (const uint32_t id : ids)
+        EXPECT_EQ(english.count(id), 1u) << "no English string " << id;
+    // Each text that stands alone says something.
+    for (const uint32_t id : {uint32_t(LOOT_TEXT_TITLE), uint32_t(TRANSMUTATION_TEXT_TITLE),
+                              uint32_t(TRANSMUTATION_TEXT_CONFIRM), uint32_t(DRAG_TARGET_TEXT_PROMPT),
+                              uint32_t(REWARD_TEXT_ACCEPT), uint32_t(REWARD_TEXT_CHOOSE_ONE)})
+        EXPECT_FALSE(english[id].empty()) << id;
+    EXPECT_EQ(english[LOOT_TEXT_TITLE], u"Loot");
+    EXPECT_EQ(english[TRANSMUTATION_TEXT_CONFIRM], u"Transmute");
 }
 
 namespace {
