@@ -41,13 +41,13 @@ inline constexpr uint32_t LOOT_TYPES = 6;
 enum : uint32_t {
     LOOT_TEXT_TITLE = 47806,
     // Header of loot types 0 and 1, then of types 2 to 5.
-    LOOT_TEXT_HEADER_BODY = 47807,
-    LOOT_TEXT_HEADER_CHEST = 47808,
+    LOOT_TEXT_HEADER_BODY = 61170,
+    LOOT_TEXT_HEADER_CHEST = 61171,
     LOOT_TEXT_HEADER_GATHER = 47809,
     LOOT_TEXT_HEADER_REWARD = 47810,
-    LOOT_TEXT_HEADER_SALVAGE = 47811,
+    LOOT_TEXT_HEADER_SALVAGE = 61172,
     // "Reserved for %str1%".
-    LOOT_TEXT_OWNER = 47812,
+    LOOT_TEXT_OWNER = 61173,
 };
 
 // Interface sounds of the pickups.
