@@ -241,10 +241,17 @@ bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const De
         !DemoInventorySendAnswers(stream, agentId, placed))
         return false;
     const uint32_t weaponSet = DemoInventoryActiveWeaponSet(inventory.GetWorn());
+    // The set made active, and selected as the land set the hands show.
     if (weaponSet != CHAR_WEAPON_SETS &&
-        !stream.Send("InventoryWeaponSet(104)",
-                     CDemoMsgWriter(DEMO_INVENTORY_MSG_WEAPON_SET).Varint(agentId).Byte(uint8_t(weaponSet)),
-                     "ok " + agent + " weapon set " + std::to_string(weaponSet)))
+        (!stream.Send("InventoryWeaponSet(104)",
+                      CDemoMsgWriter(DEMO_INVENTORY_MSG_WEAPON_SET).Varint(agentId).Byte(uint8_t(weaponSet)),
+                      "ok " + agent + " weapon set " + std::to_string(weaponSet)) ||
+         !stream.Send("InventorySelectSet(108)",
+                      CDemoMsgWriter(DEMO_INVENTORY_MSG_SELECT_SET)
+                          .Varint(agentId)
+                          .Byte(uint8_t(CHAR_LOCALE_LAND))
+                          .Byte(uint8_t(weaponSet)),
+                      "ok " + agent + " land weapon set " + std::to_string(weaponSet))))
         return false;
     return stream.Send("InventoryReady(95)", CDemoMsgWriter(DEMO_INVENTORY_MSG_READY).Varint(agentId), "ok " + agent);
 }

@@ -1171,7 +1171,7 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
           CDemoMsgWriter(332).Varint(2).Varint(104).Byte(0).Varint(0).Varint(0).Byte(0).Varint(0),
           CDemoMsgWriter(94).Varint(1), CDemoMsgWriter(98).Varint(1).Varint(1).Byte(29),
           CDemoMsgWriter(98).Varint(1).Varint(2).Byte(31), CDemoMsgWriter(104).Varint(1).Byte(4),
-          CDemoMsgWriter(95).Varint(1)})
+          CDemoMsgWriter(108).Varint(1).Byte(0).Byte(4), CDemoMsgWriter(95).Varint(1)})
         expected.insert(expected.end(), message.Bytes().begin(), message.Bytes().end());
     // After the player, ten agents and the stats, health and endurance.
     ASSERT_GT(messages.size(), 21u);
@@ -1185,6 +1185,7 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
                              "game send InventoryEquip(98) c1 ok agent 1 item 1 Recruit Greatblade equipment slot 29",
                              "game send InventoryEquip(98) c1 ok agent 1 item 2 Recruit Greatblade equipment slot 31",
                              "game send InventoryWeaponSet(104) c1 ok agent 1 weapon set 4",
+                             "game send InventorySelectSet(108) c1 ok agent 1 land weapon set 4",
                              "game send InventoryReady(95) c1 ok agent 1"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
                                                                          << ::testing::PrintToString(rig.log.Lines());
