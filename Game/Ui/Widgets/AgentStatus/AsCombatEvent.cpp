@@ -215,6 +215,10 @@ CombatEventMoment AgentStatusCombatEventMomentAt(const CombatEventPhases& p, flo
     return {false, alpha, p.scaleStart + alpha * (p.scaleFull - p.scaleStart)};
 }
 
+float AgentStatusCombatEventStep(const CombatEventPhases& phases, bool firstAdvance, float elapsed) {
+    return firstAdvance ? std::min(elapsed, phases.fadeIn) : elapsed;
+}
+
 Vec3 AgentStatusCombatEventPathAt(uint32_t animation, const CombatEventPhases& phases, const Vec3& start,
                                   const Vec3& end, float elapsed) {
     const float t = std::clamp(elapsed / phases.Total(), 0.0f, 1.0f);
@@ -299,7 +303,8 @@ public:
         const auto* advance = static_cast<const FrameAdvanceMsg*>(param);
         if (!advance || m_type == COMBAT_EVENT_NO_TEXT)
             return;
-        m_elapsed += advance->elapsed;
+        m_elapsed += AgentStatusCombatEventStep(Phases(), !m_advanced, advance->elapsed);
+        m_advanced = true;
         const CombatEventMoment moment = AgentStatusCombatEventMomentAt(Phases(), m_elapsed);
         if (moment.done) {
             FrameDestroy(ThisFrame());
@@ -546,6 +551,7 @@ private:
     TAgentRef m_agent;
     uint32_t m_animationType = 3;
     float m_elapsed = 0;
+    bool m_advanced = false;
     float m_scale = 1;
     CombatEventGlyphs m_glyphs;
     uint32_t m_countedName = 0;

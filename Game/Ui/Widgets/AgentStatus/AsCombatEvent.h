@@ -128,6 +128,11 @@ struct CombatEventMoment {
     float scale;
 };
 CombatEventMoment AgentStatusCombatEventMomentAt(const CombatEventPhases& phases, float elapsed);
+// The seconds a text ages in one advance of elapsed seconds. The frame of
+// its first advance began before the text was made: that advance takes it
+// no further than the end of its fade-in, so that however long the frames
+// every text is drawn whole at least once.
+float AgentStatusCombatEventStep(const CombatEventPhases& phases, bool firstAdvance, float elapsed);
 // The point of the path after elapsed seconds.
 Vec3 AgentStatusCombatEventPathAt(uint32_t animation, const CombatEventPhases& phases, const Vec3& start,
                                   const Vec3& end, float elapsed);

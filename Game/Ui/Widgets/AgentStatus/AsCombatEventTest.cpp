@@ -5,6 +5,7 @@
 
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
@@ -156,6 +157,13 @@ TEST(AsCombatEventTimelineTest, OpacityAndScaleFollowThePhases) {
     CAssertCatcher asserts;
     AgentStatusCombatEventPhases(3, false);
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'm_animationType'"));
+}
+
+TEST(AsCombatEventTimelineTest, OnlyTheFirstAdvanceStopsAtTheFullLook) {
+    const CombatEventPhases phases = AgentStatusCombatEventPhases(2, false);
+    EXPECT_FLOAT_EQ(AgentStatusCombatEventStep(phases, true, 0.1f), 0.1f);
+    EXPECT_FLOAT_EQ(AgentStatusCombatEventStep(phases, true, 3), 0.2f);
+    EXPECT_FLOAT_EQ(AgentStatusCombatEventStep(phases, false, 3), 3);
 }
 
 TEST(AsCombatEventPathTest, LinesAndTheArc) {
@@ -392,10 +400,35 @@ TEST_F(AsCombatEventManagerTest, ALabelledTextShowsItsWordAndLivesItsTime) {
         ASSERT_NE(text, 0u) << c.type;
         const uint32_t label = FrameGetChild(text, COMBAT_EVENT_CHILD_LABEL);
         EXPECT_EQ(label ? AgentStatusTestShown(label) : std::string(), c.label) << c.type;
+        Advance(text, 0);  // its first frame
         Advance(text, c.lifetime - 0.01f);
         EXPECT_TRUE(FrameIsValid(text)) << c.type;
         Advance(text, 0.02f);
         EXPECT_FALSE(FrameIsValid(text)) << c.type << " ends after " << c.lifetime;
+    }
+}
+
+// On a slow machine a frame outlasts a whole text: the frame that began
+// before the text was made shows it whole, and the next one ends it.
+TEST_F(AsCombatEventManagerTest, EachTextIsShownWholeOnceHoweverLongTheFrames) {
+    m_manager.Init(m_floater, 30001, 60001);
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
+    struct Case {
+        uint32_t type;
+        IAgent* over;
+    };
+    // Damage taken and a heal over the controlled character (0.45 s each),
+    // a labelled text over a creature (0.7 s).
+    const Case cases[] = {{16, Controlled()}, {12, Controlled()}, {0, &creature}};
+    constexpr float FRAME_SECONDS = 0.75f;
+    for (const Case& c : cases) {
+        const uint32_t text = m_manager.AddEvent(c.type, 10, 0, nullptr, 0, c.over);
+        ASSERT_NE(text, 0u) << c.type;
+        Advance(text, FRAME_SECONDS);
+        ASSERT_TRUE(FrameIsValid(text)) << c.type << " ended before it was drawn";
+        EXPECT_FLOAT_EQ(FrameGetOpacity(text), 1) << c.type;
+        Advance(text, FRAME_SECONDS);
+        EXPECT_FALSE(FrameIsValid(text)) << c.type;
     }
 }
 
