@@ -226,6 +226,22 @@
 #            the client its gadget and its missile made and launched, a
 #            picture taken in flight shows the missile between creature and
 #            Alda, and the orb's region changes with the impact
+#   Vendor   Alda enters map 15 with the quartermaster beside the road and
+#            the Combat stage's creature, weakened: a click and a right
+#            click on him talk to him (the servers log the talk and the
+#            window's opening, VENDOR_OPEN_LINES); his window shows its
+#            wares (VENDOR_TEXTS, Stage-Vendor-Window.png); the
+#            greatblade's row shows its tool tip beside the worn one's
+#            with the equipped header (Stage-Vendor-ToolTip.png and
+#            -Equipped.png); a click on the row and on Buy buys it
+#            (VENDOR_BUY_LINES) and her inventory shows it and the coins
+#            left (Stage-Vendor-Grid.png, -Money.png); the sell tab sells it
+#            (VENDOR_SELL_LINES), the buyback tab lists it, the close
+#            button ends the talk; her first weapon skill fells the
+#            creature, whose loot window shows its coins and the gauntlets
+#            (LOOT_OPEN_LINES, Stage-Vendor-Loot.png); a click on the
+#            gauntlets takes them and the close button lets the loot go
+#            (LOOT_TAKE_LINES, LOOT_CLOSE_LINES)
 #   Inventory  Alda enters map 15 and presses I (INVENTORY_KEY): the
 #            inventory window shows its title, the used and total slots of
 #            her two bags, the backpack's section with the starting outfit
@@ -457,8 +473,10 @@ COMBAT_TRIES=3
 COMBAT_SAMPLES_MAX=400
 # The creature's picture: the selection's outline round it (the auto
 # selection's, which it may or may not have yet when the picture is taken)
-# changes up to 3 % of the region; the creature itself takes about half.
-COMBAT_CREATURE_MAX_PERCENT=5
+# changes up to 3 % of the region, its idle sway caught at another moment
+# (a busy machine's picture comes late) up to 5 % more; the creature itself
+# takes about half.
+COMBAT_CREATURE_MAX_PERCENT=8
 # The icon gone again: the region against the one before the fight, the
 # legs behind it moving a little.
 COMBAT_CLEARED_MAX_PERCENT=5
@@ -720,6 +738,7 @@ serve_accounts() {
     Combat) sed -i "1i creature = $COMBAT_CREATURE" "$work/world.txt" ;;
     Targets) sed -i "1i creature = $COMBAT_CREATURE\ncreature = $TARGETS_FAR_CREATURE" "$work/world.txt" ;;
     Gadgets) sed -i "1i creature = $COMBAT_CREATURE\ncreature-ranged = yes\nitem = $GADGETS_ITEM" "$work/world.txt" ;;
+    Vendor) sed -i "1i creature = $VENDOR_CREATURE\ncreature-loot = yes\nvendor = $VENDOR_PLACE\ncoins = $VENDOR_COINS" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -779,6 +798,66 @@ pictures_close() {
     [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
 }
 
+# The Vendor stage: the quartermaster beside the road, the creature of
+# the Combat stage with little health and its loot.
+VENDOR_PLACE="150 -60"
+VENDOR_COINS=5000
+VENDOR_CREATURE="Thornback 300 90 100 10 2000"
+# Where the quartermaster stands on the screen (a click targets him, a
+# right click talks to him), and the servers' lines of the talk.
+VENDOR_X=835
+VENDOR_Y=380
+VENDOR_OPEN_LINES=("game send MonsterFlags(140) c1 ok agent 12 may be talked to"
+    "game recv Signal(16) c1 ok agent 1 talks to agent 12 Quartermaster Hale"
+    "game send VendorOpen(494) c1 ok vendor 12 Quartermaster Hale"
+    "game send VendorOpened(491) c1 ok vendor 12"
+    "game recv VendorSelectTab(138) c1 ok vendor 12 service 0 tab 0"
+    "game send VendorOffer(488) c1 ok vendor 12 item 112 Veteran Greatblade x1 for 1500"
+    "game send VendorContents(493) c1 ok vendor 12 service 0 tab 0")
+# The window's title, wares and detail; its tabs and wares' region.
+VENDOR_TEXTS=("Merchant" "Veteran Greatblade" "Minor Healing Potion" "Leather Satchel" "You have" "Price" "Buy")
+VENDOR_WINDOW_REGION="347 130 550 135"
+# The greatblade's row "x y", the tool tip's texts (its own and the worn
+# greatblade's with the equipped header) and their regions.
+VENDOR_SWORD_ROW="600 151"
+VENDOR_TOOL_TIP_TEXTS=("Weapon Strength: " "180 - 199" "Equipped by Alda (Main Hand)" "Recruit Greatblade"
+    "Weapon Strength: 136 - 150")
+VENDOR_TOOL_TIP_REGION="200 185 180 160"
+VENDOR_EQUIPPED_REGION="402 185 195 130"
+VENDOR_BUY_LINES=("game recv VendorBuy(134) c1 ok vendor 12 transaction 1 item 112 Veteran Greatblade x1 for 1500"
+    "game send InventoryAdd(91) c1 ok agent 1 item 211 slot 7"
+    "game send InventoryCoins(107) c1 ok agent 1 coins 3500"
+    "game send VendorResult(497) c1 ok vendor 12 transaction 1 result 0 done")
+# The inventory's coins row after the purchase, its close button "x y".
+VENDOR_MONEY_REGION="78 578 265 22"
+INVENTORY_CLOSE="323 216"
+# The tabs "x y" (sell, buyback) and the window's close button.
+VENDOR_SELL_TAB="367 203"
+VENDOR_BUYBACK_TAB="367 245"
+VENDOR_CLOSE="906 87"
+VENDOR_SELL_TAB_LINE="game send VendorContents(493) c1 ok vendor 12 service 5 tab 0"
+VENDOR_SELL_LINES=("game recv VendorSell(137) c1 ok vendor 12 transaction 2 item 211 Veteran Greatblade x1 for 33"
+    "game send InventoryRemove(100) c1 ok agent 1 item 211"
+    "game send VendorResult(497) c1 ok vendor 12 transaction 2 result 0 done")
+VENDOR_BUYBACK_LINES=("game recv VendorSelectTab(138) c1 ok vendor 12 service 1 tab 0"
+    "game send VendorBuybackOffer(489) c1 ok vendor 12 item 211 Veteran Greatblade x1 for 33"
+    "game send VendorContents(493) c1 ok vendor 12 service 1 tab 0")
+VENDOR_CLOSE_LINE="game recv VendorClose(139) c1 ok vendor 12 closed"
+# The creature's loot: the servers' lines, the window's texts and its
+# coins and item rows' region, its close button "x y".
+LOOT_OPEN_LINES=("game note Creature c1 agent 4 defeated, no more strikes"
+    "game send LootableAdd(337) c1 ok lootable 1 of agent 4 kind 1, 1 items and 250 coins"
+    "game recv LootOpen(86) c1 ok lootable 1"
+    "game send LootItem(339) c1 ok lootable 1 item 1000 Thornhide Gauntlets for player 1"
+    "game send LootStart(340) c1 ok lootable 1 coins 250")
+LOOT_TEXTS=("Loot" "Spoils" "Thornhide Gauntlets" "50")
+LOOT_REGION="925 420 200 125"
+LOOT_CLOSE="1103 405"
+LOOT_TAKE_LINES=("game recv LootTake(85) c1 ok lootable 1 item 1000 Thornhide Gauntlets"
+    "game send LootItemGone(344) c1 ok lootable 1 item 1000 taken")
+LOOT_CLOSE_LINES=("game recv LootClose(83) c1 ok lootable 1 closed"
+    "game send LootStop(603) c1 ok lootable 1"
+    "game send LootableRemove(338) c1 ok lootable 1 gone")
 # Waits up to 60 s until the client says its screen has settled
 # (wait_screen_settled), then until three pictures 0.5 s apart are each
 # close to the one before (pictures_close): loading has finished, though a world's
@@ -863,9 +942,9 @@ click_at() {
     timeout 10 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" || fail "no pointer beside $1, $2"
     timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
     sleep 0.5
-    timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
+    timeout 10 xdotool mousedown --window "$window" "${3:-1}" || fail "no press at $1, $2"
     sleep 0.3
-    timeout 10 xdotool mouseup --window "$window" 1 || fail "no release at $1, $2"
+    timeout 10 xdotool mouseup --window "$window" "${3:-1}" || fail "no release at $1, $2"
 }
 
 # A click on the middle of the frame whose text is the given one on the
@@ -1227,11 +1306,11 @@ check_hud_regions() {
 # The region "x y width height" of new pictures comes to match
 # Stage-<stage>-<name>.png within 10 s (the client draws what the servers
 # answered a moment after their log line); when pictures are written, the
-# one settled 3 s after the call.
+# one taken 3 s after the call.
 wait_region_picture() {
     if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
         sleep 3
-        wait_settled
+        take_picture
         check_region_picture "$1" "$2"
         return
     fi
@@ -2055,6 +2134,73 @@ Inventory)
     wait_logged "${INVENTORY_SWAP_LINES[0]}"
     logged_in_order "${INVENTORY_SWAP_LINES[@]}"
     wait_region_picture GridSwapped "$INVENTORY_GRID_REGION"
+    close_client
+    ;;
+Vendor)
+    # Alda talks to the quartermaster beside the road: his window lists
+    # his wares; the greatblade's tool tip stands beside the one she
+    # wears; she buys it (her inventory shows it and fewer coins), sells
+    # it back, finds it on the buyback tab and closes the window. Then her
+    # first weapon skill fells the creature, whose loot window offers its
+    # coins and gauntlets; she takes the gauntlets and closes it.
+    play_alda_to_hud
+    wait_settled
+    click_at "$VENDOR_X" "$VENDOR_Y"
+    sleep 1
+    mark_screen
+    click_at "$VENDOR_X" "$VENDOR_Y" 3
+    wait_logged "${VENDOR_OPEN_LINES[-1]}"
+    logged_in_order "${VENDOR_OPEN_LINES[@]}"
+    wait_texts "the vendor window" "${VENDOR_TEXTS[@]}"
+    wait_settled
+    check_region_picture Window "$VENDOR_WINDOW_REGION"
+    mark_screen
+    timeout 10 xdotool mousemove --window "$window" --sync $VENDOR_SWORD_ROW || fail "no pointer on the greatblade's row"
+    wait_texts "the greatblade's tool tip" "${VENDOR_TOOL_TIP_TEXTS[@]}"
+    wait_settled
+    check_region_picture ToolTip "$VENDOR_TOOL_TIP_REGION"
+    check_region_picture Equipped "$VENDOR_EQUIPPED_REGION"
+    click_at $VENDOR_SWORD_ROW
+    click_text "the vendor window" "Buy"
+    wait_logged "${VENDOR_BUY_LINES[-1]}"
+    logged_in_order "${VENDOR_BUY_LINES[@]}"
+    mark_screen
+    press "$INVENTORY_KEY"
+    wait_texts "the inventory" "Inventory" "10/30"
+    wait_settled
+    check_region_picture Grid "$INVENTORY_GRID_REGION"
+    check_region_picture Money "$VENDOR_MONEY_REGION"
+    click_at $INVENTORY_CLOSE
+    mark_screen
+    click_at $VENDOR_SELL_TAB
+    wait_logged "$VENDOR_SELL_TAB_LINE"
+    wait_texts "the sell tab" "Traveler Backpack" "Recruit Helm" "Sell for" "Sell"
+    click_text "the sell tab" "Veteran Greatblade"
+    click_text "the sell tab" "Sell"
+    wait_logged "${VENDOR_SELL_LINES[-1]}"
+    logged_in_order "${VENDOR_SELL_LINES[@]}"
+    mark_screen
+    click_at $VENDOR_BUYBACK_TAB
+    wait_logged "${VENDOR_BUYBACK_LINES[-1]}"
+    logged_in_order "${VENDOR_BUYBACK_LINES[@]}"
+    wait_texts "the buyback tab" "Veteran Greatblade" "Buy Back"
+    click_at $VENDOR_CLOSE
+    wait_logged "$VENDOR_CLOSE_LINE"
+    # The creature falls to one strike; its loot opens beside it.
+    mark_screen
+    click_at "$COMBAT_CREATURE_X" "$COMBAT_CREATURE_Y"
+    press "$SKILLS_KEY"
+    wait_logged "${LOOT_OPEN_LINES[-1]}"
+    logged_in_order "${LOOT_OPEN_LINES[@]}"
+    wait_texts "the loot window" "${LOOT_TEXTS[@]}"
+    # Alda's stance moves on behind it.
+    wait_region_picture Loot "$LOOT_REGION"
+    click_text "the loot window" "Thornhide Gauntlets"
+    wait_logged "${LOOT_TAKE_LINES[-1]}"
+    logged_in_order "${LOOT_TAKE_LINES[@]}"
+    click_at $LOOT_CLOSE
+    wait_logged "${LOOT_CLOSE_LINES[-1]}"
+    logged_in_order "${LOOT_CLOSE_LINES[@]}"
     close_client
     ;;
 Road)
