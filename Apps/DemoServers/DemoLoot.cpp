@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoLoot.h"
 
+#include "Apps/DemoServers/DemoRequestTable.h"
+
 #include <cstring>
 #include <utility>
 
@@ -17,25 +19,13 @@ MsgFieldDef s_demoLootTake[] = {MsgFieldMake(MP_MSGID, DEMO_LOOT_REQUEST_TAKE), 
 MsgFieldDef s_demoLootOpen[] = {MsgFieldMake(MP_MSGID, DEMO_LOOT_REQUEST_OPEN), F(MP_VARINT), F(MP_BYTE),
                                 F(MP_END)};
 
-struct DemoLootRequestDef {
-    MsgFieldDef* def;
-    const char* name;
-    uint32_t valueBytes;  // of the field after the lootable: 4, 1 or none
-};
-const DemoLootRequestDef kDemoLootRequests[] = {
+// Each with the bytes of the field after the lootable: 4, 1 or none.
+const DemoRequestDef kDemoLootRequests[] = {
     {s_demoLootClose, "LootClose(83)", 0},
     {s_demoLootFinish, "LootFinish(84)", 0},
     {s_demoLootTake, "LootTake(85)", 4},
     {s_demoLootOpen, "LootOpen(86)", 1},
 };
-
-const DemoLootRequestDef* DemoLootFind(uint16_t msgId) {
-    for (const DemoLootRequestDef& request : kDemoLootRequests) {
-        if (request.def[0].param == msgId)
-            return &request;
-    }
-    return nullptr;
-}
 
 std::string DemoLootableText(uint32_t lootableId) {
     return "lootable " + std::to_string(lootableId);
@@ -58,28 +48,25 @@ const DemoLootTable& DemoLootCreatureTable() {
 }
 
 MsgFieldDef* DemoLootClientDef(uint16_t msgId) {
-    const DemoLootRequestDef* request = DemoLootFind(msgId);
-    return request ? request->def : nullptr;
+    return DemoRequestFieldDef(kDemoLootRequests, msgId);
 }
 
 std::string DemoLootClientName(uint16_t msgId) {
-    const DemoLootRequestDef* request = DemoLootFind(msgId);
-    return request ? request->name : "Message" + std::to_string(msgId);
+    return DemoRequestName(kDemoLootRequests, msgId);
 }
 
 void DemoLootPrepareTables() {
-    for (const DemoLootRequestDef& request : kDemoLootRequests)
-        MsgDefPrepare(request.def);
+    DemoRequestPrepare(kDemoLootRequests);
 }
 
 bool DemoLootDecode(uint16_t msgId, const uint8_t* record, DemoLootRequest* request) {
-    const DemoLootRequestDef* def = DemoLootFind(msgId);
+    const DemoRequestDef* def = DemoRequestFind(kDemoLootRequests, msgId);
     if (!def)
         return false;
     *request = DemoLootRequest{};
     request->msgId = msgId;
     std::memcpy(&request->lootableId, record + sizeof(uint16_t), sizeof(uint32_t));
-    std::memcpy(&request->value, record + sizeof(uint16_t) + sizeof(uint32_t), def->valueBytes);
+    std::memcpy(&request->value, record + sizeof(uint16_t) + sizeof(uint32_t), def->size);
     return true;
 }
 
@@ -133,7 +120,8 @@ DemoReply CDemoLoot::Open(uint32_t lootableId, Lootable& lootable) {
                                                 text + " item " + std::to_string(item.itemId) + " " + item.def->name +
                                                     " for player " + std::to_string(DEMO_LOOT_PLAYER)));
     }
-    reply.answers.push_back(DemoLootMsg(DEMO_LOOT_MSG_START, "LootStart(340)", {lootableId, 0}, text));
+    reply.answers.push_back(DemoLootMsg(DEMO_LOOT_MSG_START, "LootStart(340)", {lootableId, lootable.coins},
+                                        text + " coins " + std::to_string(lootable.coins)));
     return reply;
 }
 

@@ -9,7 +9,7 @@
 //   agent, kind 1, which the client opens at once).
 // - Open (86: lootable, flag): each item not taken yet (339: lootable,
 //   item, the player it is kept for), then the looting's start (340:
-//   lootable, looting value 0).
+//   lootable, its looting value: the coins the loot window offers).
 // - Take (85: lootable, item): the item into the inventory's first free
 //   slot (91) and out of the lootable (344).
 // - Finish (84) or close (83): the lootable's coins to the player (107)

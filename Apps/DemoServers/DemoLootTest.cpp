@@ -46,7 +46,7 @@ TEST_F(DemoLootTest, ADefeatedCreaturesLootIsOpenedTakenAndFinished) {
         EXPECT_EQ(send(DemoLootTestRequest(DEMO_LOOT_REQUEST_OPEN, 1, 0)),
                   (std::vector<std::string>{"recv LootOpen(86) ok lootable 1",
                                             "send LootItem(339) ok lootable 1 item 1000 Thornhide Gauntlets for player 1",
-                                            "send LootStart(340) ok lootable 1"}));
+                                            "send LootStart(340) ok lootable 1 coins 250"}));
         EXPECT_EQ(send(DemoLootTestRequest(DEMO_LOOT_REQUEST_TAKE, 1, 1000)),
                   (std::vector<std::string>{"recv LootTake(85) ok lootable 1 item 1000 Thornhide Gauntlets",
                                             "send InventoryAdd(91) ok agent 1 item 1000 slot 2",

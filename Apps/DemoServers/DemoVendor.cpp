@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoVendor.h"
 
+#include "Apps/DemoServers/DemoRequestTable.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -21,26 +23,14 @@ MsgFieldDef s_demoVendorSelectTab[] = {MsgFieldMake(MP_MSGID, DEMO_VENDOR_REQUES
                                        F(MP_DWORD), F(MP_DWORD), F(MP_END)};
 MsgFieldDef s_demoVendorClose[] = {MsgFieldMake(MP_MSGID, DEMO_VENDOR_REQUEST_CLOSE), F(MP_DWORD), F(MP_END)};
 
-struct DemoVendorRequestDef {
-    MsgFieldDef* def;
-    const char* name;
-    uint32_t fields;
-};
-const DemoVendorRequestDef kDemoVendorRequests[] = {
+// Each with its count of 4-byte fields after the id.
+const DemoRequestDef kDemoVendorRequests[] = {
     {s_demoVendorBuy, "VendorBuy(134)", 5},
     {s_demoVendorBuyback, "VendorBuyback(135)", 3},
     {s_demoVendorSell, "VendorSell(137)", 5},
     {s_demoVendorSelectTab, "VendorSelectTab(138)", 3},
     {s_demoVendorClose, "VendorClose(139)", 1},
 };
-
-const DemoVendorRequestDef* DemoVendorFind(uint16_t msgId) {
-    for (const DemoVendorRequestDef& request : kDemoVendorRequests) {
-        if (request.def[0].param == msgId)
-            return &request;
-    }
-    return nullptr;
-}
 
 // The services in the order they are announced, each with its one tab.
 struct DemoVendorService {
@@ -80,27 +70,24 @@ const std::vector<DemoVendorOffer>& DemoVendorOffers() {
 }
 
 MsgFieldDef* DemoVendorClientDef(uint16_t msgId) {
-    const DemoVendorRequestDef* request = DemoVendorFind(msgId);
-    return request ? request->def : nullptr;
+    return DemoRequestFieldDef(kDemoVendorRequests, msgId);
 }
 
 std::string DemoVendorClientName(uint16_t msgId) {
-    const DemoVendorRequestDef* request = DemoVendorFind(msgId);
-    return request ? request->name : "Message" + std::to_string(msgId);
+    return DemoRequestName(kDemoVendorRequests, msgId);
 }
 
 void DemoVendorPrepareTables() {
-    for (const DemoVendorRequestDef& request : kDemoVendorRequests)
-        MsgDefPrepare(request.def);
+    DemoRequestPrepare(kDemoVendorRequests);
 }
 
 bool DemoVendorDecode(uint16_t msgId, const uint8_t* record, DemoVendorRequest* request) {
-    const DemoVendorRequestDef* def = DemoVendorFind(msgId);
+    const DemoRequestDef* def = DemoRequestFind(kDemoVendorRequests, msgId);
     if (!def)
         return false;
     *request = DemoVendorRequest{};
     request->msgId = msgId;
-    std::memcpy(request->v, record + sizeof(uint16_t), def->fields * sizeof(uint32_t));
+    std::memcpy(request->v, record + sizeof(uint16_t), def->size * sizeof(uint32_t));
     return true;
 }
 
