@@ -569,6 +569,7 @@ GADGETS_FLIGHT_MIN_PIXELS=150
 # of the potions from the first slot to the eighth, empty, and of the
 # sword (fifth) onto the helm (second), and the servers' lines of each.
 INVENTORY_KEY=i
+POINTER_REST="700 60"
 INVENTORY_TEXTS=("Inventory" "9/30" "Show bags" "Search" "Traveler Backpack" "5")
 INVENTORY_GRID_REGION="80 336 240 240"
 INVENTORY_REGIONS=("Top 78 206 270 126" "Grid $INVENTORY_GRID_REGION" "Money 78 578 265 22")
@@ -752,9 +753,12 @@ serve_accounts() {
     # The key the demo content packs are enciphered under, handed out at login.
     "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
         >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
+    # The ports' file exists before the servers write it; they may take a
+    # while on a busy machine (30 s at most).
+    : >"$work/demo.ports"
     "$demo" --world "$work/world.txt" --log "$work/demo.log" --quiet >"$work/demo.ports" 2>"$work/demo.err" &
     demo_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ "$(wc -l <"$work/demo.ports")" -ge 3 ] && break
         sleep 0.05
     done
@@ -1053,6 +1057,11 @@ pixels_differing() {
     case $differing in
     '' | *[!0-9]*) fail "$1 and $2 not compared: $differing" ;;
     esac
+}
+
+# The pointer on the sky over the road, where nothing shows a tool tip.
+pointer_away() {
+    timeout 10 xdotool mousemove --window "$window" --sync $POINTER_REST || fail "no pointer at $POINTER_REST"
 }
 
 # A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
@@ -2129,10 +2138,13 @@ Inventory)
     wait_logged "${INVENTORY_MOVE_LINES[0]}"
     logged_in_order "${INVENTORY_MOVE_LINES[@]}"
     wait_texts "the potions moved" "${INVENTORY_TEXTS[@]}"
+    # The item under the pointer would show its tool tip over the grid.
+    pointer_away
     wait_region_picture GridMoved "$INVENTORY_GRID_REGION"
     drag 1 $INVENTORY_SWORD_DRAG
     wait_logged "${INVENTORY_SWAP_LINES[0]}"
     logged_in_order "${INVENTORY_SWAP_LINES[@]}"
+    pointer_away
     wait_region_picture GridSwapped "$INVENTORY_GRID_REGION"
     close_client
     ;;
