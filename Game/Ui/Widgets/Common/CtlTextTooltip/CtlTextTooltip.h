@@ -10,7 +10,7 @@
 enum : uint32_t {
     TEXT_TOOL_TIP_MSG_SET_TOOL_TIP = 94,    // param const char16_t*, a literal text
     TEXT_TOOL_TIP_MSG_SET_TEXT_STYLE = 95,  // param const int32_t*
-    TEXT_TOOL_TIP_MSG_SET_CODED_TOOL_TIP = 96,  // param const char16_t*, a coded text
+    TEXT_TOOL_TIP_MSG_SET_CODED_TOOL_TIP = 97,  // param const char16_t*, a coded text
 };
 
 enum : uint32_t {
