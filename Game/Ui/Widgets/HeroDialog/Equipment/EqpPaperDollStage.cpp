@@ -63,6 +63,13 @@ void EqpStageLoadProjection(float width, float height, float verticalShare) {
                    EQP_STAGE_DISTANCE * EQP_STAGE_NEAR_SHARE, EQP_STAGE_DISTANCE);
 }
 
+// A side within the device's largest texture; a device that names no
+// largest size takes any.
+uint32_t EqpStageClamp(float side, uint32_t maximum) {
+    const uint32_t wanted = side < float(UINT32_MAX) ? uint32_t(side) : UINT32_MAX;
+    return maximum ? std::min(wanted, maximum) : wanted;
+}
+
 }  // namespace
 
 CEqpPaperDollStage::CEqpPaperDollStage() {
@@ -98,8 +105,8 @@ void CEqpPaperDollStage::Resize(float width, float height) {
     ReleaseTarget();
     if (!GrDeviceIsAvailable() || !(width >= 1) || !(height >= 1))
         return;
-    const ImgDims dims = {std::min(uint32_t(width), GrDevGetMetric(GR_METRIC_TEXTURE_MAX_CX)),
-                          std::min(uint32_t(height), GrDevGetMetric(GR_METRIC_TEXTURE_MAX_CY))};
+    const ImgDims dims = {EqpStageClamp(width, GrDevGetMetric(GR_METRIC_TEXTURE_MAX_CX)),
+                          EqpStageClamp(height, GrDevGetMetric(GR_METRIC_TEXTURE_MAX_CY))};
     if (!dims.x || !dims.y)
         return;
     m_target = GrTextureCreateRenderTarget(dims, GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888, 0, false);
