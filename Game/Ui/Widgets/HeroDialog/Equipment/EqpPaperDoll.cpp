@@ -29,7 +29,9 @@
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,7 @@ class CPaperDoll final : public TFrame<CPaperDoll, IPaperDoll>,
                          public CharClient::ICharacterNotify,
                          public CharClient::IInventoryNotify,
                          public CharClient::ITransformationMgrNotify,
+                         public ItemClient::IItemNotify,
                          public IModelNotify {
 public:
     ~CPaperDoll();
@@ -110,6 +113,10 @@ public:
     void OnItemEquipped(CharClient::CCharacter* owner, uint32_t equipSlot) override;
     void OnItemUnequipped(CharClient::CCharacter* owner, ItemClient::CItem* item, uint32_t equipSlot) override;
     void OnEquipSlotHiddenChanged(CharClient::CCharacter* owner, uint32_t equipSlot, bool hidden) override;
+    void OnItemMoved(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot, uint32_t destType,
+                     uint32_t destSlot) override;
+    void OnItemsSwapped(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot, uint32_t destType,
+                        uint32_t destSlot) override;
     void OnActiveWeaponSetChanged(CharClient::CCharacter* owner, uint32_t, uint32_t) override;
     void OnSelectedWeaponSetChanged(CharClient::CCharacter* owner, uint32_t, uint32_t) override;
     void OnItemSignalled(CharClient::CCharacter* owner, ItemClient::CItem* item) override;
@@ -119,6 +126,9 @@ public:
     // CharClient::ITransformationMgrNotify
     void OnTransformationChanged(CharClient::CTransformationMgr* mgr, const Content::ITransformationDef*) override;
     void OnTransformationMgrDestroyed(CharClient::CTransformationMgr* mgr) override;
+    // ItemClient::IItemNotify: the worn items' own events.
+    void OnItemDyesChanged(ItemClient::IItem* item) override;
+    void OnItemDestroyed(ItemClient::IItem* item) override;
     // IModelNotify
     void OnModelLoaded(IModel* model) override;
     void OnModelDestroyed(IModel*) override {}
@@ -148,6 +158,10 @@ private:
     void Render();
     ItemClient::CItem* DroppedItem(const FrameDragMsg& drag, uint32_t* equipSlot) const;
     void DestroySelf();
+    void MovedOutOfEquipment(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot,
+                             uint32_t destType, uint32_t destSlot, bool swapped);
+    void ListenToWorn(ItemClient::CItem* item);
+    void StopListeningToWorn(ItemClient::IItem* item);
 
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CInventory* m_inventory = nullptr;
@@ -163,6 +177,8 @@ private:
     EqpDollHand m_offHand;
     ItemClient::CItem* m_inHandItem = nullptr;
     DragInertia m_inertia{};
+    // The worn items listened to for their dyes.
+    std::vector<ItemClient::IItem*> m_wornItems;
 };
 
 // ---- Frame ----
@@ -297,8 +313,11 @@ void CPaperDoll::SetCharacter(CharClient::CCharacter* character) {
     ASSERTMSG(m_inventory, "inventory != NULL");
     m_transformationMgr = character->GetTransformationMgr();
     character->AddNotify(this);
-    if (m_inventory)
+    if (m_inventory) {
         m_inventory->AddNotify(this, EQP_DOLL_LISTENER_NAME);
+        for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+            ListenToWorn(m_inventory->GetEquippedItem(slot));
+    }
     if (m_transformationMgr)
         m_transformationMgr->AddNotify(this);
     const CharClient::CCoreStats* stats = character->GetCoreStats();
@@ -321,6 +340,9 @@ void CPaperDoll::ShowInHand(ItemClient::CItem* item) {
 }
 
 void CPaperDoll::Unsubscribe() {
+    for (ItemClient::IItem* item : m_wornItems)
+        item->RemoveNotify(this);
+    m_wornItems.clear();
     if (m_character)
         m_character->RemoveNotify(this);
     if (m_inventory)
@@ -524,13 +546,73 @@ void CPaperDoll::OnCharacterDestroyed(CharClient::CCharacter* character) {
 }
 
 void CPaperDoll::OnItemEquipped(CharClient::CCharacter* owner, uint32_t equipSlot) {
-    if (IsFromOwner(owner))
-        EquipLook(equipSlot, 0);
+    if (!IsFromOwner(owner))
+        return;
+    if (m_inventory)
+        ListenToWorn(m_inventory->GetEquippedItem(equipSlot));
+    EquipLook(equipSlot, 0);
 }
 
 void CPaperDoll::OnItemUnequipped(CharClient::CCharacter* owner, ItemClient::CItem* item, uint32_t equipSlot) {
-    if (IsFromOwner(owner))
-        UnequipLook(item, equipSlot, 0);
+    if (!IsFromOwner(owner))
+        return;
+    StopListeningToWorn(item);
+    UnequipLook(item, equipSlot, 0);
+}
+
+void CPaperDoll::OnItemMoved(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot,
+                             uint32_t destType, uint32_t destSlot) {
+    MovedOutOfEquipment(owner, sourceType, sourceSlot, destType, destSlot, false);
+}
+
+void CPaperDoll::OnItemsSwapped(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot,
+                                uint32_t destType, uint32_t destSlot) {
+    MovedOutOfEquipment(owner, sourceType, sourceSlot, destType, destSlot, true);
+}
+
+// The server's move of a worn piece into the bags takes it off without an
+// unequip; in a swap the bag item it changed places with is put on.
+void CPaperDoll::MovedOutOfEquipment(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot,
+                                     uint32_t destType, uint32_t destSlot, bool swapped) {
+    if (!IsFromOwner(owner) || sourceType != ConstItem::LOCATION_EQUIPMENT || !m_inventory)
+        return;
+    if (ItemClient::CItem* moved = m_inventory->GetItemAt(destType, destSlot)) {
+        StopListeningToWorn(moved);
+        UnequipLook(moved, sourceSlot, 0);
+    }
+    if (ItemClient::CItem* worn = swapped ? m_inventory->GetEquippedItem(sourceSlot) : nullptr) {
+        ListenToWorn(worn);
+        EquipLook(sourceSlot, 0);
+    }
+}
+
+void CPaperDoll::ListenToWorn(ItemClient::CItem* item) {
+    if (!item || std::find(m_wornItems.begin(), m_wornItems.end(), item) != m_wornItems.end())
+        return;
+    item->AddNotify(this);
+    m_wornItems.push_back(item);
+}
+
+void CPaperDoll::StopListeningToWorn(ItemClient::IItem* item) {
+    const auto found = std::find(m_wornItems.begin(), m_wornItems.end(), item);
+    if (found == m_wornItems.end())
+        return;
+    item->RemoveNotify(this);
+    m_wornItems.erase(found);
+}
+
+// The server's answer to a dye request: the piece the doll shows takes
+// its new colours.
+void CPaperDoll::OnItemDyesChanged(ItemClient::IItem* item) {
+    if (!m_inventory || std::find(m_wornItems.begin(), m_wornItems.end(), item) == m_wornItems.end())
+        return;
+    const uint32_t slot = m_inventory->GetEquipSlotOfItem(static_cast<ItemClient::CItem*>(item));
+    if (slot < CHAR_EQUIP_SLOTS && m_composite && LookApplies(slot, 0) && EqpDollIsInEffect(item))
+        ApplyItemLook(item);
+}
+
+void CPaperDoll::OnItemDestroyed(ItemClient::IItem* item) {
+    StopListeningToWorn(item);
 }
 
 void CPaperDoll::OnEquipSlotHiddenChanged(CharClient::CCharacter* owner, uint32_t equipSlot, bool hidden) {
@@ -671,6 +753,16 @@ void EqpPaperDollSetCharacter(uint32_t hostFrame, CharClient::CCharacter* charac
 Ui::IPaperDoll* EqpPaperDollGet(uint32_t hostFrame) {
     const uint32_t doll = hostFrame ? FrameGetChild(hostFrame, 0) : 0;
     return doll ? CtlInstanceFromFrame<Ui::IPaperDoll>(doll) : nullptr;
+}
+
+float EqpPaperDollGetRotation(uint32_t hostFrame) {
+    auto* doll = static_cast<Ui::HeroDialog::CPaperDoll*>(EqpPaperDollGet(hostFrame));
+    return doll ? doll->GetRotation() : 0;
+}
+
+bool EqpPaperDollIsDragging(uint32_t hostFrame) {
+    auto* doll = static_cast<Ui::HeroDialog::CPaperDoll*>(EqpPaperDollGet(hostFrame));
+    return doll && doll->IsDragging();
 }
 
 IComposite* EqpPaperDollQueryComposite() {

@@ -49,6 +49,11 @@ Token64 EqpPaperDollHoldToken(Token64 attachToken);
 // The turn a pixel of drag gives the doll, in radians.
 inline constexpr float EQP_PAPER_DOLL_TURN_PER_PIXEL = 0.003f;
 
+// The turn of a host's doll in radians (0 without one) and whether a drag
+// with the left button holds it.
+float EqpPaperDollGetRotation(uint32_t hostFrame);
+bool EqpPaperDollIsDragging(uint32_t hostFrame);
+
 // The scene, camera and light the doll draws in and the render target it
 // draws into, sized to the frame and clamped to the device's largest
 // texture.
