@@ -153,5 +153,12 @@ private:
 }  // namespace Dye
 }  // namespace Ui
 
+namespace CharClient {
+class IDyeMgr;
+}
+
 // The process's dye manager.
 Ui::IDyeManager* UiDyeManager();
+// Where the dye manager reads the account's dye unlocks: the player's dye
+// manager, or a test's (null restores the player's).
+void DyeManagerSetUnlocks(CharClient::IDyeMgr* unlocks);
