@@ -1,7 +1,8 @@
 #pragma once
 // The account's dye unlocks as the player's dye manager answers them: the
-// colours the account has unlocked, in the order of the item context's
-// sorted colour list. Client context thread only.
+// dye colours the account has unlocked, in the order of the item context's
+// sorted armour colour list; listeners hear when the server replaces the
+// set. Client context thread only.
 
 namespace Content {
 class IColorDef;
@@ -11,11 +12,11 @@ namespace CharClient {
 
 class CCharacter;
 
-// Every operation has an empty default.
+// Listeners of the dye manager.
 class IDyeMgrNotify {
 public:
-    // character: the player's finalized character, or null.
-    virtual void OnDyesChanged(CCharacter* character) {}
+    // character: the player's finalized character, null without one.
+    virtual void OnDyesChanged(CCharacter* character) = 0;
 
 protected:
     ~IDyeMgrNotify() = default;
@@ -23,14 +24,16 @@ protected:
 
 class IDyeMgr {
 public:
-    // The next unlocked colour after the colour; null after the last.
-    virtual const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef* color) = 0;
-    // The first unlocked colour; null when none is.
-    virtual const Content::IColorDef* GetFirstUnlockedDye() = 0;
-    virtual bool IsDyeUnlocked(const Content::IColorDef* color) = 0;
-    // Appended unless listed; removed when listed.
-    virtual void AddNotify(IDyeMgrNotify* listener) = 0;
-    virtual void RemoveNotify(IDyeMgrNotify* listener) = 0;
+    // The unlocked colour after color in the colour list; null when none
+    // follows or color is not in the list.
+    virtual const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef* color) const = 0;
+    // The unlocked colour first in the colour list; null when none.
+    virtual const Content::IColorDef* GetFirstUnlockedDye() const = 0;
+    // False for a colour outside the colour list.
+    virtual bool IsDyeUnlocked(const Content::IColorDef* color) const = 0;
+    // A listener is listed once however often it is added.
+    virtual void AddNotify(IDyeMgrNotify* notify) = 0;
+    virtual void RemoveNotify(IDyeMgrNotify* notify) = 0;
 
 protected:
     ~IDyeMgr() = default;

@@ -89,9 +89,9 @@ public:
 // messages fill it.
 class CDyeMgr final : public IDyeMgr {
 public:
-    const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef*) override { return nullptr; }
-    const Content::IColorDef* GetFirstUnlockedDye() override { return nullptr; }
-    bool IsDyeUnlocked(const Content::IColorDef*) override { return false; }
+    const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef*) const override { return nullptr; }
+    const Content::IColorDef* GetFirstUnlockedDye() const override { return nullptr; }
+    bool IsDyeUnlocked(const Content::IColorDef*) const override { return false; }
     void AddNotify(IDyeMgrNotify*) override {}
     void RemoveNotify(IDyeMgrNotify*) override {}
 };

@@ -221,6 +221,20 @@ bool CLayout::DropPending(ItemClient::IItem* item) {
     return false;
 }
 
+// Channels painted since the last commit keep showing their colour when
+// the composite's preview is reset or a piece's preview taken off.
+void CLayout::ShowUncommittedPreviews() {
+    if (!m_manager.GetComposite())
+        return;
+    for (uint32_t index = 0; index < DYE_EQUIP_INDEX_COUNT; ++index) {
+        const ItemClient::CItem* item = EquippedItem(index);
+        for (uint32_t channel = 0; item && channel < DYE_SLOT_COUNT; ++channel) {
+            if (m_current[index][channel] != m_committed[index][channel])
+                PreviewChannel(item, channel, m_current[index][channel], false);
+        }
+    }
+}
+
 // The answer: the piece wears its new dyes, so its preview goes.
 void CLayout::OnItemDyesChanged(ItemClient::IItem* item) {
     if (!DropPending(item))
@@ -229,6 +243,7 @@ void CLayout::OnItemDyesChanged(ItemClient::IItem* item) {
     if (!m_pendingItems.Count() && composite)
         composite->ClearOverrides();
     ClearPreview(item);
+    ShowUncommittedPreviews();
     Broadcast(&IDyeLayoutNotify::OnLayoutChanged);
 }
 
@@ -239,6 +254,7 @@ void CLayout::OnItemDestroyed(ItemClient::IItem* item) {
     ASSERTMSG(composite, "composite");
     if (composite)
         composite->ClearOverrides();
+    ShowUncommittedPreviews();
 }
 
 void CLayout::AddNotify(IDyeLayoutNotify* listener) {

@@ -122,6 +122,7 @@ private:
     void ClearIndex(uint32_t index);
     void PreviewChannel(const ItemClient::IItem* item, uint32_t channel, const Content::IColorDef* color, bool clear);
     void ClearPreview(const ItemClient::IItem* item);
+    void ShowUncommittedPreviews();
     void CommitIndex(uint32_t index, const Content::IColorDef* identity);
     void AddPending(ItemClient::CItem* item);
     bool DropPending(ItemClient::IItem* item);

@@ -51,6 +51,10 @@ void CManager::Broadcast(M method, const A&... args) {
     m_notifyList.ForEach([&](IDyeManagerNotify* notify) { (notify->*method)(args...); });
 }
 
+CharClient::IDyeMgr* CManager::AttachedUnlocks() const {
+    return m_character ? DyeUnlocksOfPlayer(m_character->GetPlayer()) : nullptr;
+}
+
 uint32_t CManager::GetUnlockedDyes(const Content::IColorDef** out, uint32_t max) const {
     CharClient::IDyeMgr* unlocks =
         DyeUnlocksOfPlayer(m_character ? m_character->GetPlayer() : DyeControlledPlayer());
@@ -70,7 +74,7 @@ bool CManager::IsDyeUnlocked(const Content::IColorDef* color) const {
     ASSERTMSG(m_character, "m_character");
     if (!m_character || !color)
         return false;
-    CharClient::IDyeMgr* unlocks = DyeUnlocksOfPlayer(m_character->GetPlayer());
+    CharClient::IDyeMgr* unlocks = AttachedUnlocks();
     return unlocks && unlocks->IsDyeUnlocked(color);
 }
 
@@ -87,7 +91,11 @@ void CManager::AttachCharacter(CharClient::CCharacter* character, IComposite* co
     m_inventory = character->GetInventory();
     if (m_inventory)
         m_inventory->AddNotify(this, DYE_MANAGER_MODULE);
+    m_unlocks = AttachedUnlocks();
+    if (m_unlocks)
+        m_unlocks->AddNotify(this);
     Broadcast(&IDyeManagerNotify::OnCharacterAttached);
+    SelectFirstUnlockedOverDefault();
 }
 
 void CManager::DetachCharacter() {
@@ -101,10 +109,15 @@ void CManager::DetachCharacter() {
     Broadcast(&IDyeManagerNotify::OnCharacterDetached);
 }
 
+// The unlocks are let go only while they are still the character's: a
+// player that went first took its dye manager with it.
 void CManager::Release() {
     if (m_inventory)
         m_inventory->RemoveNotify(this, DYE_MANAGER_MODULE);
     m_inventory = nullptr;
+    if (m_unlocks && m_unlocks == AttachedUnlocks())
+        m_unlocks->RemoveNotify(this);
+    m_unlocks = nullptr;
     m_character = nullptr;
     if (m_composite)
         m_composite->Release();
@@ -128,9 +141,24 @@ void CManager::EndRemoveMode() {
 
 void CManager::SetSelectedDye(const Content::IColorDef* color) {
     EndRemoveMode();
+    Select(color);
+}
+
+void CManager::Select(const Content::IColorDef* color) {
     const Content::IColorDef* old = m_selectedDye;
     m_selectedDye = color;
     Broadcast(&IDyeManagerNotify::OnSelectedDyeChanged, color, old);
+}
+
+// The UI starts before the player and its dyes exist, so the start's
+// choice of the first unlocked dye is made again once they are known. A
+// dye the player picked stays; removal mode stays as it is.
+void CManager::SelectFirstUnlockedOverDefault() {
+    if (m_selectedDye && m_selectedDye != DyeGetDefault())
+        return;
+    const Content::IColorDef* first = nullptr;
+    if (GetUnlockedDyes(&first, 1) && first != m_selectedDye)
+        Select(first);
 }
 
 void CManager::SetSortMode(uint32_t mode) {
@@ -181,6 +209,11 @@ void CManager::OnInventoryDestroyed(CharClient::CCharacter* owner) {
     // The inventory is going: nothing is sent for it any more.
     m_layout.Detach();
     DetachCharacter();
+}
+
+void CManager::OnDyesChanged(CharClient::CCharacter*) {
+    if (IsCharacterAttached())
+        SelectFirstUnlockedOverDefault();
 }
 
 }  // namespace Ui::Dye

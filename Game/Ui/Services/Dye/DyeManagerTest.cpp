@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +153,58 @@ TEST_F(DyeManagerTest, ShutdownTellsAndDropsListeners) {
     EXPECT_EQ(staying.told, 0);
     m_manager.Initialize();
     EXPECT_TRUE(asserts.Saw("!m_flags.TestBit(FLAG_INITIALIZED)"));
+}
+
+}  // namespace
+
+namespace {
+
+class DyeManagerSceneTest : public CDyeTestDeviceBase {};
+
+// The UI starts before the account's dyes are known. Once they are (the
+// character attached, or the dyes arriving while attached) the default
+// dye gives way to the first unlocked one; a dye the player picked stays,
+// and so does removal mode.
+TEST_F(DyeManagerSceneTest, FirstUnlockedDyeIsSelectedOnceTheDyesAreKnown) {
+    const struct {
+        const char* name;
+        uint32_t picked;  // 0: none picked before attaching
+        std::initializer_list<uint32_t> atAttach, later;
+        uint32_t attached, afterwards;
+    } cases[] = {
+        {"known at attach", 0, {DYE_TEST_BLUE, DYE_TEST_RED}, {DYE_TEST_GOLD}, DYE_TEST_BLUE, DYE_TEST_BLUE},
+        {"the default is not a dye to pick", 0, {DYE_TEST_DEFAULT, DYE_TEST_RED}, {}, DYE_TEST_RED, DYE_TEST_RED},
+        {"arriving later", 0, {}, {DYE_TEST_GOLD, DYE_TEST_RED}, DYE_TEST_DEFAULT, DYE_TEST_GOLD},
+        {"picked before", DYE_TEST_GREEN, {DYE_TEST_BLUE}, {DYE_TEST_GOLD}, DYE_TEST_GREEN, DYE_TEST_GREEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unlock({});
+        CDyeTestWorld world;
+        Ui::Dye::CManager manager;
+        manager.Initialize();
+        EXPECT_EQ(manager.GetSelectedDye(), Color(DYE_TEST_DEFAULT));
+        if (c.picked)
+            manager.SetSelectedDye(Color(c.picked));
+        CDyeManagerTestListener listener(manager);
+        Unlock(c.atAttach);
+        manager.AttachCharacter(world.Character(), world.GetComposite());
+        EXPECT_EQ(manager.GetSelectedDye(), Color(c.attached));
+        std::vector<std::string> heard = {"attached"};
+        if (c.attached != (c.picked ? c.picked : uint32_t(DYE_TEST_DEFAULT)))
+            heard.push_back("selected " + std::to_string(c.attached) + " from 1");
+        EXPECT_EQ(std::exchange(listener.heard, {}), heard);
+
+        manager.BeginRemoveMode();
+        Unlock(c.later);
+        ASSERT_EQ(m_unlocks.listener, &manager);
+        m_unlocks.listener->OnDyesChanged(world.Character());
+        EXPECT_EQ(manager.GetSelectedDye(), Color(c.afterwards));
+        EXPECT_TRUE(manager.IsRemoveMode());
+        manager.DetachCharacter();
+        EXPECT_EQ(m_unlocks.listener, nullptr);
+        manager.Shutdown();
+    }
 }
 
 }  // namespace
