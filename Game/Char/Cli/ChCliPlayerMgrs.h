@@ -8,6 +8,7 @@
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
+#include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 
 #include <cstdint>
@@ -84,7 +85,16 @@ public:
     // crafting disciplines that set it come with crafting.
     uint32_t GetMarkerFilterValue() const { return 0; }
 };
-class CDyeMgr {};
+// The least dye manager: no colour is unlocked until the account's dye
+// messages fill it.
+class CDyeMgr final : public IDyeMgr {
+public:
+    const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef*) override { return nullptr; }
+    const Content::IColorDef* GetFirstUnlockedDye() override { return nullptr; }
+    bool IsDyeUnlocked(const Content::IColorDef*) override { return false; }
+    void AddNotify(IDyeMgrNotify*) override {}
+    void RemoveNotify(IDyeMgrNotify*) override {}
+};
 class CMadLibMgr {};
 
 // Listeners of the progress manager; every operation has an empty default.
