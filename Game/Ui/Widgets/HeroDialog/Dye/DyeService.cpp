@@ -1,0 +1,35 @@
+#include "Game/Ui/Widgets/HeroDialog/Dye/DyeService.h"
+
+#include "Game/Ui/Services/Dye/DyeManager.h"
+
+namespace Ui::Dye {
+
+namespace {
+
+IDyeManager* s_lentDyeService = nullptr;
+
+}  // namespace
+
+IDyeManager* WidgetService() {
+    return s_lentDyeService ? s_lentDyeService : UiDyeManager();
+}
+
+IDyeFavorites* WidgetFavorites() {
+    IDyeManager* service = WidgetService();
+    return service ? service->GetFavorites() : nullptr;
+}
+
+IDyeLayout* WidgetLayout() {
+    IDyeManager* service = WidgetService();
+    return service ? service->GetLayout() : nullptr;
+}
+
+void WidgetServiceLend(IDyeManager* service) {
+    s_lentDyeService = service;
+}
+
+uint32_t DyeArgb(Content::ContentColorRgba color) {
+    return uint32_t(color.alpha) << 24 | uint32_t(color.red) << 16 | uint32_t(color.green) << 8 | color.blue;
+}
+
+}  // namespace Ui::Dye

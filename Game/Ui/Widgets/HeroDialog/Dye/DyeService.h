@@ -1,0 +1,33 @@
+#pragma once
+// The dye service as the dye widgets reach it: the process's dye manager
+// (UiDyeManager), or one that a test lends them. Client context thread
+// only.
+
+#include "Game/Content/ContentFields.h"
+
+#include <cstdint>
+
+namespace Content {
+class IColorDef;
+}
+
+namespace Ui {
+class IDyeManager;
+class IDyeFavorites;
+class IDyeLayout;
+}  // namespace Ui
+
+namespace Ui::Dye {
+
+// Never null while the UI runs.
+IDyeManager* WidgetService();
+// The service's favourites and layout; null without a service.
+IDyeFavorites* WidgetFavorites();
+IDyeLayout* WidgetLayout();
+// Until it is given back (null), the widgets use this service.
+void WidgetServiceLend(IDyeManager* service);
+
+// A colour as the content quads take it: ARGB.
+uint32_t DyeArgb(Content::ContentColorRgba color);
+
+}  // namespace Ui::Dye
