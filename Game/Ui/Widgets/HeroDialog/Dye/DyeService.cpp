@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeService.h"
 
+#include "Game/Char/Composite.h"
+#include "Game/Char/CompositeData.h"
 #include "Game/Ui/Services/Dye/DyeManager.h"
 
 namespace Ui::Dye {
@@ -22,6 +24,12 @@ IDyeFavorites* WidgetFavorites() {
 IDyeLayout* WidgetLayout() {
     IDyeManager* service = WidgetService();
     return service ? service->GetLayout() : nullptr;
+}
+
+uint64_t WidgetRaceSex() {
+    const IDyeManager* service = WidgetService();
+    const IComposite* composite = service ? service->GetComposite() : nullptr;
+    return composite ? composite->GetRaceToken() : CompositeGetPlayerRace();
 }
 
 void WidgetServiceLend(IDyeManager* service) {

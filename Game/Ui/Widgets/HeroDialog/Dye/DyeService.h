@@ -24,6 +24,9 @@ IDyeManager* WidgetService();
 // The service's favourites and layout; null without a service.
 IDyeFavorites* WidgetFavorites();
 IDyeLayout* WidgetLayout();
+// The race and sex whose armour parts count: the previewed composite's,
+// else the controlled character's.
+uint64_t WidgetRaceSex();
 // Until it is given back (null), the widgets use this service.
 void WidgetServiceLend(IDyeManager* service);
 

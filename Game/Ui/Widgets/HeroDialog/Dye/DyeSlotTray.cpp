@@ -4,7 +4,6 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
@@ -92,7 +91,7 @@ public:
         const IDyeLayout* layout = (m_flags & DYE_SLOT_FLAG_LAYOUT_REGD) ? WidgetLayout() : nullptr;
         if (!item || !layout)
             return 0;
-        const uint32_t mode = CpsIntGetColorChannelMode(m_colorSlot, CompositeGetPlayerRace(), DyeArmorToken(*item));
+        const uint32_t mode = CpsIntGetColorChannelMode(m_colorSlot, WidgetRaceSex(), DyeArmorToken(*item));
         const Content::IColorDef* dye = layout->GetDye(equipSlot, m_colorSlot);
         if (!dye)
             dye = DyeGetDefault();
@@ -201,10 +200,12 @@ private:
 class CDyeSlotTray final : public TFrame<CDyeSlotTray, IDyeSlotTray>, public ISlotNotify,
                            public CharClient::IInventoryNotify {
 public:
+    // The tray follows the inventory of the character whose armour it
+    // shows: the dye service's.
     CDyeSlotTray() {
-        CharClient::CContext* characters = CharClientContext();
-        CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr;
-        m_inventory = controlled ? controlled->GetInventory() : nullptr;
+        const IDyeManager* service = WidgetService();
+        CharClient::CCharacter* character = service ? service->GetCharacter() : nullptr;
+        m_inventory = character ? character->GetInventory() : nullptr;
         if (m_inventory)
             m_inventory->AddNotify(this, DYE_TRAY_MODULE);
     }
@@ -222,7 +223,7 @@ public:
         const ItemClient::CItem* item = DyeWornArmor(equipSlot);
         if (!item)
             return;
-        const uint64_t raceSex = CompositeGetPlayerRace();
+        const uint64_t raceSex = WidgetRaceSex();
         const uint64_t token = DyeArmorToken(*item);
         for (uint32_t channel = 0; channel < ConstItem::COLOR_SLOTS; ++channel) {
             if (!token || !CpsIntIsColorChannelUsed(channel, raceSex, token))

@@ -6,8 +6,9 @@
 // the channel's dye as a favourite. The equipment slot frame creates the
 // tray with DyeSlotTrayProc (child DYE_SLOT_TRAY_CHILD, style
 // DYE_SLOT_TRAY_STYLE, no create parameter) and hands it the slot through
-// Ui::IDyeSlotTray (CtlInstanceFromFrame). The tray follows the controlled
-// character's inventory and rebuilds when the item in its slot changes.
+// Ui::IDyeSlotTray (CtlInstanceFromFrame). The tray follows the inventory
+// of the dye service's character and rebuilds when the item in its slot
+// changes.
 // Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
