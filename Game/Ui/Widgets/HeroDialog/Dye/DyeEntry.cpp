@@ -37,7 +37,6 @@ constexpr uint32_t DYE_ENTRY_BUTTON_FAVORITE = 2;
 constexpr uint32_t DYE_ENTRY_MOUSE = FRAME_MOUSE_ENABLE_BUTTONS | FRAME_MOUSE_ENABLE_HOVER;
 constexpr Vec2 DYE_ENTRY_ART_SIZE = {32, 32};
 constexpr FrameRect DYE_ENTRY_SELECTED_IN_ART = {4, 4, 28, 28};
-constexpr FrameHotSpot DYE_ENTRY_CURSOR_HOT_SPOT = {0, 32};
 
 constexpr uint32_t DYE_GROUP_PART_STYLE = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT;
 constexpr uint32_t DYE_GROUP_ITEM_STYLE = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT;
@@ -100,7 +99,7 @@ public:
         if (dye)
             SetDye(dye);
         FrameEnableMouse(self, DYE_ENTRY_MOUSE);
-        FrameSetCursorArt(self, CUiArtName(DYE_ART_SWATCH_CURSOR).Get(), DYE_ENTRY_CURSOR_HOT_SPOT);
+        DyeSetCursorArt(self, DYE_ART_SWATCH_CURSOR);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void*) {

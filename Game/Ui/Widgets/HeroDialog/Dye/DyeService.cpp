@@ -1,8 +1,11 @@
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeService.h"
 
+#include "Engine/Frame/FrameMouse.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Dye/DyeManager.h"
+#include "Services/File3/File.h"
 
 namespace Ui::Dye {
 
@@ -34,6 +37,11 @@ uint64_t WidgetRaceSex() {
 
 void WidgetServiceLend(IDyeManager* service) {
     s_lentDyeService = service;
+}
+
+void DyeSetCursorArt(uint32_t frameId, uint32_t fileId) {
+    if (FileIdPathsHaveArchive())
+        FrameSetCursorArt(frameId, CUiArtName(fileId).Get(), {0, 32});
 }
 
 uint32_t DyeArgb(Content::ContentColorRgba color) {

@@ -30,6 +30,10 @@ uint64_t WidgetRaceSex();
 // Until it is given back (null), the widgets use this service.
 void WidgetServiceLend(IDyeManager* service);
 
+// The frame's cursor: the art file (an archive file id) with its hot spot
+// (0, 32); nothing while no archive serves the art files.
+void DyeSetCursorArt(uint32_t frameId, uint32_t fileId);
+
 // A colour as the content quads take it: ARGB.
 uint32_t DyeArgb(Content::ContentColorRgba color);
 

@@ -28,7 +28,6 @@ constexpr uint32_t DYE_SLOT_SHADER = 1;
 constexpr uint32_t DYE_SLOT_BUTTON_APPLY = 0;
 constexpr uint32_t DYE_SLOT_BUTTON_FAVORITE = 2;
 constexpr uint32_t DYE_SLOT_MOUSE = FRAME_MOUSE_ENABLE_BUTTONS | FRAME_MOUSE_ENABLE_HOVER;
-constexpr FrameHotSpot DYE_SLOT_CURSOR_HOT_SPOT = {0, 32};
 constexpr Vec2 DYE_SLOT_HOVER_ART = {32, 32};
 constexpr Vec2 DYE_TRAY_FRAME_ART = {128, 128};
 constexpr FrameRect DYE_TRAY_FRAME_IN_ART = {33, 33, 95, 95};
@@ -52,8 +51,7 @@ uint64_t DyeArmorToken(const ItemClient::CItem& item) {
 }
 
 void DyeSetCursor(uint32_t frameId, bool restoreMode) {
-    FrameSetCursorArt(frameId, CUiArtName(restoreMode ? DYE_ART_PATCH_CURSOR_RESTORE : DYE_ART_PATCH_CURSOR).Get(),
-                      DYE_SLOT_CURSOR_HOT_SPOT);
+    DyeSetCursorArt(frameId, restoreMode ? DYE_ART_PATCH_CURSOR_RESTORE : DYE_ART_PATCH_CURSOR);
 }
 
 }  // namespace
