@@ -61,7 +61,7 @@ protected:
 
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
-    CDyeTestService m_service;
+    CDyeWidgetsTestService m_service;
     Content::CItemDef m_armorDef = ItCliTestItemDef(Content::ITEM_TYPE_ARMOR);
     std::vector<std::unique_ptr<CDyeTrayTestArmor>> m_items;
     ChCliTest::CChCliTestAgent m_agent{5, CharClient::CHAR_KIND_MONSTER};
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(DyeModeGlTest, PanelAndTraysInTheLayoutsDyes) {
     StartGame();
-    m_packs.Write(DyeTestContent());
+    m_packs.Write(DyeWidgetsTestContent());
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
     m_previousRace = CompositeGetPlayerRace();
     m_raceSet = true;
@@ -85,14 +85,14 @@ TEST_F(DyeModeGlTest, PanelAndTraysInTheLayoutsDyes) {
     Wear("helm", CHAR_EQUIP_SLOT_ARMOR_HEAD);
     Wear("gloves", CHAR_EQUIP_SLOT_ARMOR_HANDS);
     for (uint32_t dataId = 101; dataId <= 106; ++dataId)
-        m_service.m_unlocked.push_back(DyeTestDye(dataId));
-    m_service.m_selected = DyeTestDye(101);
-    m_service.m_favorites = {DyeTestDye(102)};
+        m_service.m_unlocked.push_back(DyeWidgetsTestDye(dataId));
+    m_service.m_selected = DyeWidgetsTestDye(101);
+    m_service.m_favorites = {DyeWidgetsTestDye(102)};
     m_service.m_character = m_character.get();
     for (uint32_t channel = 0; channel < 4; ++channel)
-        m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HEAD, channel}] = DyeTestDye(101 + channel);
-    m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HANDS, 0}] = DyeTestDye(105);
-    m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HANDS, 2}] = DyeTestDye(101);
+        m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HEAD, channel}] = DyeWidgetsTestDye(101 + channel);
+    m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HANDS, 0}] = DyeWidgetsTestDye(105);
+    m_service.m_layout[{CHAR_EQUIP_SLOT_ARMOR_HANDS, 2}] = DyeWidgetsTestDye(101);
     Ui::Dye::WidgetServiceLend(&m_service);
 
     const uint32_t panel = FrameCreate(m_screen, 0, 1, DyePanelProc, nullptr);

@@ -29,7 +29,7 @@ protected:
         if (IsSkipped())
             return;
         for (uint32_t dataId = 101; dataId <= 106; ++dataId)
-            m_service.m_unlocked.push_back(DyeTestDye(dataId));
+            m_service.m_unlocked.push_back(DyeWidgetsTestDye(dataId));
     }
     uint32_t Make(FFrameProc proc, Vec2 size) {
         const uint32_t id = FrameCreate(m_parent, 0, 7, proc, nullptr);
@@ -112,7 +112,7 @@ TEST_F(DyePanelTest, ListGroupsByEachSortOrder) {
 
 // Only the first 254 unlocked dyes are listed.
 TEST_F(DyePanelTest, ListShowsAtMost254Dyes) {
-    m_service.m_unlocked.assign(300, DyeTestDye(103));
+    m_service.m_unlocked.assign(300, DyeWidgetsTestDye(103));
     const uint32_t list = Make(DyeEntryTrayProc, {240, 400});
     EXPECT_EQ(Groups(list)[0].size(), DYE_LIST_MAX_DYES);
 }
@@ -127,9 +127,9 @@ TEST_F(DyePanelTest, SwatchClicksSelectAndMarkFavourites) {
     const uint32_t red = EntryOf(FrameGetChild(list, 3), 101);
     ASSERT_NE(red, 0u);
     ClickWith(0, red);
-    EXPECT_EQ(m_service.m_selected, DyeTestDye(101));
+    EXPECT_EQ(m_service.m_selected, DyeWidgetsTestDye(101));
     ClickWith(2, red);
-    EXPECT_EQ(m_service.m_favorites, (std::vector<const Content::IColorDef*>{DyeTestDye(101)}));
+    EXPECT_EQ(m_service.m_favorites, (std::vector<const Content::IColorDef*>{DyeWidgetsTestDye(101)}));
     Move({600, 600});
     Settle();
     EXPECT_EQ(Drawn(red, 1), 1u);
@@ -152,10 +152,10 @@ TEST_F(DyePanelTest, UnfavouredSwatchStillFollowsTheSelection) {
     Move({600, 600});
     Settle();
     EXPECT_EQ(Drawn(red, 2), 0u);
-    m_service.SetSelectedDye(DyeTestDye(101));
+    m_service.SetSelectedDye(DyeWidgetsTestDye(101));
     Settle();
     EXPECT_EQ(Drawn(red, 1), 1u);
-    m_service.SetSelectedDye(DyeTestDye(102));
+    m_service.SetSelectedDye(DyeWidgetsTestDye(102));
     Settle();
     EXPECT_EQ(Drawn(red, 1), 0u);
 }
@@ -175,9 +175,9 @@ TEST_F(DyePanelTest, FavouritesInTheirOrderWithAHintWhileEmpty) {
                           {false, 102, {103, 101}}, {false, 103, {101}},     {false, 101, {}}};
     for (const Step& s : steps) {
         if (s.add)
-            m_service.AddFavorite(DyeTestDye(s.dataId));
+            m_service.AddFavorite(DyeWidgetsTestDye(s.dataId));
         else
-            m_service.RemoveFavorite(DyeTestDye(s.dataId));
+            m_service.RemoveFavorite(DyeWidgetsTestDye(s.dataId));
         Settle();
         EXPECT_EQ(DataIds(FavoritesGroup(header)), s.shown) << s.dataId;
         EXPECT_EQ(FrameGetChild(panel, DYE_FAVORITES_CHILD_HINT) != 0, s.shown.empty()) << s.dataId;
@@ -207,7 +207,7 @@ TEST_F(DyePanelTest, SortMenuChoosesTheOrder) {
 
 // When the service ends, every widget of the panel lets go of it.
 TEST_F(DyePanelTest, EveryListenerLeavesWhenTheServiceEnds) {
-    m_service.m_favorites = {DyeTestDye(101)};
+    m_service.m_favorites = {DyeWidgetsTestDye(101)};
     const uint32_t panel = Make(DyePanelProc, {250, 500});
     EXPECT_FALSE(m_service.m_managerListeners.empty());
     EXPECT_FALSE(m_service.m_favoriteListeners.empty());

@@ -36,8 +36,8 @@ protected:
         m_character = std::make_unique<CharClient::CCharacter>(CharClientContext(), &m_agent);
         m_character->AdoptInventory(new CharClient::CInventory(m_character.get()));
         m_service.m_character = m_character.get();
-        m_service.m_selected = DyeTestDye(101);
-        m_service.m_ownDye = DyeTestDye(105);
+        m_service.m_selected = DyeWidgetsTestDye(101);
+        m_service.m_ownDye = DyeWidgetsTestDye(105);
     }
     void TearDown() override {
         if (m_character) {
@@ -79,7 +79,7 @@ protected:
     }
     static Ui::Dye::ISlot* Patch(uint32_t patch) { return CtlInstanceFromFrame<Ui::Dye::ISlot>(patch); }
     static uint32_t ClothArgb(uint32_t dataId, uint32_t material = 1) {
-        return Ui::Dye::DyeArgb(DyeGetColorRgb(DyeTestDye(dataId), material, DyePaletteGet()));
+        return Ui::Dye::DyeArgb(DyeGetColorRgb(DyeWidgetsTestDye(dataId), material, DyePaletteGet()));
     }
 
     Content::CItemDef m_armorDef = ItCliTestItemDef(Content::ITEM_TYPE_ARMOR);
@@ -159,12 +159,12 @@ TEST_F(DyeSlotTrayTest, ClicksApplyAndToggleFavourites) {
     EXPECT_EQ(Patch(first)->GetColor(), ClothArgb(101));
     m_service.BeginRemoveMode();
     ClickWith(0, metal);
-    EXPECT_EQ(m_service.GetDye(kTrayTestHands, 2), DyeTestDye(105));
+    EXPECT_EQ(m_service.GetDye(kTrayTestHands, 2), DyeWidgetsTestDye(105));
     EXPECT_EQ(Patch(metal)->GetColor(), ClothArgb(105, 3));
     EXPECT_NE(ClothArgb(105, 3), ClothArgb(105));
     ClickWith(2, first);
-    EXPECT_EQ(m_service.m_toggled, (std::vector<const Content::IColorDef*>{DyeTestDye(101)}));
-    EXPECT_TRUE(m_service.IsFavorite(DyeTestDye(101)));
+    EXPECT_EQ(m_service.m_toggled, (std::vector<const Content::IColorDef*>{DyeWidgetsTestDye(101)}));
+    EXPECT_TRUE(m_service.IsFavorite(DyeWidgetsTestDye(101)));
 }
 
 // The patches leave the layout and the service when the tray goes.

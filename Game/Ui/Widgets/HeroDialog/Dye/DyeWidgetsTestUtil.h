@@ -23,7 +23,7 @@
 #include <vector>
 
 // A test dye: its name, data id and sort keys by hue, material and set.
-struct DyeTestColor {
+struct DyeWidgetsTestColor {
     const char* name;
     uint32_t dataId;
     uint32_t hue, material, set;
@@ -31,8 +31,8 @@ struct DyeTestColor {
 
 // The default colour (data id 1) and six dyes; "Far" has keys beyond every
 // sort order's last category.
-inline const std::vector<DyeTestColor>& DyeTestColors() {
-    static const std::vector<DyeTestColor> colors = {
+inline const std::vector<DyeWidgetsTestColor>& DyeWidgetsTestColors() {
+    static const std::vector<DyeWidgetsTestColor> colors = {
         {"Default", 1, 0, 0, 0},          {"Red", 101, 1200, 2500, 3100},   {"Blue", 102, 1100, 500, 3050},
         {"Green", 103, 4000, 2100, 200},  {"Ochre", 104, 1900, 800, 15999}, {"Grey", 105, 0, 1000, 3000},
         {"Far", 106, 99000, 99000, 99000},
@@ -40,9 +40,9 @@ inline const std::vector<DyeTestColor>& DyeTestColors() {
     return colors;
 }
 
-inline ContentPackSource DyeTestContent() {
+inline ContentPackSource DyeWidgetsTestContent() {
     std::string body = "<Content Name='Kx2.Common.Dye'>";
-    for (const DyeTestColor& color : DyeTestColors())
+    for (const DyeWidgetsTestColor& color : DyeWidgetsTestColors())
         body += "<ColorDef Name='" + std::string(color.name) + "' DataId='" + std::to_string(color.dataId) +
                 "'><Material Type='Cloth' Brightness='" + std::to_string(100 + color.dataId % 50) +
                 "' Contrast='128' Hue='" + std::to_string(color.dataId % 7 * 30) +
@@ -50,7 +50,7 @@ inline ContentPackSource DyeTestContent() {
                 std::to_string(60 + color.dataId % 40) + "' Contrast='150' Hue='" + std::to_string(color.dataId % 5 * 40) +
                 "' Saturation='100' Lightness='110'/></ColorDef>";
     body += "<ColorPaletteDef Name='Dyes' Uid='1' BaseRGB='128,128,128'>";
-    for (const DyeTestColor& color : DyeTestColors())
+    for (const DyeWidgetsTestColor& color : DyeWidgetsTestColors())
         body += "<Color Name='" + std::string(color.name) + "' SortHue='" + std::to_string(color.hue) +
                 "' SortMaterial='" + std::to_string(color.material) + "' SortSet='" + std::to_string(color.set) + "'/>";
     body += "</ColorPaletteDef></Content>";
@@ -60,7 +60,7 @@ inline ContentPackSource DyeTestContent() {
     return source;
 }
 
-inline const Content::IColorDef* DyeTestDye(uint32_t dataId) {
+inline const Content::IColorDef* DyeWidgetsTestDye(uint32_t dataId) {
     return CnContextGet()->GetColor(dataId);
 }
 
@@ -119,7 +119,7 @@ inline bool DyeTrayTestLoadParts() {
 
 // The test's dye service: the widgets' requests change its state and are
 // told to its listeners as the dye manager tells them.
-class CDyeTestService final : public Ui::IDyeManager, public Ui::IDyeFavorites, public Ui::IDyeLayout {
+class CDyeWidgetsTestService final : public Ui::IDyeManager, public Ui::IDyeFavorites, public Ui::IDyeLayout {
 public:
     // IDyeManager
     Ui::IDyeFavorites* GetFavorites() override { return this; }
@@ -274,7 +274,7 @@ protected:
         if (IsSkipped())
             return;
         m_previousSounds = AuContextSet(&m_sounds);
-        m_packs.Write(DyeTestContent());
+        m_packs.Write(DyeWidgetsTestContent());
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         Ui::Dye::WidgetServiceLend(&m_service);
         m_started = true;
@@ -305,7 +305,7 @@ protected:
         FrameContentPaint(1, 2);
     }
 
-    CDyeTestService m_service;
+    CDyeWidgetsTestService m_service;
     CContentTestPacks m_packs;
     CCtlDialogTestSounds m_sounds;
     IAuContext* m_previousSounds = nullptr;
