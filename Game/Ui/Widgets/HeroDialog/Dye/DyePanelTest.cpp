@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeEntry.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeHeaderParts.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeWidgetsTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,22 @@ TEST_F(DyePanelTest, SortMenuChoosesTheOrder) {
     EXPECT_EQ(CodedText(name), std::u16string(TextGetCoded(47273)));
     EXPECT_EQ(FrameGetChild(header, DYE_HEADER_CHILD_MENU), 0u);
     EXPECT_EQ(CtlInstanceFromFrame<Ui::Dye::IEntryTray>(list)->GetCategoryCount(), 3u);
+}
+
+// A sort order past the table is reported; the header names none and the
+// list shows no group.
+TEST_F(DyePanelTest, UnknownSortOrderIsReportedAndShowsNothing) {
+    m_service.m_sortMode = 7;
+    CAssertCatcher asserts;
+    const uint32_t header = Make(DyeHeaderProc, {240, 120});
+    const uint32_t list = FrameCreate(m_parent, 0, 8, DyeEntryTrayProc, nullptr);
+    FrameSetPosAndSize(list, {20, 150}, {240, 300});
+    Settle();
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"No valid case for switch variable 'sortType'",
+                                                         "No valid case for switch variable 'sortType'"}));
+    EXPECT_EQ(CodedText(FrameGetChild(header, DYE_HEADER_CHILD_SORT_NAME)), u"");
+    EXPECT_TRUE(Groups(list).empty());
+    EXPECT_EQ(CtlInstanceFromFrame<Ui::Dye::IEntryTray>(list)->GetCategoryCount(), 0u);
 }
 
 // When the service ends, every widget of the panel lets go of it.
