@@ -9,10 +9,13 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliOrderTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
+#include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -346,4 +349,47 @@ TEST_F(EqpSlotTest, TheUnequipEntryIsMissingWhenTheBagsAreFull) {
     const uint32_t back = MakeSlot(&inventory, CHAR_EQUIP_SLOT_ARMOR_SHOULDERS);
     RightClick(back);
     EXPECT_EQ(EqpSlotTestMenu(back), (std::set<uint32_t>{EQP_SLOT_COMMAND_TOGGLE_HIDDEN}));
+}
+
+// Hovering lights the slot (another light with an item) and opens its tool
+// tip; a press and a move past the threshold drag the worn item out as an
+// item move from its equipment slot.
+TEST_F(EqpSlotTest, HoverLightsTheSlotAndAPressAndMoveDragsTheWornItem) {
+    CharClient::CInventory& inventory = m_world->Inventory();
+    const uint32_t slot = MakeSlot(&inventory, CHAR_EQUIP_SLOT_ARMOR_HEAD);
+    const auto highlight = [&] {
+        const char16_t* name = CtlInstanceFromFrame<Ui::ISimpleImageFrame>(
+                                   FrameGetChild(slot, EQP_SLOT_CHILD_HIGHLIGHT))
+                                   ->GetImageName();
+        return std::u16string(name ? name : u"");
+    };
+    EXPECT_EQ(highlight(), u"");
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {130, 330}, 0);
+    Advance();
+    EXPECT_EQ(highlight(), std::u16string(CUiArtName(EQP_SLOT_ART_HOVER_EMPTY).Get()));
+    EXPECT_TRUE(FrameGetChild(slot, EQP_SLOT_CHILD_TOOL_TIP));
+    CInvSlotTestItem* helm = m_world->Put(EQUIP, CHAR_EQUIP_SLOT_ARMOR_HEAD, &m_defs.sword);
+    EXPECT_EQ(highlight(), std::u16string(CUiArtName(EQP_SLOT_ART_HOVER_ITEM).Get()));
+
+    MouseAt(EVENT_OS_MOUSE_DOWN, 0, {130, 330}, 1);
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {131, 331}, 1);
+    EXPECT_FALSE(FrameIsDragSource(slot));
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {140, 340}, 1);
+    EXPECT_TRUE(FrameIsDragSource(slot));
+    EXPECT_EQ(InvDragItemOf(*helm).locationType, uint32_t(EQUIP));
+    MouseAt(EVENT_OS_MOUSE_UP, 0, {140, 340}, 0);
+}
+
+// The anchor point the slot publishes is usable while the slot holds it.
+TEST_F(EqpSlotTest, TheAnchorPointIsUsableWhileTheSlotHoldsIt) {
+    constexpr uint32_t ANCHOR = 50;
+    const uint32_t slot = MakeSlot(&m_world->Inventory(), CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_PRIMARY);
+    EXPECT_EQ(AnchorPointGetFlags(ANCHOR), 0u);
+    EqpSlotSetAnchor(slot, ANCHOR);
+    EXPECT_EQ(AnchorPointGetFlags(ANCHOR), uint32_t(ANCHOR_POINT_FLAG_USABLE));
+    EqpSlotSetAnchor(slot, ANCHOR_POINTS);
+    EXPECT_EQ(AnchorPointGetFlags(ANCHOR), 0u);
+    EqpSlotSetAnchor(slot, ANCHOR);
+    FrameDestroy(slot);
+    EXPECT_EQ(AnchorPointGetFlags(ANCHOR), 0u);
 }

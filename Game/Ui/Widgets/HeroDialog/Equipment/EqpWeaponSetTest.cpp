@@ -173,3 +173,39 @@ TEST_F(EqpWeaponSetTest, TheFrameGoesWithItsInventory) {
     EXPECT_FALSE(FrameGetChild(m_parent, 21));
     m_frames.clear();
 }
+
+// The land sets stack from the top, centred, with the set labels reaching
+// 16 into the slot above them; the underwater sets sit side by side.
+TEST_F(EqpWeaponSetTest, TheSetsLayOutTheirSlotsButtonAndLabels) {
+    CharClient::CInventory& inventory = Give(CHAR_WEAPON_SET_TERRESTRIAL_A, 80);
+    const uint32_t land = Make(false, inventory);
+    const uint32_t water = Make(true, inventory);
+    FrameSetRect(land, {0, 0, 50, 424});
+    FrameSetRect(water, {0, 0, 120, 40});
+    Advance();
+    const float swap = FrameGetNativeSize(FrameGetChild(land, EQP_WEAPON_SETS_CHILD_SWAP)).y;
+    const float setB = 424 - 50 - 4 - 40 - 4 - swap - 4;
+    const struct {
+        uint32_t frame, child;
+        FrameRect rect;
+    } cases[] = {
+        {land, EQP_WEAPON_SETS_CHILD_A_PRIMARY, {0, 374, 50, 424}},
+        {land, EQP_WEAPON_SETS_CHILD_A_SECONDARY, {5, 330, 45, 370}},
+        {land, EQP_WEAPON_SETS_CHILD_A_LABEL, {9, 358, 41, 390}},
+        {land, EQP_WEAPON_SETS_CHILD_B_PRIMARY, {0, setB - 50, 50, setB}},
+        {land, EQP_WEAPON_SETS_CHILD_B_LABEL, {9, setB - 66, 41, setB - 34}},
+        {land, EQP_WEAPON_SETS_CHILD_B_SECONDARY, {5, setB - 94, 45, setB - 54}},
+        {water, EQP_WEAPON_SETS_AQUATIC_CHILD_A, {0, 0, 40, 40}},
+        {water, EQP_WEAPON_SETS_AQUATIC_CHILD_A_LABEL, {4, -16, 36, 16}},
+        {water, EQP_WEAPON_SETS_AQUATIC_CHILD_SWAP, {44, 4, 76, 36}},
+        {water, EQP_WEAPON_SETS_AQUATIC_CHILD_B, {80, 0, 120, 40}},
+    };
+    for (const auto& c : cases) {
+        const FrameRect local = FrameGetRect(FrameGetChild(c.frame, c.child));
+        const FrameRect parent = FrameGetRect(c.frame);
+        EXPECT_EQ(local.x0 - parent.x0, c.rect.x0) << c.frame << " " << c.child;
+        EXPECT_EQ(local.y0 - parent.y0, c.rect.y0) << c.frame << " " << c.child;
+        EXPECT_EQ(local.x1 - parent.x0, c.rect.x1) << c.frame << " " << c.child;
+        EXPECT_EQ(local.y1 - parent.y0, c.rect.y1) << c.frame << " " << c.child;
+    }
+}
