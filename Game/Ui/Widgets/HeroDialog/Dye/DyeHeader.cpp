@@ -1,12 +1,12 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Dye/DyeManager.h"
 #include "Game/Ui/Services/Sizing/Sizing.h"
+#include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeArrange.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeEntry.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeHeaderParts.h"
@@ -29,8 +29,6 @@ constexpr float DYE_HEADER_ICON_SIZE = 32;
 constexpr float DYE_FAVORITES_MIN_GROUP_HEIGHT = 25;
 constexpr int32_t DYE_HEADER_TEXT_STYLE = 5;
 constexpr int32_t DYE_HINT_TEXT_STYLE = 6;
-constexpr uint32_t DYE_MENU_ROW_STYLE = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT;
-constexpr float DYE_MENU_PADDING = 4;
 
 // A text control of the text id (0: empty).
 uint32_t DyeCreateText(uint32_t parent, uint32_t childCode, uint32_t textId, int32_t textStyle, int32_t layer) {
@@ -155,52 +153,6 @@ private:
     bool m_subscribed = false;
 };
 
-// The sort menu: the names of the sort orders, one text button each, over
-// the backdrop of the game's pop-up lists.
-class CSortMenu final : public TCtlInstance<CSortMenu> {
-public:
-    void OnCreate(const void*) {
-        const uint32_t self = ThisFrame();
-        for (uint32_t order = 0; order < DYE_SORT_ORDERS; ++order) {
-            const uint32_t row = FrameCreate(self, DYE_MENU_ROW_STYLE, order, CtlTextBtnFrameProc,
-                                             const_cast<char16_t*>(TextGetCoded(DyeSortOrder(order)->nameText)));
-            FrameSetLayer(row, 1);
-        }
-        FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTONS);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        UiArtDrawBackdrop(ThisFrame(), *static_cast<const FramePaintMsg*>(param));
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
-        const auto* msg = static_cast<const FrameNotifyMsg*>(param);
-        if (msg && msg->notifyId == CTL_TEXT_BTN_NOTIFY_ACTIVATED && msg->childCode < DYE_SORT_ORDERS)
-            NotifyParent(DYE_SORT_MENU_NOTIFY_CHOSEN, msg->childCode, nullptr);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        FrameRect rect = {DYE_MENU_PADDING, DYE_MENU_PADDING, sized->width - DYE_MENU_PADDING,
-                          sized->height - DYE_MENU_PADDING};
-        for (uint32_t order = 0; order < DYE_SORT_ORDERS; ++order)
-            if (const uint32_t row = GetChildFrame(order))
-                FrameSetMargins(row, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_CONSUME_Y, &rect,
-                                nullptr);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        Vec2 size = {0, 0};
-        for (uint32_t order = 0; order < DYE_SORT_ORDERS; ++order) {
-            const Vec2 row = DyeNativeSize(GetChildFrame(order), {msg->maxWidth, msg->maxHeight});
-            size = {std::max(size.x, row.x), size.y + row.y};
-        }
-        msg->answer[0] = size.x + 2 * DYE_MENU_PADDING;
-        msg->answer[1] = size.y + 2 * DYE_MENU_PADDING;
-    }
-};
-
 class CHeader final : public TFrame<CHeader, IHeader>, public IDyeManagerNotify {
 public:
     CHeader() {
@@ -218,11 +170,12 @@ public:
         const uint32_t button = GetChildFrame(DYE_HEADER_CHILD_SORT_BUTTON);
         if (!button)
             return;
-        const uint32_t menu = FrameCreate(self, 0, DYE_HEADER_CHILD_MENU, DyeSortMenuProc, nullptr);
+        const uint32_t menu = ContextMenuCreate(self, DYE_HEADER_CHILD_MENU);
+        for (uint32_t order = 0; order < DYE_SORT_ORDERS; ++order)
+            ContextMenuInit(menu, order, TextGetCoded(DyeSortOrder(order)->nameText), 0);
         FrameSetLayer(menu, 2);
         const FrameRect at = FrameScreenToLocalRect(self, FrameGetRect(button));
-        const Vec2 size = FrameGetNativeSize(menu);
-        FrameSetPosAndSize(menu, {at.x0, at.y1 - size.y}, size);
+        ContextMenuPlace(menu, {at.x0, at.y1});
     }
 
     void OnCreate(const void*) {
@@ -247,11 +200,11 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
-        if (!msg || msg->notifyId != CTL_BTN_NOTIFY_CLICKED)
+        if (!msg)
             return;
-        if (msg->childCode == DYE_HEADER_CHILD_SORT_BUTTON)
+        if (msg->childCode == DYE_HEADER_CHILD_SORT_BUTTON && msg->notifyId == CTL_BTN_NOTIFY_CLICKED)
             OpenSortMenu();
-        else if (msg->childCode == DYE_HEADER_CHILD_MENU)
+        else if (msg->childCode == DYE_HEADER_CHILD_MENU && msg->notifyId == CONTEXT_MENU_NOTIFY_CHOSEN)
             ChooseSortOrder(msg->param);
     }
 
@@ -322,8 +275,4 @@ void DyeHeaderProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 void DyeFavoritesPanelProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Dye::CFavoritesPanel::FrameProc(hdr, param, out);
-}
-
-void DyeSortMenuProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::Dye::CSortMenu::FrameProc(hdr, param, out);
 }

@@ -44,9 +44,6 @@ enum : uint32_t {
 // The dye list shows at most this many unlocked dyes.
 inline constexpr uint32_t DYE_LIST_MAX_DYES = 254;
 
-// The sort menu's notification to its parent: param the chosen order.
-inline constexpr uint32_t DYE_SORT_MENU_NOTIFY_CHOSEN = 3;
-
 namespace Ui::Dye {
 
 class IEntryTray {
@@ -71,6 +68,3 @@ protected:
 
 // The favourites panel of the header; no create record.
 void DyeFavoritesPanelProc(const FrameMsgHdr* hdr, void* param, void* out);
-// The sort menu: one entry per sort order; a click tells the parent
-// DYE_SORT_MENU_NOTIFY_CHOSEN with the order.
-void DyeSortMenuProc(const FrameMsgHdr* hdr, void* param, void* out);
