@@ -17,6 +17,7 @@
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -170,7 +171,8 @@ public:
         const auto* mouse = static_cast<const FrameMouseMsg*>(param);
         if (!mouse || !mouse->inside)
             return;
-        PrefSetValue(EQP_BROKEN_PREF_ON_CLICK, 0);
+        // The hero window opens on its first tab, the equipment.
+        PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 0);
         if (Ui::CDialogMgr* dialogs = UiDialogMgr())
             dialogs->OpenHero();
     }
@@ -260,14 +262,17 @@ private:
 };
 
 // The tool tip: the figure at the top left, the title and the body to its
-// right, the texts chosen when it is made.
-class CTooltip final : public TFrame<CTooltip, ITooltip> {
+// right, the texts chosen when it is made. The children tell it (their
+// notify target) of their texts' events, which need nothing here.
+class CTooltip final : public TFrame<CTooltip, ITooltip>, public ICtlTextNotify {
 public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         CharClient::CCharacter* character = nullptr;
         const bool broken = EqpBrokenSummarize(EqpBrokenControlledInventory(&character)).anyBroken;
         FrameCreate(self, EQP_BROKEN_TIP_DOLL_STYLE, EQP_BROKEN_TIP_CHILD_DOLL, EqpBrokenDollProc, nullptr);
+        if (!FrameIsValid(self))
+            return;
         const struct {
             uint32_t code, textId;
             int32_t style;
@@ -278,14 +283,22 @@ public:
              EQP_BROKEN_TIP_BODY_TEXT_STYLE},
         };
         for (const auto& part : texts) {
-            CtlTextRecord record{TextGetCoded(part.textId)};
-            const uint32_t text = FrameCreate(self, EQP_BROKEN_TIP_TEXT_STYLE, part.code, CtlTextFrameProc, &record);
+            const uint32_t text = FrameCreate(self, EQP_BROKEN_TIP_TEXT_STYLE, part.code, CtlTextFrameProc,
+                                              static_cast<ICtlTextNotify*>(this));
             if (!FrameIsValid(self))
                 return;
-            if (text)
-                CtlTextSetStyle(text, part.style);
+            if (!text)
+                continue;
+            CtlTextSetStyle(text, part.style);
+            CtlTextSetCodedText(text, TextGetCoded(part.textId));
         }
     }
+
+    // ICtlTextNotify
+    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
+    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
+    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
+    void OnTextReplaced(uint32_t, uint32_t) override {}
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);

@@ -39,8 +39,6 @@ enum : uint32_t {
     EQP_BROKEN_MOUSE_FLAGS = 0x11,
     // The chat channel of the announcements.
     EQP_BROKEN_CHAT_CHANNEL = 7,
-    // The preference the click resets before opening the hero window.
-    EQP_BROKEN_PREF_ON_CLICK = 24,
     // Art (archive file ids): the icon in its two looks, the figure's
     // 256 x 128 sheet.
     EQP_BROKEN_ART_BROKEN = 0x7C20,
