@@ -1,10 +1,10 @@
-// The dye manager over content with an armour palette: the unlocked set by
+// The dye manager over content with an armour palette (ChCliDyeMgrTestUtil.h): the unlocked set by
 // the colours' positions in the sorted colour list, the walk through it,
 // and its listeners.
 
 #include "Game/Char/Cli/ChCliDyeMgr.h"
 
-#include "Game/Content/ContentContext.h"
+#include "Game/Char/Cli/ChCliDyeMgrTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
 
@@ -16,35 +16,17 @@
 namespace CharClient {
 namespace {
 
-// Colours 10, 20 and 30 in the armour palette (listed out of order), so at
-// positions Blue 0, Green 1, Red 2; Black is in no armour palette.
-const char* const s_dyeTestContent =
-    "<ColorDef Name='Red' DataId='30'/><ColorDef Name='Blue' DataId='10'/><ColorDef Name='Green' DataId='20'/>"
-    "<ColorDef Name='Black' DataId='40'/>"
-    "<ColorPaletteDef Name='Armor'><Color Name='Red'/><Color Name='Blue'/><Color Name='Green'/></ColorPaletteDef>"
-    "<ColorPaletteDef Name='Skin'><Color Name='Black'/></ColorPaletteDef>";
-
-class CDyeTestListener final : public IDyeMgrNotify {
-public:
-    void OnDyesChanged(CCharacter* character) override { heard.push_back(character); }
-    std::vector<CCharacter*> heard;
-};
+using ChCliTest::ChCliDyeTestName;
 
 class ChCliDyeMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_packs.Write(ContentTestCommonSource(s_dyeTestContent));
+        m_packs.Write(ContentTestCommonSource(ChCliTest::CH_CLI_DYE_TEST_CONTENT));
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         ASSERT_NE(ItCliContextGet(), nullptr);
     }
     const Content::IColorDef* Color(uint32_t dataId) const { return CnContextGet()->GetColor(dataId); }
     void Unlock(uint32_t word) { m_mgr.SetUnlockedDyes(&word, 1, nullptr); }
-    static std::string NameOf(const Content::IColorDef* color) {
-        if (!color)
-            return "none";
-        const char16_t* name = color->GetName().GetStr();
-        return std::string(name, name + std::char_traits<char16_t>::length(name));
-    }
 
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
@@ -60,9 +42,9 @@ TEST_F(ChCliDyeMgrTest, ColoursAreUnlockedByTheirPositionInTheList) {
     } cases[] = {{10, true, "Red"}, {20, false, "Red"}, {30, true, "none"}, {40, false, "none"}};
     for (const auto& c : cases) {
         EXPECT_EQ(m_mgr.IsDyeUnlocked(Color(c.dataId)), c.unlocked) << c.dataId;
-        EXPECT_EQ(NameOf(m_mgr.GetNextUnlockedDye(Color(c.dataId))), c.next) << c.dataId;
+        EXPECT_EQ(ChCliDyeTestName(m_mgr.GetNextUnlockedDye(Color(c.dataId))), c.next) << c.dataId;
     }
-    EXPECT_EQ(NameOf(m_mgr.GetFirstUnlockedDye()), "Blue");
+    EXPECT_EQ(ChCliDyeTestName(m_mgr.GetFirstUnlockedDye()), "Blue");
     EXPECT_FALSE(m_mgr.IsDyeUnlocked(nullptr));
     EXPECT_EQ(m_mgr.GetNextUnlockedDye(nullptr), nullptr);
 }
@@ -75,7 +57,7 @@ TEST_F(ChCliDyeMgrTest, ASetWithoutAListedColourHasNoFirstDye) {
     } cases[] = {{0, "none"}, {0x8, "none"}, {0xA, "Green"}};
     for (const auto& c : cases) {
         Unlock(c.word);
-        EXPECT_EQ(NameOf(m_mgr.GetFirstUnlockedDye()), c.first) << c.word;
+        EXPECT_EQ(ChCliDyeTestName(m_mgr.GetFirstUnlockedDye()), c.first) << c.word;
     }
     m_mgr.SetUnlockedDyes(nullptr, 0, nullptr);
     EXPECT_FALSE(m_mgr.IsDyeUnlocked(Color(20))) << "an empty list clears the set";
@@ -84,7 +66,7 @@ TEST_F(ChCliDyeMgrTest, ASetWithoutAListedColourHasNoFirstDye) {
 // The set is replaced, not merged; a listener added twice hears each
 // replacement once.
 TEST_F(ChCliDyeMgrTest, ListenersHearEachReplacementOnce) {
-    CDyeTestListener listener;
+    ChCliTest::CChCliDyeTestListener listener;
     m_mgr.AddNotify(&listener);
     m_mgr.AddNotify(&listener);
     Unlock(0x1);

@@ -1,11 +1,12 @@
 // The unlocked-dyes message over the thread's real character context and
-// content with an armour palette: its words replace the controlled
+// content with an armour palette (ChCliDyeMgrTestUtil.h): its words replace the controlled
 // player's dye set and its listeners hear with the controlled character; a
 // message without a controlled player, or with a list past its bound,
 // changes nothing.
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliDyeMgrTestUtil.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -29,21 +30,10 @@ enum : uint32_t {
     DYE_MSG_TEST_AGENT = 42,
 };
 
-// Blue (10), Green (20) and Red (30) at positions 0, 1 and 2.
-const char* const s_dyeMsgTestContent =
-    "<ColorDef Name='Red' DataId='30'/><ColorDef Name='Blue' DataId='10'/><ColorDef Name='Green' DataId='20'/>"
-    "<ColorPaletteDef Name='Armor'><Color Name='Red'/><Color Name='Blue'/><Color Name='Green'/></ColorPaletteDef>";
-
-class CDyeMsgTestListener final : public IDyeMgrNotify {
-public:
-    void OnDyesChanged(CCharacter* character) override { heard.push_back(character); }
-    std::vector<CCharacter*> heard;
-};
-
 class ChCliMsgHandleAccountTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_packs.Write(ContentTestCommonSource(s_dyeMsgTestContent));
+        m_packs.Write(ContentTestCommonSource(ChCliTest::CH_CLI_DYE_TEST_CONTENT));
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         ChCliMsgRegisterTables();
         m_context = CharClientContext();
@@ -76,17 +66,7 @@ protected:
         EXPECT_TRUE(MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size())) << T::ID;
     }
     void Control() { Send(ChMsgPlayerControl{{DYE_MSG_TEST_PLAYER, DYE_MSG_TEST_AGENT}}); }
-    // The unlocked colours' names, in list order.
-    std::string Unlocked() const {
-        std::string names;
-        const CDyeMgr* dyes = m_player->GetDyeMgr();
-        for (const Content::IColorDef* color = dyes->GetFirstUnlockedDye(); color;
-             color = dyes->GetNextUnlockedDye(color)) {
-            const char16_t* name = color->GetName().GetStr();
-            names += std::string(name, name + std::char_traits<char16_t>::length(name)) + " ";
-        }
-        return names;
-    }
+    std::string Unlocked() const { return ChCliTest::ChCliDyeTestUnlocked(*m_player->GetDyeMgr()); }
     static ChMsgUnlockedDyes Words(std::vector<uint32_t> words) {
         ChMsgUnlockedDyes msg;
         for (uint32_t word : words)
@@ -100,7 +80,7 @@ protected:
     ChCliTest::CChCliTestAgent m_agent{DYE_MSG_TEST_AGENT, uint32_t(CHAR_KIND_PLAYER) + DYE_MSG_TEST_PLAYER};
     CCharacter* m_character = nullptr;
     CPlayer* m_player = nullptr;
-    CDyeMsgTestListener m_listener;
+    ChCliTest::CChCliDyeTestListener m_listener;
 };
 
 TEST_F(ChCliMsgHandleAccountTest, TheWordsReplaceTheControlledPlayersDyes) {
