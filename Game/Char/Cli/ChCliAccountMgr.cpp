@@ -132,7 +132,7 @@ void CAccountMgr::SetFlagA(uint32_t bit) {
 // The hints that read set A are re-evaluated by the hint context, which
 // the client does not run yet.
 void CAccountMgr::SetFlagsA(const uint32_t* words, uint32_t count) {
-    m_flagsA.Assign(words, std::min<uint32_t>(count, ACCOUNT_FLAG_A_BITS / 32));
+    m_flagsA.Assign(words, words ? std::min<uint32_t>(count, ACCOUNT_FLAG_A_BITS / 32) : 0);
 }
 
 void CAccountMgr::SetFlagB(uint32_t bit) {

@@ -221,6 +221,12 @@ TEST_F(ChCliAccountMgrTest, TheFlagSetsKeepTheirBitsWithinBounds) {
     EXPECT_TRUE(mgr->IsFlagBSet(63)) << "an empty list leaves set B";
     mgr->ClearFlagsA();
     EXPECT_FALSE(mgr->IsFlagASet(0));
+    const std::vector<uint32_t> many(300, 0xFFFFFFFF);
+    mgr->SetFlagsA(many.data(), uint32_t(many.size()));
+    EXPECT_TRUE(mgr->IsFlagASet(ACCOUNT_FLAG_A_BITS - 1));
+    EXPECT_FALSE(mgr->IsFlagASet(ACCOUNT_FLAG_A_BITS)) << "words past the bound are not kept";
+    mgr->SetFlagsA(nullptr, 3);
+    EXPECT_FALSE(mgr->IsFlagASet(0)) << "no words: an empty set";
     CLogCatcher log;
     mgr->SetFlagA(100);
     mgr->SetFlagA(ACCOUNT_FLAG_A_BITS);
