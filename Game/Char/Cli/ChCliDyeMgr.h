@@ -1,8 +1,14 @@
 #pragma once
-// The account's dye unlocks as the player's dye manager answers them: the
-// dye colours the account has unlocked, in the order of the item context's
-// sorted armour colour list; listeners hear when the server replaces the
-// set. Client context thread only.
+// The dye manager of a player: the dye colours the account has unlocked, a
+// bit set indexed by each colour's position in the item context's sorted
+// armour colour list (bit n is bit n % 32 of word n / 32). The server
+// replaces the whole set; listeners hear of it with the player's character.
+// Client context thread only.
+
+#include "Core/Collections/BitArray.h"
+#include "Core/Collections/TagList.h"
+
+#include <cstdint>
 
 namespace Content {
 class IColorDef;
@@ -37,6 +43,27 @@ public:
 
 protected:
     ~IDyeMgr() = default;
+};
+
+class CDyeMgr final : public IDyeMgr {
+public:
+    CDyeMgr() = default;
+    ~CDyeMgr();
+    CDyeMgr(const CDyeMgr&) = delete;
+    CDyeMgr& operator=(const CDyeMgr&) = delete;
+
+    const Content::IColorDef* GetNextUnlockedDye(const Content::IColorDef* color) const override;
+    const Content::IColorDef* GetFirstUnlockedDye() const override;
+    bool IsDyeUnlocked(const Content::IColorDef* color) const override;
+    void AddNotify(IDyeMgrNotify* notify) override { m_notifyList.AddUnique(notify); }
+    void RemoveNotify(IDyeMgrNotify* notify) override { m_notifyList.RemoveTag(notify); }
+
+    // Replaces the set with the server's words, then tells the listeners.
+    void SetUnlockedDyes(const uint32_t* words, uint32_t count, CCharacter* character);
+
+private:
+    TBitArray<> m_unlockedDyes;
+    TTagList<IDyeMgrNotify> m_notifyList;
 };
 
 }  // namespace CharClient
