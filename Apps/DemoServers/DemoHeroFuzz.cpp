@@ -6,15 +6,13 @@
 // and the gloves in her bags), and the next one on to the same, so dyes,
 // moves and swaps meet the checks in any order.
 #include "Apps/DemoServers/DemoDye.h"
+#include "Apps/DemoServers/DemoFuzzRecord.h"
 #include "Apps/DemoServers/DemoHero.h"
 #include "Game/Agent/AgMsg.h"
 
-#include "Services/Msg/MsgAlloc.h"
-#include "Services/Msg/MsgPack.h"
-
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -82,22 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* end = data + size;
     while (at < end) {
         const uint16_t msgId = kDemoHeroFuzzRequests[*at++ % std::size(kDemoHeroFuzzRequests)];
-        MsgFieldDef* def = DemoHeroFuzzDef(msgId);
-        std::vector<uint8_t> wire(2);
-        wire[0] = uint8_t(msgId);
-        wire[1] = uint8_t(msgId >> 8);
-        wire.insert(wire.end(), at, end);
-        std::vector<uint8_t> record(def[0].defSize);
-        CMsgUnpackAllocator allocator;
-        const uint8_t* read = wire.data();
-        bool bad = false;
-        if (!Msg::MsgUnpack(def, &read, wire.data() + wire.size(), record.data(), &allocator, &bad))
+        CDemoFuzzRecord record;
+        if (!record.Read(DemoHeroFuzzDef(msgId), msgId, &at, end))
             return 0;
-        at += (read - wire.data()) - 2;
         if (msgId == AG_MSG_SEND_SIGNAL)
-            DemoHeroFuzzSignal(&inventory, record.data(), def[0].defSize);
+            DemoHeroFuzzSignal(&inventory, record.Data(), record.Size());
         else
-            DemoHeroFuzzCheck(DemoInventoryServeRecord(&inventory, msgId, record.data()));
+            DemoHeroFuzzCheck(DemoInventoryServeRecord(&inventory, msgId, record.Data()));
     }
     return 0;
 }

@@ -1486,6 +1486,34 @@ TEST(DemoProtocolTest, ARangedCreaturesStrikeIsAMissileThatHitsWhenItLands) {
     }
 }
 
+namespace {
+
+// A request on the game connection, the bytes of its answers and the log
+// lines it leaves.
+struct DemoProtocolExchange {
+    CDemoMsgWriter request;
+    std::vector<CDemoMsgWriter> answers;
+    std::vector<const char*> lines;
+};
+
+void DemoProtocolExpectExchanges(CDemoProtocolClient& client, const CDemoLog& log,
+                                 const std::vector<DemoProtocolExchange>& exchanges) {
+    for (const DemoProtocolExchange& exchange : exchanges) {
+        ASSERT_TRUE(client.Send(exchange.request));
+        std::vector<uint8_t> expected;
+        for (const CDemoMsgWriter& answer : exchange.answers)
+            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
+        EXPECT_EQ(client.Received(), expected);
+        const std::vector<std::string> lines = log.Lines();
+        for (const char* line : exchange.lines)
+            EXPECT_TRUE(log.WaitFor(line, std::chrono::milliseconds(0)))
+                << line << "\n"
+                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
+    }
+}
+
+}  // namespace
+
 // A character with a bag, a stack and a helm gets them after its worn
 // items, with the inventory's slot count; its inventory requests are read
 // with the client's definitions, checked against the server's copy,
@@ -1509,11 +1537,7 @@ TEST(DemoProtocolTest, InventoryRequestsAreAnsweredWithTheirUpdates) {
                              "game send InventoryBagSet(105) c1 ok agent 1 bag 0 item 200 Traveler Backpack",
                              "game send InventoryAdd(91) c1 ok agent 1 item 201 slot 0"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
-    const struct {
-        CDemoMsgWriter request;
-        std::vector<CDemoMsgWriter> answers;
-        std::vector<const char*> lines;
-    } cases[] = {
+    const std::vector<DemoProtocolExchange> cases = {
         {CDemoMsgWriter(31).Varint(201).Byte(2).Byte(3).Byte(4),
          {CDemoMsgWriter(329).Varint(203).Varint(103).Byte(0).Varint(2), CDemoMsgWriter(318).Varint(201).Varint(3),
           CDemoMsgWriter(91).Varint(1).Varint(203).Byte(4).Varint(1)},
@@ -1529,18 +1553,7 @@ TEST(DemoProtocolTest, InventoryRequestsAreAnsweredWithTheirUpdates) {
          {"game recv InventoryMove(31) c1 refused: item 202 Recruit Helm x1 equipment 5 -> slot 6: not in a slot"}},
         {CDemoMsgWriter(39).Varint(201), {}, {"game recv InventoryUse(39) c1 refused: not served by the demo"}},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(client.Send(c.request));
-        std::vector<uint8_t> expected;
-        for (const CDemoMsgWriter& answer : c.answers)
-            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
-        EXPECT_EQ(client.Received(), expected);
-        const std::vector<std::string> lines = rig.log.Lines();
-        for (const char* line : c.lines)
-            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
-                << line << "\n"
-                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
-    }
+    DemoProtocolExpectExchanges(client, rig.log, cases);
 }
 
 // After the entry the account's unlocked dyes and the worn boots' damage;
@@ -1581,11 +1594,7 @@ TEST(DemoProtocolTest, HeroRequestsAreAnsweredWithTheirUpdatesAndLoggedBothWays)
     for (uint32_t channel = 0; channel < std::size(colors); ++channel)
         dye.colors[channel].value = colors[channel];
     dye.itemId = 201;
-    const struct {
-        CDemoMsgWriter request;
-        std::vector<CDemoMsgWriter> answers;
-        std::vector<const char*> lines;
-    } cases[] = {
+    const std::vector<DemoProtocolExchange> cases = {
         {DemoProtocolCharClientMsg(dye),
          {CDemoMsgWriter(316).Varint(201).Word(8).Word(8).Word(0).Word(0)},
          {"game recv InventoryDye(29) c1 ok item 201 Apprentice Helm slot 0 colours 9 9 15 1 -> dyes 8 8 0 0",
@@ -1615,16 +1624,5 @@ TEST(DemoProtocolTest, HeroRequestsAreAnsweredWithTheirUpdatesAndLoggedBothWays)
          {CDemoMsgWriter(104).Varint(1).Byte(4), CDemoMsgWriter(108).Varint(1).Byte(0).Byte(4)},
          {"game recv Signal(16) c1 ok agent 1 weapon swap: weapon set 5 -> 4"}},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(client.Send(c.request));
-        std::vector<uint8_t> expected;
-        for (const CDemoMsgWriter& answer : c.answers)
-            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
-        EXPECT_EQ(client.Received(), expected);
-        const std::vector<std::string> lines = rig.log.Lines();
-        for (const char* line : c.lines)
-            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
-                << line << "\n"
-                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
-    }
+    DemoProtocolExpectExchanges(client, rig.log, cases);
 }
