@@ -18,6 +18,7 @@
 #include "Apps/DemoServers/DemoSts.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Combat/Cli/CombatCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
