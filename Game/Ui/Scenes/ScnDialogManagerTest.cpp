@@ -200,9 +200,9 @@ TEST_F(ScnDialogManagerTest, DialogsWithoutWidgetsAreRefusedWithOneLine) {
         const char16_t* line;
     };
     const Case cases[] = {
-        {"hero", [&] { return manager.OpenHero(); }, u"Dialog 15 is not part of this client; the request is refused."},
-        {"through the manager", [] { return UiDialogMgr()->OpenHero(); },
-         u"Dialog 15 is not part of this client; the request is refused."},
+        {"hints", [&] { return manager.OpenHints(); }, u"Dialog 16 is not part of this client; the request is refused."},
+        {"through the manager", [] { return UiDialogMgr()->OpenHints(); },
+         u"Dialog 16 is not part of this client; the request is refused."},
         {"bug report", [&] { return manager.OpenPopup(); },
          u"Dialog 57 is not part of this client; the request is refused."},
         {"leave button", [&] { return manager.OpenInstanceLeaveButton(); },

@@ -37,8 +37,6 @@ enum : uint32_t {
     HERO_DIALOG_TEXT_TITLE = 47855,
     // The crafting tab's label while it is disabled.
     HERO_DIALOG_TEXT_NO_CRAFTING = 46853,
-    // The crafting manager's answer for "no discipline".
-    HERO_DIALOG_NO_CRAFTING_DISCIPLINE = 8,
     // The skills page's sub-tabs run 0 .. this.
     HERO_DIALOG_SKILLS_TAB_MAX = 2,
 };
@@ -85,6 +83,7 @@ public:
     CharClient::CCharacter* GetCharacter() const { return m_character; }
 
     void OnCreate(const void* param);
+    void OnMsg(TCtlMsg<FRAME_MSG_CREATED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out);
@@ -100,7 +99,9 @@ public:
 private:
     uint32_t Dialog() const { return FrameGetParent(ThisFrame()); }
     void DressDialog();
-    void AddTab(const HeroDialogTabInfo& row);
+    // False when the tab's art is missing and the tab was left out.
+    bool AddTab(const HeroDialogTabInfo& row);
+    bool HasTab(uint32_t tab) const { return m_addedTabs & (1u << tab); }
     void SetActiveTab(uint32_t tab);
     void RefreshTab(uint32_t tab);
     void RefreshTraitAlert();
@@ -109,6 +110,7 @@ private:
     uint32_t m_activeTab = HERO_DIALOG_TABS;
     CharClient::CCharacter* m_character = nullptr;
     bool m_initialized = false;
+    uint32_t m_addedTabs = 0;  // one bit per tab in the tab group
 };
 
 }  // namespace Ui::HeroDialog
