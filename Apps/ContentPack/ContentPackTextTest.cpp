@@ -15,6 +15,7 @@
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Content/ContentParser.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentValue.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Xml/Xml.h"
 #include "Tests/LogCatcher.h"

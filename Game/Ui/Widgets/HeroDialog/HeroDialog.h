@@ -69,7 +69,18 @@ bool HeroDialogHasCraftingDiscipline();
 
 namespace Ui::HeroDialog {
 
-class CHeroDialogFrame final : public TCtlInstance<CHeroDialogFrame>,
+class IHeroDialog {
+public:
+    // The shown tab; HERO_DIALOG_TABS before the first.
+    virtual uint32_t GetActiveTab() const = 0;
+    // The character whose core stats the window follows; null for none.
+    virtual CharClient::CCharacter* GetCharacter() const = 0;
+
+protected:
+    ~IHeroDialog() = default;
+};
+
+class CHeroDialogFrame final : public TFrame<CHeroDialogFrame, IHeroDialog>,
                                public CharClient::ICharacterNotify,
                                public CharClient::ICoreStatsNotify,
                                public IPrefNotify,
@@ -78,9 +89,9 @@ public:
     CHeroDialogFrame();
     ~CHeroDialogFrame();
 
-    // The shown tab; HERO_DIALOG_TABS before the first.
-    uint32_t GetActiveTab() const { return m_activeTab; }
-    CharClient::CCharacter* GetCharacter() const { return m_character; }
+    // IHeroDialog
+    uint32_t GetActiveTab() const override { return m_activeTab; }
+    CharClient::CCharacter* GetCharacter() const override { return m_character; }
 
     void OnCreate(const void* param);
     void OnMsg(TCtlMsg<FRAME_MSG_CREATED>, const FrameMsgHdr& hdr, void* param, void* out);

@@ -6,6 +6,7 @@
 #include "Game/Item/ConstItem.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
+#include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 
 namespace Ui::Equipment {
@@ -48,6 +49,7 @@ void CEquipmentListFrame::SetInventory(CharClient::CInventory* inventory) {
         Inventory::IViewFrame* view = CtlInstanceFromFrame<Inventory::IViewFrame>(grid);
         view->SetInventory(inventory);
         view->SetRange(0, CharClient::CHAR_INVENTORY_SLOTS_MAX, ConstItem::LOCATION_INVENTORY);
+        view->SetFilters(ITEM_FILTER_EQUIPMENT);
     }
     FrameInvalidateLayout(ThisFrame());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The equipment page's inventory list (Ui::Equipment::CEquipmentListFrame):
-// the character's inventory slots as one grid in an inset view at the
-// page's left, from which items are dragged onto the equipment slots, and
-// a label in its middle while the grid shows no slot. Client context thread
+// the character's equipment items in the inventory as one grid in an inset
+// view at the page's left, from which they are dragged onto the equipment
+// slots, and a label in its middle while the grid shows none. Client context thread
 // only.
 
 #include "Engine/Controls/CtlInstance.h"
