@@ -202,6 +202,7 @@ void CDialogManager::RegisterKeys() {
         FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_GUILD, FRAME_KEY_ANY_MODIFIERS);
     }
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_WINDOW, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
 }
 
@@ -223,6 +224,11 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
         }
         PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, DIALOG_HERO_KEY_PAGE);
         dialogs->OpenHero();
+        return 1;
+    case DIALOG_CONTROL_HERO_WINDOW:
+        if (!dialogs->IsDialogOpen(DIALOG_ID_HERO))
+            PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 0);
+        dialogs->ToggleHero();
         return 1;
     case DIALOG_CONTROL_INVENTORY: dialogs->ToggleInventory(); return 1;
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;
