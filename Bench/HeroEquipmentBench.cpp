@@ -14,12 +14,9 @@
 // faster).
 
 #include "Bench/BenchRatioReporter.h"
+#include "Bench/BenchUiCharacter.h"
 #include "Bench/BenchUiFrameKit.h"
 #include "Engine/Frame/FrameInt.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 
 #include <benchmark/benchmark.h>
@@ -30,8 +27,6 @@ namespace {
 
 using namespace Ui::Equipment;
 
-constexpr uint32_t BENCH_HERO_AGENT = 1;
-constexpr uint32_t BENCH_HERO_PLAYER = 3;
 constexpr uint32_t BENCH_HERO_SETTLE_FRAMES = 4;
 constexpr uint32_t BENCH_HERO_PATCHES = 4;
 constexpr double BENCH_HERO_MIN_SECONDS = 1.0;
@@ -79,7 +74,7 @@ void BenchHeroFail(benchmark::State& state, const char* why) {
 class CBenchHeroKit {
 public:
     CBenchHeroKit() {
-        if (!m_ui.Screen() || !StartCharacter())
+        if (!m_ui.Screen() || !m_player.Ready())
             return;
         FrameSetPosAndSize(m_ui.Screen(), {0, 0}, {BENCH_UI_FRAME_WIDTH, BENCH_UI_FRAME_HEIGHT});
         m_page = FrameCreate(m_ui.Screen(), PAGE_STYLE, 1, EqpPageProc, nullptr);
@@ -92,13 +87,6 @@ public:
     ~CBenchHeroKit() {
         if (m_page)
             FrameDestroy(m_page);
-        if (m_character) {
-            CharClient::CContext* context = CharClientContext();
-            context->SetControlledCharacter(nullptr);
-            context->SetControlledPlayer(nullptr);
-            context->RemoveCharacter(m_character);
-            context->DestroyPlayer(m_player);
-        }
     }
     CBenchHeroKit(const CBenchHeroKit&) = delete;
     CBenchHeroKit& operator=(const CBenchHeroKit&) = delete;
@@ -123,25 +111,8 @@ public:
     static size_t CountDrawnModels() { return FrameCacheGetModels().size(); }
 
 private:
-    bool StartCharacter() {
-        CharClient::CContext* context = CharClientContext();
-        const uint8_t guid[16] = {7};
-        m_player = context->CreatePlayer(BENCH_HERO_PLAYER, u"Alda", guid);
-        m_character = context->CreateCharacter(&m_agent);
-        context->SetControlledPlayer(m_player);
-        ChCliTest::ChCliTestAdoptInventory(m_character);
-        m_character->CreateCoreStats();
-        m_character->NotifyCoreStatsCreated();
-        if (!m_character->Finalize())
-            return false;
-        context->SetControlledCharacter(m_character);
-        return true;
-    }
-
     CBenchUiFrameKit m_ui;
-    ChCliTest::CChCliTestAgent m_agent{BENCH_HERO_AGENT, CharClient::CHAR_KIND_PLAYER + BENCH_HERO_PLAYER};
-    CharClient::CPlayer* m_player = nullptr;
-    CharClient::CCharacter* m_character = nullptr;
+    CBenchUiCharacter m_player;
     uint32_t m_page = 0;
 };
 
