@@ -14,8 +14,8 @@
 // faster).
 
 #include "Bench/BenchRatioReporter.h"
-#include "Bench/BenchUiCharacter.h"
 #include "Bench/BenchUiFrameKit.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 
@@ -112,7 +112,7 @@ public:
 
 private:
     CBenchUiFrameKit m_ui;
-    CBenchUiCharacter m_player;
+    ChCliTest::CChCliTestControlledPlayer m_player{1};
     uint32_t m_page = 0;
 };
 

@@ -16,8 +16,8 @@
 // over ours (above 1: ours is faster).
 
 #include "Bench/BenchRatioReporter.h"
-#include "Bench/BenchUiCharacter.h"
 #include "Bench/BenchUiFrameKit.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrameInt.h"
@@ -131,7 +131,7 @@ private:
     CBenchUiFrameKit m_ui;
     VndTest::Context m_context;
     VndTest::Vendor m_vendor;
-    CBenchUiCharacter m_player;
+    ChCliTest::CChCliTestControlledPlayer m_player{1};
     Content::CItemWeapon m_swordRecord{};
     Content::CItemDef m_sword{};
     uint32_t m_dialog = 0;

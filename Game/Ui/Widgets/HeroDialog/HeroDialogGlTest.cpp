@@ -8,17 +8,16 @@
 // middle's columns and the doll between.
 
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
-#include "Game/Char/Cli/ChCliCoreStats.h"
-#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Tests/TestPicture.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,7 +26,6 @@ namespace HeroDialogGlTests {
 using namespace Ui::Equipment;
 
 constexpr uint32_t HERO_GL_AGENT = 35;
-constexpr uint32_t HERO_GL_PLAYER = 3;
 // The window wipes in over its first frames; the picture is the last.
 constexpr uint32_t HERO_GL_FRAMES = 24;
 constexpr Vec2 HERO_GL_POS = {30, 20};
@@ -93,12 +91,8 @@ protected:
         if (m_screen)
             FrameDestroy(std::exchange(m_screen, 0));
         EqpPageSetParts(nullptr);
-        if (m_character) {
-            CharClient::CContext* context = CharClientContext();
-            context->SetControlledCharacter(nullptr);
-            context->SetControlledPlayer(nullptr);
-            context->RemoveCharacter(std::exchange(m_character, nullptr));
-            context->DestroyPlayer(std::exchange(m_player, nullptr));
+        if (m_player) {
+            m_player.reset();
             PrefReinit();
         }
         CCtlReplayGameTest::ReleaseResources();
@@ -106,21 +100,10 @@ protected:
 
     void StartCharacter() {
         PrefReinit();
-        CharClient::CContext* context = CharClientContext();
-        const uint8_t guid[16] = {7};
-        m_player = context->CreatePlayer(HERO_GL_PLAYER, u"Alda", guid);
-        m_character = context->CreateCharacter(&m_agent);
-        context->SetControlledPlayer(m_player);
-        ChCliTest::ChCliTestAdoptInventory(m_character);
-        m_character->CreateCoreStats();
-        m_character->NotifyCoreStatsCreated();
-        ASSERT_TRUE(m_character->Finalize());
-        context->SetControlledCharacter(m_character);
+        ASSERT_TRUE(m_player.emplace(HERO_GL_AGENT).Ready());
     }
 
-    ChCliTest::CChCliTestAgent m_agent{HERO_GL_AGENT, CharClient::CHAR_KIND_PLAYER + HERO_GL_PLAYER};
-    CharClient::CPlayer* m_player = nullptr;
-    CharClient::CCharacter* m_character = nullptr;
+    std::optional<ChCliTest::CChCliTestControlledPlayer> m_player;
 };
 
 TEST_F(HeroDialogGlTest, TheEquipmentPageInTheHeroWindow) {
