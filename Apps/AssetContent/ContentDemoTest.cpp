@@ -799,7 +799,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // window's item slot, its four overlays and the bag slot (the cell
     // (5, 5)-(59, 59) of 64 x 64), the item drag's cursor and the sort
     // button's icon (Game/Ui/Widgets/Inventory).
-    for (uint32_t icon = 0; icon < 13; ++icon)
+    for (uint32_t icon = 0; icon < 16; ++icon)
         wanted[0x7B00 + icon] = {64, 64};
     for (uint32_t art = 0x7B20; art <= 0x7B25; ++art)
         wanted[art] = {64, 64};
@@ -907,6 +907,30 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // The name plate's player flag and level adjustment icons.
     for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
         wanted[icon] = NAMEPLATE_ICON_SIZE;
+    // The hero window's art (Game/Ui/Widgets/HeroDialog, the file ids its
+    // widgets name): the tab icons, the equipment page's buttons, separator
+    // and plate, the slots' empty art, frames and highlights, the weapon
+    // sets' labels and swap button, the personality and aspect icons, the
+    // dye panel's and slot trays' art, the broken-equipment overlay's.
+    const struct {
+        uint32_t first, last;
+        Vec2 size;
+    } hero[] = {
+        {156708, 156717, {32, 32}}, {156720, 156723, {32, 32}}, {156287, 156289, {64, 64}},
+        {155901, 155901, {512, 16}}, {156327, 156327, {256, 32}}, {156292, 156292, {64, 64}},
+        {156297, 156309, {64, 64}}, {156312, 156322, {64, 64}}, {157198, 157200, {64, 64}},
+        {157205, 157206, {64, 64}}, {156323, 156326, {32, 32}}, {156328, 156331, {32, 32}},
+        {157030, 157039, {64, 64}}, {156128, 156129, {64, 64}}, {156145, 156145, {64, 64}},
+        {156863, 156864, {32, 32}}, {156866, 156868, {32, 32}}, {156869, 156874, {32, 32}},
+        {156875, 156880, {64, 64}}, {156881, 156884, {32, 32}}, {154960, 154960, {512, 32}},
+        {157109, 157111, {32, 32}}, {156165, 156167, {32, 32}}, {156885, 156885, {64, 64}},
+        {156886, 156886, {32, 32}}, {156887, 156887, {64, 32}}, {0x7C20, 0x7C21, {32, 32}},
+        {0x7C22, 0x7C22, {256, 128}},
+    };
+    for (const auto& range : hero) {
+        for (uint32_t fileId = range.first; fileId <= range.last; ++fileId)
+            wanted[fileId] = range.size;
+    }
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
+#include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
@@ -423,9 +424,12 @@ bool CDemoGameConnection::HandleLoaded() {
     return true;
 }
 
+// The entry, then what the hero window shows of the account and the
+// character's wear (DemoHero.h).
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
-    return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
+    return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
+           m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
 }
 
 uint32_t CDemoGameConnection::Tick() const {
@@ -569,7 +573,8 @@ bool CDemoGameConnection::HandleRespawn() {
 
 // A signal of the client's agent. A skill use of the player's agent is
 // answered with the skill's order and recharge, or refused with nothing
-// sent; the other signals are logged.
+// sent, a weapon swap with the other land set; the other signals are
+// logged.
 bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     const std::string name = DemoGameMsgName(AG_MSG_SEND_SIGNAL);
     Agent::AgMsgSendSignal signal;
@@ -578,6 +583,10 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes, m_vendor.GetVendorId()))
         return m_stream.Reply(m_vendor.Interact(name, DEMO_AGENT_PLAYER));
+    if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
+        DemoHeroIsWeaponSwap(signal.behavior.data, signal.behavior.bytes))
+        return m_stream.Reply(
+            DemoHeroSwapWeapons(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, name.c_str()));
     if (!decoded || !DemoSkillbarReadUse(signal.behavior, &use)) {
         DemoAgentsReceive(m_stream, AG_MSG_SEND_SIGNAL, record);
         return true;

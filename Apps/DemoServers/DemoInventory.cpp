@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoInventory.h"
 
 #include "Apps/DemoServers/DemoAgents.h"
+#include "Apps/DemoServers/DemoDye.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
@@ -26,6 +27,7 @@ enum : uint16_t {
 
 // The requests the server serves, by the names of its log.
 constexpr std::pair<uint16_t, const char*> kDemoInventoryRequestNames[] = {
+    {DEMO_INVENTORY_REQUEST_DYE, "InventoryDye(29)"},
     {DEMO_INVENTORY_REQUEST_MOVE, "InventoryMove(31)"},
     {DEMO_INVENTORY_REQUEST_SWAP_BAGS, "InventorySwapBags(32)"},
     {DEMO_INVENTORY_REQUEST_EQUIP_BAG, "InventoryEquipBag(34)"},
@@ -42,16 +44,20 @@ std::string DemoInventoryItemText(uint32_t itemId, const DemoItemDef& item) {
     return "item " + std::to_string(itemId) + " " + item.name;
 }
 
-// The fields of a request the server reads: a move's item, quantity,
-// location and address, or the two values of the others.
+// The fields of a request the server reads: a dye's four colours and item,
+// a move's item, quantity, location and address, or the two values of the
+// others.
 struct DemoInventoryRequestFields {
     bool read = false;
-    uint32_t v[4] = {};
+    uint32_t v[DEMO_ITEM_DYE_CHANNELS + 1] = {};
 };
 
 template <class T>
 DemoInventoryRequestFields DemoInventoryFieldsOf(const T& msg) {
-    if constexpr (requires { msg.itemId, msg.quantity, msg.destLocationType, msg.destSlotIndex; })
+    if constexpr (requires { msg.colors, msg.itemId; }) {
+        static_assert(std::size(decltype(msg.colors){}) == DEMO_ITEM_DYE_CHANNELS);
+        return {true, {msg.colors[0].value, msg.colors[1].value, msg.colors[2].value, msg.colors[3].value, msg.itemId}};
+    } else if constexpr (requires { msg.itemId, msg.quantity, msg.destLocationType, msg.destSlotIndex; })
         return {true, {msg.itemId, msg.quantity, msg.destLocationType, msg.destSlotIndex}};
     else if constexpr (requires { msg.a, msg.b; })
         return {true, {msg.a, msg.b}};
@@ -78,8 +84,13 @@ DemoInventoryRequestFields DemoInventoryDecode(uint16_t msgId, const uint8_t* re
     return fields;
 }
 
-DemoInventoryResult DemoInventoryServe(CDemoInventory* inventory, uint16_t msgId, const uint32_t (&v)[4]) {
+DemoInventoryResult DemoInventoryServe(CDemoInventory* inventory, uint16_t msgId,
+                                       const uint32_t (&v)[DEMO_ITEM_DYE_CHANNELS + 1]) {
     switch (msgId) {
+        case DEMO_INVENTORY_REQUEST_DYE: {
+            const uint32_t colors[DEMO_ITEM_DYE_CHANNELS] = {v[0], v[1], v[2], v[3]};
+            return DemoDyeServe(inventory, colors, v[DEMO_ITEM_DYE_CHANNELS], DemoDyeUnlockedWords());
+        }
         case DEMO_INVENTORY_REQUEST_MOVE:
             return inventory->Move(v[0], v[1], v[2], v[3]);
         case DEMO_INVENTORY_REQUEST_SWAP_BAGS:
@@ -103,7 +114,7 @@ DemoMsgOut DemoInventoryAnswerMsg(uint16_t agentId, const DemoInventoryAnswer& a
     const auto slot = [](uint32_t address) { return "slot " + std::to_string(address); };
     switch (answer.kind) {
         case EDemoInventoryAnswer::CREATE:
-            return DemoInventoryItemMsg(answer.itemId, *answer.item, answer.count);
+            return DemoInventoryItemMsg(answer.itemId, *answer.item, answer.count, answer.state);
         case EDemoInventoryAnswer::QUANTITY:
             return DemoMsgOut{"ItemQuantity(318)", CDemoMsgWriter(DEMO_ITEM_MSG_QUANTITY).Varint(answer.itemId).Varint(answer.a),
                                "ok " + item + " quantity " + std::to_string(answer.a)};
@@ -146,13 +157,38 @@ DemoMsgOut DemoInventoryAnswerMsg(uint16_t agentId, const DemoInventoryAnswer& a
         case EDemoInventoryAnswer::COINS:
             return DemoMsgOut{"InventoryCoins(107)", CDemoMsgWriter(DEMO_INVENTORY_MSG_COINS).Varint(agentId).Varint(answer.a),
                               "ok " + agent + " coins " + std::to_string(answer.a)};
+        case EDemoInventoryAnswer::COLORS: {
+            CDemoMsgWriter colors(DEMO_ITEM_MSG_COLORS);
+            colors.Varint(answer.itemId);
+            std::string dyes;
+            for (const uint16_t dye : answer.state.dyes) {
+                colors.Word(dye);
+                dyes += " " + std::to_string(dye);
+            }
+            return DemoMsgOut{"ItemColors(316)", std::move(colors), "ok " + item + " dyes" + dyes};
+        }
+        case EDemoInventoryAnswer::FLAGS:
+            return DemoMsgOut{"ItemFlags(317)",
+                              CDemoMsgWriter(DEMO_ITEM_MSG_FLAGS).Varint(answer.itemId).Byte(answer.state.flags),
+                              "ok " + item + " flags " + std::to_string(answer.state.flags)};
+        case EDemoInventoryAnswer::WEAPON_SET:
+            return DemoMsgOut{"InventoryWeaponSet(104)",
+                              CDemoMsgWriter(DEMO_INVENTORY_MSG_WEAPON_SET).Varint(agentId).Byte(uint8_t(answer.a)),
+                              "ok " + agent + " weapon set " + std::to_string(answer.a)};
+        case EDemoInventoryAnswer::SELECT_SET:
+            return DemoMsgOut{"InventorySelectSet(108)",
+                              CDemoMsgWriter(DEMO_INVENTORY_MSG_SELECT_SET)
+                                  .Varint(agentId)
+                                  .Byte(uint8_t(CHAR_LOCALE_LAND))
+                                  .Byte(uint8_t(answer.a)),
+                              "ok " + agent + " land weapon set " + std::to_string(answer.a)};
     }
     return DemoMsgOut{"Message0", CDemoMsgWriter(0), "failed: no such update"};
 }
 
 }  // namespace
 
-DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count) {
+DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count, const DemoItemState& state) {
     const std::string result = "ok " + DemoInventoryItemText(itemId, item) + " definition " + std::to_string(item.dataId);
     switch (item.kind) {
         case EDemoItemKind::WEAPON:
@@ -160,7 +196,7 @@ DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32
                                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_WEAPON)
                                    .Varint(itemId)
                                    .Varint(item.dataId)
-                                   .Byte(0)
+                                   .Byte(state.flags)
                                    .Varint(0)
                                    .Varint(0)
                                    .Byte(0)
@@ -171,27 +207,27 @@ DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32
                                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_ARMOR)
                                    .Varint(itemId)
                                    .Varint(item.dataId)
-                                   .Byte(0)
+                                   .Byte(state.flags)
                                    .Varint(0)
-                                   .Word(0)
-                                   .Word(0)
-                                   .Word(0)
-                                   .Word(0)
+                                   .Word(state.dyes[0])
+                                   .Word(state.dyes[1])
+                                   .Word(state.dyes[2])
+                                   .Word(state.dyes[3])
                                    .Varint(0),
                                result};
         case EDemoItemKind::BACK:
             return DemoMsgOut{
                 "ItemCreateBack(589)",
-                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BACK).Varint(itemId).Varint(item.dataId).Byte(0).Varint(0).Varint(0),
+                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BACK).Varint(itemId).Varint(item.dataId).Byte(state.flags).Varint(0).Varint(0),
                 result};
         case EDemoItemKind::BAG:
             return DemoMsgOut{"ItemCreateBag(322)",
-                               CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BAG).Varint(itemId).Varint(item.dataId).Byte(0).Byte(0),
+                               CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_BAG).Varint(itemId).Varint(item.dataId).Byte(state.flags).Byte(0),
                                result};
         case EDemoItemKind::CONSUMABLE:
             return DemoMsgOut{
                 "ItemCreateStackable(329)",
-                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_STACKABLE).Varint(itemId).Varint(item.dataId).Byte(0).Varint(count),
+                CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_STACKABLE).Varint(itemId).Varint(item.dataId).Byte(state.flags).Varint(count),
                 result + " quantity " + std::to_string(count)};
     }
     return DemoMsgOut{"Message0", CDemoMsgWriter(0), "failed: no such item kind"};
@@ -240,18 +276,12 @@ bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const De
                       "ok " + agent + " " + std::to_string(DEMO_INVENTORY_SLOTS) + " slots")) ||
         !DemoInventorySendAnswers(stream, agentId, placed))
         return false;
-    const uint32_t weaponSet = DemoInventoryActiveWeaponSet(inventory.GetWorn());
     // The set made active, and selected as the land set the hands show.
+    const uint32_t weaponSet = inventory.GetWeaponSet();
     if (weaponSet != CHAR_WEAPON_SETS &&
-        (!stream.Send("InventoryWeaponSet(104)",
-                      CDemoMsgWriter(DEMO_INVENTORY_MSG_WEAPON_SET).Varint(agentId).Byte(uint8_t(weaponSet)),
-                      "ok " + agent + " weapon set " + std::to_string(weaponSet)) ||
-         !stream.Send("InventorySelectSet(108)",
-                      CDemoMsgWriter(DEMO_INVENTORY_MSG_SELECT_SET)
-                          .Varint(agentId)
-                          .Byte(uint8_t(CHAR_LOCALE_LAND))
-                          .Byte(uint8_t(weaponSet)),
-                      "ok " + agent + " land weapon set " + std::to_string(weaponSet))))
+        !DemoInventorySendAnswers(stream, agentId,
+                                  {{EDemoInventoryAnswer::WEAPON_SET, 0, weaponSet},
+                                   {EDemoInventoryAnswer::SELECT_SET, 0, weaponSet}}))
         return false;
     return stream.Send("InventoryReady(95)", CDemoMsgWriter(DEMO_INVENTORY_MSG_READY).Varint(agentId), "ok " + agent);
 }
@@ -292,17 +322,20 @@ std::string DemoInventoryClientName(uint16_t msgId) {
     return CharClient::ChCliMsgSendName(msgId);
 }
 
+DemoInventoryResult DemoInventoryServeRecord(CDemoInventory* inventory, uint16_t msgId, const uint8_t* record) {
+    const DemoInventoryRequestFields fields = DemoInventoryDecode(msgId, record);
+    return fields.read ? DemoInventoryServe(inventory, msgId, fields.v)
+                       : DemoInventoryResult{false, "", "not served by the demo", {}};
+}
+
 bool DemoInventoryReceive(CDemoMsgStream& stream, CDemoInventory* inventory, uint16_t agentId, uint16_t msgId,
                           const uint8_t* record) {
     const std::string name = DemoInventoryClientName(msgId);
-    const DemoInventoryRequestFields fields = DemoInventoryDecode(msgId, record);
     if (!inventory) {
         stream.Log(DEMO_LOG_RECV, name, "refused: no inventory yet");
         return true;
     }
-    const DemoInventoryResult result =
-        fields.read ? DemoInventoryServe(inventory, msgId, fields.v)
-                    : DemoInventoryResult{false, "", "not served by the demo", {}};
+    const DemoInventoryResult result = DemoInventoryServeRecord(inventory, msgId, record);
     stream.Log(DEMO_LOG_RECV, name, DemoInventoryResultLine(result));
     return !result.accepted || DemoInventorySendAnswers(stream, agentId, result.answers);
 }

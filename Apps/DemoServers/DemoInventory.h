@@ -5,11 +5,12 @@
 // checks and answers the client's inventory requests.
 //
 // Build-up: each item created by its kind's message (a weapon: 332, varint
-// item, definition, byte flags 0, varint skin 0, upgrade 0, byte animation
+// item, definition, byte flags, varint skin 0, upgrade 0, byte animation
 // index 0, varint team 0; armour: 321, item, definition, flags, skin 0,
-// four words of dyes 0, upgrade 0; a back item: 589, item, definition,
+// four words of its dyes, upgrade 0; a back item: 589, item, definition,
 // flags, skin 0, upgrade 0; a bag: 322, item, definition, flags, byte
-// colour 0; a stack: 329, item, definition, flags, varint count), the
+// colour 0; a stack: 329, item, definition, flags, varint count; the flags
+// and dyes those the server keeps of the item, 0 at first), the
 // inventory (94), with a bag its slot count (109: the five bag slots'
 // 100 addresses), each bag in its bag slot (105: varint agent, bag slot,
 // item), each held item in its slot (91: varint agent, item, byte slot,
@@ -42,7 +43,11 @@
 //   outside it (114).
 // - swap bags (32: bag slot, bag slot): the bags change slots (105 each
 //   emptied, then set) and their items go with them (99 each).
+// - dye (29: four colours, armour item; DemoDye.h): the item's dyes
+//   change (316).
 // - any other inventory request is refused.
+// The server's own changes: the weapon sets swapped (104, 108) and an
+// item's state of wear (its flags, 317).
 // One log line per request, "ok <request>" or "refused: <request>:
 // <reason>", where the request reads like
 //   item 7 Minor Healing Potion x2 slot 0 -> slot 5
@@ -51,6 +56,7 @@
 //   item 8 Leather Satchel slot 6 -> bag 2
 //   bag 2 Leather Satchel -> slot 6
 //   bag 0 Traveler Backpack <-> bag 1 Leather Satchel
+//   item 211 Apprentice Helm slot 22 colours 9 9 15 1 -> dyes 8 8 0 0
 // and one line per answer sent ("ok agent 1 item 7 -> slot 5" and the
 // like; docs/demo-servers.md).
 
@@ -70,6 +76,8 @@ enum : uint16_t {
     DEMO_ITEM_MSG_CREATE_BACK = 589,
     DEMO_ITEM_MSG_CREATE_BAG = 322,
     DEMO_ITEM_MSG_CREATE_STACKABLE = 329,
+    DEMO_ITEM_MSG_COLORS = 316,
+    DEMO_ITEM_MSG_FLAGS = 317,
     DEMO_ITEM_MSG_QUANTITY = 318,
     DEMO_INVENTORY_MSG_CREATE = 94,
     DEMO_INVENTORY_MSG_READY = 95,
@@ -78,6 +86,7 @@ enum : uint16_t {
     DEMO_INVENTORY_MSG_SELECT_SET = 108,
     DEMO_INVENTORY_MSG_SIZE = 109,
     // The requests the server answers.
+    DEMO_INVENTORY_REQUEST_DYE = 29,
     DEMO_INVENTORY_REQUEST_MOVE = 31,
     DEMO_INVENTORY_REQUEST_SWAP_BAGS = 32,
     DEMO_INVENTORY_REQUEST_EQUIP_BAG = 34,
@@ -114,6 +123,10 @@ enum class EDemoInventoryAnswer {
     BAG_SWAP,     // 111: a = the bag slot whose bag goes to the item's slot
     BAG_TO_SLOT,  // 114: a = the bag slot, b = the address
     COINS,        // 107: a = the character's coins
+    COLORS,       // 316: the item's dyes (state)
+    FLAGS,        // 317: the item's flags (state)
+    WEAPON_SET,   // 104: a = the active weapon set
+    SELECT_SET,   // 108: a = the land weapon set the hands show
 };
 struct DemoInventoryAnswer {
     EDemoInventoryAnswer kind;
@@ -122,6 +135,7 @@ struct DemoInventoryAnswer {
     uint32_t b = 0;
     const DemoItemDef* item = nullptr;  // the item's definition (CREATE, logs)
     uint32_t count = 1;                 // a created stack's count
+    DemoItemState state{};              // a created item's, or the changed flags or dyes
     bool operator==(const DemoInventoryAnswer&) const = default;
 };
 using DemoInventoryAnswers = std::vector<DemoInventoryAnswer>;
@@ -133,6 +147,7 @@ struct DemoInventoryItem {
     uint32_t count = 1;
     EDemoInventoryPlace place = EDemoInventoryPlace::SLOT;
     uint32_t index = 0;  // the address, equipment slot or bag slot
+    DemoItemState state{};
 };
 
 // The result of a request: accepted with its answers (perhaps none, a move
@@ -173,6 +188,17 @@ public:
     DemoInventoryResult EquipBag(uint32_t itemId, uint32_t bagSlot);
     DemoInventoryResult UnequipBag(uint32_t bagSlot, uint32_t address);
     DemoInventoryResult SwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot);
+    // New dyes of an armour item the character holds or wears; colors
+    // names the request's colours in its text.
+    DemoInventoryResult Dye(uint32_t itemId, const DemoItemDyes& dyes, const std::string& colors);
+    // The other land set made active: refused while neither land set is
+    // active or the other holds no weapon.
+    DemoInventoryResult SwapWeaponSets();
+    uint32_t GetWeaponSet() const { return m_weaponSet; }
+    // A worn item's new state of wear (DEMO_ITEM_FLAGS_*, 0 intact).
+    DemoInventoryResult SetWear(uint32_t equipSlot, uint8_t wearFlags);
+    // "item <id> <name> <where>", or "item <id>" for none held.
+    std::string DescribeAt(uint32_t itemId) const;
 
     // An item the inventory did not hold into its first free slot: a new
     // one (itemId 0: the next id, created first) or one the client holds
@@ -210,12 +236,14 @@ private:
     // The worn items' data ids, which choose the active weapon set.
     DemoItemSlots m_worn{};
     uint32_t m_profession = 0;
+    uint32_t m_weaponSet = CHAR_WEAPON_SETS;
     uint32_t m_nextId = DEMO_INVENTORY_HELD_ITEM_ID;
     uint32_t m_coins = 0;
 };
 
 // An item's creating message, by its kind.
-DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count = 1);
+DemoMsgOut DemoInventoryItemMsg(uint32_t itemId, const DemoItemDef& item, uint32_t count = 1,
+                                const DemoItemState& state = {});
 // The updates as the messages that send them.
 DemoMsgOuts DemoInventoryAnswerMsgs(uint16_t agentId, const DemoInventoryAnswers& answers);
 // An item created by its kind's message. False when the send failed.
@@ -240,6 +268,9 @@ bool DemoInventoryPlaceGroundItems(CDemoMsgStream& stream, const DemoGameStart& 
 // another id) and its log name.
 MsgFieldDef* DemoInventoryClientDef(uint16_t msgId);
 std::string DemoInventoryClientName(uint16_t msgId);
+// A request read: checked against the copy (its text "not served by the
+// demo" for one the copy does not serve or a record that does not read).
+DemoInventoryResult DemoInventoryServeRecord(CDemoInventory* inventory, uint16_t msgId, const uint8_t* record);
 // A request received: checked against the copy, logged and answered.
 // False when a send failed.
 bool DemoInventoryReceive(CDemoMsgStream& stream, CDemoInventory* inventory, uint16_t agentId, uint16_t msgId,

@@ -50,6 +50,7 @@ CDemoInventory::CDemoInventory(const DemoCharacter& character, std::vector<std::
                                    (bag ? ": the bag slot holds a bag already" : ": slot in no bag or is taken"));
         }
     }
+    m_weaponSet = DemoInventoryActiveWeaponSet(m_worn);
 }
 
 uint32_t CDemoInventory::Add(const DemoItemDef* def, uint32_t count, EDemoInventoryPlace place, uint32_t index) {
@@ -130,6 +131,11 @@ std::string CDemoInventory::Describe(uint32_t itemId) const {
     return "item " + std::to_string(itemId) + (item ? std::string(" ") + item->def->name : "");
 }
 
+std::string CDemoInventory::DescribeAt(uint32_t itemId) const {
+    const DemoInventoryItem* item = Find(itemId);
+    return Describe(itemId) + (item ? " " + Where(*item) : "");
+}
+
 std::string CDemoInventory::Where(const DemoInventoryItem& item) const {
     switch (item.place) {
         case EDemoInventoryPlace::SLOT:
@@ -144,7 +150,7 @@ std::string CDemoInventory::Where(const DemoInventoryItem& item) const {
 
 DemoInventoryAnswer CDemoInventory::Created(uint32_t itemId) const {
     const DemoInventoryItem& item = m_items.at(itemId);
-    return DemoInventoryAnswer{EDemoInventoryAnswer::CREATE, itemId, 0, 0, item.def, item.count};
+    return DemoInventoryAnswer{EDemoInventoryAnswer::CREATE, itemId, 0, 0, item.def, item.count, item.state};
 }
 
 DemoInventoryAnswers CDemoInventory::BuildUp() const {
@@ -412,4 +418,43 @@ DemoInventoryResult CDemoInventory::Release(uint32_t itemId, uint32_t quantity, 
 DemoInventoryAnswer CDemoInventory::ChangeCoins(int64_t change) {
     m_coins = uint32_t(std::clamp<int64_t>(int64_t(m_coins) + change, 0, DEMO_INVENTORY_COINS_MAX));
     return DemoInventoryAnswer{EDemoInventoryAnswer::COINS, 0, m_coins};
+}
+
+DemoInventoryResult CDemoInventory::Dye(uint32_t itemId, const DemoItemDyes& dyes, const std::string& colors) {
+    const std::string text = DescribeAt(itemId) + " " + colors;
+    const auto found = m_items.find(itemId);
+    if (found == m_items.end() || found->second.place == EDemoInventoryPlace::BAG)
+        return DemoInvRefuse(text, "not held");
+    DemoInventoryItem& item = found->second;
+    if (item.def->kind != EDemoItemKind::ARMOR)
+        return DemoInvRefuse(text, "no armour");
+    item.state.dyes = dyes;
+    return DemoInvAccept(text, {{EDemoInventoryAnswer::COLORS, itemId, 0, 0, item.def, 1, item.state}});
+}
+
+DemoInventoryResult CDemoInventory::SwapWeaponSets() {
+    const bool landA = m_weaponSet == CHAR_WEAPON_SET_TERRESTRIAL_A;
+    const uint32_t other = landA ? CHAR_WEAPON_SET_TERRESTRIAL_B : CHAR_WEAPON_SET_TERRESTRIAL_A;
+    const std::string text = "weapon set " + std::to_string(m_weaponSet) + " -> " + std::to_string(other);
+    if (!landA && m_weaponSet != CHAR_WEAPON_SET_TERRESTRIAL_B)
+        return DemoInvRefuse("weapon set " + std::to_string(m_weaponSet), "no land set is active");
+    const uint32_t primary =
+        landA ? CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_PRIMARY : CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY;
+    const uint32_t secondary =
+        landA ? CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_SECONDARY : CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_SECONDARY;
+    if (!m_equipment[primary] && !m_equipment[secondary])
+        return DemoInvRefuse(text, "the other set holds no weapon");
+    m_weaponSet = other;
+    return DemoInvAccept(text, {{EDemoInventoryAnswer::WEAPON_SET, 0, other}, {EDemoInventoryAnswer::SELECT_SET, 0, other}});
+}
+
+DemoInventoryResult CDemoInventory::SetWear(uint32_t equipSlot, uint8_t wearFlags) {
+    const uint32_t itemId = AtEquipment(equipSlot);
+    const std::string text = (itemId ? DescribeAt(itemId) : "equipment " + std::to_string(equipSlot)) + " wear " +
+                             std::to_string(wearFlags);
+    if (!itemId)
+        return DemoInvRefuse(text, "nothing worn there");
+    DemoInventoryItem& item = m_items.at(itemId);
+    item.state.flags = uint8_t((item.state.flags & ~DEMO_ITEM_FLAGS_BROKEN) | (wearFlags & DEMO_ITEM_FLAGS_BROKEN));
+    return DemoInvAccept(text, {{EDemoInventoryAnswer::FLAGS, itemId, 0, 0, item.def, 1, item.state}});
 }

@@ -339,7 +339,29 @@ TEST(DemoInventoryTest, AldasInventoryGoesThroughTheWorldDescriptionAndBack) {
     EXPECT_EQ(inventory.Find(inventory.AtBag(0))->def->bagSize, 20u);
     EXPECT_EQ(inventory.Find(inventory.AtBag(1))->def->bagSize, 10u);
     EXPECT_EQ(inventory.Find(inventory.AtSlot(0))->count, 5u) << "a stack of potions";
-    EXPECT_EQ(inventory.AtEquipment(CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY), 1u);
+    // She wears the starting outfit (ids from 1 in slot order) and the
+    // weathered boots, the sword in the second land set, and keeps the
+    // dyeable helm and gloves after her other items.
+    const struct {
+        uint32_t equipSlot;
+        uint32_t itemId;
+        uint32_t dataId;
+    } worn[] = {
+        {CHAR_EQUIP_SLOT_ARMOR_BACK, 1, 102},
+        {CHAR_EQUIP_SLOT_ARMOR_CHEST, 2, 100},
+        {CHAR_EQUIP_SLOT_ARMOR_FEET, 3, 116},
+        {CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY, 4, 104},
+        {CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_PRIMARY, 5, 101},
+    };
+    for (const auto& w : worn) {
+        SCOPED_TRACE(w.equipSlot);
+        EXPECT_EQ(inventory.AtEquipment(w.equipSlot), w.itemId);
+        EXPECT_EQ(inventory.Find(w.itemId)->def->dataId, w.dataId);
+    }
+    EXPECT_EQ(inventory.GetWeaponSet(), uint32_t{CHAR_WEAPON_SET_TERRESTRIAL_A});
+    EXPECT_EQ(inventory.Find(inventory.AtSlot(22))->def->name, std::string("Apprentice Helm"));
+    EXPECT_EQ(inventory.Find(inventory.AtSlot(23))->def->name, std::string("Apprentice Gloves"));
+    EXPECT_EQ(inventory.AtSlot(22), 211u) << "after every other held item";
 }
 
 // Alda's requests as docs/demo-servers.md shows their lines, one after the
@@ -353,7 +375,7 @@ TEST(DemoInventoryTest, AldasRequestsReadAsTheirLogLines) {
         const char* line;  // the log line's result
     } steps[] = {
         {[](CDemoInventory& i) { return i.Move(202, 2, 3, 7); },
-         "ok item 202 Minor Healing Potion x2 slot 0 -> slot 7 as item 211"},
+         "ok item 202 Minor Healing Potion x2 slot 0 -> slot 7 as item 213"},
         {[](CDemoInventory& i) { return i.Move(209, 0, 3, 0); },
          "ok item 209 Minor Healing Potion x12 slot 20 -> slot 0 merging 12 into item 202"},
         {[](CDemoInventory& i) { return i.Move(203, 1, 3, 5); },
@@ -363,7 +385,7 @@ TEST(DemoInventoryTest, AldasRequestsReadAsTheirLogLines) {
         {[](CDemoInventory& i) { return i.Move(203, 1, 3, 30); },
          "refused: item 203 Recruit Helm x1 slot 5 -> slot 30: slot in no bag"},
         {[](CDemoInventory& i) { return i.Equip(203, 5); }, "ok item 203 Recruit Helm slot 5 -> equipment 5"},
-        {[](CDemoInventory& i) { return i.Unequip(1, 9); }, "ok item 1 Recruit Greatblade equipment 29 -> slot 9"},
+        {[](CDemoInventory& i) { return i.Unequip(4, 9); }, "ok item 4 Recruit Greatblade equipment 29 -> slot 9"},
         {[](CDemoInventory& i) { return i.EquipBag(208, 2); }, "ok item 208 Leather Satchel slot 6 -> bag 2"},
         {[](CDemoInventory& i) { return i.UnequipBag(2, 6); }, "ok bag 2 Leather Satchel -> slot 6"},
         {[](CDemoInventory& i) { return i.SwapBags(0, 1); }, "ok bag 0 Traveler Backpack <-> bag 1 Leather Satchel"},

@@ -24,6 +24,11 @@ constexpr DemoItemDef kDemoItems[] = {
     // The vendor's greatblade and the creatures' drop (DemoVendor.h, DemoLoot.h).
     {"Veteran Greatblade", 112, EDemoItemKind::WEAPON},
     {"Thornhide Gauntlets", 113, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_HANDS, DEMO_ITEM_WEIGHT_HEAVY},
+    // The dyeable helm and gloves (four and two dye channels) and the boots
+    // the game server reports damaged (DemoHero.h).
+    {"Apprentice Helm", 114, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_HEAD, DEMO_ITEM_WEIGHT_HEAVY},
+    {"Apprentice Gloves", 115, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_HANDS, DEMO_ITEM_WEIGHT_HEAVY},
+    {"Weathered Boots", 116, EDemoItemKind::ARMOR, CHAR_EQUIP_SLOT_ARMOR_FEET, DEMO_ITEM_WEIGHT_HEAVY},
 };
 
 // The armour sets: the first, the second (6 slots on) and the match set

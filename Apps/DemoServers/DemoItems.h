@@ -59,6 +59,21 @@ bool DemoItemIsStackable(const DemoItemDef& item);
 // (clothing and other kinds always).
 bool DemoItemWeightAllowed(const DemoItemDef& item, uint32_t profession);
 
+// What the server keeps of one item beyond its definition: its flags byte
+// (bits 1 and 2 its state of wear, DEMO_ITEM_FLAGS_*) and, for armour, the
+// dye of each channel as an index of the armour colour table.
+enum : uint32_t {
+    DEMO_ITEM_DYE_CHANNELS = 4,
+    DEMO_ITEM_FLAGS_DAMAGED = 0x04,
+    DEMO_ITEM_FLAGS_BROKEN = 0x06,
+};
+using DemoItemDyes = std::array<uint16_t, DEMO_ITEM_DYE_CHANNELS>;
+struct DemoItemState {
+    uint8_t flags = 0;
+    DemoItemDyes dyes{};
+    bool operator==(const DemoItemState&) const = default;
+};
+
 // A character's equipment: the item data id of each equipment slot, 0 for
 // none.
 using DemoItemSlots = std::array<uint32_t, CHAR_EQUIP_SLOTS>;

@@ -6,8 +6,10 @@
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoDye.h"
 #include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
@@ -16,6 +18,7 @@
 #include "Apps/DemoServers/DemoSts.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Combat/Cli/CombatCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
@@ -671,8 +674,11 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
-        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
-        ASSERT_FALSE(messages.empty());
+        std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+        // The entry, then the account's unlocked dyes.
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages.back(), DemoProtocolBytes(DemoDyeUnlockedMsg(DemoDyeUnlockedWords()).message));
+        messages.pop_back();
         EXPECT_EQ(messages.back(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
         if (mapId != 15) {
             EXPECT_EQ(messages.size(), 1u);
@@ -918,7 +924,8 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         EXPECT_EQ(memcmp(player.key.data(), join.join.characterId, 16), 0);
 
         std::vector<uint16_t> expected = {54,  82,  75,  94,  95,  153, 49, 154,
-                                          155, 152, 190, 215, 216, 525, MSN_MSG_RECV_ENTER_GAME};
+                                          155, 152, 190, 215, 216, 525, MSN_MSG_RECV_ENTER_GAME,
+                                          DEMO_DYE_MSG_UNLOCKED};
         if (withhold)
             expected.erase(expected.begin() + 6);
         std::vector<uint16_t> ids;
@@ -1480,6 +1487,34 @@ TEST(DemoProtocolTest, ARangedCreaturesStrikeIsAMissileThatHitsWhenItLands) {
     }
 }
 
+namespace {
+
+// A request on the game connection, the bytes of its answers and the log
+// lines it leaves.
+struct DemoProtocolExchange {
+    CDemoMsgWriter request;
+    std::vector<CDemoMsgWriter> answers;
+    std::vector<const char*> lines;
+};
+
+void DemoProtocolExpectExchanges(CDemoProtocolClient& client, const CDemoLog& log,
+                                 const std::vector<DemoProtocolExchange>& exchanges) {
+    for (const DemoProtocolExchange& exchange : exchanges) {
+        ASSERT_TRUE(client.Send(exchange.request));
+        std::vector<uint8_t> expected;
+        for (const CDemoMsgWriter& answer : exchange.answers)
+            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
+        EXPECT_EQ(client.Received(), expected);
+        const std::vector<std::string> lines = log.Lines();
+        for (const char* line : exchange.lines)
+            EXPECT_TRUE(log.WaitFor(line, std::chrono::milliseconds(0)))
+                << line << "\n"
+                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
+    }
+}
+
+}  // namespace
+
 // A character with a bag, a stack and a helm gets them after its worn
 // items, with the inventory's slot count; its inventory requests are read
 // with the client's definitions, checked against the server's copy,
@@ -1503,11 +1538,7 @@ TEST(DemoProtocolTest, InventoryRequestsAreAnsweredWithTheirUpdates) {
                              "game send InventoryBagSet(105) c1 ok agent 1 bag 0 item 200 Traveler Backpack",
                              "game send InventoryAdd(91) c1 ok agent 1 item 201 slot 0"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
-    const struct {
-        CDemoMsgWriter request;
-        std::vector<CDemoMsgWriter> answers;
-        std::vector<const char*> lines;
-    } cases[] = {
+    const std::vector<DemoProtocolExchange> cases = {
         {CDemoMsgWriter(31).Varint(201).Byte(2).Byte(3).Byte(4),
          {CDemoMsgWriter(329).Varint(203).Varint(103).Byte(0).Varint(2), CDemoMsgWriter(318).Varint(201).Varint(3),
           CDemoMsgWriter(91).Varint(1).Varint(203).Byte(4).Varint(1)},
@@ -1523,16 +1554,76 @@ TEST(DemoProtocolTest, InventoryRequestsAreAnsweredWithTheirUpdates) {
          {"game recv InventoryMove(31) c1 refused: item 202 Recruit Helm x1 equipment 5 -> slot 6: not in a slot"}},
         {CDemoMsgWriter(39).Varint(201), {}, {"game recv InventoryUse(39) c1 refused: not served by the demo"}},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(client.Send(c.request));
-        std::vector<uint8_t> expected;
-        for (const CDemoMsgWriter& answer : c.answers)
-            expected.insert(expected.end(), answer.Bytes().begin(), answer.Bytes().end());
-        EXPECT_EQ(client.Received(), expected);
-        const std::vector<std::string> lines = rig.log.Lines();
-        for (const char* line : c.lines)
-            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
-                << line << "\n"
-                << ::testing::PrintToString(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()));
-    }
+    DemoProtocolExpectExchanges(client, rig.log, cases);
+}
+
+// After the entry the account's unlocked dyes and the worn boots' damage;
+// the dye request is answered with the item's new dyes (which a later
+// creation of the item carries), the equip and unequip requests by moving
+// the item, the weapon swap signal by the other land set; each request and
+// each answer one log line, a refused one sends nothing.
+TEST(DemoProtocolTest, HeroRequestsAreAnsweredWithTheirUpdatesAndLoggedBothWays) {
+    CDemoProtocolRig rig;
+    DemoCharacter& alda = rig.world.accounts[0].characters.at(0);
+    alda.items[CHAR_EQUIP_SLOT_ARMOR_FEET] = 116;
+    alda.items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] = 104;
+    alda.items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_PRIMARY] = 101;
+    alda.held = {{EDemoItemPlace::BAG, 0, 111, 1}, {EDemoItemPlace::SLOT, 0, 114, 1}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    // The entry's last bytes: 382, 73 and 317.
+    const std::vector<uint8_t> entry = DemoProtocolEnter(client);
+    std::vector<uint8_t> tail = DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME));
+    for (const CDemoMsgWriter& message :
+         {CDemoMsgWriter(73).Byte(1).Varint(0x1FFE), CDemoMsgWriter(317).Varint(1).Byte(DEMO_ITEM_FLAGS_DAMAGED)})
+        tail.insert(tail.end(), message.Bytes().begin(), message.Bytes().end());
+    ASSERT_GE(entry.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(entry.end() - std::ptrdiff_t(tail.size()), entry.end()), tail);
+    for (const char* line : {"game send UnlockedDyes(73) c1 ok 1 words, colours 2 3 4 5 6 7 8 9 10 11 12 13",
+                             "game send ItemFlags(317) c1 ok item 1 flags 4"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+
+    Agent::AgMsgSendSignal swap;
+    swap.head.agentId = DEMO_AGENT_PLAYER;
+    swap.head.flags = 3;
+    swap.behavior.bytes = 1;
+    swap.behavior.data[0] = DEMO_HERO_SIGNAL_WEAPON_SWAP;
+    CharClient::ChMsgSendInventoryDye dye;
+    const uint32_t colors[] = {9, 9, DEMO_DYE_IDENTITY, DEMO_DYE_DEFAULT};
+    for (uint32_t channel = 0; channel < std::size(colors); ++channel)
+        dye.colors[channel].value = colors[channel];
+    dye.itemId = 201;
+    const std::vector<DemoProtocolExchange> cases = {
+        {DemoProtocolCharClientMsg(dye),
+         {CDemoMsgWriter(316).Varint(201).Word(8).Word(8).Word(0).Word(0)},
+         {"game recv InventoryDye(29) c1 ok item 201 Apprentice Helm slot 0 colours 9 9 15 1 -> dyes 8 8 0 0",
+          "game send ItemColors(316) c1 ok item 201 dyes 8 8 0 0"}},
+        {CDemoMsgWriter(55).Varint(201).Varint(5),
+         {CDemoMsgWriter(98).Varint(1).Varint(201).Byte(5)},
+         {"game recv InventoryEquip(55) c1 ok item 201 Apprentice Helm slot 0 -> equipment 5",
+          "game send InventoryEquip(98) c1 ok agent 1 item 201 Apprentice Helm equipment slot 5"}},
+        {CDemoMsgWriter(56).Varint(201).Varint(1),
+         {CDemoMsgWriter(113).Varint(1).Varint(201),
+          CDemoMsgWriter(321).Varint(201).Varint(114).Byte(0).Varint(0).Word(8).Word(8).Word(0).Word(0).Varint(0),
+          CDemoMsgWriter(91).Varint(1).Varint(201).Byte(1).Varint(1)},
+         {"game recv InventoryUnequipToSlot(56) c1 ok item 201 Apprentice Helm equipment 5 -> slot 1",
+          "game send InventoryUnequip(113) c1 ok agent 1 item 201",
+          "game send ItemCreateArmor(321) c1 ok item 201 Apprentice Helm definition 114",
+          "game send InventoryAdd(91) c1 ok agent 1 item 201 slot 1"}},
+        {CDemoMsgWriter(29).Varint(14).Varint(1).Varint(1).Varint(1).Varint(201),
+         {},
+         {"game recv InventoryDye(29) c1 refused: item 201 Apprentice Helm slot 1 colours 14 1 1 1: colour 14 is no "
+          "unlocked dye"}},
+        {DemoProtocolClientMsg(swap),
+         {CDemoMsgWriter(104).Varint(1).Byte(5), CDemoMsgWriter(108).Varint(1).Byte(0).Byte(5)},
+         {"game recv Signal(16) c1 ok agent 1 weapon swap: weapon set 4 -> 5",
+          "game send InventoryWeaponSet(104) c1 ok agent 1 weapon set 5",
+          "game send InventorySelectSet(108) c1 ok agent 1 land weapon set 5"}},
+        {DemoProtocolClientMsg(swap),
+         {CDemoMsgWriter(104).Varint(1).Byte(4), CDemoMsgWriter(108).Varint(1).Byte(0).Byte(4)},
+         {"game recv Signal(16) c1 ok agent 1 weapon swap: weapon set 5 -> 4"}},
+    };
+    DemoProtocolExpectExchanges(client, rig.log, cases);
 }

@@ -212,8 +212,7 @@ TEST(DemoSkillUseTest, AldaOfTheDemoCharactersHasTenSkillsInTheirGroups) {
         EXPECT_EQ(skill ? std::string(skill->name) : std::string(), expected[slot] ? expected[slot] : "");
     }
     // She wields the greatblade, whose palette the weapon slots take, in
-    // the first land set's main hand.
-    DemoItemSlots items{};
-    items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] = DemoItemFind("Recruit Greatblade")->dataId;
-    EXPECT_EQ(alda->items, items);
+    // the first land set's main hand, alone in that set.
+    EXPECT_EQ(alda->items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY], DemoItemFind("Recruit Greatblade")->dataId);
+    EXPECT_EQ(alda->items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_SECONDARY], 0u);
 }

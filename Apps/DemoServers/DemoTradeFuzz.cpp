@@ -5,15 +5,13 @@
 // defeated creature, with the server's copy of a character's inventory,
 // and the next one on to the same, so sequences of purchases, sales,
 // buybacks, takes and ends meet the checks.
+#include "Apps/DemoServers/DemoFuzzRecord.h"
 #include "Apps/DemoServers/DemoLoot.h"
 #include "Apps/DemoServers/DemoVendor.h"
 
-#include "Services/Msg/MsgAlloc.h"
-#include "Services/Msg/MsgPack.h"
-
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -49,26 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < end) {
         const uint16_t msgId = kDemoTradeFuzzRequests[*at++ % std::size(kDemoTradeFuzzRequests)];
         MsgFieldDef* def = msgId >= DEMO_VENDOR_REQUEST_BUY ? DemoVendorClientDef(msgId) : DemoLootClientDef(msgId);
-        std::vector<uint8_t> wire(2);
-        wire[0] = uint8_t(msgId);
-        wire[1] = uint8_t(msgId >> 8);
-        wire.insert(wire.end(), at, end);
-        std::vector<uint8_t> record(def[0].defSize);
-        CMsgUnpackAllocator allocator;
-        const uint8_t* read = wire.data();
-        bool bad = false;
-        if (!Msg::MsgUnpack(def, &read, wire.data() + wire.size(), record.data(), &allocator, &bad))
+        CDemoFuzzRecord record;
+        if (!record.Read(def, msgId, &at, end))
             return 0;
-        at += (read - wire.data()) - 2;
         DemoReply reply;
         if (msgId >= DEMO_VENDOR_REQUEST_BUY) {
             DemoVendorRequest request;
-            if (!DemoVendorDecode(msgId, record.data(), &request))
+            if (!DemoVendorDecode(msgId, record.Data(), &request))
                 abort();
             reply = vendor.Receive(request, &inventory, 1);
         } else {
             DemoLootRequest request;
-            if (!DemoLootDecode(msgId, record.data(), &request))
+            if (!DemoLootDecode(msgId, record.Data(), &request))
                 abort();
             reply = loot.Receive(request, &inventory, 1);
         }

@@ -570,7 +570,7 @@ GADGETS_FLIGHT_MIN_PIXELS=150
 # sword (fifth) onto the helm (second), and the servers' lines of each.
 INVENTORY_KEY=i
 POINTER_REST="700 60"
-INVENTORY_TEXTS=("Inventory" "9/30" "Show bags" "Search" "Traveler Backpack" "5")
+INVENTORY_TEXTS=("Inventory" "11/30" "Show bags" "Search" "Traveler Backpack" "5")
 INVENTORY_GRID_REGION="80 336 240 240"
 INVENTORY_REGIONS=("Top 78 206 270 126" "Grid $INVENTORY_GRID_REGION" "Money 78 578 265 22")
 INVENTORY_POTION_DRAG="111 368 177 59"
@@ -829,7 +829,7 @@ VENDOR_TOOL_TIP_TEXTS=("Weapon Strength: " "180 - 199" "Equipped by Alda (Main H
 VENDOR_TOOL_TIP_REGION="200 185 180 160"
 VENDOR_EQUIPPED_REGION="402 185 195 130"
 VENDOR_BUY_LINES=("game recv VendorBuy(134) c1 ok vendor 12 transaction 1 item 112 Veteran Greatblade x1 for 1500"
-    "game send InventoryAdd(91) c1 ok agent 1 item 211 slot 7"
+    "game send InventoryAdd(91) c1 ok agent 1 item 213 slot 7"
     "game send InventoryCoins(107) c1 ok agent 1 coins 3500"
     "game send VendorResult(497) c1 ok vendor 12 transaction 1 result 0 done")
 # The inventory's coins row after the purchase, its close button "x y".
@@ -840,11 +840,11 @@ VENDOR_SELL_TAB="367 203"
 VENDOR_BUYBACK_TAB="367 245"
 VENDOR_CLOSE="906 87"
 VENDOR_SELL_TAB_LINE="game send VendorContents(493) c1 ok vendor 12 service 5 tab 0"
-VENDOR_SELL_LINES=("game recv VendorSell(137) c1 ok vendor 12 transaction 2 item 211 Veteran Greatblade x1 for 33"
-    "game send InventoryRemove(100) c1 ok agent 1 item 211"
+VENDOR_SELL_LINES=("game recv VendorSell(137) c1 ok vendor 12 transaction 2 item 213 Veteran Greatblade x1 for 33"
+    "game send InventoryRemove(100) c1 ok agent 1 item 213"
     "game send VendorResult(497) c1 ok vendor 12 transaction 2 result 0 done")
 VENDOR_BUYBACK_LINES=("game recv VendorSelectTab(138) c1 ok vendor 12 service 1 tab 0"
-    "game send VendorBuybackOffer(489) c1 ok vendor 12 item 211 Veteran Greatblade x1 for 33"
+    "game send VendorBuybackOffer(489) c1 ok vendor 12 item 213 Veteran Greatblade x1 for 33"
     "game send VendorContents(493) c1 ok vendor 12 service 1 tab 0")
 VENDOR_CLOSE_LINE="game recv VendorClose(139) c1 ok vendor 12 closed"
 # The creature's loot: the servers' lines, the window's texts and its
@@ -2178,7 +2178,7 @@ Vendor)
     logged_in_order "${VENDOR_BUY_LINES[@]}"
     mark_screen
     press "$INVENTORY_KEY"
-    wait_texts "the inventory" "Inventory" "10/30"
+    wait_texts "the inventory" "Inventory" "12/30"
     wait_settled
     check_region_picture Grid "$INVENTORY_GRID_REGION"
     check_region_picture Money "$VENDOR_MONEY_REGION"

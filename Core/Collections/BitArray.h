@@ -22,6 +22,11 @@ public:
 
     unsigned WordCount() const { return m_words.Count(); }
 
+    // Replaces every bit with count words.
+    void Assign(const uint32_t* words, unsigned count) { m_words.Set(words, count); }
+    // Clears every bit.
+    void Reset() { m_words.Trim(0); }
+
     // Sets bit n and answers its mask within its word.
     uint32_t Set(unsigned n) {
         const unsigned word = n / 32;

@@ -73,3 +73,18 @@ TEST(BitArray, ClearTakesOneBitAndNeverGrows) {
     EXPECT_EQ(1u, bits.WordCount());
     EXPECT_FALSE(bits.Test(64 * 32));
 }
+
+// Assign replaces every bit with the words given; Reset clears them all.
+TEST(BitArray, AssignReplacesAndResetClears) {
+    TBitArray<> bits;
+    bits.Set(100);
+    const uint32_t words[] = {0x6, 0x80000000u};
+    bits.Assign(words, 2);
+    EXPECT_EQ((std::vector<unsigned>{1, 2, 63}), BitArraySetBits(bits));
+    EXPECT_FALSE(bits.Test(100)) << "replaced, not merged";
+    bits.Reset();
+    EXPECT_EQ(std::vector<unsigned>{}, BitArraySetBits(bits));
+    EXPECT_EQ(0u, bits.WordCount());
+    bits.Set(5);
+    EXPECT_EQ(std::vector<unsigned>{5}, BitArraySetBits(bits)) << "usable again";
+}

@@ -191,8 +191,14 @@ void CComposite::SetOverrideColor(uint64_t token, unsigned channel, const Compos
     const unsigned type = CpsDataGetCompositeType(m_raceSex, token);
     if (channel >= COMPOSITE_COLOR_CHANNELS || type >= COMPOSITE_TYPE_COUNT)
         return;
+    // Zeroed parameters take the channel's override off.
+    const bool none = !color.m_brightness && !color.m_contrast && !color.m_hue && !color.m_saturation &&
+                      !color.m_lightness;
     m_components[type].m_overrideColors[channel] = color;
-    m_components[type].m_overrideMask |= 1u << channel;
+    if (none)
+        m_components[type].m_overrideMask &= ~(1u << channel);
+    else
+        m_components[type].m_overrideMask |= 1u << channel;
     MarkChanged(type, false);
     RequestUpdate();
 }

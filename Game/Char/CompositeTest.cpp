@@ -315,6 +315,23 @@ TEST_F(CompositeTest, KeptAliveUntilTheWorkFinishes) {
     composite->Release();
 }
 
+// Zeroed parameters take one channel's override off and repaint it; the
+// other channels keep theirs.
+TEST_F(CompositeTest, ZeroedOverrideTakesTheChannelOff) {
+    Composite::CComposite* composite = CreatePlain();
+    const CompositeColor neutral[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
+                                       COMPOSITE_COLOR_NEUTRAL};
+    composite->SetItem(CpsTestToken("chest1"), neutral);
+    const CompositeColor red = {0.2f, 1, 0.5f, 1, 1};
+    composite->SetOverrideColor(CpsTestToken("chest1"), 1, red);
+    composite->SetOverrideColor(CpsTestToken("chest1"), 2, red);
+    composite->m_componentTexInvalid = 0;
+    composite->SetOverrideColor(CpsTestToken("chest1"), 2, CompositeColor{0, 0, 0, 0, 0});
+    EXPECT_EQ(composite->m_components[9].m_overrideMask, 1u << 1);
+    EXPECT_EQ(composite->m_componentTexInvalid, 1u << 9);
+    composite->Release();
+}
+
 TEST_F(CompositeTest, OverrideColorsMarkTheirComponent) {
     Composite::CComposite* composite = CreatePlain();
     const CompositeColor neutral[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,

@@ -23,6 +23,7 @@
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Dye/DyeManager.h"
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/UiFrameLog.h"
@@ -122,6 +123,7 @@ uint32_t CContext::Init() {
     UiDialogMgr()->AttachView();
     UiPortraitManager()->Startup();
     UiMaterialCache()->Startup();
+    UiDyeManager()->Initialize();
     // The UI scale preference is the toolkit's text scale step.
     FrameSetTextScale(PrefGetEnum(PREF_ENUM_UI_SCALE));
     if (ParamGetFlag(PARAM_FLAG_NOUI))
@@ -136,6 +138,7 @@ uint32_t CContext::Init() {
 void CContext::Shutdown() {
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameDestroy(root);
+    UiDyeManager()->Shutdown();
     UiMaterialCache()->Shutdown();
     UiDialogMgr()->DetachView();
     UiPortraitManager()->Shutdown();

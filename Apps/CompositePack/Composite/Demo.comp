@@ -2,7 +2,9 @@
 # parts per race and sex, each a box of its own colour on one skeleton,
 # and two ready-made appearances. Parts of one colour share their files.
 # Types: 0-3 skin (chest, feet, hands, legs), 4 beard, 5 face, 6 hair,
-# 7 ears, 8-14 armour (9 chest, 11 helm).
+# 7 ears, 8-14 armour (9 chest, 11 helm, 12 hands). The crown helm and
+# the gloves are the dyeable pieces of the demo content (four and two dye
+# channels).
 ids 610000
 # Skin, eye and hair colours by appearance byte, from the content's palette.
 palette Kx2.Common.Color.Dye Set Starter
@@ -24,6 +26,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -43,6 +47,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -63,6 +69,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -82,6 +90,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -102,6 +112,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -121,6 +133,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -141,6 +155,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -160,6 +176,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -180,6 +198,8 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm
 
@@ -199,5 +219,7 @@ part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
 part 10 boots FF302820
 part 11 helm FF909090 hide 1024
+part 11 crownhelm FFA8A8B0 dyes 4 hide 1024
+part 12 gloves FF705030 dyes 2
 variant traveller tunic trousers boots
 variant guard tunic trousers boots helm

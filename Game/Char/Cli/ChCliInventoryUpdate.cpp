@@ -508,7 +508,7 @@ bool CInventory::UpdateAccountSlotCount() {
     const CAccountMgr* accountMgr = player ? player->GetAccountMgr() : nullptr;
     ASSERTMSG(player, "player");
     ASSERTMSG(!player || accountMgr, "accountMgr");
-    return accountMgr && GrowAccountSlots(accountMgr->GetStorageSlotCount());
+    return accountMgr && GrowAccountSlots(accountMgr->GetBankSlotCount());
 }
 
 void CInventory::OnItemStateChanged(ItemClient::IItem* item) {

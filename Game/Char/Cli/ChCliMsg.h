@@ -97,6 +97,7 @@ enum : uint16_t {
     CH_MSG_RECV_PURCHASE_RESULT   = 528,
     CH_MSG_RECV_PLAYER_FLAG_0     = 556,
     CH_MSG_RECV_PLAYER_FLAGS      = 616,
+    CH_MSG_RECV_UNLOCKED_DYES     = 73,
     // The character's other values, components and events.
     CH_MSG_RECV_SERVER_BYTE_71    = 71,
     CH_MSG_RECV_INVENTORY_CREATE  = 94,
@@ -204,6 +205,11 @@ enum : uint16_t {
     CH_MSG_SEND_WAYPOINT_SET      = 144,
     CH_MSG_SEND_CURRENCY_SPEND    = 146,
     CH_MSG_SEND_CHARACTER_PREFS   = 147,
+    // The account manager's requests.
+    CH_MSG_SEND_ACCOUNT_DEPOSIT   = 18,
+    CH_MSG_SEND_ACCOUNT_WITHDRAW  = 19,
+    CH_MSG_SEND_ACCOUNT_OPTION    = 27,
+    CH_MSG_SEND_BANK_EXPAND       = 28,
     // The trait manager's requests.
     CH_MSG_SEND_TRAIT_REFUND      = 44,
     CH_MSG_SEND_TRAIT_MAJOR       = 70,
@@ -231,6 +237,8 @@ enum : uint32_t {
     CH_MSG_PINGS_MAX = 10,
     CH_MSG_STROKE_POINTS_MAX = 255,
     CH_MSG_KENNEL_IDS_MAX = 32,
+    // The words of the unlocked dyes' bit set.
+    CH_MSG_UNLOCKED_DYE_WORDS_MAX = 32,
     CH_MSG_PREF_DATA_MAX_BYTES = 8064,
     // Ranges of the server's bytes.
     CH_MSG_ATTITUDES = 4,
@@ -690,12 +698,20 @@ using ChMsgPlayerText = TChMsgPlayer<ChMsgPlayerTextFields, CH_MSG_RECV_PLAYER_T
 using ChMsgPurchaseResult = TChMsgBroadcast<ChMsgByte, CH_MSG_RECV_PURCHASE_RESULT>;
 using ChMsgPlayerFlag0 = TChMsgPlayer<ChMsgPlayerFlag0Fields, CH_MSG_RECV_PLAYER_FLAG_0>;
 using ChMsgPlayerFlags = TChMsgPlayer<ChMsgPlayerByte, CH_MSG_RECV_PLAYER_FLAGS>;
+struct ChMsgWordsFields {
+    std::vector<ChMsgVarintItem> words;  // at most CH_MSG_UNLOCKED_DYE_WORDS_MAX
+    template <class V> void Visit(V& v) { v.List(words, CH_MSG_UNLOCKED_DYE_WORDS_MAX); }
+    bool operator==(const ChMsgWordsFields&) const = default;
+};
+// The account's unlocked dyes: bit n of the words is colour n of the item
+// context's colour list.
+using ChMsgUnlockedDyes = TChMsgPlayer<ChMsgWordsFields, CH_MSG_RECV_UNLOCKED_DYES, EMsgTarget::CONTROLLED_PLAYER>;
 using ChMsgPlayerFamily =
     std::variant<ChMsgPlayerFlag5, ChMsgPlayerTitle, ChMsgMapPings, ChMsgMapStroke, ChMsgMapPing, ChMsgServerFloat,
                  ChMsgPlayerValue, ChMsgPlayerCreate, ChMsgPlayerDestroy, ChMsgWorldEntered, ChMsgPlayerOwned,
                  ChMsgPlayerControl, ChMsgPlayerAge, ChMsgPlayerKey, ChMsgFocusAgent, ChMsgSessionOpen,
                  ChMsgSessionClose, ChMsgDialogRequest, ChMsgPlayerPair, ChMsgPlayerByteValue, ChMsgCharacterPrefs,
-                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags>;
+                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags, ChMsgUnlockedDyes>;
 
 // The character's other values, components and events.
 template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
@@ -1047,6 +1063,10 @@ using ChMsgSendWaypointClear = TChMsgSend<ChMsgByte, CH_MSG_SEND_WAYPOINT_CLEAR>
 using ChMsgSendWaypointSet = TChMsgSend<ChMsgWaypointSetFields, CH_MSG_SEND_WAYPOINT_SET>;
 using ChMsgSendCurrencySpend = TChMsgSend<ChMsgCurrencySpendFields, CH_MSG_SEND_CURRENCY_SPEND>;
 using ChMsgSendCharacterPrefs = TChMsgSend<ChMsgPrefsFields, CH_MSG_SEND_CHARACTER_PREFS>;
+using ChMsgSendAccountDeposit = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_ACCOUNT_DEPOSIT>;
+using ChMsgSendAccountWithdraw = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_ACCOUNT_WITHDRAW>;
+using ChMsgSendAccountOption = TChMsgSend<ChMsgByte, CH_MSG_SEND_ACCOUNT_OPTION>;
+using ChMsgSendBankExpand = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_BANK_EXPAND>;
 struct ChMsgSkillbarSlotSkillFields {
     uint32_t skillId = 0;
     uint8_t skillbarSlot = 0;
@@ -1065,7 +1085,8 @@ using ChMsgRequest =
                  ChMsgSendPointOfInterest, ChMsgSendRespawn, ChMsgSendClientReady, ChMsgSendWaypointClear,
                  ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs,
                  ChMsgSendSkillbarSlotSkill, ChMsgSendPurchaseSkill, ChMsgSendSkillbarSelect,
-                 ChMsgSendSkillbarTarget, ChMsgSendSkillbarTargetRequest>;
+                 ChMsgSendSkillbarTarget, ChMsgSendSkillbarTargetRequest, ChMsgSendAccountDeposit,
+                 ChMsgSendAccountWithdraw, ChMsgSendAccountOption, ChMsgSendBankExpand>;
 
 // The inventory family (ChCliMsgInventory.h).
 struct ChMsgInventoryFamily;

@@ -103,6 +103,9 @@ void ChPlayerApply(CContext*, CPlayer* player, const ChMsgPlayerKey& msg) {
 void ChPlayerApply(CContext*, CPlayer* player, const ChMsgPlayerText& msg) {
     player->SetName(msg.text.c_str());
 }
+void ChPlayerApply(CContext*, CPlayer* player, const ChMsgUnlockedDyes& msg) {
+    MsgApplyAccount(player, msg);
+}
 template <class T>
 void ChPlayerApply(CContext*, CPlayer* player, const T&) {
     LogMsg(LOG_SEVERITY_DEBUG, "Character protocol: %s for player %u kept nowhere", ChCliMsgRecvName(T::ID),

@@ -47,6 +47,9 @@ void MsgApplyProfession(CCharacter* character, const ChMsgCharacter& msg);
 void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 // Players, map marks and the context's broadcasts.
 void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
+// The account messages of the player family, on the player their target
+// rule found (ChCliMsgHandleAccount.cpp).
+void MsgApplyAccount(CPlayer* player, const ChMsgUnlockedDyes& msg);
 // The controlled player's traits.
 void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
 // The controlled player's skills.

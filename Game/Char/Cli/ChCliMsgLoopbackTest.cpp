@@ -212,7 +212,11 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{kChLoopTestBoxNoFile});
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
-    EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
+    // The character's preferences end the entry; the account's unlocked
+    // dyes follow it.
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[ids.size() - 2], CH_MSG_RECV_CHARACTER_PREFS);
+    EXPECT_EQ(ids.back(), CH_MSG_RECV_UNLOCKED_DYES);
 
     CharClient::CContext* context = CharClientContext();
     CharClient::CPlayer* player = context->PlayerFind(DEMO_PLAYER_ID);

@@ -136,6 +136,7 @@ const MsgRecvRow s_chMsgPlayerRows[] = {
     ChMsgRecv<ChMsgPurchaseResult>("PurchaseResult(528)"),
     ChMsgRecv<ChMsgPlayerFlag0>("PlayerFlag0(556)"),
     ChMsgRecv<ChMsgPlayerFlags>("PlayerFlags(616)"),
+    ChMsgRecv<ChMsgUnlockedDyes>("UnlockedDyes(73)"),
 };
 static_assert(std::size(s_chMsgPlayerRows) == std::variant_size_v<ChMsgPlayerFamily>);
 
@@ -296,6 +297,10 @@ const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendSkillbarSelect>("SkillbarSelect(64)"),
     ChMsgSend<ChMsgSendSkillbarTarget>("SkillbarTarget(65)"),
     ChMsgSend<ChMsgSendSkillbarTargetRequest>("SkillbarTargetRequest(156)"),
+    ChMsgSend<ChMsgSendAccountDeposit>("AccountDeposit(18)"),
+    ChMsgSend<ChMsgSendAccountWithdraw>("AccountWithdraw(19)"),
+    ChMsgSend<ChMsgSendAccountOption>("AccountOption(27)"),
+    ChMsgSend<ChMsgSendBankExpand>("BankExpand(28)"),
 };
 static_assert(std::size(s_chMsgSendRows) == std::variant_size_v<ChMsgRequest>);
 

@@ -251,31 +251,35 @@ void CPlayer::ReceivePlayerFlags(uint8_t flags) {
     SetFlag(PLAYER_FLAG_2, (flags & 2) != 0);
 }
 
-void CPlayer::ReceiveAccountStorageCount(uint8_t count) {
-    m_accountMgr.SetStorageCount(count);
-    // The owned character's inventory takes the new account slots before
-    // the listeners hear of them.
+void CPlayer::ReceiveBankTabCount(uint8_t count) {
+    m_accountMgr.SetBankTabCount(count);
+    // The owned character's inventory takes the new bank slots before the
+    // listeners hear of them.
     CInventory* inventory = m_charOwned ? m_charOwned->GetInventory() : nullptr;
     if (!m_charOwned)
         PlayerReport(m_playerId, "m_charOwned");
     else if (inventory)
-        inventory->GrowAccountSlots(m_accountMgr.GetStorageSlotCount());
+        inventory->GrowAccountSlots(m_accountMgr.GetBankSlotCount());
     m_notifyList.Notify1Value(&IPlayerNotify::OnAccountStorageChanged, static_cast<IPlayer*>(this));
 }
 
-void CPlayer::ReceiveAccountFlags(uint32_t flags) {
-    m_accountMgr.SetFlags(flags);
-    m_notifyList.Notify1Value(&IPlayerNotify::OnAccountFlagsChanged, static_cast<IPlayer*>(this));
+void CPlayer::ReceiveWalletCoins(uint32_t coins) {
+    m_accountMgr.SetWalletCoins(coins);
+    m_notifyList.Notify1Value(&IPlayerNotify::OnAccountWalletChanged, static_cast<IPlayer*>(this));
 }
 
 void CPlayer::ReceiveAccountValue(uint32_t value) {
-    m_accountMgr.SetValue(value);
+    m_accountMgr.SetAccountValue(value);
     m_notifyList.Notify1Value(&IPlayerNotify::OnAccountValueChanged, static_cast<IPlayer*>(this));
 }
 
-void CPlayer::ReceiveAccountValuePair(uint64_t first, uint64_t second) {
-    m_accountMgr.SetValuePair(first, second);
+void CPlayer::ReceiveCurrencies(uint64_t glory, uint64_t currency2) {
+    m_accountMgr.SetCurrencies(glory, currency2);
     m_notifyList.Notify1Value(&IPlayerNotify::OnAccountValuesChanged, static_cast<IPlayer*>(this));
+}
+
+void CPlayer::ReceiveUnlockedDyes(const uint32_t* words, uint32_t count) {
+    m_dyeMgr.SetUnlockedDyes(words, count, GetControlledCharacter());
 }
 
 void CPlayer::ReportQuestMgr() {

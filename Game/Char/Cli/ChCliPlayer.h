@@ -53,9 +53,11 @@ enum : uint32_t {
 // sessions.
 class IPlayerNotify {
 public:
+    // The bank's tab count.
     virtual void OnAccountStorageChanged(IPlayer* player) {}
-    virtual void OnAccountFlagsChanged(IPlayer* player) {}
+    virtual void OnAccountWalletChanged(IPlayer* player) {}
     virtual void OnAccountValueChanged(IPlayer* player) {}
+    // Glory and the second currency.
     virtual void OnAccountValuesChanged(IPlayer* player) {}
     // The player is about to be deleted.
     virtual void OnPlayerDestroyed(IPlayer* player) {}
@@ -206,10 +208,12 @@ public:
     void ReceiveServiceSessionAdded(uint32_t agentId, uint8_t value);
     void ReceiveServiceSessionRemoved(uint8_t value);
     void ReceivePlayerFlags(uint8_t flags);
-    void ReceiveAccountStorageCount(uint8_t count);
-    void ReceiveAccountFlags(uint32_t flags);
+    void ReceiveBankTabCount(uint8_t count);
+    void ReceiveWalletCoins(uint32_t coins);
     void ReceiveAccountValue(uint32_t value);
-    void ReceiveAccountValuePair(uint64_t first, uint64_t second);
+    void ReceiveCurrencies(uint64_t glory, uint64_t currency2);
+    // The dye manager's listeners get the controlled character.
+    void ReceiveUnlockedDyes(const uint32_t* words, uint32_t count);
     // The quest manager reports; only the first report tells the listeners.
     void ReportQuestMgr();
     // Tells the listeners the player is about to be deleted.
@@ -302,7 +306,7 @@ private:
     TTagList<IPlayerNotify> m_notifyList;
     uint32_t m_waypointMarkers[PLAYER_WAYPOINT_TYPES] = {};
     CAchievementMgr m_achievementMgr;
-    CAccountMgr m_accountMgr;
+    CAccountMgr m_accountMgr{this};
     CCollectionMgr m_collectionMgr;
     CCraftingMgr m_craftingMgr;
     CDyeMgr m_dyeMgr;

@@ -5,8 +5,6 @@
 #include "Core/Common/Assert.h"
 #include "Game/Mission/MsCli.h"
 
-#include <algorithm>
-
 namespace CharClient {
 
 CAchievementMgr::~CAchievementMgr() {
@@ -23,26 +21,6 @@ void CAchievementMgr::SetCounters(uint32_t first, uint32_t second, uint32_t thir
     m_counters[1] = second;
     m_counters[2] = third;
     m_notifyList.Notify1(&IAchievementMgrNotify::OnAchievementMgrChanged, this);
-}
-
-uint32_t CAccountMgr::GetStorageSlotCount() const {
-    return std::min<uint32_t>(m_storageCount * SLOTS_PER_PAGE, MAX_SLOTS);
-}
-
-bool CAccountMgr::IsTitleUnlocked(uint32_t titleId) const {
-    return titleId < TITLE_BITS && (m_titleBits[titleId / 64] >> (titleId % 64) & 1) != 0;
-}
-
-void CAccountMgr::SetValuePair(uint64_t first, uint64_t second) {
-    m_valuePair[0] = first;
-    m_valuePair[1] = second;
-}
-
-void CAccountMgr::SetTitleUnlocked(uint32_t titleId, bool unlocked) {
-    if (titleId >= TITLE_BITS)
-        return;
-    const uint64_t bit = uint64_t(1) << (titleId % 64);
-    m_titleBits[titleId / 64] = unlocked ? m_titleBits[titleId / 64] | bit : m_titleBits[titleId / 64] & ~bit;
 }
 
 const ProgressValueSet& CProgress::GetAccessor(uint32_t accessor) const {

@@ -1,13 +1,15 @@
 #pragma once
-// The account-wide managers a player owns (the skill and trait managers
-// have files of their own). Most of them only exist here: the player
-// constructs, exposes and destroys them. The account, quest and
-// service-session managers keep the values the player's
-// messages and build templates store in them; the achievement and progress
+// The account-wide managers a player owns (the account, dye, skill and
+// trait managers have files of their own). Most of them only exist here:
+// the player constructs, exposes and destroys them. The quest and
+// service-session managers keep the values the player's messages and build
+// templates store in them; the achievement and progress
 // managers answer what the context's progress summary reads.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
+#include "Game/Char/Cli/ChCliAccountMgr.h"
+#include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 
 #include <cstdint>
@@ -49,34 +51,6 @@ private:
     TTagList<IAchievementMgrNotify> m_notifyList;
 };
 
-// Account storage pages, flags, values and the unlocked titles.
-class CAccountMgr {
-public:
-    enum : uint32_t { SLOTS_PER_PAGE = 30, MAX_SLOTS = 240, TITLE_BITS = 1024 };
-
-    uint32_t GetStorageCount() const { return m_storageCount; }
-    // Pages times SLOTS_PER_PAGE, at most MAX_SLOTS.
-    uint32_t GetStorageSlotCount() const;
-    uint32_t GetFlags() const { return m_flags; }
-    uint32_t GetValue() const { return m_value; }
-    uint64_t GetValuePair(uint32_t index) const { return index < 2 ? m_valuePair[index] : 0; }
-    bool IsTitleUnlocked(uint32_t titleId) const;
-
-    void SetStorageCount(uint32_t count) { m_storageCount = count; }
-    void SetFlags(uint32_t flags) { m_flags = flags; }
-    void SetValue(uint32_t value) { m_value = value; }
-    void SetValuePair(uint64_t first, uint64_t second);
-    // Ids of TITLE_BITS or more are not kept.
-    void SetTitleUnlocked(uint32_t titleId, bool unlocked);
-
-private:
-    uint32_t m_storageCount = 0;
-    uint32_t m_flags = 0;
-    uint32_t m_value = 0;
-    uint64_t m_valuePair[2] = {};
-    uint64_t m_titleBits[TITLE_BITS / 64] = {};
-};
-
 class CCollectionMgr {};
 class CCraftingMgr {
 public:
@@ -88,7 +62,6 @@ public:
     enum : uint32_t { CRAFTING_NO_DISCIPLINE = 8 };
     uint32_t GetNextDiscipline(uint32_t) const { return CRAFTING_NO_DISCIPLINE; }
 };
-class CDyeMgr {};
 class CMadLibMgr {};
 
 // Listeners of the progress manager; every operation has an empty default.

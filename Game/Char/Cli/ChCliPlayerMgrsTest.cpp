@@ -65,25 +65,22 @@ TEST(ChCliPlayerMgrsTest, AManagerGoingWithAListenerReportsIt) {
 }
 
 TEST(ChCliPlayerMgrsTest, AccountValuesKeepTheirBounds) {
-    CAccountMgr mgr;
+    CAccountMgr mgr(nullptr);
     const struct {
-        uint32_t pages, slots;
+        uint8_t tabs;
+        uint32_t slots;
     } storage[] = {{0, 0}, {1, 30}, {8, 240}, {255, 240}};
     for (const auto& c : storage) {
-        mgr.SetStorageCount(c.pages);
-        EXPECT_EQ(mgr.GetStorageSlotCount(), c.slots) << c.pages;
+        mgr.SetBankTabCount(c.tabs);
+        EXPECT_EQ(mgr.GetBankSlotCount(), c.slots) << c.tabs;
     }
-    mgr.SetTitleUnlocked(63, true);
-    mgr.SetTitleUnlocked(64, true);
-    mgr.SetTitleUnlocked(CAccountMgr::TITLE_BITS, true);
+    mgr.SetFlagB(63);
+    mgr.SetFlagB(64);
+    mgr.SetFlagB(ACCOUNT_FLAG_B_BITS);
     EXPECT_TRUE(mgr.IsTitleUnlocked(63));
     EXPECT_TRUE(mgr.IsTitleUnlocked(64));
     EXPECT_FALSE(mgr.IsTitleUnlocked(65));
-    EXPECT_FALSE(mgr.IsTitleUnlocked(CAccountMgr::TITLE_BITS));
-    mgr.SetTitleUnlocked(64, false);
-    EXPECT_FALSE(mgr.IsTitleUnlocked(64));
-    EXPECT_TRUE(mgr.IsTitleUnlocked(63));
-    EXPECT_EQ(mgr.GetValuePair(2), 0u);
+    EXPECT_FALSE(mgr.IsTitleUnlocked(ACCOUNT_FLAG_B_BITS));
 }
 
 }  // namespace

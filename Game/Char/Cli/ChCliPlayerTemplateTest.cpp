@@ -162,10 +162,10 @@ TEST_F(ChCliPlayerTemplateTest, AccountStorageGrowsTheOwnedInventoryFirst) {
         CInventory* m_inventory;
     } listener(inventory);
     m_player.AddNotify(&listener);
-    m_player.ReceiveAccountStorageCount(2);
-    m_player.ReceiveAccountStorageCount(9);
+    m_player.ReceiveBankTabCount(2);
+    m_player.ReceiveBankTabCount(9);
     m_player.RemoveNotify(&listener);
-    EXPECT_EQ(listener.slots, (std::vector<uint32_t>{60, CAccountMgr::MAX_SLOTS}));
+    EXPECT_EQ(listener.slots, (std::vector<uint32_t>{60, ACCOUNT_BANK_SLOTS_MAX}));
 }
 
 TEST_F(ChCliPlayerTemplateTest, APlayerWithoutOwnedCharacterWritesNothing) {
@@ -230,8 +230,8 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
 TEST_F(ChCliPlayerTemplateTest, AnUnlockedTitleOfTheContentIsRequested) {
     m_player.RequestSelectTitle(4);
     EXPECT_TRUE(m_requests.titles.empty()) << "not unlocked";
-    m_player.GetAccountMgr()->SetTitleUnlocked(4, true);
-    m_player.GetAccountMgr()->SetTitleUnlocked(5, true);
+    m_player.GetAccountMgr()->SetFlagB(4);
+    m_player.GetAccountMgr()->SetFlagB(5);
     m_player.RequestSelectTitle(5);
     EXPECT_TRUE(m_requests.titles.empty()) << "no title 5 in the content";
     m_player.RequestSelectTitle(4);

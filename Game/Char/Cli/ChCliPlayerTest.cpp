@@ -28,7 +28,7 @@ using ChCliPlayerTestLog = std::vector<std::string>;
 class CChCliPlayerTestListener final : public IPlayerNotify {
 public:
     void OnAccountStorageChanged(IPlayer*) override { log.push_back("AccountStorage"); }
-    void OnAccountFlagsChanged(IPlayer*) override { log.push_back("AccountFlags"); }
+    void OnAccountWalletChanged(IPlayer*) override { log.push_back("AccountWallet"); }
     void OnAccountValueChanged(IPlayer*) override { log.push_back("AccountValue"); }
     void OnAccountValuesChanged(IPlayer*) override { log.push_back("AccountValues"); }
     void OnPlayerDestroyed(IPlayer*) override { log.push_back("Destroyed"); }
@@ -190,14 +190,14 @@ TEST_F(ChCliPlayerTest, TheServersValuesRaiseTheirEventsInOrder) {
          [](CPlayer* p) { return p->HasPlayerFlag8() && !p->HasPlayerFlag2(); }},
         {[](CPlayer* p) { p->ReceivePlayerFlags(0x2); }, {},
          [](CPlayer* p) { return !p->HasPlayerFlag8() && p->HasPlayerFlag2(); }},
-        {[](CPlayer* p) { p->ReceiveAccountStorageCount(9); }, {"AccountStorage"},
-         [](CPlayer* p) { return p->GetAccountMgr()->GetStorageSlotCount() == CAccountMgr::MAX_SLOTS; }},
-        {[](CPlayer* p) { p->ReceiveAccountFlags(0x50); }, {"AccountFlags"},
-         [](CPlayer* p) { return p->GetAccountMgr()->GetFlags() == 0x50; }},
+        {[](CPlayer* p) { p->ReceiveBankTabCount(9); }, {"AccountStorage"},
+         [](CPlayer* p) { return p->GetAccountMgr()->GetBankSlotCount() == ACCOUNT_BANK_SLOTS_MAX; }},
+        {[](CPlayer* p) { p->ReceiveWalletCoins(0x50); }, {"AccountWallet"},
+         [](CPlayer* p) { return p->GetAccountMgr()->GetWalletCoins() == 0x50; }},
         {[](CPlayer* p) { p->ReceiveAccountValue(77); }, {"AccountValue"},
-         [](CPlayer* p) { return p->GetAccountMgr()->GetValue() == 77; }},
-        {[](CPlayer* p) { p->ReceiveAccountValuePair(1ull << 40, 5); }, {"AccountValues"},
-         [](CPlayer* p) { return p->GetAccountMgr()->GetValuePair(0) == 1ull << 40; }},
+         [](CPlayer* p) { return p->GetAccountMgr()->GetAccountValue() == 77; }},
+        {[](CPlayer* p) { p->ReceiveCurrencies(1ull << 40, 5); }, {"AccountValues"},
+         [](CPlayer* p) { return p->GetAccountMgr()->GetGlory() == 1ull << 40; }},
         {[](CPlayer* p) { p->ReceiveServiceSessionAdded(0, 4); }, {"SessionAdded 4"},
          [](CPlayer* p) { return true; }},
         {[](CPlayer* p) { p->ReceiveServiceSessionRemoved(4); }, {"SessionRemoved 4"},
@@ -303,7 +303,7 @@ TEST_F(ChCliPlayerTest, TitleRequestsNeedAChange) {
     EXPECT_EQ(Sent(), ChCliPlayerTestLog{"SelectTitle 0"});
     m_player.RequestSelectTitle(4);
     EXPECT_TRUE(Sent().empty()) << "title 4 is not unlocked";
-    m_player.GetAccountMgr()->SetTitleUnlocked(4, true);
+    m_player.GetAccountMgr()->SetFlagB(4);
     m_player.RequestSelectTitle(4);
     EXPECT_TRUE(Sent().empty()) << "the content has no title 4";
 }

@@ -124,7 +124,7 @@ bool ItemCanUnlock(const CharClient::CCharacter& character, const Content::IItem
             ASSERTMSG(player, "player");
             const CharClient::CAccountMgr* accountMgr = player ? player->GetAccountMgr() : nullptr;
             ASSERTMSG(!player || accountMgr, "accountMgr");
-            return accountMgr && accountMgr->GetStorageSlotCount() < CharClient::CAccountMgr::MAX_SLOTS;
+            return accountMgr && accountMgr->CanExpandBank();
         }
         case Content::ITEM_UNLOCK_TYPE_CRAFTING_RECIPE: {
             if (!character.IsPlayer())

@@ -116,12 +116,13 @@ public:
 private:
     using CChannels = const Content::IColorDef* [DYE_SLOT_COUNT];
 
-    CharClient::CInventory* Inventory() const;
     ItemClient::CItem* EquippedItem(uint32_t index) const;
+    uint64_t RaceSex() const;
     void LoadIndex(uint32_t index);
     void ClearIndex(uint32_t index);
+    void PreviewChannel(const ItemClient::IItem* item, uint32_t channel, const Content::IColorDef* color, bool clear);
     void ClearPreview(const ItemClient::IItem* item);
-    void PreviewChannel(uint32_t index, uint32_t channel);
+    void ShowUncommittedPreviews();
     void CommitIndex(uint32_t index, const Content::IColorDef* identity);
     void AddPending(ItemClient::CItem* item);
     bool DropPending(ItemClient::IItem* item);

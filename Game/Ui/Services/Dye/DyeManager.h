@@ -10,6 +10,7 @@
 // One object for the process (UiDyeManager). Client context thread only.
 
 #include "Core/Collections/TagList.h"
+#include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Ui/Services/Dye/Dye.h"
 #include "Game/Ui/Services/Dye/DyeFavorites.h"
@@ -66,7 +67,10 @@ public:
     // assertion, without a character).
     virtual bool IsDyeUnlocked(const Content::IColorDef* color) const = 0;
     // Both must be given; nothing while a character is attached. The
-    // composite is held with a reference while attached.
+    // composite is held with a reference while attached. The dyes are
+    // known by then: the default dye selected gives way to the first
+    // unlocked one, as it does whenever the account's dyes change while
+    // attached.
     virtual void AttachCharacter(CharClient::CCharacter* character, IComposite* composite) = 0;
     // Ends removal mode and commits the layout's changes first.
     virtual void DetachCharacter() = 0;
@@ -96,7 +100,7 @@ enum : uint32_t {
     DYE_MANAGER_FLAG_REMOVE_MODE = 1u << 2,
 };
 
-class CManager final : public IDyeManager, public CharClient::IInventoryNotify {
+class CManager final : public IDyeManager, public CharClient::IInventoryNotify, public CharClient::IDyeMgrNotify {
 public:
     CManager();
     ~CManager();
@@ -132,12 +136,20 @@ public:
     // CharClient::IInventoryNotify: the attached character's inventory
     // going away detaches it.
     void OnInventoryDestroyed(CharClient::CCharacter* owner) override;
+    // CharClient::IDyeMgrNotify: the account's dyes arrived or changed.
+    void OnDyesChanged(CharClient::CCharacter* character) override;
 
 private:
     template <class M, class... A>
     void Broadcast(M method, const A&... args);
     // Forgets the character and composite and stops listening.
     void Release();
+    // Stores the colour and tells the listeners.
+    void Select(const Content::IColorDef* color);
+    // The first unlocked dye in place of the default one (or none).
+    void SelectFirstUnlockedOverDefault();
+    // The account's dye unlocks of the attached character's player.
+    CharClient::IDyeMgr* AttachedUnlocks() const;
 
     CFavorites m_favorites;
     CLayout m_layout;
@@ -147,11 +159,19 @@ private:
     uint32_t m_sortMode = DYE_SORT_SET;
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CInventory* m_inventory = nullptr;
+    CharClient::IDyeMgr* m_unlocks = nullptr;
     IComposite* m_composite = nullptr;
 };
 
 }  // namespace Dye
 }  // namespace Ui
 
+namespace CharClient {
+class IDyeMgr;
+}
+
 // The process's dye manager.
 Ui::IDyeManager* UiDyeManager();
+// Where the dye manager reads the account's dye unlocks: the player's dye
+// manager, or a test's (null restores the player's).
+void DyeManagerSetUnlocks(CharClient::IDyeMgr* unlocks);

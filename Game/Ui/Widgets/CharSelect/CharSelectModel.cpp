@@ -95,17 +95,9 @@ void CharSelectDressDefaults(const CharSelectSummary& summary, IComposite* compo
     const uint32_t sex = CharSelectSummarySex(summary);
     const bool chest = sex == CHAR_SELECT_SEX_FEMALE && !tokens[CHAR_SELECT_DEFAULT_CHEST_SLOT];
     const bool legs = !tokens[CHAR_SELECT_DEFAULT_LEGS_SLOT];
-    const Content::CContext* content = CnContextGet();
-    if (!(chest || legs) || !content)
-        return;
-    // A channel the rules name no colour for stays neutral.
-    Content::CMaterial records[CHAR_SELECT_DYE_CHANNELS];
-    for (Content::CMaterial& record : records)
-        record = CHAR_SELECT_NEUTRAL_RECORD;
-    ItemConstGetDefaultColors(*content, race, sex, records);
     CompositeColor colors[CHAR_SELECT_DYE_CHANNELS];
-    for (unsigned channel = 0; channel < CHAR_SELECT_DYE_CHANNELS; ++channel)
-        colors[channel] = CharSelectColorOfRecord(records[channel]);
+    if (!(chest || legs) || !CharSelectDefaultColors(race, sex, colors))
+        return;
     if (chest)
         composite->SetItem(CharSelectDefaultChestPart(), colors);
     if (legs)
@@ -147,6 +139,20 @@ CompositeColor CharSelectDyeColor(uint32_t dyeId, const Content::IColorDef* armo
     if (armorColor)
         return CharSelectColorOf(*armorColor, material);
     return COMPOSITE_COLOR_NEUTRAL;
+}
+
+bool CharSelectDefaultColors(uint32_t race, uint32_t sex, CompositeColor colors[CHAR_SELECT_DYE_CHANNELS]) {
+    const Content::CContext* content = CnContextGet();
+    if (!content)
+        return false;
+    // A channel the rules name no colour for stays neutral.
+    Content::CMaterial records[CHAR_SELECT_DYE_CHANNELS];
+    for (Content::CMaterial& record : records)
+        record = CHAR_SELECT_NEUTRAL_RECORD;
+    ItemConstGetDefaultColors(*content, race, sex, records);
+    for (unsigned channel = 0; channel < CHAR_SELECT_DYE_CHANNELS; ++channel)
+        colors[channel] = CharSelectColorOfRecord(records[channel]);
+    return true;
 }
 
 void CharSelectApplyEquipment(const CharSelectSummary& summary, IComposite* composite) {

@@ -40,6 +40,10 @@ Token64 CharSelectDefaultLegsPart();
 // armour's own colour of the channel (may be null), else neutral.
 CompositeColor CharSelectDyeColor(uint32_t dyeId, const Content::IColorDef* armorColor, uint32_t material);
 
+// The four colours a bare part of a new character of the race and sex
+// wears (the item constants' default dyes); false without content.
+bool CharSelectDefaultColors(uint32_t race, uint32_t sex, CompositeColor colors[CHAR_SELECT_DYE_CHANNELS]);
+
 // Dresses and dyes the composite in the summary's six equipment entries:
 // each armour's part with its four dyes, each armour effect that is a
 // model linked to the composite's model at its attach bone; then the

@@ -7,6 +7,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfEndurance.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfHealth.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
@@ -26,7 +27,7 @@ const HudChildDesc HUD_CHILD_TABLE[HUD_CHILDREN] = {
     {HUD_CHILD_HEALTH_ORB, 0x30, 3, HUD_BIND_NONE, AgentStatusSelfHealthProc},
     {HUD_CHILD_BUFF_BAR, 0x10, 4, HUD_BIND_AGENT, AgentStatusBuffProc},
     {HUD_CHILD_DEATH_PENALTY, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, AgentStatusDeathPenaltyProc},
-    {HUD_CHILD_BROKEN_EQUIPMENT, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, HudLeastProc<0, 0>},
+    {HUD_CHILD_BROKEN_EQUIPMENT, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, EqpBrokenOverlayProc},
     {HUD_CHILD_EVADE, 0x10, 8, HUD_BIND_CHARACTER, SkillbarEvadeProc},
     {HUD_CHILD_ENDURANCE_BAR, 0x30, 2, HUD_BIND_NONE, AgentStatusSelfEnduranceProc},
     {HUD_CHILD_SKILLBAR_SECOND_HALF, 0x230, 1, HUD_BIND_CHARACTER, SkillbarRootProc},

@@ -97,7 +97,7 @@ uint32_t CBagContainerFrame::SectionCount() const {
     if (m_location == ConstItem::LOCATION_INVENTORY)
         return m_inventory ? m_inventory->GetBagSlotCount() : 0;
     if (m_location == ConstItem::LOCATION_INVENTORY_ACCOUNT)
-        return m_player ? m_player->GetAccountMgr()->GetStorageCount() : 0;
+        return m_player ? m_player->GetAccountMgr()->GetBankTabCount() : 0;
     return 0;
 }
 

@@ -66,7 +66,7 @@ uint64_t VndIntGetPlayerAmount(const VndIntWallet& wallet, uint32_t currencyType
                                const Content::IItemDef* currencyItem) {
     switch (currencyType) {
     case VendorClient::VENDOR_COST_TYPE_COINS: return wallet.inventory ? wallet.inventory->GetCoins() : 0;
-    case VendorClient::VENDOR_COST_TYPE_GLORY: return wallet.accountMgr ? wallet.accountMgr->GetValuePair(0) : 0;
+    case VendorClient::VENDOR_COST_TYPE_GLORY: return wallet.accountMgr ? wallet.accountMgr->GetGlory() : 0;
     case VendorClient::VENDOR_COST_TYPE_ITEM:
         return wallet.inventory && currencyItem ? wallet.inventory->CountItemDef(currencyItem) : 0;
     case VendorClient::VENDOR_COST_TYPE_KARMA: return wallet.coreStats ? wallet.coreStats->GetKarma() : 0;

@@ -25,8 +25,14 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        if (param && !m_toolTip.empty())
+        if (!param || m_toolTip.empty())
+            return;
+        if (!m_coded) {
             CtlDialogCreateToolTipText(ThisFrame(), TEXT_TOOL_TIP_CHILD_TOOL_TIP, m_toolTip.c_str());
+            return;
+        }
+        CtlTextRecord record{m_toolTip.c_str()};
+        CtlDialogCreateToolTip(ThisFrame(), TEXT_TOOL_TIP_CHILD_TOOL_TIP, {0, CtlTextFrameProc, &record});
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -46,7 +52,9 @@ public:
         }
         switch (hdr.msgId) {
         case TEXT_TOOL_TIP_MSG_SET_TOOL_TIP:
+        case TEXT_TOOL_TIP_MSG_SET_CODED_TOOL_TIP:
             m_toolTip = param ? static_cast<const char16_t*>(param) : u"";
+            m_coded = hdr.msgId == TEXT_TOOL_TIP_MSG_SET_CODED_TOOL_TIP;
             break;
         case TEXT_TOOL_TIP_MSG_SET_TEXT_STYLE:
             if (param)
@@ -58,6 +66,7 @@ public:
 
 private:
     std::u16string m_toolTip;
+    bool m_coded = false;
 };
 
 }  // namespace
@@ -68,6 +77,10 @@ void TextToolTipProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 void TextToolTipSetToolTip(uint32_t frameId, const char16_t* text) {
     FrameSendMsg(frameId, TEXT_TOOL_TIP_MSG_SET_TOOL_TIP, const_cast<char16_t*>(text), nullptr);
+}
+
+void TextToolTipSetCodedToolTip(uint32_t frameId, const char16_t* codedText) {
+    FrameSendMsg(frameId, TEXT_TOOL_TIP_MSG_SET_CODED_TOOL_TIP, const_cast<char16_t*>(codedText), nullptr);
 }
 
 void TextToolTipSetTextStyle(uint32_t frameId, int32_t style) {
