@@ -1,7 +1,8 @@
 // One frame of the hero window's equipment page over a 1024 x 768 screen
 // on the GL device: a controlled character with an inventory before the
 // page (950 x 700) with its twelve slot columns of 52 equipment slots, its
-// weapon sets, dye controls and inventory list, the page laid out anew and
+// weapon sets, attribute list, dye controls and inventory list (not the
+// paper doll: the bench's character has no visual to copy), laid out anew and
 // drawn through the frame system, the device front end and the Direct3D 9
 // layer on the surfaceless GL backend. Against it Dear ImGui draws the
 // same slots through its OpenGL 3 back end on an EGL context of its own:
@@ -76,6 +77,12 @@ public:
     CBenchHeroKit() {
         if (!m_ui.Screen() || !m_player.Ready())
             return;
+        // The doll draws a model of the character's visual, which this
+        // character has not: the page is measured without it.
+        m_parts = EqpPageGetParts();
+        m_parts.createPaperDoll = nullptr;
+        m_parts.setPaperDoll = nullptr;
+        EqpPageSetParts(&m_parts);
         FrameSetPosAndSize(m_ui.Screen(), {0, 0}, {BENCH_UI_FRAME_WIDTH, BENCH_UI_FRAME_HEIGHT});
         m_page = FrameCreate(m_ui.Screen(), PAGE_STYLE, 1, EqpPageProc, nullptr);
         if (!m_page)
@@ -87,6 +94,7 @@ public:
     ~CBenchHeroKit() {
         if (m_page)
             FrameDestroy(m_page);
+        EqpPageSetParts(nullptr);
     }
     CBenchHeroKit(const CBenchHeroKit&) = delete;
     CBenchHeroKit& operator=(const CBenchHeroKit&) = delete;
@@ -113,6 +121,7 @@ public:
 private:
     CBenchUiFrameKit m_ui;
     ChCliTest::CChCliTestControlledPlayer m_player{1};
+    EqpPageParts m_parts = {};
     uint32_t m_page = 0;
 };
 
