@@ -17,13 +17,10 @@
 
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchUiFrameKit.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrameInt.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentVendor.h"
@@ -39,9 +36,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr uint32_t BENCH_VND_AGENT = 1;
-constexpr uint32_t BENCH_VND_PLAYER = 3;
 
 enum : uint32_t {
     BENCH_VND_ROWS = 200,
@@ -68,8 +62,9 @@ void BenchVndFail(benchmark::State& state, const char* why) {
 class CBenchVndKit {
 public:
     CBenchVndKit() {
-        if (!m_ui.Screen() || !StartCharacter())
+        if (!m_ui.Screen() || !m_player.Ready())
             return;
+        m_player.Inventory().SetCoins(BENCH_VND_COINS);
         m_swordRecord.m_Type = Content::ITEM_WEAPON_TYPE_SWORD;
         m_sword.m_Type = Content::ITEM_TYPE_WEAPON;
         m_sword.m_Variant = &m_swordRecord;
@@ -91,13 +86,6 @@ public:
     ~CBenchVndKit() {
         if (m_dialog)
             FrameDestroy(m_dialog);
-        if (m_character) {
-            CharClient::CContext* context = CharClientContext();
-            context->SetControlledCharacter(nullptr);
-            context->SetControlledPlayer(nullptr);
-            context->RemoveCharacter(m_character);
-            context->DestroyPlayer(m_player);
-        }
     }
     CBenchVndKit(const CBenchVndKit&) = delete;
     CBenchVndKit& operator=(const CBenchVndKit&) = delete;
@@ -117,21 +105,6 @@ public:
     static size_t CountDrawnModels() { return FrameCacheGetModels().size(); }
 
 private:
-    bool StartCharacter() {
-        CharClient::CContext* context = CharClientContext();
-        const uint8_t guid[16] = {7};
-        m_player = context->CreatePlayer(BENCH_VND_PLAYER, u"Alda", guid);
-        m_character = context->CreateCharacter(&m_agent);
-        context->SetControlledPlayer(m_player);
-        CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(m_character);
-        m_character->CreateCoreStats();
-        m_character->NotifyCoreStatsCreated();
-        if (!m_character->Finalize())
-            return false;
-        context->SetControlledCharacter(m_character);
-        inventory.SetCoins(BENCH_VND_COINS);
-        return true;
-    }
     // The server's answer to the window's first tab, as the vendor tells
     // its listeners: the window shows the page, then the page builds its list.
     void ShowBuyPage(uint32_t content) {
@@ -158,9 +131,7 @@ private:
     CBenchUiFrameKit m_ui;
     VndTest::Context m_context;
     VndTest::Vendor m_vendor;
-    ChCliTest::CChCliTestAgent m_agent{BENCH_VND_AGENT, CharClient::CHAR_KIND_PLAYER + BENCH_VND_PLAYER};
-    CharClient::CPlayer* m_player = nullptr;
-    CharClient::CCharacter* m_character = nullptr;
+    ChCliTest::CChCliTestControlledPlayer m_player{1};
     Content::CItemWeapon m_swordRecord{};
     Content::CItemDef m_sword{};
     uint32_t m_dialog = 0;

@@ -57,6 +57,10 @@ public:
     // The value the marker filter weighs a marker's bang with; the
     // crafting disciplines that set it come with crafting.
     uint32_t GetMarkerFilterValue() const { return 0; }
+    // The first active discipline from index on; CRAFTING_NO_DISCIPLINE
+    // (none) until the crafting disciplines come.
+    enum : uint32_t { CRAFTING_NO_DISCIPLINE = 8 };
+    uint32_t GetNextDiscipline(uint32_t) const { return CRAFTING_NO_DISCIPLINE; }
 };
 class CMadLibMgr {};
 

@@ -82,6 +82,48 @@ private:
     CharClient::CCharacter* m_character = nullptr;
 };
 
+// A player of the thread's context ("Alda") whose character, with an
+// inventory and core stats, is the controlled character while the object
+// lives; the player goes with it. Frames that follow them go first.
+class CChCliTestControlledPlayer {
+public:
+    explicit CChCliTestControlledPlayer(uint32_t agentId, uint32_t playerId = 3)
+        : m_agent(agentId, CharClient::CHAR_KIND_PLAYER + playerId) {
+        CharClient::CContext* context = CharClientContext();
+        const uint8_t guid[16] = {7};
+        m_player = context->CreatePlayer(playerId, u"Alda", guid);
+        m_character = context->CreateCharacter(&m_agent);
+        context->SetControlledPlayer(m_player);
+        m_inventory = &ChCliTestAdoptInventory(m_character);
+        m_character->CreateCoreStats();
+        m_character->NotifyCoreStatsCreated();
+        m_ready = m_character->Finalize();
+        if (m_ready)
+            context->SetControlledCharacter(m_character);
+    }
+    ~CChCliTestControlledPlayer() {
+        CharClient::CContext* context = CharClientContext();
+        context->SetControlledCharacter(nullptr);
+        context->SetControlledPlayer(nullptr);
+        context->RemoveCharacter(m_character);
+        context->DestroyPlayer(m_player);
+    }
+    CChCliTestControlledPlayer(const CChCliTestControlledPlayer&) = delete;
+    CChCliTestControlledPlayer& operator=(const CChCliTestControlledPlayer&) = delete;
+
+    // False when the character could not be finalized.
+    bool Ready() const { return m_ready; }
+    CharClient::CCharacter* Character() const { return m_character; }
+    CharClient::CInventory& Inventory() const { return *m_inventory; }
+
+private:
+    CChCliTestAgent m_agent;
+    CharClient::CPlayer* m_player = nullptr;
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CInventory* m_inventory = nullptr;
+    bool m_ready = false;
+};
+
 // The trait managers' requests, as text: "refund", "points <line type>
 // <points>", "major <trait id> <slot>".
 class CChCliTestTraitRequests final : public CharClient::ITraitMgrRequests {

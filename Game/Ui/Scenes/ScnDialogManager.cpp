@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
 #include "Game/Ui/Widgets/Loot/LootDialog.h"
@@ -67,7 +68,7 @@ const DialogTable s_dialogGameTable = {
         /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER),
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
         /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER),
-        /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER),
+        /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER),
         /* 18 instance closing */ DialogFrame(0x14, R_ASSERT, P_CENTER),
@@ -201,6 +202,7 @@ void CDialogManager::RegisterKeys() {
         FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_GUILD, FRAME_KEY_ANY_MODIFIERS);
     }
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_WINDOW, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
 }
 
@@ -222,6 +224,11 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
         }
         PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, DIALOG_HERO_KEY_PAGE);
         dialogs->OpenHero();
+        return 1;
+    case DIALOG_CONTROL_HERO_WINDOW:
+        if (!dialogs->IsDialogOpen(DIALOG_ID_HERO))
+            PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 0);
+        dialogs->ToggleHero();
         return 1;
     case DIALOG_CONTROL_INVENTORY: dialogs->ToggleInventory(); return 1;
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;

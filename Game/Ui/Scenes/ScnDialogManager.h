@@ -88,6 +88,8 @@ const DialogTable& DialogManagerGameTable();
 // Game controls the creator handles.
 enum : uint32_t {
     DIALOG_CONTROL_GUILD = 156,
+    // The hero window's own key: it opens on the equipment tab, or closes.
+    DIALOG_CONTROL_HERO_WINDOW = 157,
     DIALOG_CONTROL_INVENTORY = 158,
     DIALOG_CONTROL_WVW_SCORE = 161,
     DIALOG_CONTROL_HERO = 163,

@@ -200,9 +200,9 @@ TEST_F(ScnDialogManagerTest, DialogsWithoutWidgetsAreRefusedWithOneLine) {
         const char16_t* line;
     };
     const Case cases[] = {
-        {"hero", [&] { return manager.OpenHero(); }, u"Dialog 15 is not part of this client; the request is refused."},
-        {"through the manager", [] { return UiDialogMgr()->OpenHero(); },
-         u"Dialog 15 is not part of this client; the request is refused."},
+        {"hints", [&] { return manager.OpenHints(); }, u"Dialog 16 is not part of this client; the request is refused."},
+        {"through the manager", [] { return UiDialogMgr()->OpenHints(); },
+         u"Dialog 16 is not part of this client; the request is refused."},
         {"bug report", [&] { return manager.OpenPopup(); },
          u"Dialog 57 is not part of this client; the request is refused."},
         {"leave button", [&] { return manager.OpenInstanceLeaveButton(); },
@@ -281,6 +281,23 @@ TEST_F(ScnDialogManagerTest, ToggleThroughTheDialogManagerFollowsTheOpenMask) {
     EXPECT_FALSE(dialogs->IsDialogOpen(Ui::DIALOG_ID_HERO));
     dialogs->ToggleHero();
     EXPECT_TRUE(Dialog(Ui::DIALOG_ID_HERO)) << "and opens again";
+}
+
+// The hero window's key opens it on the equipment tab and closes it
+// again, keeping the shown tab while it closes.
+TEST_F(ScnDialogManagerTest, TheHeroWindowKeyToggles) {
+    CDialogManager& manager = BindTest();
+    PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 3);
+    EXPECT_EQ(manager.OnKey(Ui::DIALOG_CONTROL_HERO_WINDOW, 0), 1u);
+    const uint32_t hero = Dialog(Ui::DIALOG_ID_HERO);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 0);
+    Settle();
+    PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 4);
+    manager.OnKey(Ui::DIALOG_CONTROL_HERO_WINDOW, 0);
+    EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 4);
+    Settle();
+    EXPECT_FALSE(FrameIsValid(hero));
 }
 
 // Where each rule puts a new dialog in the area (100, 50) - (1100, 750).
@@ -497,6 +514,8 @@ TEST_F(ScnDialogManagerTest, OnKeyOpensByControlAndState) {
         {"score in the demo with world versus world", 161, true, false, true, 0, 1, 55},
         {"hero on its page", 163, false, false, false, 2, 1, 15},
         {"hero on another page", 163, false, false, false, 0, 1, 15},
+        {"hero window", 157, false, false, false, 4, 1, 15},
+        {"hero window in the demo", 157, true, false, false, 2, 1, 15},
         {"kennel", 172, false, false, false, 0, 1, 27},
         {"inventory", 158, false, false, false, 0, 1, 24},
         {"inventory in the demo", 158, true, false, false, 0, 1, 24},
@@ -516,6 +535,9 @@ TEST_F(ScnDialogManagerTest, OnKeyOpensByControlAndState) {
         if (c.control == 163) {
             EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 2);
         }
+        if (c.control == 157) {
+            EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 0) << "the window opens on the equipment tab";
+        }
         FrameDestroyChildren(m_scene);
     }
 }
@@ -534,6 +556,8 @@ TEST_F(ScnDialogManagerTest, RegisteredKeysByTheSceneAndTheDemoFlag) {
         {"kennel", VIEW_GAMEPLAY, false, 172, true},
         {"kennel in the demo", VIEW_GAMEPLAY, true, 172, false},
         {"hero in the demo", VIEW_GAMEPLAY, true, 163, true},
+        {"hero window", VIEW_GAMEPLAY, false, 157, true},
+        {"hero window at character select", VIEW_CHAR_SELECT, false, 157, false},
         {"inventory in the demo", VIEW_GAMEPLAY, true, 158, true},
         {"inventory at character select", VIEW_CHAR_SELECT, false, 158, false},
         {"hero at character select", VIEW_CHAR_SELECT, false, 163, false},

@@ -1,0 +1,5 @@
+#include "Game/Ui/Widgets/HeroDialog/HeroPageEmpty.h"
+
+void HeroPageEmptyProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    FrameDefProc(hdr, param, out);
+}
