@@ -569,6 +569,8 @@ GADGETS_FLIGHT_MIN_PIXELS=150
 # of the potions from the first slot to the eighth, empty, and of the
 # sword (fifth) onto the helm (second), and the servers' lines of each.
 INVENTORY_KEY=i
+HERO_KEY=h
+HERO_TEXTS=("Hero" "Attributes" "Level 12 Warrior")
 POINTER_REST="700 60"
 INVENTORY_TEXTS=("Inventory" "11/30" "Show bags" "Search" "Traveler Backpack" "5")
 INVENTORY_GRID_REGION="80 336 240 240"
@@ -2213,6 +2215,16 @@ Vendor)
     click_at $LOOT_CLOSE
     wait_logged "${LOOT_CLOSE_LINES[-1]}"
     logged_in_order "${LOOT_CLOSE_LINES[@]}"
+    close_client
+    ;;
+Hero)
+    # Alda presses H: the hero window opens on its equipment tab.
+    play_alda_to_hud
+    wait_settled
+    mark_screen
+    press "$HERO_KEY"
+    wait_texts "the hero window" "${HERO_TEXTS[@]}"
+    wait_settled
     close_client
     ;;
 Road)
