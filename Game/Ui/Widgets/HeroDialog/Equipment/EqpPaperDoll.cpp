@@ -145,6 +145,7 @@ private:
     void Unsubscribe();
     void ReleaseModel();
     void BuildModel();
+    void DressShownPieces();
     void ApplyDefaultColours();
     void ApplyItemLook(const ItemClient::IItem* item);
     void RemoveItemLook(const ItemClient::IItem* item);
@@ -393,13 +394,29 @@ void CPaperDoll::BuildModel() {
     if (!m_model)
         return;
     m_model->RegisterNotifier(this);
-    const bool transformed = IsTransformed();
-    if (!transformed)
+    if (!IsTransformed()) {
+        DressShownPieces();
         ApplyDefaultColours();
+    }
     m_model->SetScene(m_stage.GetScene());
     ModelAnimRequest request;
     ModelAnimRequestInitToken(&request, EQP_DOLL_IDLE_ANIMATION);
     m_model->PlayAnimations(0, 1, &request);
+}
+
+// The copy is made from the character's appearance alone: it puts on the
+// look of each piece the outfit shows that is worn, in effect and not
+// hidden.
+void CPaperDoll::DressShownPieces() {
+    if (!m_composite || !m_inventory)
+        return;
+    const uint32_t outfit = m_inventory->GetOutfit();
+    for (uint32_t piece = 0; piece < CHAR_ARMOR_PIECE_NONE; ++piece) {
+        const uint32_t slot = ConstCharArmorPieceToEquipSlot(outfit, piece, 0);
+        const ItemClient::CItem* item = slot < CHAR_EQUIP_SLOTS ? m_inventory->GetEquippedItem(slot) : nullptr;
+        if (item && LookApplies(slot, 0) && EqpDollIsInEffect(item))
+            ApplyItemLook(item);
+    }
 }
 
 void CPaperDoll::ApplyDefaultColours() {

@@ -415,12 +415,46 @@ TEST_F(EqpPaperDollFrameTest, TheShownSlotsLooksFollowEquippingAndHiding) {
     EXPECT_FALSE(Composite().Shows(u"HoodLook")) << "unequipped";
 }
 
+// The copy comes undressed: the doll puts on what is worn before it opens,
+// each piece the outfit shows that is not hidden, and nothing while the
+// character is transformed.
+TEST_F(EqpPaperDollFrameTest, PiecesWornBeforeTheDollOpensAreOnItsCopy) {
+    Worn(EQP_DOLL_HELM, CHAR_EQUIP_SLOT_ARMOR_HEAD);
+    Worn(EQP_DOLL_HOOD, CHAR_EQUIP_SLOT_SECOND_HEAD);
+    Worn(EQP_DOLL_COAT, CHAR_EQUIP_SLOT_ARMOR_CHEST);
+    CAssertCatcher asserts;  // the test's composites have no channel data
+    const CEqpDollTestBear bear;
+    const uint32_t chestHidden = 1u << CHAR_EQUIP_SLOT_ARMOR_CHEST;
+    const uint32_t noneHidden = 0;
+    const struct {
+        const char* what;
+        uint32_t hidden;
+        const Content::ITransformationDef* transformation;
+        bool helm, hood, coat;
+    } cases[] = {
+        {"dressed", noneHidden, nullptr, true, false, true},
+        {"the coat hidden", chestHidden, nullptr, true, false, false},
+        {"transformed", noneHidden, &bear, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_doll->SetHiddenEquipSlots(&c.hidden, 1));
+        m_character->GetTransformationMgr()->SetTransformation(c.transformation, 0);
+        Open();
+        EXPECT_EQ(Composite().Shows(u"HelmLook"), c.helm);
+        EXPECT_EQ(Composite().Shows(u"HoodLook"), c.hood) << "the second set is not the outfit";
+        EXPECT_EQ(Composite().Shows(u"CoatLook"), c.coat);
+        FrameDestroy(m_host);
+        m_character->GetTransformationMgr()->SetTransformation(nullptr, 0);
+    }
+}
+
 // Another outfit swaps each piece whose slot differs.
 TEST_F(EqpPaperDollFrameTest, AnOutfitSwitchShowsTheNewOutfitsPieces) {
     Worn(EQP_DOLL_HELM, CHAR_EQUIP_SLOT_ARMOR_HEAD);
     Worn(EQP_DOLL_HOOD, CHAR_EQUIP_SLOT_SECOND_HEAD);
+    CAssertCatcher asserts;  // the test's composites have no channel data
     Open();
-    CAssertCatcher asserts;
     const struct {
         uint32_t outfit;
         bool helm, hood;
@@ -428,8 +462,6 @@ TEST_F(EqpPaperDollFrameTest, AnOutfitSwitchShowsTheNewOutfitsPieces) {
         {CHAR_ARMOR_KIND_SECOND_SET, false, true},
         {CHAR_ARMOR_KIND_ARMOR, true, false},
     };
-    // Worn before the doll opened: its look comes with the model copy.
-    Composite().SetItem(Token64FromStr(u"HelmLook"), std::array<CompositeColor, 4>{}.data());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outfit);
         ASSERT_TRUE(m_doll->SetOutfit(c.outfit));
@@ -443,12 +475,10 @@ TEST_F(EqpPaperDollFrameTest, AnOutfitSwitchShowsTheNewOutfitsPieces) {
 // taken off is no longer heard.
 TEST_F(EqpPaperDollFrameTest, NewDyesOfAShownPieceRecolourItsLook) {
     ItemClient::CItem* helm = Worn(EQP_DOLL_HELM, CHAR_EQUIP_SLOT_ARMOR_HEAD);
+    CAssertCatcher asserts;  // the test's composites have no channel data
     Open();
-    CAssertCatcher asserts;
     ItemClient::CItem* hood = Worn(EQP_DOLL_HOOD, CHAR_EQUIP_SLOT_SECOND_HEAD);
     ItemClient::CItem* coat = InBag(EQP_DOLL_COAT, 2);
-    // Worn before the doll opened: its look comes with the model copy.
-    Composite().SetItem(Token64FromStr(u"HelmLook"), std::array<CompositeColor, 4>{}.data());
     const struct {
         const char* what;
         ItemClient::CItem* item;
@@ -506,9 +536,9 @@ TEST_F(EqpPaperDollFrameTest, TheCharactersOrInventorysEndDestroysTheDoll) {
             ASSERT_TRUE(m_character->Finalize());
         }
         Worn(EQP_DOLL_HELM, CHAR_EQUIP_SLOT_ARMOR_HEAD);
+        CAssertCatcher asserts;  // the test's composites have no channel data
         Open();
         CEqpDollTestModel& model = m_factory.copies.Model();
-        CAssertCatcher asserts;
         if (character)
             CharClientContext()->RemoveCharacter(std::exchange(m_character, nullptr));
         else
