@@ -189,12 +189,13 @@ TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
         }));
     IModel* model = composite->GetModel();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->GetBoneCount(), 18u);
-    // The skeleton's bones, portrait points and equipment points, and the
-    // bound meshes merged onto them.
+    EXPECT_EQ(model->GetBoneCount(), 24u);
+    // The skeleton's bones, portrait points, equipment points and the paper
+    // doll's weapon points, and the bound meshes merged onto them.
     for (const char* bone :
          {"Root", "Pelvis", "Chest", "Head", "bodycam", "bodyaim", "facecam", "faceaim", "portraitcaml", "portraitaiml",
-          "attachback", "attachlong", "attachwide", "gripoff", "gripmain", "gripshield", "stowmain", "stowoff"})
+          "attachback", "attachlong", "attachwide", "gripoff", "gripmain", "gripshield", "stowmain", "stowoff",
+          "cholsterback", "lholsterback", "rholsterback", "lholsterhip", "rholsterhip", "righthand"})
         EXPECT_GE(model->GetBoneIndex(Token64FromStr(bone)), 0) << bone;
     EXPECT_GT(model->GetSubmodelCount(), 0u);
     // World-sized and standing on the world's axes: the head 63 units up

@@ -65,7 +65,11 @@ constexpr CpkBox kCpkBoxes[15] = {
 // shoulders from 75, each eye looking level at its aim; and the eight points
 // the visual character hangs equipment on (docs/visual-character-extras.md):
 // three on the back (+y, the character faces -y), the two hands' grips and
-// the shield's beside the hips, and the two stow points at the hips.
+// the shield's beside the hips, and the two stow points at the hips. The
+// equipment page's paper doll holds its weapons at six more: the shield's
+// and the two long weapons' on the back (centre, left, right), the two
+// one-handed weapons' at the hips and the gathering tool's in the right
+// hand (+x; the left hand is at -x).
 constexpr const char* kCpkSkeleton =
     "skeleton Body\n"
     "bone Root - 0 0 0\n"
@@ -85,7 +89,13 @@ constexpr const char* kCpkSkeleton =
     "bone gripmain Pelvis 14 -6 0\n"
     "bone gripshield Pelvis -14 -8 -2\n"
     "bone stowmain Pelvis 10 4 2\n"
-    "bone stowoff Pelvis -10 4 2\n";
+    "bone stowoff Pelvis -10 4 2\n"
+    "bone cholsterback Chest 0 8 -6\n"
+    "bone lholsterback Chest -5 9 -6\n"
+    "bone rholsterback Chest 5 9 -6\n"
+    "bone lholsterhip Pelvis -10 2 2\n"
+    "bone rholsterhip Pelvis 10 2 2\n"
+    "bone righthand Pelvis 14 -6 0\n";
 
 std::u16string CpkPath(uint32_t fileId) {
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
