@@ -16,6 +16,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Kits/Anim/Anim.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,10 +52,15 @@ bool LinkIsSelfOrAncestor(const CModel* parent, const CModel* model) {
     return false;
 }
 
-const char16_t* LinkChildName(const CModel* child) {
-    const char16_t* name = child->GetName();
-    return name ? name : u"";
-}
+// A child's name for a log line: a model named by a file id prints its
+// id as the log's model prefix does, not the id's raw characters.
+struct LinkChildName {
+    explicit LinkChildName(const CModel* child) : text(FileRefFormatName(child->GetName())) {}
+    ~LinkChildName() { MemFree(text); }
+    LinkChildName(const LinkChildName&) = delete;
+    LinkChildName& operator=(const LinkChildName&) = delete;
+    char16_t* text;
+};
 
 struct LinkTokenText {
     explicit LinkTokenText(Token64 token) {
@@ -308,7 +314,7 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
     // A child above its new parent would make the tree a ring.
     if (LinkIsSelfOrAncestor(this, child)) {
         ModelLog(this, LOG_SEVERITY_ERROR, "Can't link child '%S' to parent bone '%s', the child holds the parent",
-                 LinkChildName(child), LinkTokenText(parentBone).text);
+                 LinkChildName(child).text, LinkTokenText(parentBone).text);
         return 0;
     }
     ASSERTMSG(!(child->m_flags & MODEL_FLAG_DEFERRED_LINK || child->m_flags & MODEL_FLAG_LINKED),
@@ -341,7 +347,7 @@ uint32_t CModel::LinkModel(Token64 parentBone, IModel* childArg, Token64 childBo
     if (bone < 0) {
         ModelLog(this, LOG_SEVERITY_ERROR,
                  "Can't link child '%S' to parent bone '%s', there's no bone with that name. Linking to root instead",
-                 LinkChildName(child), LinkTokenText(parentBone).text);
+                 LinkChildName(child).text, LinkTokenText(parentBone).text);
         bone = 0;
     }
     ModelLinkRecord* record = nullptr;
@@ -402,7 +408,7 @@ void CModel::UnlinkModelFromBone(Token64 parentBone, IModel* childArg) {
     const int32_t bone = GetBoneIndex(parentBone);
     if (bone < 0) {
         ModelLog(this, LOG_SEVERITY_ERROR, "Can't unlink child '%S' from parent bone '%s', there's no bone with that name.",
-                 LinkChildName(child), LinkTokenText(parentBone).text);
+                 LinkChildName(child).text, LinkTokenText(parentBone).text);
         UnlinkModel(child);
         return;
     }
