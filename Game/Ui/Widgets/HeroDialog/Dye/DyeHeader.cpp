@@ -180,12 +180,17 @@ public:
 
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
+        // The icon set points into the names: they live until the button
+        // has copied them.
+        const CUiArtName normal(DYE_ART_SORT_NORMAL);
+        const CUiArtName hover(DYE_ART_SORT_HOVER);
+        const CUiArtName pressed(DYE_ART_SORT_PRESSED);
         const CtlBtnIconSet icons = {{DYE_HEADER_ICON_SIZE, DYE_HEADER_ICON_SIZE},
                                      {0, 0, DYE_HEADER_ICON_SIZE, DYE_HEADER_ICON_SIZE},
-                                     CUiArtName(DYE_ART_SORT_NORMAL).Get(),
-                                     CUiArtName(DYE_ART_SORT_HOVER).Get(),
-                                     CUiArtName(DYE_ART_SORT_PRESSED).Get(),
-                                     CUiArtName(DYE_ART_SORT_NORMAL).Get()};
+                                     normal.Get(),
+                                     hover.Get(),
+                                     pressed.Get(),
+                                     normal.Get()};
         const uint32_t button = FrameCreate(self, DYE_HEADER_PART_STYLE, DYE_HEADER_CHILD_SORT_BUTTON, CtlIconButtonProc,
                                             const_cast<CtlBtnIconSet*>(&icons));
         CtlBtnIconSetText(button, TextGetCoded(DYE_TEXT_SORT_BUTTON));
