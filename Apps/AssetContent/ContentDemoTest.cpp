@@ -916,9 +916,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         uint32_t first, last;
         Vec2 size;
     } hero[] = {
-        {156708, 156717, {32, 32}}, {156720, 156723, {32, 32}}, {156287, 156289, {64, 64}},
-        {155901, 155901, {512, 16}}, {156327, 156327, {256, 32}}, {156292, 156292, {64, 64}},
-        {156297, 156309, {64, 64}}, {156312, 156322, {64, 64}}, {157198, 157200, {64, 64}},
+        {156708, 156717, {32, 32}}, {156720, 156723, {32, 32}}, {156284, 156284, {256, 64}},
+        {156285, 156290, {64, 64}}, {155901, 155901, {512, 16}}, {156327, 156327, {256, 32}},
+        {156292, 156293, {64, 64}}, {156297, 156322, {64, 64}}, {157198, 157200, {64, 64}},
         {157205, 157206, {64, 64}}, {156323, 156326, {32, 32}}, {156328, 156331, {32, 32}},
         {157030, 157039, {64, 64}}, {156128, 156129, {64, 64}}, {156145, 156145, {64, 64}},
         {156863, 156864, {32, 32}}, {156866, 156868, {32, 32}}, {156869, 156874, {32, 32}},
@@ -927,9 +927,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156886, 156886, {32, 32}}, {156887, 156887, {64, 32}}, {0x7C20, 0x7C21, {32, 32}},
         {0x7C22, 0x7C22, {256, 128}},
     };
+    // One file id is one image: none of the hero window's is another reader's.
     for (const auto& range : hero) {
         for (uint32_t fileId = range.first; fileId <= range.last; ++fileId)
-            wanted[fileId] = range.size;
+            EXPECT_TRUE(wanted.emplace(fileId, range.size).second) << "file id " << fileId << " has two readers";
     }
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);

@@ -394,9 +394,10 @@ void CDialogFrame::SetTitle(const CtlDialogTitle* title) {
     RefreshTitleTexts();
 }
 
-void CDialogFrame::SetSecondTitleLine(const char16_t* literal) {
-    if (literal && *literal)
-        m_titleSecond.Set(TextFormat(DIALOG_TEXT_LITERAL, TEXT_PARAM_LITERAL1, literal, 0));
+// The line is the active tab's label, a coded text like the title.
+void CDialogFrame::SetSecondTitleLine(const char16_t* codedText) {
+    if (codedText && *codedText)
+        m_titleSecond.Set(codedText);
     else
         m_titleSecond.Clear();
     RefreshTitleTexts();

@@ -131,7 +131,7 @@ struct CtlDialogTabData {
     CIGrMaterial* iconHighlight;  // may be null
     CIGrMaterial* iconHovered;    // required
     CIGrMaterial* iconInactive;   // required
-    const char16_t* tooltip;      // may be null
+    const char16_t* tooltip;      // coded text (the label); may be null
 };
 
 struct CtlDialogTabHighlight {

@@ -57,7 +57,6 @@ enum : uint32_t {
     DIALOG_TEXT_STYLE_TITLE_LINE = 3,
     DIALOG_TEXT_EMPTY = 49789,     // an empty line
     DIALOG_TEXT_KEY_HINT = 49017,  // the key's name as its coded parameter
-    DIALOG_TEXT_LITERAL = 49787,   // a literal line as its parameter
 };
 
 // The look the random generator starts a dialog with: indexes of the
@@ -133,7 +132,7 @@ private:
     void OnDialogMsg(uint32_t msgId, void* param, void* out);
     bool OnLookMsg(uint32_t msgId, const void* param);
     void SetTitle(const CtlDialogTitle* title);
-    void SetSecondTitleLine(const char16_t* literal);
+    void SetSecondTitleLine(const char16_t* codedText);
     void SetWipeTiming(const CtlDialogWipeTiming* timing);
     void SetMargins(const float* margins);
     void SetWindowPref(uint32_t pref);

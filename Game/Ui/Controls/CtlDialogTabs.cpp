@@ -134,7 +134,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
         const uint32_t self = ThisFrame();
         if (param && m_tooltip.Length())
-            CtlDialogCreateToolTipText(self, 0, m_tooltip.Str());
+            CtlDialogCreateToolTipCoded(self, 0, m_tooltip.Str());
         if (FrameIsValid(self))
             FrameInvalidate(self);
     }

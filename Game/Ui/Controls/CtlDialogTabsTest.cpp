@@ -6,7 +6,9 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/GrMaterialInt.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -60,7 +62,7 @@ protected:
     uint32_t WithTabs(uint32_t style, std::initializer_list<uint32_t> ids) {
         const uint32_t id = MakeDialog(style);
         for (const uint32_t tab : ids)
-            CtlDialogAddTab(id, Tab(tab, u"Tip"));
+            CtlDialogAddTab(id, Tab(tab, TextGetCoded(3)));
         Advance();
         return id;
     }
@@ -135,22 +137,29 @@ TEST_F(CtlDialogTabsTest, ClickingTabs) {
     EXPECT_TRUE(catcher.Saw("tabGroupId"));
 }
 
-// An active tab's tool-tip text is a titled dialog's second title line; the
-// mouse over a tab with a text opens its tool-tip.
+// An active tab's label (a coded text) is a titled dialog's second title
+// line as it stands; the mouse over a tab with a label opens its tool-tip.
 TEST_F(CtlDialogTabsTest, TheActiveTabNamesItselfInTheTitle) {
     const uint32_t id = MakeDialog(CTL_DIALOG_STYLE_TITLE);
-    CtlDialogAddTab(id, Tab(0, u"Equipment"));
-    CtlDialogAddTab(id, Tab(1, u"Skills"));
+    CtlDialogAddTab(id, Tab(0, TextGetCoded(1)));
+    CtlDialogAddTab(id, Tab(1, TextGetCoded(2)));
     CtlDialogAddTab(id, Tab(2));
     Advance();
     const uint32_t second = FrameGetChild(id, CHILD_TITLE_SECOND);
+    const auto shown = [second] {
+        TFArray<char16_t> text;
+        CtlTextGetDecodedText(second, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
     EXPECT_TRUE(FrameIsShown(second));
+    EXPECT_EQ(shown(), u"En 1");
     CtlDialogSelectTab(id, 2);
     Advance();
     EXPECT_FALSE(FrameIsShown(second)) << "a tab without a text left the last one";
     CtlDialogSelectTab(id, 1);
     Advance();
     EXPECT_TRUE(FrameIsShown(second));
+    EXPECT_EQ(shown(), u"En 2");
     Move(Centre(TabButton(id, 0)));
     EXPECT_NE(FrameGetChild(TabButton(id, 0), 0), 0u) << "no tool-tip";
     Move(Centre(TabButton(id, 2)));

@@ -169,7 +169,12 @@ uint32_t CtlTooltipCreateTitled(uint32_t parentId, uint32_t childCode, const cha
     return CtlDialogCreateToolTip(parentId, childCode, {style, CtlTooltipTitledProc, &param});
 }
 
-uint32_t CtlDialogCreateToolTipText(uint32_t parentId, uint32_t childCode, const char16_t* literal) {
-    CtlTextRecord record{TextFormat(CTL_TOOLTIP_TEXT_ID, TEXT_PARAM_LITERAL1, literal, 0)};
+uint32_t CtlDialogCreateToolTipCoded(uint32_t parentId, uint32_t childCode, const char16_t* codedText) {
+    CtlTextRecord record{codedText};
     return CtlDialogCreateToolTip(parentId, childCode, {0, CtlTextFrameProc, &record});
+}
+
+uint32_t CtlDialogCreateToolTipText(uint32_t parentId, uint32_t childCode, const char16_t* literal) {
+    return CtlDialogCreateToolTipCoded(parentId, childCode,
+                                       TextFormat(CTL_TOOLTIP_TEXT_ID, TEXT_PARAM_LITERAL1, literal, 0));
 }

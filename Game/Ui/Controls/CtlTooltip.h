@@ -41,6 +41,8 @@ uint32_t CtlDialogCreateToolTipNoFrame(uint32_t parentId, uint32_t childCode, co
 // A tool-tip of a title over a body text (coded texts).
 uint32_t CtlTooltipCreateTitled(uint32_t parentId, uint32_t childCode, const char16_t* title, const char16_t* body,
                                 uint32_t style);
+// A text tool-tip of a coded text.
+uint32_t CtlDialogCreateToolTipCoded(uint32_t parentId, uint32_t childCode, const char16_t* codedText);
 // A text tool-tip of a literal text.
 uint32_t CtlDialogCreateToolTipText(uint32_t parentId, uint32_t childCode, const char16_t* literal);
 

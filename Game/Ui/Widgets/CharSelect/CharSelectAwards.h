@@ -34,11 +34,11 @@ enum : uint32_t {
 // The art: the panel background, the points icon and the collapse button
 // (normal, under the pointer).
 enum : uint32_t {
-    AWARDS_ART_BACKGROUND = 156290,
-    AWARDS_ART_COLLAPSE = 156291,
-    AWARDS_ART_COLLAPSE_HOVER = 156292,
+    AWARDS_ART_BACKGROUND = 156266,
+    AWARDS_ART_COLLAPSE = 156267,
+    AWARDS_ART_COLLAPSE_HOVER = 156268,
 };
-inline constexpr uint32_t AWARDS_ART_POINTS_ICON = 156293;
+inline constexpr uint32_t AWARDS_ART_POINTS_ICON = 156269;
 inline constexpr float AWARDS_POINTS_ICON_SIZE = 32;
 inline constexpr float AWARDS_WIDTH = 512;
 inline constexpr float AWARDS_HEIGHT = 767;

@@ -16,8 +16,8 @@ class IItemDef;
 
 // The overlays (archive file ids, 64 x 64 images).
 enum : uint32_t {
-    ITEM_IMAGE_ART_OVERLAY_A = 156310,
-    ITEM_IMAGE_ART_OVERLAY_B = 156311,
+    ITEM_IMAGE_ART_OVERLAY_A = 156332,
+    ITEM_IMAGE_ART_OVERLAY_B = 156333,
 };
 
 enum : uint32_t {

@@ -167,6 +167,12 @@ Vec2 EqpPageNative(uint32_t frame) {
     return frame ? FrameGetNativeSize(frame) : Vec2{0, 0};
 }
 
+// The native size within the room the page gives: a slot column answers
+// with as many rows as its slots need at that width.
+Vec2 EqpPageNativeFit(uint32_t frame, Vec2 room) {
+    return frame ? FrameGetNativeSizeFit(frame, room) : Vec2{0, 0};
+}
+
 // Places the frame with its visual top left corner at (x, top).
 void EqpPagePlaceTopLeft(uint32_t frame, float x, float top, Vec2 size) {
     if (frame)
@@ -464,7 +470,8 @@ void CPageFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param
         const bool image = code == PAGE_CHILD_SEPARATOR_TOP || code == PAGE_CHILD_SEPARATOR_MID ||
                            code == PAGE_CHILD_SEPARATOR_LOW;
         const Vec2 size = image ? EQP_PAGE_SEPARATOR_SIZE
-                                : Vec2{EQP_PAGE_RIGHT_STRIP_WIDTH, EqpPageNative(frame).y};
+                                : Vec2{EQP_PAGE_RIGHT_STRIP_WIDTH,
+                                       EqpPageNativeFit(frame, {EQP_PAGE_RIGHT_STRIP_WIDTH, h}).y};
         const float x = image ? right : strip;
         EqpPagePlaceTopLeft(frame, x, top, size);
         if (takes)
@@ -502,17 +509,14 @@ void CPageFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param
     const float columnsTop = h - EQP_PAGE_COLUMNS_FROM_TOP;
     auto column = [&](uint32_t code, float columnTop) {
         const uint32_t frame = GetChildFrame(code);
-        const float height = EqpPageNative(frame).y;
+        const float height = EqpPageNativeFit(frame, {PAGE_SLOT_COLUMN_WIDTH, h}).y;
         EqpPagePlaceTopLeft(frame, middle, columnTop, {PAGE_SLOT_COLUMN_WIDTH, height});
         return columnTop - height - EQP_PAGE_BELOW_COLUMN;
     };
     for (const auto& [slots, below] : {std::pair{PAGE_CHILD_ARMOR, PAGE_CHILD_WEAPONS},
                                       std::pair{PAGE_CHILD_PVP_ARMOR, PAGE_CHILD_PVP_WEAPONS},
-                                      std::pair{PAGE_CHILD_CLOTHING, PAGE_CHILD_TOY}}) {
-        const float next = column(slots, columnsTop);
-        const uint32_t frame = GetChildFrame(below);
-        EqpPagePlaceTopLeft(frame, middle, next, {PAGE_SLOT_COLUMN_WIDTH, EqpPageNative(frame).y});
-    }
+                                      std::pair{PAGE_CHILD_CLOTHING, PAGE_CHILD_TOY}})
+        column(below, column(slots, columnsTop));
     for (const uint32_t code : {PAGE_CHILD_DYE_ARMOR, PAGE_CHILD_DYE_PVP_ARMOR, PAGE_CHILD_DYE_CLOTHING})
         column(code, columnsTop);
     // The doll's area: the outfit buttons across its top, the doll filling it.

@@ -5,6 +5,7 @@
 
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageToggleMode.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlotColumn.h"
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrameContent.h"
@@ -119,8 +120,29 @@ uint32_t EqpPageTestCreate(uint32_t parent, uint32_t style, uint32_t childCode) 
     return FrameCreate(parent, style, childCode, EqpPageTestPartProc, nullptr);
 }
 
+// A slot column's frame: as many rows of its slots as the offered width
+// needs, as a real column answers.
+void EqpPageTestColumnProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr && hdr->msgId == FRAME_MSG_GET_NATIVE_SIZE) {
+        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+        const float side = hdr->style & EQP_SLOT_COLUMN_STYLE_SMALL ? float(EQP_SLOT_COLUMN_SLOT_SIDE_SMALL)
+                                                                    : float(EQP_SLOT_COLUMN_SLOT_SIDE);
+        const auto slots = s_eqpPageTestColumns.find(FrameGetChildCode(hdr->frameId));
+        const uint32_t count = slots == s_eqpPageTestColumns.end() ? 0 : uint32_t(slots->second.size());
+        const Vec2 size = EqpSlotColumnNativeSize(msg->maxWidth, side, count);
+        msg->answer[0] = size.x;
+        msg->answer[1] = size.y;
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+uint32_t EqpPageTestCreateColumn(uint32_t parent, uint32_t style, uint32_t childCode) {
+    return FrameCreate(parent, style, childCode, EqpPageTestColumnProc, nullptr);
+}
+
 const EqpPageParts s_eqpPageTestParts = {
-    EqpPageTestCreate,
+    EqpPageTestCreateColumn,
     [](uint32_t column, CharClient::CInventory* inventory, const uint32_t* slots, uint32_t count) {
         s_eqpPageTestColumns[FrameGetChildCode(column)].assign(slots, slots + count);
         s_eqpPageTestInventories[FrameGetChildCode(column)] = inventory;
@@ -441,9 +463,11 @@ TEST_F(EqpPageTest, OnlyTheInventoryMessageIsThePages) {
     EXPECT_EQ(Page().GetInventory(), m_inventory);
 }
 
-// The layout: the right column's attributes at the top right, the
-// inventory at the left, the armour column in the middle's left edge 60
-// below the top, the weapon sets 25 under it, the doll between.
+// The layout: the right column's attributes at the top right with the
+// trinkets and gathering tools under them in as many rows as the strip
+// needs, the inventory at the left, the armour column (one slot a row) in
+// the middle's left edge 60 below the top, the weapon sets 25 under it,
+// the doll between.
 TEST_F(EqpPageTest, TheColumnsTakeTheirPlaces) {
     Open();
     struct Case {
@@ -453,10 +477,18 @@ TEST_F(EqpPageTest, TheColumnsTakeTheirPlaces) {
     };
     const Case cases[] = {
         {PAGE_CHILD_ATTRIBUTES, {750, 600}, {200, 100}},
+        {PAGE_CHILD_SEPARATOR_TOP, {750, 584}, {200, 16}},
+        {PAGE_CHILD_TRINKETS, {775, 491}, {150, 93}},
+        {PAGE_CHILD_PVP_TRINKETS, {775, 491}, {150, 93}},
+        {PAGE_CHILD_SEPARATOR_MID, {750, 475}, {200, 16}},
+        {PAGE_CHILD_GATHERING, {775, 431}, {150, 44}},
+        {PAGE_CHILD_SEPARATOR_LOW, {750, 415}, {200, 16}},
         {PAGE_CHILD_INVENTORY, {0, 0}, {250, 700}},
-        {PAGE_CHILD_ARMOR, {265, 540}, {64, 100}},
-        {PAGE_CHILD_WEAPONS, {265, 415}, {64, 100}},
-        {PAGE_CHILD_TOY, {265, 415}, {64, 100}},
+        {PAGE_CHILD_ARMOR, {265, 291}, {64, 349}},
+        {PAGE_CHILD_DYE_ARMOR, {265, 291}, {64, 349}},
+        {PAGE_CHILD_WEAPONS, {265, 166}, {64, 100}},
+        {PAGE_CHILD_CLOTHING, {265, 350}, {64, 290}},
+        {PAGE_CHILD_TOY, {265, 271}, {64, 54}},
         {PAGE_CHILD_PAPER_DOLL, {297, 0}, {470, 700}},
     };
     for (const Case& c : cases) {
