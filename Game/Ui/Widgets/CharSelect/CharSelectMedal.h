@@ -36,7 +36,7 @@ enum : uint32_t {
 // The medal art: tier icons and glows of 256 x 256.
 enum : uint32_t {
     MEDAL_ART_FIRST = 156200,  // + 10 x type + tier (tiers from 0)
-    MEDAL_ART_GLOW_FIRST = 156280,  // + type
+    MEDAL_ART_GLOW_FIRST = 156270,  // + type
 };
 inline constexpr float MEDAL_ART_SIZE = 256;
 inline constexpr float MEDAL_WIDTH = 135;
