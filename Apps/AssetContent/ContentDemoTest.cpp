@@ -12,6 +12,7 @@
 #include "Apps/ModelPack/ModelPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/ConstCharInt.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
@@ -51,6 +52,7 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributeEffect.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDragTarget.h"
 #include "Game/Ui/Widgets/Loot/LootInt.h"
@@ -909,15 +911,16 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[icon] = NAMEPLATE_ICON_SIZE;
     // The hero window's art (Game/Ui/Widgets/HeroDialog, the file ids its
     // widgets name): the tab icons, the equipment page's buttons, separator
-    // and plate, the slots' empty art, frames and highlights, the weapon
-    // sets' labels and swap button, the personality and aspect icons, the
-    // dye panel's and slot trays' art, the broken-equipment overlay's.
+    // and plates, the attribute panel's plate, the slots' empty art, frames
+    // and highlights, the weapon sets' labels and swap button, the
+    // personality and aspect icons, the dye panel's and slot trays' art, the
+    // broken-equipment overlay's.
     const struct {
         uint32_t first, last;
         Vec2 size;
     } hero[] = {
         {156708, 156717, {32, 32}}, {156720, 156723, {32, 32}}, {156284, 156284, {256, 64}},
-        {156285, 156290, {64, 64}}, {155901, 155901, {512, 16}}, {156327, 156327, {256, 32}},
+        {156285, 156290, {64, 64}}, {155901, 155901, {512, 16}}, {156282, 156282, {256, 32}}, {156327, 156327, {256, 32}},
         {156292, 156293, {64, 64}}, {156297, 156322, {64, 64}}, {157198, 157200, {64, 64}},
         {157205, 157206, {64, 64}}, {156323, 156326, {32, 32}}, {156328, 156331, {32, 32}},
         {157030, 157039, {64, 64}}, {156128, 156129, {64, 64}}, {156145, 156145, {64, 64}},
@@ -1052,6 +1055,24 @@ TEST(ContentDemoArtTest, EachFixedToolTipPanelIsDrawnWhereItsDockCutsIt) {
     }
 }
 
+namespace {
+
+// The set's English strings by text id.
+::testing::AssertionResult ContentDemoTestEnglish(std::map<uint32_t, std::u16string>* english) {
+    std::string text, error;
+    STextPackTable table;
+    if (!ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().text).c_str(), &text,
+                      &error) ||
+        !TextPackParse(text, &table, &error))
+        return ::testing::AssertionFailure() << error;
+    for (const STextPackString& string : table.strings)
+        if (string.language == 0)
+            (*english)[string.textId] = string.text;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // Every text the vendor window, the loot window, the transmutation dialog,
 // the reward window and the tool tips name has an English string.
 TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
@@ -1060,16 +1081,8 @@ TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
     using namespace Ui::Reward;
     using namespace Ui::ToolTip;
     using namespace Ui::VendorDialog;
-    std::string text, error;
-    STextPackTable table;
-    ASSERT_TRUE(ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().text).c_str(), &text,
-                             &error) &&
-                TextPackParse(text, &table, &error))
-        << error;
     std::map<uint32_t, std::u16string> english;
-    for (const STextPackString& string : table.strings)
-        if (string.language == 0)
-            english[string.textId] = string.text;
+    ASSERT_TRUE(ContentDemoTestEnglish(&english));
     std::vector<uint32_t> ids = {
         // The vendor window: title, tabs, services, prices, amount, more.
         VENDOR_DIALOG_TEXT_TITLE, VND_BUY_TAB_TEXT_BUY, VND_SELL_TAB_TEXT_SELL, VND_BUYBACK_TAB_TEXT_BUY_BACK,
@@ -1106,6 +1119,30 @@ TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
         EXPECT_FALSE(english[id].empty()) << id;
     EXPECT_EQ(english[LOOT_TEXT_TITLE], u"Loot");
     EXPECT_EQ(english[TRANSMUTATION_TEXT_CONFIRM], u"Transmute");
+}
+
+// The hero window's attribute panel names each attribute by its number and
+// each effect by the attribute it comes from.
+TEST(ContentDemoTextTest, TheStringsNameTheAttributesAndTheirEffects) {
+    std::map<uint32_t, std::u16string> english;
+    ASSERT_TRUE(ContentDemoTestEnglish(&english));
+    const struct {
+        uint32_t attribute;
+        const char16_t* name;
+        const char16_t* effect;
+    } cases[] = {
+        {CharClient::CHAR_ATTRIBUTE_POWER, u"Power", u"Attack"},
+        {CharClient::CHAR_ATTRIBUTE_PRECISION, u"Precision", u"Critical Chance"},
+        {CharClient::CHAR_ATTRIBUTE_TOUGHNESS, u"Toughness", u"Defense"},
+        {CharClient::CHAR_ATTRIBUTE_VITALITY, u"Vitality", u"Health"},
+        {CharClient::CHAR_ATTRIBUTE_CRIT_DAMAGE, u"Critical Damage", u"Critical Damage Bonus"},
+        {CharClient::CHAR_ATTRIBUTE_HEALING, u"Healing Power", u"Healing Bonus"},
+        {CharClient::CHAR_ATTRIBUTE_CONDITION_DMG, u"Condition Damage", u"Condition Damage Bonus"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(english[CONST_CHAR_TEXT_ATTRIBUTE_FIRST + c.attribute], c.name) << c.attribute;
+        EXPECT_EQ(english[Ui::Equipment::EqpAttributeEffectNameText(c.attribute)], c.effect) << c.attribute;
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Const/ConstLevel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,12 +46,7 @@ T DemoPlayerBinding(const DemoPlayerStart& start) {
 
 bool DemoPlayerSendStats(CDemoMsgStream& stream, const DemoPlayerStart& start) {
     const CharSelectSummaryFields& fields = start.character.fields;
-    ChMsgCoreStats stats;
-    stats.head.agentId = start.agentId;
-    std::copy(std::begin(fields.m_appearance), std::end(fields.m_appearance), stats.head.appearance.begin());
-    stats.head.level = fields.m_level;
-    stats.head.effectiveLevel = fields.m_level;
-    stats.head.profession = fields.m_profession;
+    const ChMsgCoreStats stats = DemoPlayerCoreStats(start.agentId, fields);
     ChMsgHealth health;
     health.agentId = start.agentId;
     health.maximum = DemoPlayerHealth(fields.m_level);
@@ -75,6 +71,25 @@ void DemoPlayerEachRequest(F&& call) {
 }
 
 }  // namespace
+
+ChMsgCoreStats DemoPlayerCoreStats(uint32_t agentId, const CharSelectSummaryFields& fields) {
+    ChMsgCoreStats stats;
+    stats.head.agentId = agentId;
+    std::copy(std::begin(fields.m_appearance), std::end(fields.m_appearance), stats.head.appearance.begin());
+    stats.head.level = fields.m_level;
+    stats.head.effectiveLevel = fields.m_level;
+    stats.head.profession = fields.m_profession;
+    const auto base = uint16_t(ConstPlayerAttributeBaseForLevel(std::min<uint32_t>(fields.m_level, CONST_LEVEL_MAX)));
+    for (uint32_t gained = 0; gained < std::size(DEMO_PLAYER_GEAR_ATTRIBUTES); ++gained) {
+        const uint16_t gear = DEMO_PLAYER_GEAR_ATTRIBUTES[gained];
+        uint16_t* values = stats.attributes[DEMO_PLAYER_ATTRIBUTE_POWER + gained].values;
+        values[DEMO_PLAYER_ATTRIBUTE_EFFECTIVE] = uint16_t(base + gear);
+        values[DEMO_PLAYER_ATTRIBUTE_EARNED] = gear;
+        values[DEMO_PLAYER_ATTRIBUTE_REPORTED] = base;
+    }
+    std::copy(std::begin(DEMO_PLAYER_PERSONALITY), std::end(DEMO_PLAYER_PERSONALITY), stats.personality);
+    return stats;
+}
 
 float DemoPlayerHealth(unsigned level) {
     return float(DEMO_PLAYER_HEALTH_BASE + DEMO_PLAYER_HEALTH_PER_LEVEL * level);

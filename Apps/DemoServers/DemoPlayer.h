@@ -29,6 +29,19 @@ enum : uint32_t {
     DEMO_PLAYER_AGE_MINUTES = 60,
 };
 
+// Where an attribute's three values stand in the core stats.
+enum : uint32_t {
+    DEMO_PLAYER_ATTRIBUTE_EFFECTIVE = 0,
+    DEMO_PLAYER_ATTRIBUTE_EARNED = 1,
+    DEMO_PLAYER_ATTRIBUTE_REPORTED = 2,
+};
+// What the demo's gear adds to Power, Precision, Toughness and Vitality
+// (attributes 1 to 4).
+inline constexpr uint32_t DEMO_PLAYER_ATTRIBUTE_POWER = 1;
+inline constexpr uint16_t DEMO_PLAYER_GEAR_ATTRIBUTES[] = {18, 9, 14, 11};
+// Charisma, dignity and ferocity: a bold character.
+inline constexpr float DEMO_PLAYER_PERSONALITY[] = {0.5f, 0.2f, 0.4f};
+
 struct DemoPlayerStart {
     DemoCharacter character;
     uint8_t key[16] = {};  // the character's id, handed out with the player
@@ -46,6 +59,11 @@ bool DemoPlayerSendMsg(CDemoMsgStream& stream, const T& msg, const std::string& 
     return stream.SendPacked(CharClient::ChCliMsgRecvName(T::ID), packed, wire, result.empty() ? "ok" : "ok " + result);
 }
 
+// The character's core stats (54): its appearance, level and profession;
+// Power, Precision, Toughness and Vitality each the level's base
+// (reported) plus what the demo's gear adds (earned), their sum effective;
+// the demo's personality.
+CharClient::ChMsgCoreStats DemoPlayerCoreStats(uint32_t agentId, const CharSelectSummaryFields& fields);
 // The character's health by its level.
 float DemoPlayerHealth(unsigned level);
 

@@ -939,6 +939,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         EXPECT_EQ(stats.head.level, alda.fields.m_level);
         EXPECT_EQ(stats.head.profession, alda.fields.m_profession);
         EXPECT_EQ(memcmp(stats.head.appearance.data(), alda.fields.m_appearance, CH_MSG_APPEARANCE_BYTES), 0);
+        EXPECT_EQ(stats.attributes, DemoPlayerCoreStats(DEMO_AGENT_PLAYER, alda.fields).attributes);
         const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 12);
         EXPECT_EQ(health.lifeState, 0);
         EXPECT_EQ(health.maximum, DemoPlayerHealth(alda.fields.m_level));

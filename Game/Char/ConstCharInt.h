@@ -35,8 +35,8 @@ const void* ConstCharCfgDef(uint32_t config, uint32_t contentType);
 // Text ids of the display texts; their strings live in the text files.
 enum : uint32_t {
     CONST_CHAR_TEXT_FIRST = 37000,
-    // "Power", "Precision", "Toughness", "Vitality", "Condition Damage",
-    // "Ferocity", "Healing Power", "Concentration".
+    // By attribute number: "None", "Power", "Precision", "Toughness",
+    // "Vitality", "Critical Damage", "Healing Power", "Condition Damage".
     CONST_CHAR_TEXT_ATTRIBUTE_FIRST = CONST_CHAR_TEXT_FIRST,
     // "Tiblet", "Krevv", "Human", "Jotvar", "Fernling".
     CONST_CHAR_TEXT_RACE_FIRST = CONST_CHAR_TEXT_FIRST + 10,

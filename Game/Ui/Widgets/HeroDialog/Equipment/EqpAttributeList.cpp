@@ -7,6 +7,7 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -49,6 +50,14 @@ Vec2 AttributeListChildSize(uint32_t parent, uint32_t childCode, float maxWidth)
     return child ? FrameGetNativeSizeFit(child, {std::max(maxWidth, 1.0f), 0}) : Vec2{0, 0};
 }
 
+// The character's name as the player chose it; a character the server
+// names itself (one without a player) shows the name it was given.
+const char16_t* AttributeListCharacterName(const CharClient::CCharacter& character) {
+    if (CharClient::CPlayer* player = character.GetPlayer())
+        return player->GetName();
+    return character.GetNameOverride().c_str();
+}
+
 void AttributeListStack(uint32_t parent, uint32_t childCode, FrameRect* rect, uint32_t flags) {
     if (const uint32_t child = FrameGetChild(parent, childCode))
         FrameSetMargins(child, flags, rect, nullptr);
@@ -69,9 +78,10 @@ public:
             return;
         Bind(stats);
         const uint32_t self = ThisFrame();
-        EqpAttributeCreateText(self, ATTRIBUTE_CHILD_STYLE, ATTRIBUTE_LIST_CHILD_NAME,
-                               character->GetCodedName().c_str(), ATTRIBUTE_LIST_NAME_STYLE, 0,
-                               ATTRIBUTE_LIST_TEXT_LAYER);
+        const uint32_t name = EqpAttributeCreateText(self, ATTRIBUTE_CHILD_STYLE, ATTRIBUTE_LIST_CHILD_NAME, nullptr,
+                                                     ATTRIBUTE_LIST_NAME_STYLE, 0, ATTRIBUTE_LIST_TEXT_LAYER);
+        if (name)
+            CtlTextSetRawText(name, AttributeListCharacterName(*character));
         EqpAttributeCreateText(self, ATTRIBUTE_CHILD_STYLE, ATTRIBUTE_LIST_CHILD_PROFESSION, nullptr,
                                ATTRIBUTE_LIST_LEVEL_STYLE, 0, 0);
         EqpAttributeCreateText(self, ATTRIBUTE_CHILD_STYLE, ATTRIBUTE_LIST_CHILD_EFFECTIVE_LEVEL, nullptr,

@@ -4,6 +4,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
 
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -166,6 +167,25 @@ TEST_F(EqpAttributeListTest, ThePanelFollowsTheCharacter) {
     stats->SetPersonality(0.1f, 0.1f, 0.1f);
     stats->SetEffectiveLevel(10);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// The panel is headed by the name the player chose; the level line follows
+// below it (frame positions grow upwards).
+TEST_F(EqpAttributeListTest, ThePanelIsHeadedByThePlayersName) {
+    m_controlled.reset();
+    ChCliTest::CChCliTestControlledPlayer alda(5);
+    ASSERT_TRUE(alda.Ready());
+    const uint32_t panel = EqpAttributeListCreate(m_parent, 0, 0);
+    FrameSetPosAndSize(panel, {0, 0}, FrameGetNativeSize(panel));
+    Advance();
+    TFArray<char16_t> shown;
+    CtlTextGetDecodedText(FrameGetChild(panel, ATTRIBUTE_LIST_CHILD_NAME), &shown);
+    EXPECT_EQ(std::u16string(std::u16string(shown.begin(), shown.end()).c_str()), u"Alda");
+    const uint32_t name = FrameGetChild(panel, ATTRIBUTE_LIST_CHILD_NAME);
+    const uint32_t level = FrameGetChild(panel, ATTRIBUTE_LIST_CHILD_PROFESSION);
+    EXPECT_GT(FrameGetSize(name).y, 0);
+    EXPECT_GT(FrameGetPosition(name).y, FrameGetPosition(level).y);
+    FrameDestroy(panel);
 }
 
 // The attribute row: base plus earned against the effective value.
