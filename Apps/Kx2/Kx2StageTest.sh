@@ -2225,6 +2225,17 @@ Hero)
     press "$HERO_KEY"
     wait_texts "the hero window" "${HERO_TEXTS[@]}"
     wait_settled
+    drag 1 258 97 265 56
+    sleep 3
+    take_picture; cp "$work/shot.ppm" /tmp/x/hero2.ppm
+    drag 1 700 500 120 0
+    sleep 0.3
+    take_picture; cp "$work/shot.ppm" /tmp/x/hero3.ppm
+    click_at 518 88
+    sleep 3
+    take_picture; cp "$work/shot.ppm" /tmp/x/hero4.ppm
+    cp "$work/stderr" /tmp/x/hero-stderr.txt
+    cp "$work/demo.log" /tmp/x/hero-demo.log
     close_client
     ;;
 Road)
