@@ -26,6 +26,8 @@ constexpr uint32_t DYE_PANEL_VIEW_STYLE =
 constexpr uint32_t DYE_PANEL_WHEEL_STEP = 75;
 constexpr float DYE_PANEL_HEADER_INSET = 1;
 constexpr float DYE_PANEL_LIST_GAP = 5;
+// The height a measure offers when it sets none.
+constexpr float DYE_PANEL_UNBOUNDED = 100000;
 
 }  // namespace
 
@@ -137,6 +139,21 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         UiCommonDrawSolid(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1}, 0, DYE_PANEL_BACKDROP_COLOR);
+    }
+
+    // The panel takes the height it is offered, so that its own view
+    // scrolls the list; offered none, its parts' natural height.
+    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
+        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+        const float inner = std::max(0.0f, msg->maxWidth - 2 * DYE_PANEL_HEADER_INSET);
+        const uint32_t header = GetChildFrame(DYE_PANEL_CHILD_HEADER);
+        const uint32_t view = GetChildFrame(DYE_PANEL_CHILD_VIEW);
+        const Vec2 headerSize = header ? FrameGetNativeSizeFit(header, {inner, 0}) : Vec2{0, 0};
+        const Vec2 viewSize = view ? FrameGetNativeSizeFit(view, {inner, 0}) : Vec2{0, 0};
+        msg->answer[0] = std::max(headerSize.x, viewSize.x) + 2 * DYE_PANEL_HEADER_INSET;
+        msg->answer[1] = msg->maxHeight < DYE_PANEL_UNBOUNDED
+                             ? msg->maxHeight
+                             : headerSize.y + DYE_PANEL_LIST_GAP + viewSize.y + 2 * DYE_PANEL_HEADER_INSET;
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -7,7 +7,9 @@
 
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlScrollBar.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeEntry.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeHeaderParts.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeWidgetsTestUtil.h"
@@ -232,4 +234,27 @@ TEST_F(DyePanelTest, EveryListenerLeavesWhenTheServiceEnds) {
     EXPECT_TRUE(m_service.m_managerListeners.empty());
     EXPECT_TRUE(m_service.m_favoriteListeners.empty());
     FrameDestroy(panel);
+}
+
+// Hosted as the content of a view that fills only its width, the panel
+// takes the view's whole height, so that its header and its own list view
+// show and the list scrolls inside it; offered no height, it answers its
+// parts' natural height.
+TEST_F(DyePanelTest, PanelFillsTheHeightOfItsHostView) {
+    const uint32_t host = FrameCreate(m_parent, uint32_t(FRAME_STYLE_SIZE_TO_PARENT) | CTL_VIEW_STYLE_FILL_WIDTH, 9,
+                                      CtlScrollViewProc, nullptr);
+    FrameSetPosAndSize(host, {20, 20}, {250, 500});
+    CtlViewSetContent(host, 0, DyePanelProc, nullptr);
+    Settle();
+    const uint32_t panel = CtlViewGetContentFrameId(host);
+    ASSERT_NE(panel, 0u);
+    EXPECT_FLOAT_EQ(FrameGetSize(panel).y, 500);
+    const Vec2 header = FrameGetSize(FrameGetChild(panel, DYE_PANEL_CHILD_HEADER));
+    const Vec2 list = FrameGetSize(FrameGetChild(panel, DYE_PANEL_CHILD_VIEW));
+    EXPECT_GT(header.y, 0);
+    EXPECT_GT(list.y, 0);
+    EXPECT_FLOAT_EQ(header.y + list.y + 7, 500);
+    const Vec2 natural = FrameGetNativeSizeFit(panel, {250, 0});
+    EXPECT_GT(natural.y, header.y);
+    EXPECT_LT(natural.y, 500);
 }
