@@ -73,6 +73,15 @@ protected:
 
     virtual std::string Text() const { return kCpkPaintText; }
 
+    // A composite of a neutral appearance, wearing nothing yet.
+    static IComposite* NeutralComposite() {
+        CompositeAppearance appearance;
+        appearance.m_raceSexToken = Token64FromStr("humanmale");
+        appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
+        appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
+        return CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    }
+
     // The finished colour texture of a composite of a variant, decoded.
     std::vector<uint32_t> Paint(const char* variant) {
         IComposite* composite =
@@ -173,11 +182,7 @@ protected:
 TEST_F(CompositePackDyeGroundTest, DyedRowsArePaintedInTheGroundAndDyedFromIt) {
     if (!m_device)
         return;
-    CompositeAppearance appearance;
-    appearance.m_raceSexToken = Token64FromStr("humanmale");
-    appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
-    appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
-    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    IComposite* composite = NeutralComposite();
     CompositeColor colors[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
                                 COMPOSITE_COLOR_NEUTRAL};
     colors[0].m_brightness = 24.0f / 128.0f;  // +48 on each channel
@@ -204,11 +209,7 @@ TEST_F(CompositePackDyeGroundTest, DyedRowsArePaintedInTheGroundAndDyedFromIt) {
 TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
     if (!m_device)
         return;
-    CompositeAppearance appearance;
-    appearance.m_raceSexToken = Token64FromStr("humanmale");
-    appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
-    appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
-    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    IComposite* composite = NeutralComposite();
     auto* built = static_cast<Composite::CComposite*>(composite);
     const CompositeColor plain[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
                                      COMPOSITE_COLOR_NEUTRAL};
