@@ -38,6 +38,10 @@ struct SCompositePackDesc {
     // The content colour palette every race's skin, skin pattern, eye and
     // hair colours are chosen from (none: those colours stay unset).
     std::string palette;
+    // AARRGGBB painted where a part's dye masks cover: the ground the
+    // content's dye palette colours its swatches from, so a dyed channel
+    // shows the dye's swatch colour (0: the part's own colour stays there).
+    uint32_t dyeGround = 0;
     // Model description lines appended to the races' skeleton: the clips of
     // its animation bank (the demonstration set's, Apps/AnimPack/Anims).
     std::string skeletonClips;
@@ -46,6 +50,7 @@ struct SCompositePackDesc {
 // Lines (# starts a comment):
 //   ids <first file id>
 //   palette <content name of a colour palette>
+//   dyeground <colour>
 //   race <token> <name>
 //   part <type> <token> <colour> [dyes <n>] [hide <flags>] [overlap]
 //   variant <token> <part token>...

@@ -74,6 +74,13 @@ bool CompositePackStatement(const CompositePackWords& words, SCompositePackDesc*
             desc->palette += " " + words[i];
         return true;
     }
+    if (keyword == "dyeground") {
+        if (words.size() != 2 || !CompositePackColor(words[1], &desc->dyeGround)) {
+            *fault = "dyeground <colour>";
+            return false;
+        }
+        return true;
+    }
     if (keyword == "race") {
         if (words.size() != 3 || !CompositePackTokenText(words[1])) {
             *fault = "race <token> <name>";

@@ -22,8 +22,7 @@ namespace {
 
 // Skin, a hair style, a helm hiding the hair, a chest piece with two dyes;
 // the second variant dyes channel 0 brighter.
-constexpr const char* kCpkPaintText =
-    "ids 300000\n"
+constexpr const char* kCpkPaintParts =
     "race humanmale Human\n"
     "part 0 skinbc FFC08060\n"
     "part 1 skinbf FFC08060\n"
@@ -35,6 +34,10 @@ constexpr const char* kCpkPaintText =
     "part 9 chestone FF2040A0 dyes 2\n"
     "variant bare chestone\n"
     "variant guard chestone helmone\n";
+const std::string kCpkPaintText = std::string("ids 300000\n") + kCpkPaintParts;
+// The same parts on the ground the dye palette colours its swatches from;
+// files of their own, as the texture cache knows files by id.
+const std::string kCpkGroundText = std::string("ids 310000\ndyeground FF801A2B\n") + kCpkPaintParts;
 
 struct CpkPaintSample {
     unsigned region;  // its cell of the grid
@@ -49,7 +52,7 @@ protected:
             return;
         SCompositePackDesc desc;
         std::string error;
-        ASSERT_TRUE(CompositePackParse(kCpkPaintText, &desc, &error)) << error;
+        ASSERT_TRUE(CompositePackParse(Text(), &desc, &error)) << error;
         std::vector<SCompositePackFile> files;
         ASSERT_TRUE(CompositePackBuild(desc, COMPOSITE_PACK_VERSION, &files, &error)) << error;
         for (const SCompositePackFile& file : files)
@@ -66,6 +69,17 @@ protected:
             GrTextureDiscardPendingOps();
         }
         CModelFileTest::TearDown();
+    }
+
+    virtual std::string Text() const { return kCpkPaintText; }
+
+    // A composite of a neutral appearance, wearing nothing yet.
+    static IComposite* NeutralComposite() {
+        CompositeAppearance appearance;
+        appearance.m_raceSexToken = Token64FromStr("humanmale");
+        appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
+        appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
+        return CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
     }
 
     // The finished colour texture of a composite of a variant, decoded.
@@ -158,16 +172,44 @@ TEST_F(CompositePackPaintTest, EveryPartPaintsItsRegionsAndTheDyesTintWhereTheMa
     EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
 }
 
+class CompositePackDyeGroundTest : public CompositePackPaintTest {
+protected:
+    std::string Text() const override { return kCpkGroundText; }
+};
+
+// The dyed rows start from the dye ground, so a dye turns them as it turns
+// its swatch; the rest of the piece keeps its own colour.
+TEST_F(CompositePackDyeGroundTest, DyedRowsArePaintedInTheGroundAndDyedFromIt) {
+    if (!m_device)
+        return;
+    IComposite* composite = NeutralComposite();
+    CompositeColor colors[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
+                                COMPOSITE_COLOR_NEUTRAL};
+    colors[0].m_brightness = 24.0f / 128.0f;  // +48 on each channel
+    composite->SetItem(Token64FromStr("chestone"), colors);
+    const std::vector<uint32_t> pixels = Finish(composite);
+    const struct {
+        const char* what;
+        CpkPaintSample sample;
+        uint32_t expected;
+    } cases[] = {
+        {"undyed rows", {0, 120, 120}, 0x2040A0},
+        {"first mask, brightened", {0, 120, 4}, 0xB04A5B},
+        {"second mask, neutral", {0, 120, 40}, 0x801A2B},
+        {"skin chest", {12, 120, 120}, 0xC08060},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(Near(At(pixels, c.sample), c.expected)) << c.what;
+    EXPECT_EQ(m_asserts.Count(), 0u) << (m_asserts.Count() ? m_asserts.Texts()[0] : "");
+    composite->Release();
+}
+
 // A piece put on and dyed again repaints only itself: the rest comes from
 // the finished texture.
 TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
     if (!m_device)
         return;
-    CompositeAppearance appearance;
-    appearance.m_raceSexToken = Token64FromStr("humanmale");
-    appearance.m_eyeColor = appearance.m_hairColor = appearance.m_hairColor2 = COMPOSITE_COLOR_NEUTRAL;
-    appearance.m_skinColor = appearance.m_skinPatternColor = COMPOSITE_COLOR_NEUTRAL;
-    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    IComposite* composite = NeutralComposite();
     auto* built = static_cast<Composite::CComposite*>(composite);
     const CompositeColor plain[4] = {COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
                                      COMPOSITE_COLOR_NEUTRAL};

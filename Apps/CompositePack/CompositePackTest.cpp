@@ -151,6 +151,8 @@ TEST(CompositePackDescTest, RefusesBadStatements) {
         {"ids 5\nrace Human_Male H\n", "race <token>"},
         {"ids 5\nshape 1\n", "before any race"},
         {"ids 5\npalette\n", "line 2: palette <content name>"},
+        {"ids 5\ndyeground red\n", "line 2: dyeground <colour>"},
+        {"ids 5\ndyeground FF801A2B FF000000\n", "line 2: dyeground <colour>"},
     };
     for (const auto& c : cases) {
         SCompositePackDesc desc;

@@ -393,15 +393,27 @@ private:
                       });
     }
 
-    // ids: colour, normal, then one dye mask a dyed channel.
+    // Mask n covers the n-th quarter of the image's rows.
+    static SArtPackShape DyeRows(unsigned n, float w, float h, uint32_t color) {
+        return CpkRect(0, h * n / 4.0f, w, h / 4.0f, color);
+    }
+
+    // ids: colour, normal, then one dye mask a dyed channel. With a dye
+    // ground the dyed rows of the colour texture are painted in it.
     bool Textures(const SCompositePackPart& part, uint32_t width, uint32_t height, uint32_t* ids, std::string* error) {
         const float w = float(width), h = float(height);
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + ".qtex";
-        char color[16];
-        std::snprintf(color, sizeof(color), "%08X", part.color);
-        const std::vector<SArtPackShape> base = {
+        const unsigned grounded = m_desc.dyeGround ? part.dyes : 0;
+        char color[40];
+        if (grounded)
+            std::snprintf(color, sizeof(color), "%08X-Dyes%u-%08X", part.color, grounded, m_desc.dyeGround);
+        else
+            std::snprintf(color, sizeof(color), "%08X", part.color);
+        std::vector<SArtPackShape> base = {
             CpkRect(0, 0, w, h, part.color), CpkRect(w * 0.1f, h * 0.1f, w * 0.8f, h * 0.15f, CpkShade(part.color, -48)),
             CpkDisc(w * 0.5f, h * 0.6f, std::min(w, h) * 0.2f, CpkShade(part.color, 48))};
+        for (unsigned n = 0; n < grounded; ++n)
+            base.push_back(DyeRows(n, w, h, m_desc.dyeGround));
         if (!Shared(std::string("Colour-") + color + "-" + size, &ids[0], error,
                     [&](std::vector<uint8_t>* bytes, std::string* fault) {
                         return CpkTexture(width, height, base, GR_FORMAT_DXT5, bytes, fault);
@@ -411,8 +423,7 @@ private:
             }))
             return false;
         for (unsigned n = 0; n < part.dyes; ++n) {
-            // Mask n covers the n-th quarter of the image's rows.
-            const std::vector<SArtPackShape> mask = {CpkRect(0, h * n / 4.0f, w, h / 4.0f, 0xFFFFFFFFu)};
+            const std::vector<SArtPackShape> mask = {DyeRows(n, w, h, 0xFFFFFFFFu)};
             if (!Shared("DyeMask" + std::to_string(n + 1) + "-" + size, &ids[2 + n], error,
                         [&](std::vector<uint8_t>* bytes, std::string* fault) {
                             return CpkTexture(width, height, mask, GR_FORMAT_DXTA, bytes, fault);

@@ -8,6 +8,10 @@
 ids 610000
 # Skin, eye and hair colours by appearance byte, from the content's palette.
 palette Kx2.Common.Color.Dye Set Starter
+# Where a dye mask covers, the parts are painted in the dye palette's base
+# (Dye Set Default, BaseRGB 43,26,128 written blue, green, red), so a dyed
+# channel shows the colour of the dye's swatch.
+dyeground FF801A2B
 
 race tibletmale Tiblet
 part 0 skinbc FFB08860
