@@ -251,6 +251,19 @@
 #            answer (INVENTORY_MOVE_LINES), and the grid comes to match
 #            Stage-Inventory-GridMoved.png; a drag of the sword onto the
 #            helm swaps them (INVENTORY_SWAP_LINES, GridSwapped)
+#   Hero     Alda enters map 15 and presses H (HERO_KEY): the hero window
+#            opens on its equipment tab with her name, level, profession
+#            and attributes (HERO_TEXTS); her doll, the armour column, the
+#            weapon sets, the back column and the attribute panel match
+#            Stage-Hero-<region>.png; a drag of the Apprentice Helm from
+#            the page's inventory onto the head slot is an equip the
+#            servers answer (HERO_EQUIP_LINES), after which the slot and the
+#            doll show it (HeadSlot, Helmed); a drag on the doll turns it;
+#            the dye toggle shows the dye panel with its swatches
+#            (DyePanel); Clay on the coat's first patch recolours the
+#            doll's coat at once (Dyed), and leaving dye mode commits it: one dye
+#            request and its answer (HERO_DYE_LINES), the patch Clay when
+#            dye mode opens again (Patch)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -570,7 +583,24 @@ GADGETS_FLIGHT_MIN_PIXELS=150
 # sword (fifth) onto the helm (second), and the servers' lines of each.
 INVENTORY_KEY=i
 HERO_KEY=h
-HERO_TEXTS=("Hero" "Attributes" "Level 12 Warrior")
+HERO_TEXTS=("Hero" "Equipment" "Alda" "Level 12 Warrior" "Attributes" "Power" "92" "Precision" "83" "Toughness" "88"
+    "Vitality" "85")
+HERO_DOLL_REGION="600 180 240 560"
+HERO_REGIONS=("Doll $HERO_DOLL_REGION" "Armour 495 125 60 355" "Weapons 495 495 60 235" "Back 905 385 180 160"
+    "Attributes 893 65 200 310")
+HERO_HELM_DRAG="376 157 150 0"
+HERO_HEAD_SLOT_REGION="497 127 55 55"
+HERO_EQUIP_LINES=("game recv InventoryEquip(55) c1 ok item 211 Apprentice Helm slot 22 -> equipment 5"
+    "game send InventoryEquip(98) c1 ok agent 1 item 211 Apprentice Helm equipment slot 5")
+HERO_DOLL_DRAG="700 500 120 0"
+HERO_DYE_TOGGLE="518 88"
+HERO_DYE_PANEL_REGION="228 68 250 200"
+HERO_CLAY_SWATCH="442 202"
+HERO_COAT_PATCH="584 257"
+HERO_COAT_PATCH_REGION="558 245 52 25"
+HERO_COAT_REGION="645 300 145 150"
+HERO_DYE_LINES=("game recv InventoryDye(29) c1 ok item 2 Recruit Coat equipment 2 colours 12 15 15 15 -> dyes 11 0 0 0"
+    "game send ItemColors(316) c1 ok item 2 dyes 11 0 0 0")
 POINTER_REST="700 60"
 INVENTORY_TEXTS=("Inventory" "11/30" "Show bags" "Search" "Traveler Backpack" "5")
 INVENTORY_GRID_REGION="80 336 240 240"
@@ -1360,16 +1390,29 @@ wait_hud_regions() {
     fail "$2: the HUD's regions do not show $1 ($differing of $total pixels differ in $expected)"
 }
 
+# Whether a region of the shot differs from that of an earlier picture;
+# the count in $differing.
+region_differs() {
+    crop_region "$1" "$2" "$work/region-before.ppm"
+    crop_region "$work/shot.ppm" "$2" "$work/region-now.ppm"
+    pixels_differing "$work/region-before.ppm" "$work/region-now.ppm"
+    [ "$differing" -gt 0 ]
+}
+
+# The region of the last picture differs from that of the given one, else
+# fails naming the step.
+check_region_changed() {
+    region_differs "$1" "$2" || fail "$3: the region $2 did not change"
+    echo "$stage: $3 changed $differing pixels of the region $2"
+}
+
 # Whether the HUD's first region (HUD_REGIONS' first: the orb, the skill
 # bar's weapon half) of the last picture differs from that of the given
 # one; its name in $name, the pixels that differ in $differing.
 hud_region_differs() {
     local rest
     read -r name rest <<<"${HUD_REGIONS[0]}"
-    crop_region "$1" "$rest" "$work/region-before.ppm"
-    crop_region "$work/shot.ppm" "$rest" "$work/region-now.ppm"
-    pixels_differing "$work/region-before.ppm" "$work/region-now.ppm"
-    [ "$differing" -gt 0 ]
+    region_differs "$1" "$rest"
 }
 
 # The HUD's first region of the last picture differs from that of the
@@ -2218,24 +2261,48 @@ Vendor)
     close_client
     ;;
 Hero)
-    # Alda presses H: the hero window opens on its equipment tab.
+    # Alda presses H: the hero window opens on its equipment tab with her
+    # doll in the starting outfit among the slots, weapon sets and her
+    # attributes; she drags the Apprentice Helm onto the head slot (an
+    # equip the servers answer), turns the doll with a drag, and in dye
+    # mode paints the coat's first channel Clay, which leaving dye mode
+    # commits: one dye request, its answer, and the patch stays Clay.
     play_alda_to_hud
     wait_settled
     mark_screen
     press "$HERO_KEY"
     wait_texts "the hero window" "${HERO_TEXTS[@]}"
+    pointer_away
     wait_settled
-    drag 1 258 97 265 56
-    sleep 3
-    take_picture; cp "$work/shot.ppm" /tmp/x/hero2.ppm
-    drag 1 700 500 120 0
-    sleep 0.3
-    take_picture; cp "$work/shot.ppm" /tmp/x/hero3.ppm
-    click_at 518 88
-    sleep 3
-    take_picture; cp "$work/shot.ppm" /tmp/x/hero4.ppm
-    cp "$work/stderr" /tmp/x/hero-stderr.txt
-    cp "$work/demo.log" /tmp/x/hero-demo.log
+    for region in "${HERO_REGIONS[@]}"; do
+        check_region_picture ${region%% *} "${region#* }"
+    done
+    drag 1 $HERO_HELM_DRAG
+    logged_in_order "${HERO_EQUIP_LINES[@]}"
+    pointer_away
+    wait_region_picture HeadSlot "$HERO_HEAD_SLOT_REGION"
+    wait_region_picture Helmed "$HERO_DOLL_REGION"
+    cp "$work/shot.ppm" "$work/before-turn.ppm"
+    drag 1 $HERO_DOLL_DRAG
+    pointer_away
+    wait_settled
+    check_region_changed "$work/before-turn.ppm" "$HERO_DOLL_REGION" "the doll's turn"
+    click_at $HERO_DYE_TOGGLE
+    pointer_away
+    wait_region_picture DyePanel "$HERO_DYE_PANEL_REGION"
+    cp "$work/shot.ppm" "$work/before-dye.ppm"
+    click_at $HERO_CLAY_SWATCH
+    click_at $HERO_COAT_PATCH
+    pointer_away
+    wait_settled
+    check_region_changed "$work/before-dye.ppm" "$HERO_COAT_REGION" "the coat's dye"
+    check_region_picture Dyed "$HERO_COAT_REGION"
+    # Leaving dye mode commits the painted channel.
+    click_at $HERO_DYE_TOGGLE
+    logged_in_order "${HERO_DYE_LINES[@]}"
+    click_at $HERO_DYE_TOGGLE
+    pointer_away
+    wait_region_picture Patch "$HERO_COAT_PATCH_REGION"
     close_client
     ;;
 Road)
