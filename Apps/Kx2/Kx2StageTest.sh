@@ -258,12 +258,12 @@
 #            Stage-Hero-<region>.png; a drag of the Apprentice Helm from
 #            the page's inventory onto the head slot is an equip the
 #            servers answer (HERO_EQUIP_LINES), after which the slot and the
-#            doll show it (HeadSlot, Helmed); a drag on the doll turns it;
-#            the dye toggle shows the dye panel with its swatches
-#            (DyePanel); Clay on the coat's first patch recolours the
-#            doll's coat at once (Dyed), and leaving dye mode commits it: one dye
-#            request and its answer (HERO_DYE_LINES), the patch Clay when
-#            dye mode opens again (Patch)
+#            doll show it (HeadSlot, Helmed); the dye toggle shows the dye
+#            panel with its swatches (DyePanel); Clay on the coat's first
+#            patch recolours the doll's coat at once (Dyed), and leaving
+#            dye mode commits it: one dye request and its answer
+#            (HERO_DYE_LINES), the patch Clay when dye mode opens again
+#            (Patch); last, a drag on the doll turns it
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -729,7 +729,8 @@ expected="$pictures/Stage-$stage.png"
 fail() {
     echo "$stage: $1"
     [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
-    [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log:" && tail -n 20 "$work/demo.log"
+    [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log (without the position reports):" &&
+        grep -v "ReportPosition" "$work/demo.log" | tail -n 20
     [ -s "$work/shot.ppm" ] && convert "$work/shot.ppm" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
         echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
     exit 1
@@ -870,6 +871,7 @@ INVENTORY_CLOSE="323 216"
 # The tabs "x y" (sell, buyback) and the window's close button.
 VENDOR_SELL_TAB="367 203"
 VENDOR_BUYBACK_TAB="367 245"
+VENDOR_SELL_BUTTON="880 703"
 VENDOR_CLOSE="906 87"
 VENDOR_SELL_TAB_LINE="game send VendorContents(493) c1 ok vendor 12 service 5 tab 0"
 VENDOR_SELL_LINES=("game recv VendorSell(137) c1 ok vendor 12 transaction 2 item 213 Veteran Greatblade x1 for 33"
@@ -2233,7 +2235,8 @@ Vendor)
     wait_logged "$VENDOR_SELL_TAB_LINE"
     wait_texts "the sell tab" "Traveler Backpack" "Recruit Helm" "Sell for" "Sell"
     click_text "the sell tab" "Veteran Greatblade"
-    click_text "the sell tab" "Sell"
+    # The title's second line and the tab's tool tip name "Sell" too.
+    click_at $VENDOR_SELL_BUTTON
     wait_logged "${VENDOR_SELL_LINES[-1]}"
     logged_in_order "${VENDOR_SELL_LINES[@]}"
     mark_screen
@@ -2264,9 +2267,9 @@ Hero)
     # Alda presses H: the hero window opens on its equipment tab with her
     # doll in the starting outfit among the slots, weapon sets and her
     # attributes; she drags the Apprentice Helm onto the head slot (an
-    # equip the servers answer), turns the doll with a drag, and in dye
-    # mode paints the coat's first channel Clay, which leaving dye mode
-    # commits: one dye request, its answer, and the patch stays Clay.
+    # equip the servers answer), in dye mode paints the coat's first
+    # channel Clay, which leaving dye mode commits (one dye request, its
+    # answer, and the patch stays Clay), and turns the doll with a drag.
     play_alda_to_hud
     wait_settled
     mark_screen
@@ -2282,11 +2285,6 @@ Hero)
     pointer_away
     wait_region_picture HeadSlot "$HERO_HEAD_SLOT_REGION"
     wait_region_picture Helmed "$HERO_DOLL_REGION"
-    cp "$work/shot.ppm" "$work/before-turn.ppm"
-    drag 1 $HERO_DOLL_DRAG
-    pointer_away
-    wait_settled
-    check_region_changed "$work/before-turn.ppm" "$HERO_DOLL_REGION" "the doll's turn"
     click_at $HERO_DYE_TOGGLE
     pointer_away
     wait_region_picture DyePanel "$HERO_DYE_PANEL_REGION"
@@ -2303,6 +2301,13 @@ Hero)
     click_at $HERO_DYE_TOGGLE
     pointer_away
     wait_region_picture Patch "$HERO_COAT_PATCH_REGION"
+    # The turn comes last: how far the doll coasts after the drag depends
+    # on the frames' times, so no picture after it is compared.
+    cp "$work/shot.ppm" "$work/before-turn.ppm"
+    drag 1 $HERO_DOLL_DRAG
+    pointer_away
+    wait_settled
+    check_region_changed "$work/before-turn.ppm" "$HERO_DOLL_REGION" "the doll's turn"
     close_client
     ;;
 Road)
