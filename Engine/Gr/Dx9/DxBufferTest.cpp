@@ -318,6 +318,11 @@ TEST_F(DxBufferTest, FailedCreationReturnsTheRecord) {
 }
 
 TEST_F(DxBufferTest, OutOfMemoryInEveryAttemptIsFatal) {
+    // In a fresh copy of the program: a bare fork keeps the memory arenas'
+    // lock when another thread of the test process held it at that moment,
+    // and the child's first free would wait for ever.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_TERMINATE,
@@ -327,6 +332,7 @@ TEST_F(DxBufferTest, OutOfMemoryInEveryAttemptIsFatal) {
         },
         ::testing::ExitedWithCode(1),
         "Out of Memory report: DxBuffer \\(type:dynamic\\) \\(pool:7\\) \\(size:262144\\)");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(DxBufferTest, FrameEndFreesDynamicAndIdleDroppedAllocations) {
