@@ -253,7 +253,8 @@
 #            helm swaps them (INVENTORY_SWAP_LINES, GridSwapped)
 #   Hero     Alda enters map 15 and presses H (HERO_KEY): the hero window
 #            opens on its equipment tab with her name, level, profession
-#            and attributes (HERO_TEXTS); her doll, the armour column, the
+#            and attributes (HERO_TEXTS); once the client says the doll is
+#            drawn (HERO_DOLL_DRAWN_LINE) her doll, the armour column, the
 #            weapon sets, the back column and the attribute panel match
 #            Stage-Hero-<region>.png; a drag of the Apprentice Helm from
 #            the page's inventory onto the head slot is an equip the
@@ -586,6 +587,7 @@ HERO_KEY=h
 HERO_TEXTS=("Hero" "Equipment" "Alda" "Level 12 Warrior" "Attributes" "Power" "92" "Precision" "83" "Toughness" "88"
     "Vitality" "85")
 HERO_DOLL_REGION="600 180 240 560"
+HERO_DOLL_DRAWN_LINE="Hero: the paper doll is drawn."
 HERO_REGIONS=("Doll $HERO_DOLL_REGION" "Armour 495 125 60 355" "Weapons 495 495 60 235" "Back 905 385 180 160"
     "Attributes 893 65 200 310")
 HERO_HELM_DRAG="376 157 150 0"
@@ -2275,6 +2277,9 @@ Hero)
     mark_screen
     press "$HERO_KEY"
     wait_texts "the hero window" "${HERO_TEXTS[@]}"
+    # The doll's copy of her paints its composite after the window's texts
+    # stand, seconds later on a busy machine.
+    wait_for 'grep -q "$HERO_DOLL_DRAWN_LINE" "$work/stderr"'
     pointer_away
     wait_settled
     for region in "${HERO_REGIONS[@]}"; do

@@ -3,6 +3,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPaperDoll.h"
 
 #include "Core/Basics/MathTransform.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameContent.h"
@@ -52,6 +53,7 @@ enum : uint32_t {
     EQP_DOLL_FLAG_IN_HAND = 1,
     EQP_DOLL_FLAG_REFRESH = 2,
     EQP_DOLL_FLAG_DRAGGING = 4,
+    EQP_DOLL_FLAG_DRAWN_SAID = 8,
 };
 // EquipLook and UnequipLook: the slot counts whatever the outfit, and a
 // hidden slot still shows.
@@ -157,6 +159,7 @@ private:
     void ReleaseHand(EqpDollHand* hand);
     void ApplyEffectScale();
     void Render();
+    void SayDrawnOnce();
     ItemClient::CItem* DroppedItem(const FrameDragMsg& drag, uint32_t* equipSlot) const;
     void DestroySelf();
     void MovedOutOfEquipment(CharClient::CCharacter* owner, uint32_t sourceType, uint32_t sourceSlot,
@@ -284,12 +287,23 @@ void CPaperDoll::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* par
     if (moving && !IsDragging())
         m_rotation += m_inertia.movement.x * EQP_PAPER_DOLL_TURN_PER_PIXEL;
     Render();
+    SayDrawnOnce();
     FrameInvalidate(ThisFrame());
 }
 
 void CPaperDoll::Render() {
     if (m_model)
         m_stage.Render(m_model, m_race.camera, m_rotation);
+}
+
+// The log says once when the first copy stands whole on the stage: its
+// composite painted and its model loaded. Whoever watches the window (a
+// test driving the client) knows then that the doll is no longer coming in.
+void CPaperDoll::SayDrawnOnce() {
+    if ((m_flags & EQP_DOLL_FLAG_DRAWN_SAID) || !m_model || (m_composite && !m_composite->IsReady()))
+        return;
+    m_flags |= EQP_DOLL_FLAG_DRAWN_SAID;
+    LogMsg(LOG_SEVERITY_DEBUG, u"Hero: the paper doll is drawn.");
 }
 
 void CPaperDoll::DestroySelf() {

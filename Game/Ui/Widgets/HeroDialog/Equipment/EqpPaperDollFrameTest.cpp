@@ -8,6 +8,7 @@
 
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPaperDoll.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliTransformationMgr.h"
 #include "Game/Char/Composite.h"
@@ -54,7 +55,7 @@ public:
     uint32_t GetRefCount() const override { return m_refs; }
     IModel* GetModel() override { return nullptr; }
     uint64_t GetRaceToken() const override { return 0; }
-    bool IsReady() override { return true; }
+    bool IsReady() override { return ready; }
     bool HasVariant() const override { return false; }
     void GetComponentTokens(uint64_t tokens[COMPOSITE_TYPE_COUNT]) const override {}
     void SetItem(uint64_t token, const CompositeColor colors[4]) override {
@@ -84,6 +85,7 @@ public:
     }
 
     std::map<uint64_t, std::array<float, 4>> looks;
+    bool ready = true;
 
 private:
     uint32_t m_refs = 1;
@@ -267,6 +269,34 @@ protected:
     CInvSlotTestEquipRules m_rules;
     uint32_t m_host = 0;
 };
+
+std::vector<std::u16string> s_eqpDollLogLines;
+
+void EqpDollKeepLogLine(LogSeverity, const char16_t* text) {
+    s_eqpDollLogLines.emplace_back(text);
+}
+
+// The log says once, at the first frame whose copy stands whole (its
+// composite painted), that the doll is drawn; a test driving the client
+// waits for that line before it compares the doll's picture.
+TEST_F(EqpPaperDollFrameTest, TheLogSaysOnceThatTheDollIsDrawnWhenItsCopyIsWhole) {
+    Open();
+    s_eqpDollLogLines.clear();
+    LogAddCallback(EqpDollKeepLogLine);
+    const auto said = [] {
+        return std::count_if(s_eqpDollLogLines.begin(), s_eqpDollLogLines.end(),
+                             [](const std::u16string& line) { return line == u"Hero: the paper doll is drawn."; });
+    };
+    Composite().ready = false;
+    Advance(0.1f);
+    EXPECT_EQ(said(), 0) << "not while the composite still paints";
+    Composite().ready = true;
+    Advance(0.1f);
+    EXPECT_EQ(said(), 1);
+    Advance(0.1f);
+    EXPECT_EQ(said(), 1) << "once";
+    LogRemoveCallback(EqpDollKeepLogLine);
+}
 
 // Each pixel of a left drag turns the doll by 0.003 rad; another button
 // neither turns nor holds it.
