@@ -98,6 +98,7 @@ enum : uint16_t {
     CH_MSG_RECV_PLAYER_FLAG_0     = 556,
     CH_MSG_RECV_PLAYER_FLAGS      = 616,
     CH_MSG_RECV_UNLOCKED_DYES     = 73,
+    CH_MSG_RECV_PROGRESS_COUNTER  = 195,
     // The character's other values, components and events.
     CH_MSG_RECV_SERVER_BYTE_71    = 71,
     CH_MSG_RECV_INVENTORY_CREATE  = 94,
@@ -239,6 +240,9 @@ enum : uint32_t {
     CH_MSG_KENNEL_IDS_MAX = 32,
     // The words of the unlocked dyes' bit set.
     CH_MSG_UNLOCKED_DYE_WORDS_MAX = 32,
+    CH_MSG_PROGRESS_COUNTER_VALUES_MAX = 4,
+    // The progress manager's accessor that keeps a counter record's counts.
+    CH_MSG_PROGRESS_COUNTER_ACCESSOR = 1,
     CH_MSG_PREF_DATA_MAX_BYTES = 8064,
     // Ranges of the server's bytes.
     CH_MSG_ATTITUDES = 4,
@@ -706,12 +710,23 @@ struct ChMsgWordsFields {
 // The account's unlocked dyes: bit n of the words is colour n of the item
 // context's colour list.
 using ChMsgUnlockedDyes = TChMsgPlayer<ChMsgWordsFields, CH_MSG_RECV_UNLOCKED_DYES, EMsgTarget::CONTROLLED_PLAYER>;
+// A counter progress record of the controlled player: the progress
+// definition's data id and its counts, the first one the record's stage.
+struct ChMsgProgressCounterFields {
+    uint32_t progressId = 0;
+    std::vector<ChMsgVarintItem> values;  // at most CH_MSG_PROGRESS_COUNTER_VALUES_MAX
+    template <class V> void Visit(V& v) { v.Varint(progressId), v.List(values, CH_MSG_PROGRESS_COUNTER_VALUES_MAX); }
+    bool operator==(const ChMsgProgressCounterFields&) const = default;
+};
+using ChMsgProgressCounter =
+    TChMsgPlayer<ChMsgProgressCounterFields, CH_MSG_RECV_PROGRESS_COUNTER, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
 using ChMsgPlayerFamily =
     std::variant<ChMsgPlayerFlag5, ChMsgPlayerTitle, ChMsgMapPings, ChMsgMapStroke, ChMsgMapPing, ChMsgServerFloat,
                  ChMsgPlayerValue, ChMsgPlayerCreate, ChMsgPlayerDestroy, ChMsgWorldEntered, ChMsgPlayerOwned,
                  ChMsgPlayerControl, ChMsgPlayerAge, ChMsgPlayerKey, ChMsgFocusAgent, ChMsgSessionOpen,
                  ChMsgSessionClose, ChMsgDialogRequest, ChMsgPlayerPair, ChMsgPlayerByteValue, ChMsgCharacterPrefs,
-                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags, ChMsgUnlockedDyes>;
+                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags, ChMsgUnlockedDyes,
+                 ChMsgProgressCounter>;
 
 // The character's other values, components and events.
 template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>

@@ -50,6 +50,7 @@ void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
 // The account messages of the player family, on the player their target
 // rule found (ChCliMsgHandleAccount.cpp).
 void MsgApplyAccount(CPlayer* player, const ChMsgUnlockedDyes& msg);
+void MsgApplyProgress(CPlayer* player, const ChMsgProgressCounter& msg);
 // The controlled player's traits.
 void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
 // The controlled player's skills.

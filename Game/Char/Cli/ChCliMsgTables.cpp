@@ -137,6 +137,7 @@ const MsgRecvRow s_chMsgPlayerRows[] = {
     ChMsgRecv<ChMsgPlayerFlag0>("PlayerFlag0(556)"),
     ChMsgRecv<ChMsgPlayerFlags>("PlayerFlags(616)"),
     ChMsgRecv<ChMsgUnlockedDyes>("UnlockedDyes(73)"),
+    ChMsgRecv<ChMsgProgressCounter>("ProgressCounter(195)"),
 };
 static_assert(std::size(s_chMsgPlayerRows) == std::variant_size_v<ChMsgPlayerFamily>);
 
