@@ -27,13 +27,46 @@ inline constexpr float SKILLS_PAGE_WIDTH = 960;
 inline constexpr float SKILLS_PAGE_HEIGHT = 720;
 inline constexpr float SKILLS_PAGE_SIDE_BAR_WIDTH = 235;
 
-// The view procedure the page shows for a sub-tab; a sub-tab outside
-// 0 .. 2 takes the weapon skills view.
+// The view procedure the page shows for a sub-tab (the traits page's comes
+// from SkillsPageGetParts); a sub-tab outside 0 .. 2 takes the weapon
+// skills view.
 FFrameProc SkillsPageViewProc(uint32_t view);
 
-// The traits page's procedure, which the page shows as view 1 (an empty page
-// until one is set). Null restores the empty page.
-void SkillsPageSetTraitsProc(FFrameProc proc);
+// The host's create record: the view to show in the scrolling dialog frame.
+struct SkillsPageHostRecord {
+    FFrameProc pageProc;
+};
+
+// The three slot grids of the skills view: {slot kind, columns, title}.
+struct SkillsViewGridRow {
+    uint32_t slotKind;
+    uint32_t columns;
+    uint32_t title;
+};
+inline constexpr SkillsViewGridRow SKILLS_VIEW_GRIDS[] = {
+    {2, 7, 49614},   // heal
+    {14, 7, 49615},  // utility
+    {0, 7, 49613},   // elite
+};
+
+enum : uint32_t {
+    SKILLS_VIEW_CHILD_TITLE = 0,
+    SKILLS_VIEW_CHILD_POINTS = 1,
+    SKILLS_VIEW_CHILD_GRID_FIRST = 0x2000,
+    WEAPON_SKILLS_VIEW_CHILD_GRID_FIRST = 1,
+    SKILLS_VIEW_TEXT_TITLE = 49617,
+    WEAPON_SKILLS_VIEW_TEXT_TITLE = 49643,
+    SKILLS_VIEW_TEXT_STYLE = 9,
+    SKILLS_VIEW_STYLE_CHILD = 0x30,
+    SKILLS_PAGE_HOST_DIALOG_STYLE = 0x230,
+    SKILLS_PAGE_HOST_VIEW_STYLE = 0x1000,
+    // A skill of the skills view's grids sorts by this value.
+    SKILLS_VIEW_SKILL_VALUE = 9,
+};
+
+// Whether the weapon skills view shows a grid for the weapon type of the
+// profession (the bundles and the toy never get one).
+bool WeaponSkillsViewShowsWeapon(uint32_t profession, uint32_t weaponType);
 
 }  // namespace Ui::Skills
 
