@@ -152,7 +152,8 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
+        m_hovered = param != nullptr;
+        if (m_hovered)
             UpdateToolTip();
     }
 
@@ -207,7 +208,7 @@ private:
         const uint32_t self = ThisFrame();
         if (const uint32_t tip = GetChildFrame(SKILL_POINTS_CHILD_TOOL_TIP))
             FrameDestroy(tip);
-        if (!FrameIsMouseOver(self) || GetChildFrame(SKILL_POINTS_CHILD_CAPTION))
+        if (!m_hovered || GetChildFrame(SKILL_POINTS_CHILD_CAPTION))
             return;
         const uint32_t textId = IsTraitMode() ? SKILL_POINTS_TEXT_TIP_TRAIT : SKILL_POINTS_TEXT_TIP_SKILL;
         CtlDialogCreateToolTipCoded(self, SKILL_POINTS_CHILD_TOOL_TIP,
@@ -215,6 +216,7 @@ private:
     }
 
     uint32_t m_flags = 0;
+    bool m_hovered = false;
     CharClient::CSkillMgr* m_skillMgr;
     CharClient::CTraitMgr* m_traitMgr;
 };

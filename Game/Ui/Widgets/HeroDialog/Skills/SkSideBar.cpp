@@ -128,7 +128,8 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
         const uint32_t self = ThisFrame();
-        if (param && !FrameIsEnabled(self)) {
+        m_hovered = param != nullptr;
+        if (m_hovered && !FrameIsEnabled(self)) {
             ASSERTMSG(m_flags & SIDE_BAR_BUTTON_FLAG_TRAITS, "m_flags & FLAG_TRAITS_BUTTON");
             CtlDialogCreateToolTipCoded(self, SIDE_BAR_BUTTON_CHILD_TOOL_TIP,
                                         TextFormat(SIDE_BAR_TEXT_TRAITS_LEVEL, TEXT_PARAM_NUMERIC1,
@@ -179,7 +180,7 @@ public:
 private:
     void UpdateLit() {
         const uint32_t self = ThisFrame();
-        const bool lit = FrameIsEnabled(self) && (IsSelected() || FrameIsMouseOver(self));
+        const bool lit = FrameIsEnabled(self) && (IsSelected() || m_hovered);
         if (lit == IsLit())
             return;
         if (lit) {
@@ -196,6 +197,7 @@ private:
     }
 
     uint32_t m_flags = 0;
+    bool m_hovered = false;
     MathSmoothDampState m_glow = {SIDE_BAR_TWEEN_TIME, 0, 0, 0};
     MathSmoothDampState m_fade = {SIDE_BAR_TWEEN_TIME, 0, 0, 0};
     CharClient::CCoreStats* m_stats = nullptr;

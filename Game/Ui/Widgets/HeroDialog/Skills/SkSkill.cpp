@@ -92,7 +92,7 @@ public:
     void Invalidate() override { FrameInvalidate(ThisFrame()); }
 
     void Refresh() override {
-        if (!CanAfford())
+        if (!CanAfford() || LevelTooLow())
             return;
         const bool confirming = Owner() && Owner()->IsConfirming();
         SkillShow(GetChildFrame(SKILL_BUY_CHILD_CONFIRM), confirming);
@@ -198,7 +198,6 @@ private:
         if (const uint32_t image = GetChildFrame(SKILL_BUY_CHILD_IMAGE))
             CtlInstanceFromFrame<ISkillsArtImage>(image)->SetArt(
                 tooLow ? SKILL_FRAME_ART_LEVEL_TOO_LOW : SKILL_FRAME_ART_POINT, SKILL_BUY_IMAGE_ART);
-        Refresh();
         FrameInvalidateLayout(ThisFrame());
     }
 
@@ -386,7 +385,7 @@ public:
             m_flags |= SKILL_FRAME_FLAG_WEAPON_SLOT;
         }
         ApplyEquipped();
-        const float progress = m_skillMgr ? m_skillMgr->GetSkillUnlockProgress(skillDef, skillbarSlot) : 0;
+        const float progress = UnlockProgress(skillDef, skillbarSlot);
         if (image) {
             image->SetLocked(progress < 1);
             image->SetUnlockRatio(weaponSlot ? std::clamp(progress, 0.0f, 1.0f) : 1.0f);
@@ -515,6 +514,15 @@ private:
     ISkillImage* SkillImage() const {
         const uint32_t icon = GetChildFrame(SKILL_FRAME_CHILD_ICON);
         return icon && !(m_flags & SKILL_FRAME_FLAG_TRAIT) ? CtlInstanceFromFrame<ISkillImage>(icon) : nullptr;
+    }
+
+    // 1 when unlocked; for weapon positions the share of the unlock earned.
+    float UnlockProgress(const Content::ISkillDef* skillDef, uint32_t skillbarSlot) const {
+        if (!m_skillMgr)
+            return 0;
+        if (SkillFrameIsWeaponSlot(skillbarSlot))
+            return m_skillMgr->GetSkillUnlockProgress(skillDef, skillbarSlot);
+        return m_skillMgr->CanUseSkill(skillDef) ? 1 : 0;
     }
 
     Vec2 CellSize() const {
