@@ -103,13 +103,10 @@ inline constexpr uint32_t SKILLS_TEST_PLAYER = 4;
 inline constexpr uint32_t SKILLS_TEST_AGENT = 21;
 inline constexpr uint32_t SKILLS_TEST_LEVEL = 20;
 
-class CSkillsTestBase : public CCtlSkinTestBase {
-protected:
-    void SetUp() override {
-        CCtlSkinTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        PrefReinit();
+// The content and the controlled player; Release once the frames are gone.
+class CSkillsTestWorld {
+public:
+    void Load() {
         ContentPackSource source = ContentTestNamespacesSource(s_skillsTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.SkillPalette", s_skillsTestContent);
         ContentTestSetDocument(&source, u"Kx2.Common.Configuration", s_skillsTestSlotConfig);
@@ -117,27 +114,52 @@ protected:
         m_packs.Write(source);
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         CharClient::CContext* chars = CharClientContext();
-        m_player = chars->CreatePlayer(SKILLS_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
-        ASSERT_NE(m_player, nullptr);
-        m_character = chars->CreateCharacter(&m_agent);
-        ASSERT_NE(m_character, nullptr);
-        CharClient::CCoreStats* stats = m_character->CreateCoreStats();
+        player = chars->CreatePlayer(SKILLS_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
+        ASSERT_NE(player, nullptr);
+        character = chars->CreateCharacter(&m_agent);
+        ASSERT_NE(character, nullptr);
+        CharClient::CCoreStats* stats = character->CreateCoreStats();
         ASSERT_NE(stats, nullptr);
         stats->SetBasics(CharClient::CoreStatsBasics{{}, SKILLS_TEST_LEVEL, SKILLS_TEST_LEVEL,
                                                      CHAR_PROFESSION_WARRIOR});
-        m_character->NotifyCoreStatsCreated();
-        m_character->CreateSkillbar();
-        ASSERT_TRUE(m_character->Finalize());
-        ASSERT_TRUE(m_player->SetOwnedCharacter(SKILLS_TEST_AGENT));
-        ASSERT_TRUE(m_player->SetControlledCharacter(SKILLS_TEST_AGENT));
+        character->NotifyCoreStatsCreated();
+        character->CreateSkillbar();
+        ASSERT_TRUE(character->Finalize());
+        ASSERT_TRUE(player->SetOwnedCharacter(SKILLS_TEST_AGENT));
+        ASSERT_TRUE(player->SetControlledCharacter(SKILLS_TEST_AGENT));
+    }
+    void Release() {
+        CharClientContext()->DestroyAll();
+        player = nullptr;
+        character = nullptr;
+        Ui::Skills::SkillsPageSetParts(nullptr);
+    }
+
+    CharClient::CPlayer* player = nullptr;
+    CharClient::CCharacter* character = nullptr;
+
+private:
+    CContentTestPacks m_packs;
+    ChCliTest::CChCliTestAgent m_agent{SKILLS_TEST_AGENT, CharClient::CHAR_KIND_PLAYER + SKILLS_TEST_PLAYER};
+};
+
+class CSkillsTestBase : public CCtlSkinTestBase {
+protected:
+    void SetUp() override {
+        CCtlSkinTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        PrefReinit();
+        m_world.Load();
+        m_player = m_world.player;
+        m_character = m_world.character;
     }
     // The frames go before the character and its player.
     void TearDown() override {
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             Advance();
-            CharClientContext()->DestroyAll();
-            Ui::Skills::SkillsPageSetParts(nullptr);
+            m_world.Release();
             PrefReinit();
         }
         CCtlSkinTestBase::TearDown();
@@ -171,8 +193,7 @@ protected:
     }
 
     CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    ChCliTest::CChCliTestAgent m_agent{SKILLS_TEST_AGENT, CharClient::CHAR_KIND_PLAYER + SKILLS_TEST_PLAYER};
+    CSkillsTestWorld m_world;
     CharClient::CPlayer* m_player = nullptr;
     CharClient::CCharacter* m_character = nullptr;
 };
