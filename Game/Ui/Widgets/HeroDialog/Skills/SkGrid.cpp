@@ -135,10 +135,9 @@ public:
         const float cy = (paint->y0 + paint->y1) / 2;
         FrameContentParams params;
         params.Init();
+        const Vec2 half = {SKILL_GRID_ARROW_ART.x / 2, SKILL_GRID_ARROW_ART.y / 2};
         UiArtDrawQuad(ThisFrame(), SKILL_GRID_ART_ARROW, SKILL_GRID_SHADER, SKILL_GRID_ARROW_ART, params,
-                      {cx - SKILL_GRID_ARROW_ART.x / 2, cy - SKILL_GRID_ARROW_ART.y / 2, cx + SKILL_GRID_ARROW_ART.x / 2,
-                       cy + SKILL_GRID_ARROW_ART.y / 2},
-                      SKILL_GRID_LAYER);
+                      {cx - half.x, cy - half.y, cx + half.x, cy + half.y}, SKILL_GRID_LAYER);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -5,6 +5,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
 
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Services/Item/IsTextEncode.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkSkill.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -98,7 +99,10 @@ TEST_F(SkGridTest, AWeaponGridSortsVariantsAndMarksTrayEntries) {
     const bool tray[] = {false, true, false, false};  // entries 1..4 as added
     for (uint32_t n = 1; n <= 4; ++n)
         EXPECT_EQ(CtlInstanceFromFrame<ISkillFrame>(Entry(n))->IsThiefTray(), tray[n - 1]) << n;
-    EXPECT_NE(FrameGetChild(Entry(2), SKILL_FRAME_CHILD_WEAPON_LABEL), 0u);
+    EXPECT_EQ(CodedText(FrameGetChild(Entry(2), SKILL_FRAME_CHILD_WEAPON_LABEL)),
+              std::u16string(TextFormat(SKILL_FRAME_TEXT_WEAPON, TEXT_PARAM_SEGMENT1, IsTextEncodeWeaponTypeName(16),
+                                        TEXT_PARAM_END)))
+        << "the label names the other weapon";
     EXPECT_EQ(FrameGetChild(Entry(4), SKILL_FRAME_CHILD_WEAPON_LABEL), 0u);
     FrameSetPosAndSize(m_grid, {0, 0}, {900, 400});
     Advance();

@@ -47,7 +47,8 @@ constexpr uint32_t SKILLS_VIEW_TOP_LEFT_TAKE =
 
 uint32_t SkillsViewMakeTitle(uint32_t view, uint32_t textId) {
     CtlTextRecord record{TextGetCoded(textId)};
-    const uint32_t title = FrameCreate(view, SKILLS_VIEW_STYLE_CHILD, SKILLS_VIEW_CHILD_TITLE, CtlTextFrameProc, &record);
+    const uint32_t title =
+        FrameCreate(view, SKILLS_VIEW_STYLE_CHILD, SKILLS_VIEW_CHILD_TITLE, CtlTextFrameProc, &record);
     if (title)
         CtlTextSetStyle(title, SKILLS_VIEW_TEXT_STYLE);
     return title;

@@ -30,6 +30,8 @@ enum : uint32_t {
     SKILL_LOCKED_MOUSE = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
     SKILL_LOCKED_STYLE = 0x90,
     SKILL_PART_STYLE = 0xB0,
+    // Texts made with their create record (no notify target).
+    SKILL_TEXT_STYLE = 0x30,
     SKILL_PART_NOTIFY_STYLE = 0x90,
     SKILL_FRAME_LABEL_TEXT_STYLE = 4,
     SKILL_FRAME_SHADER = 1,
@@ -106,7 +108,7 @@ public:
         const uint32_t self = ThisFrame();
         FrameCreate(self, SKILL_PART_STYLE, SKILL_BUY_CHILD_COST, CtlTextFrameProc, nullptr);
         CtlTextRecord confirm{TextGetCoded(SKILL_FRAME_TEXT_CONFIRM)};
-        SkillShow(FrameCreate(self, SKILL_PART_STYLE, SKILL_BUY_CHILD_CONFIRM, CtlTextFrameProc, &confirm), false);
+        SkillShow(FrameCreate(self, SKILL_TEXT_STYLE, SKILL_BUY_CHILD_CONFIRM, CtlTextFrameProc, &confirm), false);
         FrameCreate(self, SKILL_PART_STYLE, SKILL_BUY_CHILD_IMAGE, SkillsArtImageProc, nullptr);
         SetCostColor(SKILL_BUY_COLOR_AFFORDABLE);
         RefreshLevel();
@@ -226,7 +228,7 @@ public:
         FrameCreate(self, SKILL_PART_NOTIFY_STYLE, SKILL_LOCKED_CHILD_BUTTON, CSkillBuyButton::FrameProc,
                     static_cast<ISkillBuyButtonNotify*>(this));
         CtlTextRecord hint{TextGetCoded(SKILL_FRAME_TEXT_HINT)};
-        SkillShow(FrameCreate(self, SKILL_PART_STYLE, SKILL_LOCKED_CHILD_HINT, CtlTextFrameProc, &hint), false);
+        SkillShow(FrameCreate(self, SKILL_TEXT_STYLE, SKILL_LOCKED_CHILD_HINT, CtlTextFrameProc, &hint), false);
         FrameEnableMouse(self, SKILL_LOCKED_MOUSE);
     }
 
@@ -244,8 +246,8 @@ public:
         } else if (ISkillBuyButton* button = Button(); button && button->CanAfford()) {
             m_confirming = true;
         } else if (ChatClient::IContext* chat = CtCliContextGet()) {
-            chat->AddLine(SKILL_FRAME_CHAT_CHANNEL, SKILL_FRAME_CHAT_KIND, TextGetCoded(SKILL_FRAME_TEXT_TOO_FEW_POINTS),
-                          nullptr, nullptr);
+            chat->AddLine(SKILL_FRAME_CHAT_CHANNEL, SKILL_FRAME_CHAT_KIND,
+                          TextGetCoded(SKILL_FRAME_TEXT_TOO_FEW_POINTS), nullptr, nullptr);
         }
         SkillShow(GetChildFrame(SKILL_LOCKED_CHILD_HINT), !m_confirming);
         RefreshButton();
@@ -263,7 +265,8 @@ public:
             return;
         const uint32_t self = ThisFrame();
         const uint32_t under = static_cast<const FramePairMsg*>(param)->first;
-        const bool hovered = SkillIsOneOf(under, {self, FrameGetParent(self), GetChildFrame(SKILL_LOCKED_CHILD_BUTTON)});
+        const bool hovered =
+            SkillIsOneOf(under, {self, FrameGetParent(self), GetChildFrame(SKILL_LOCKED_CHILD_BUTTON)});
         const uint32_t tip = GetChildFrame(SKILL_LOCKED_CHILD_TOOL_TIP);
         if (!hovered) {
             if (tip)
@@ -372,8 +375,8 @@ public:
         m_weaponType = std::min<uint32_t>(weaponType, SKILL_FRAME_NO_WEAPON);
         if (IsThiefTray())
             CreateWeaponLabel();
-        const uint32_t icon = FrameCreate(ThisFrame(), SKILL_PART_NOTIFY_STYLE | SKILL_PART_STYLE,
-                                          SKILL_FRAME_CHILD_ICON, SkillImageProc, static_cast<ISkillImageNotify*>(this));
+        const uint32_t icon = FrameCreate(ThisFrame(), SKILL_PART_STYLE, SKILL_FRAME_CHILD_ICON, SkillImageProc,
+                                          static_cast<ISkillImageNotify*>(this));
         m_skillDef = skillDef;
         ISkillImage* image = icon ? CtlInstanceFromFrame<ISkillImage>(icon) : nullptr;
         if (image)
@@ -460,7 +463,8 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 size = IsThiefTray() ? SKILL_FRAME_TRAY_SIZE : SkillsNativeSize(GetChildFrame(SKILL_FRAME_CHILD_ICON));
+        const Vec2 size =
+            IsThiefTray() ? SKILL_FRAME_TRAY_SIZE : SkillsNativeSize(GetChildFrame(SKILL_FRAME_CHILD_ICON));
         msg->answer[0] = size.x;
         msg->answer[1] = size.y;
     }
@@ -576,7 +580,7 @@ private:
         const uint32_t self = ThisFrame();
         CtlTextRecord record{TextFormat(SKILL_FRAME_TEXT_WEAPON, TEXT_PARAM_SEGMENT1,
                                         IsTextEncodeWeaponTypeName(m_weaponType), TEXT_PARAM_END)};
-        if (const uint32_t label = FrameCreate(self, SKILL_PART_STYLE, SKILL_FRAME_CHILD_WEAPON_LABEL,
+        if (const uint32_t label = FrameCreate(self, SKILL_TEXT_STYLE, SKILL_FRAME_CHILD_WEAPON_LABEL,
                                                CtlTextFrameProc, &record))
             CtlTextSetStyle(label, SKILL_FRAME_LABEL_TEXT_STYLE);
         FrameInvalidateLayout(self);

@@ -81,10 +81,16 @@ TEST_F(SkSkillTest, BuyingTakesTwoClicksOnAnArmedEntry) {
     MakeEntry(SKILL_SLOT_KIND_STANDARD, 3, 3);
     ASSERT_NE(Overlay(), 0u);
     EXPECT_EQ(CtlInstanceFromFrame<ISkillBuyButton>(Button())->GetCost(), 3u);
+    const uint32_t hint = FrameGetChild(Overlay(), SKILL_LOCKED_CHILD_HINT);
+    EXPECT_EQ(CodedText(hint), std::u16string(TextGetCoded(SKILL_FRAME_TEXT_HINT)));
+    EXPECT_EQ(CodedText(FrameGetChild(Button(), SKILL_BUY_CHILD_CONFIRM)),
+              std::u16string(TextGetCoded(SKILL_FRAME_TEXT_CONFIRM)));
     CLogCatcher log;
     MoveCursor(Overlay(), 0);
     Click();
     EXPECT_TRUE(Confirming());
+    EXPECT_FALSE(FrameIsShown(hint)) << "the hint gives way to the confirmation";
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(Button(), SKILL_BUY_CHILD_CONFIRM)));
     EXPECT_EQ(Purchases(log), 0u);
     MoveCursor(m_parent, Overlay());
     EXPECT_FALSE(Confirming()) << "leaving the entry disarms it";
