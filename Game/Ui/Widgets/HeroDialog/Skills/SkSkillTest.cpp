@@ -6,7 +6,9 @@
 
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkParts.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkShared.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestUtil.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +193,45 @@ TEST_F(SkSkillTest, EquippedMarksFollowTheGrid) {
     EXPECT_TRUE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_EQUIPPED);
     grid->SetSkillEquipped(Skill(1), false);
     EXPECT_FALSE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_EQUIPPED);
+}
+
+// Putting the skill into a bar slot marks its entry; taking it out clears
+// the mark.
+TEST_F(SkSkillTest, TheEquippedMarkFollowsTheSkillBar) {
+    SkillMgr()->UnlockSkill(Skill(3), 0);
+    MakeEntry(SKILL_SLOT_KIND_STANDARD, 3, 3);
+    const ISkillFrame* entry = CtlInstanceFromFrame<ISkillFrame>(Entry());
+    EXPECT_FALSE(entry->GetFlags() & SKILL_FRAME_FLAG_EQUIPPED);
+    SkillMgr()->SetStandardSlotPalette(CnContextGet()->GetSkillPalette(101), 1);
+    ASSERT_EQ(m_character->GetSkillbar()->GetSlotSkill(1), Skill(3));
+    EXPECT_TRUE(entry->GetFlags() & SKILL_FRAME_FLAG_EQUIPPED);
+    SkillMgr()->SetStandardSlotPalette(nullptr, 1);
+    EXPECT_FALSE(entry->GetFlags() & SKILL_FRAME_FLAG_EQUIPPED);
+}
+
+// Hovering an entry, or the overlay of one the player may buy, opens the
+// skill tool tip of the controlled character's skill.
+TEST_F(SkSkillTest, HoveringOpensTheSkillToolTip) {
+    using Opened = std::pair<const CharClient::CCharacter*, const Content::ISkillDef*>;
+    static std::vector<Opened> s_opened;
+    s_opened.clear();
+    SkillsPageParts parts = SkillsPageGetParts();
+    parts.openSkillTip = [](uint32_t parent, uint32_t childCode, CharClient::CCharacter* character,
+                            const Content::ISkillDef* skillDef) {
+        s_opened.push_back({character, skillDef});
+        return FrameCreate(parent, 0, childCode, FrameDefProc, nullptr);
+    };
+    SkillsPageSetParts(&parts);
+    MakeEntry(SKILL_SLOT_KIND_STANDARD, 3, 3);
+    Hover(Entry(), true);
+    MoveCursor(Overlay(), Entry());
+    EXPECT_NE(FrameGetChild(Entry(), SKILL_FRAME_CHILD_TOOL_TIP), 0u);
+    EXPECT_NE(FrameGetChild(Overlay(), SKILL_LOCKED_CHILD_TOOL_TIP), 0u);
+    const Opened shout{m_character, Skill(3)};
+    EXPECT_EQ(s_opened, (std::vector<Opened>{shout, shout}));
+    MoveCursor(m_parent, Overlay());
+    EXPECT_EQ(FrameGetChild(Overlay(), SKILL_LOCKED_CHILD_TOOL_TIP), 0u) << "leaving closes it";
+    SkillsPageSetParts(nullptr);
 }
 
 TEST_F(SkSkillTest, AnEntryIsSetOnceAndOnlyWeaponEntriesBecomeTrayEntries) {
