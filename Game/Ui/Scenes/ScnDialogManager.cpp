@@ -202,6 +202,7 @@ void CDialogManager::RegisterKeys() {
         FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_GUILD, FRAME_KEY_ANY_MODIFIERS);
     }
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_SKILLS, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_WINDOW, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
 }
@@ -217,14 +218,8 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
             return 0;
         dialogs->ToggleWvwGameScore();
         return 1;
-    case DIALOG_CONTROL_HERO:
-        if (PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB) == DIALOG_HERO_KEY_PAGE) {
-            dialogs->ToggleHero();
-            return 1;
-        }
-        PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, DIALOG_HERO_KEY_PAGE);
-        dialogs->OpenHero();
-        return 1;
+    case DIALOG_CONTROL_HERO: ToggleHeroOnTab(DIALOG_HERO_KEY_PAGE); return 1;
+    case DIALOG_CONTROL_HERO_SKILLS: ToggleHeroOnTab(DIALOG_HERO_SKILLS_KEY_PAGE); return 1;
     case DIALOG_CONTROL_HERO_WINDOW:
         if (!dialogs->IsDialogOpen(DIALOG_ID_HERO))
             PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 0);
@@ -234,6 +229,16 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;
     default: return 0;
     }
+}
+
+void CDialogManager::ToggleHeroOnTab(int32_t tab) {
+    CDialogMgr* dialogs = UiDialogMgr();
+    if (PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB) == tab) {
+        dialogs->ToggleHero();
+        return;
+    }
+    PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, tab);
+    dialogs->OpenHero();
 }
 
 void CDialogManager::Layout(const FrameRect& rect) {

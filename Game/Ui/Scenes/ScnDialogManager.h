@@ -91,12 +91,16 @@ enum : uint32_t {
     // The hero window's own key: it opens on the equipment tab, or closes.
     DIALOG_CONTROL_HERO_WINDOW = 157,
     DIALOG_CONTROL_INVENTORY = 158,
+    // The hero window's skills key: it opens on the skills and traits tab.
+    DIALOG_CONTROL_HERO_SKILLS = 160,
     DIALOG_CONTROL_WVW_SCORE = 161,
     DIALOG_CONTROL_HERO = 163,
     DIALOG_CONTROL_KENNEL = 172,
 };
 // The hero window's page that the hero key opens.
 inline constexpr int32_t DIALOG_HERO_KEY_PAGE = 2;
+// The hero window's page that the skills key opens.
+inline constexpr int32_t DIALOG_HERO_SKILLS_KEY_PAGE = 1;
 // The kennel's equip slots; a pet's rename names one below.
 inline constexpr uint32_t CHAR_KENNEL_RANGER_PET_EQUIP_SLOTS = 4;
 
@@ -127,6 +131,9 @@ public:
     void RegisterKeys();
     // 1 when the game control was the creator's.
     uint32_t OnKey(uint32_t control, uint32_t modifier);
+    // A tab key of the hero window: closes the window shown on that tab,
+    // else shows the tab (opening the window).
+    void ToggleHeroOnTab(int32_t tab);
     // The scene's safe rectangle: the dialog area; places the dialogs that
     // follow it.
     void Layout(const FrameRect& rect);
