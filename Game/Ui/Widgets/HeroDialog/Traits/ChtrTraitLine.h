@@ -137,13 +137,17 @@ public:
     void OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) override;
     // IProgressNotify
     void OnProgressChanged(const Content::IProgressDef* def) override;
+    // ICtlTextNotify: the line's texts report nothing it needs.
+    void OnTextMouse(uint32_t childCode, const CtlTextMouseMsg& msg) override;
+    void OnTextHover(uint32_t childCode, const CtlTextHoverMsg& msg) override;
+    void OnTextEdited(uint32_t childCode, TFArray<char16_t>* text) override;
+    void OnTextReplaced(uint32_t childCode, uint32_t key) override;
 
 private:
     void Build();
     void BuildSlots();
     void DestroyChildren() const;
     void Unbind();
-    CharClient::CTraitMgr* TraitMgr() const;
     uint32_t LinePoints() const;
     FrameRect BandRect() const;
     void UpdateModifiers() const;

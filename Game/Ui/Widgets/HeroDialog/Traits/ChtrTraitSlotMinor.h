@@ -7,7 +7,6 @@
 // SetTrait. Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
 
@@ -45,8 +44,7 @@ protected:
 };
 
 class CTraitSlotMinor final : public TFrame<CTraitSlotMinor, ITraitSlotMinor>,
-                              public CharClient::ITraitMgrNotify,
-                              public ICtlTextNotify {
+                              public CharClient::ITraitMgrNotify {
 public:
     ~CTraitSlotMinor();
     void OnCreate(const void*);
