@@ -140,8 +140,7 @@ void CCharacterTraitsPage::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) 
     ASSERTMSG(traitMgr == m_traitMgr, "traitMgr == m_character->GetPlayer()->GetTraitMgr()");
     if (traitMgr != m_traitMgr)
         return;
-    // The manager lets go of its listeners itself.
-    m_traitMgr = nullptr;
+    // Every listener leaves the manager during the call.
     Forget();
 }
 

@@ -117,6 +117,10 @@ bool ChtrSlotDiamondContains(float x, float y, float w, float h) {
     return true;
 }
 
+uint32_t ChtrLockedTierTextId(uint32_t characterLevel, uint32_t tierLevel) {
+    return characterLevel < tierLevel ? CHTR_TEXT_TIER_LEVEL : CHTR_TEXT_TIER_PROGRESS;
+}
+
 uint32_t ChtrCharacterTier(CharClient::CCharacter* character) {
     return TraitGetUnlockedTier(character);
 }

@@ -21,6 +21,8 @@ enum : uint32_t {
     CHTR_TEXT_EMPTY = 49800,
     CHTR_TIER_FIRST = 1,
     CHTR_TIER_LAST = 3,
+    CHTR_TEXT_TIER_LEVEL = 191363,
+    CHTR_TEXT_TIER_PROGRESS = 191364,
 };
 
 // The band art: 1024 x 128 artwork whose band is the part CHTR_BAND_IN_ART.
@@ -52,6 +54,10 @@ uint32_t ChtrMajorUnlockPoint(uint32_t majorIndex);
 // Whether a point in frame coordinates (from the bottom-left corner) of a
 // w x h major slot lies within its diamond (edges count as inside).
 bool ChtrSlotDiamondContains(float x, float y, float w, float h);
+// The hover text of a tier above the character's: the missing level
+// (191363) while the character is below the tier's level, else the missing
+// progress (191364).
+uint32_t ChtrLockedTierTextId(uint32_t characterLevel, uint32_t tierLevel);
 // The character's trait tier (0..3).
 uint32_t ChtrCharacterTier(CharClient::CCharacter* character);
 // The Warning line of a line type without band art.

@@ -6,6 +6,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Traits/ChtrRules.h"
 
 #include "Game/Ui/Widgets/HeroDialog/Traits/ChtrTestUtil.h"
+#include "Game/Ui/Widgets/HeroDialog/Traits/ChtrTraitLine.h"
 #include "Game/Ui/Widgets/HeroDialog/Traits/ChtrTraitSlotMajor.h"
 #include "Tests/AssertCatcher.h"
 
@@ -90,6 +91,26 @@ TEST(ChtrRulesTest, AMajorSlotChangesOnlyWithoutAnyLock) {
     for (const auto& c : cases)
         EXPECT_EQ(ChtrMajorSlotUsable(c.locked, c.stateLocked, c.pvpMap, c.pvpLocked), c.usable)
             << c.locked << c.stateLocked << c.pvpMap << c.pvpLocked;
+}
+
+TEST(ChtrRulesTest, ALockedTierNamesTheMissingLevelOrTheMissingProgress) {
+    EXPECT_EQ(ChtrLockedTierTextId(20, 30), uint32_t(CHTR_TEXT_TIER_LEVEL));
+    EXPECT_EQ(ChtrLockedTierTextId(29, 30), uint32_t(CHTR_TEXT_TIER_LEVEL));
+    EXPECT_EQ(ChtrLockedTierTextId(30, 30), uint32_t(CHTR_TEXT_TIER_PROGRESS));
+    EXPECT_EQ(ChtrLockedTierTextId(80, 60), uint32_t(CHTR_TEXT_TIER_PROGRESS));
+}
+
+// Glow codes run 4008 .. 5007 and wrap.
+TEST(ChtrRulesTest, GlowCodesWrapAfterAThousand) {
+    EXPECT_EQ(ChtrGlowChildCode(0), 4008u);
+    EXPECT_EQ(ChtrGlowChildCode(999), 5007u);
+    EXPECT_EQ(ChtrGlowChildCode(1000), 4008u);
+    const Vec2 start = ChtrGlowValues(0), middle = ChtrGlowValues(0.3f), end = ChtrGlowValues(2.25f);
+    EXPECT_FLOAT_EQ(start.x, 0);
+    EXPECT_FLOAT_EQ(middle.x, 0.6f);
+    EXPECT_FLOAT_EQ(middle.y, 0.025f);
+    EXPECT_FLOAT_EQ(end.x, 1);
+    EXPECT_FLOAT_EQ(end.y, 1);
 }
 
 using ChtrUnlockPointTest = ChtrTestWorld;

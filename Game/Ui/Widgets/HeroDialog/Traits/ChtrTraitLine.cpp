@@ -107,8 +107,9 @@ void CTraitLine::Unbind() {
         DestroyChildren();
     if (CharClient::CCoreStats* stats = m_character->GetCoreStats())
         stats->RemoveNotify(this);
-    if (CharClient::CPlayer* player = m_character->GetPlayer())
-        player->GetProgressMgr()->RemoveNotify(this);
+    if (m_progressMgr)
+        m_progressMgr->RemoveNotify(this);
+    m_progressMgr = nullptr;
     if (m_traitMgr)
         m_traitMgr->RemoveNotify(this);
     m_traitMgr = nullptr;
@@ -142,7 +143,8 @@ void CTraitLine::SetTraitLine(const Content::IProfessionTraitLine* traitLine, Ch
     m_traitLine = traitLine;
     m_traitMgr = traitMgr;
     character->GetCoreStats()->AddNotify(this);
-    character->GetPlayer()->GetProgressMgr()->AddNotify(this);
+    m_progressMgr = character->GetPlayer()->GetProgressMgr();
+    m_progressMgr->AddNotify(this);
     traitMgr->AddNotify(this);
     Build();
 }
@@ -334,12 +336,12 @@ void CTraitLine::UpdateToolTip() const {
     const uint32_t level = ConstCharTraitTierGetCharacterLevel(m_hoverTier);
     const char16_t* tierName = ConstCharTraitTierGetName(m_hoverTier);
     const char16_t* profession = CharProfessionGetName(m_character->GetCoreStats()->GetProfession());
+    const uint32_t textId = ChtrLockedTierTextId(m_character->GetCoreStats()->GetLevel(), level);
     const char16_t* text =
-        m_character->GetCoreStats()->GetLevel() < level
-            ? TextFormat(CHTR_LINE_TEXT_TIER_LEVEL, TEXT_PARAM_SEGMENT1, tierName, CHTR_TEXT_PARAM_SEGMENT2, profession,
+        textId == CHTR_TEXT_TIER_LEVEL
+            ? TextFormat(textId, TEXT_PARAM_SEGMENT1, tierName, CHTR_TEXT_PARAM_SEGMENT2, profession,
                          TEXT_PARAM_NUMERIC1, level, TEXT_PARAM_END)
-            : TextFormat(CHTR_LINE_TEXT_TIER_PROGRESS, TEXT_PARAM_SEGMENT1, tierName, CHTR_TEXT_PARAM_SEGMENT2, profession,
-                         TEXT_PARAM_END);
+            : TextFormat(textId, TEXT_PARAM_SEGMENT1, tierName, CHTR_TEXT_PARAM_SEGMENT2, profession, TEXT_PARAM_END);
     CtlDialogCreateToolTipCoded(self, CHTR_LINE_CHILD_TOOLTIP, text);
 }
 
@@ -379,13 +381,13 @@ void CTraitLine::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) {
     ASSERTMSG(traitMgr == m_traitMgr, "m_character->GetPlayer()->GetTraitMgr() == traitMgr");
     if (traitMgr != m_traitMgr)
         return;
-    // The manager lets go of its listeners itself.
-    m_traitMgr = nullptr;
+    // Every listener leaves the manager during the call.
     SetTraitLine(nullptr, nullptr);
 }
 
 void CTraitLine::OnProgressChanged(const Content::IProgressDef* def) {
-    if (!m_character || !def || def != ConstCharGetTraitTierUnlockProgress())
+    // A change of an unnamed entry may be the tier progress too.
+    if (!m_character || (def && def != ConstCharGetTraitTierUnlockProgress()))
         return;
     UpdateTierNames();
     UpdateAddPoint();

@@ -67,8 +67,6 @@ enum : uint32_t {
     CHTR_LINE_TEXT_NEXT_TIER = 192444,
     CHTR_LINE_TEXT_ADD = 60817,
     CHTR_LINE_TEXT_JOIN = 191157,
-    CHTR_LINE_TEXT_TIER_LEVEL = 191363,
-    CHTR_LINE_TEXT_TIER_PROGRESS = 191364,
     CHTR_LINE_TEXT_STYLE_POINTS = 7,
     CHTR_LINE_TEXT_STYLE_TIER = 3,
     CHTR_LINE_TEXT_STYLE_NAME = 5,
@@ -161,6 +159,7 @@ private:
 
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CTraitMgr* m_traitMgr = nullptr;
+    CharClient::CProgressMgr* m_progressMgr = nullptr;
     const Content::IProfessionTraitLine* m_traitLine = nullptr;
     uint32_t m_hoverTier = 0;
     bool m_showTierNames = false;

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Services/File3/File.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Mission/MsCli.h"
@@ -98,8 +99,11 @@ void CTraitSlotMajor::Build() {
                                             const_cast<CtlBtnIconSet*>(&icons))) {
         FrameSetLayer(button, CHTR_MAJOR_BUTTON_LAYER);
         CtlBtnIconSetText(button, TextGetCoded(CHTR_MAJOR_TEXT_BUTTON));
-        const CUiArtName cursor(CHTR_MAJOR_ART_CURSOR);
-        FrameSetCursorArt(button, cursor.Get(), {0, 0});
+        // The cursor's art loads at once, from the game data.
+        if (FileArchiveGetDefault()) {
+            const CUiArtName cursor(CHTR_MAJOR_ART_CURSOR);
+            FrameSetCursorArt(button, cursor.Get(), {0, 0});
+        }
         FrameSetCustomOpacity(button, true);
     }
     ChtrSlotCreateImage(self, CHTR_MAJOR_CHILD_IMAGE);
@@ -224,8 +228,7 @@ void CTraitSlotMajor::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) {
     ASSERTMSG(traitMgr == m_traitMgr, "m_character->GetPlayer()->GetTraitMgr() == traitMgr");
     if (traitMgr != m_traitMgr)
         return;
-    // The manager lets go of its listeners itself.
-    m_traitMgr = nullptr;
+    // Every listener leaves the manager during the call.
     SetSlot(nullptr, nullptr, -1);
 }
 

@@ -102,8 +102,7 @@ void CTraitSlotMinor::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) {
     ASSERTMSG(traitMgr == m_traitMgr, "m_character->GetPlayer()->GetTraitMgr() == traitMgr");
     if (traitMgr != m_traitMgr)
         return;
-    // The manager lets go of its listeners itself.
-    m_traitMgr = nullptr;
+    // Every listener leaves the manager during the call.
     SetTrait(nullptr, -1, nullptr);
 }
 
