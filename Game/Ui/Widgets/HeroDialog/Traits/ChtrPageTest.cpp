@@ -169,6 +169,33 @@ TEST_F(ChtrLineTest, SlotsFollowThePointTrack) {
     EXPECT_NE(Child(CHTR_LINE_CHILD_MAJOR_FIRST), 0u);
 }
 
+// The point that unlocks a slot flashes it, and only that slot; a slot
+// beyond the character's tier shows its unlock point dark.
+TEST_F(ChtrLineTest, TheUnlockingPointFlashesItsSlot) {
+    Bind();
+    const auto flashing = [this](uint32_t slotCode, uint32_t flashCode) {
+        return FrameGetChild(Child(slotCode), flashCode) != 0;
+    };
+    SetPoints(14);
+    SetPoints(15);
+    EXPECT_TRUE(flashing(CHTR_LINE_CHILD_MINOR_FIRST + 1, CHTR_MINOR_CHILD_ATTENTION));
+    EXPECT_FALSE(flashing(CHTR_LINE_CHILD_MINOR_FIRST, CHTR_MINOR_CHILD_ATTENTION));
+    EXPECT_FALSE(flashing(CHTR_LINE_CHILD_MAJOR_FIRST, CHTR_MAJOR_CHILD_ATTENTION));
+    SetPoints(30);
+    EXPECT_TRUE(flashing(CHTR_LINE_CHILD_MAJOR_FIRST + 2, CHTR_MAJOR_CHILD_ATTENTION));
+    EXPECT_FALSE(flashing(CHTR_LINE_CHILD_MAJOR_FIRST + 1, CHTR_MAJOR_CHILD_ATTENTION));
+
+    SetTier(1);
+    SetPoints(0);
+    const auto image = [this](uint32_t slotCode, uint32_t imageCode) {
+        return CtlInstanceFromFrame<Ui::ITraitImage>(FrameGetChild(Child(slotCode), imageCode));
+    };
+    EXPECT_FALSE(image(CHTR_LINE_CHILD_MAJOR_FIRST, CHTR_MAJOR_CHILD_IMAGE)->GetFlags() & TRAIT_IMAGE_FLAG_COUNT_DARK);
+    EXPECT_TRUE(image(CHTR_LINE_CHILD_MAJOR_FIRST + 1, CHTR_MAJOR_CHILD_IMAGE)->GetFlags() & TRAIT_IMAGE_FLAG_COUNT_DARK);
+    EXPECT_TRUE(image(CHTR_LINE_CHILD_MINOR_FIRST + 1, CHTR_MINOR_CHILD_IMAGE)->GetFlags() & TRAIT_IMAGE_FLAG_COUNT_DARK);
+    EXPECT_GT(image(CHTR_LINE_CHILD_MINOR_FIRST, CHTR_MINOR_CHILD_IMAGE)->GetLockedValue(), 0.0f);
+}
+
 // A line type without band art: the band is drawn without it, the name
 // is the empty text; a point that gives nothing leaves the label empty.
 // Each says so in a Warning line, and nothing asserts.
