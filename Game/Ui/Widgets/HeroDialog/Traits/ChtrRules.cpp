@@ -45,6 +45,7 @@ bool ChtrTierSpan(uint32_t tierIndex, float* start, float* end) {
     return true;
 }
 
+// The smallest point count of the track whose slot count reaches index + 1.
 uint32_t ChtrUnlockPoint(uint32_t index, uint32_t (*countForPoints)(uint32_t)) {
     const uint32_t cap = ConstCharTraitGetMaxTraitPointsPerLine(CHTR_TIER_LAST);
     for (uint32_t h = 1; h <= cap; ++h)
@@ -95,6 +96,17 @@ uint32_t ChtrMinorUnlockPoint(uint32_t minorIndex) {
 
 uint32_t ChtrMajorUnlockPoint(uint32_t majorIndex) {
     return ChtrUnlockPoint(majorIndex, ConstCharTraitMajorSlotsForPoints);
+}
+
+void ChtrWalkPointTrack(const std::function<void(bool major, uint32_t index)>& visit) {
+    const uint32_t cap = ConstCharTraitGetMaxTraitPointsPerLine(CHTR_TIER_LAST);
+    uint32_t minor = 0, major = 0;
+    for (uint32_t h = 1; h <= cap; ++h) {
+        if (minor < ConstCharTraitMinorSlotsForPoints(h))
+            visit(false, minor++);
+        if (major < ConstCharTraitMajorSlotsForPoints(h))
+            visit(true, major++);
+    }
 }
 
 bool ChtrSlotDiamondContains(float x, float y, float w, float h) {

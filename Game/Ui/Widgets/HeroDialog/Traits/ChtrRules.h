@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace CharClient {
 class CCharacter;
@@ -51,6 +52,9 @@ FrameRect ChtrTierTextureRect(uint32_t tierIndex);
 // that opens minor trait index + 1, or major slot index + 1; 0 when none.
 uint32_t ChtrMinorUnlockPoint(uint32_t minorIndex);
 uint32_t ChtrMajorUnlockPoint(uint32_t majorIndex);
+// The slots of a line's point track in point order (1 .. the last tier's
+// cap): visit(false, i) for minor trait i, visit(true, j) for major slot j.
+void ChtrWalkPointTrack(const std::function<void(bool major, uint32_t index)>& visit);
 // Whether a point in frame coordinates (from the bottom-left corner) of a
 // w x h major slot lies within its diamond (edges count as inside).
 bool ChtrSlotDiamondContains(float x, float y, float w, float h);

@@ -212,28 +212,24 @@ void CTraitLine::Build() {
 
 void CTraitLine::BuildSlots() {
     const uint32_t self = ThisFrame();
-    const uint32_t cap = ConstCharTraitGetMaxTraitPointsPerLine(CHTR_TIER_LAST);
-    uint32_t minor = 0, major = 0;
-    for (uint32_t h = 1; h <= cap; ++h) {
-        if (minor < ConstCharTraitMinorSlotsForPoints(h)) {
-            if (minor < m_traitLine->GetMinorTraitCount()) {
-                const uint32_t slot =
-                    FrameCreate(self, CHTR_SLOT_STYLE, CHTR_LINE_CHILD_MINOR_FIRST + minor, ChtrTraitSlotMinorProc, nullptr);
-                FrameSetLayer(slot, int32_t(CHTR_LINE_LAYER_MINOR_FIRST + minor));
-                if (ITraitSlotMinor* minorSlot = slot ? CtlInstanceFromFrame<ITraitSlotMinor>(slot) : nullptr)
-                    minorSlot->SetTrait(m_traitLine, int32_t(minor), m_character);
-            }
-            ++minor;
-        }
-        if (major < ConstCharTraitMajorSlotsForPoints(h)) {
+    ChtrWalkPointTrack([&](bool major, uint32_t index) {
+        if (major) {
             const uint32_t slot =
-                FrameCreate(self, CHTR_SLOT_STYLE, CHTR_LINE_CHILD_MAJOR_FIRST + major, ChtrTraitSlotMajorProc, nullptr);
-            FrameSetLayer(slot, int32_t(CHTR_LINE_LAYER_MAJOR_FIRST + major));
+                FrameCreate(self, CHTR_SLOT_STYLE, CHTR_LINE_CHILD_MAJOR_FIRST + index, ChtrTraitSlotMajorProc, nullptr);
+            FrameSetLayer(slot, int32_t(CHTR_LINE_LAYER_MAJOR_FIRST + index));
             if (ITraitSlotMajor* majorSlot = slot ? CtlInstanceFromFrame<ITraitSlotMajor>(slot) : nullptr)
-                majorSlot->SetSlot(m_character, m_traitLine, int32_t(major));
-            ++major;
+                majorSlot->SetSlot(m_character, m_traitLine, int32_t(index));
+            return;
         }
-    }
+        // A line with fewer minor traits than its track leaves gaps.
+        if (index >= m_traitLine->GetMinorTraitCount())
+            return;
+        const uint32_t slot =
+            FrameCreate(self, CHTR_SLOT_STYLE, CHTR_LINE_CHILD_MINOR_FIRST + index, ChtrTraitSlotMinorProc, nullptr);
+        FrameSetLayer(slot, int32_t(CHTR_LINE_LAYER_MINOR_FIRST + index));
+        if (ITraitSlotMinor* minorSlot = slot ? CtlInstanceFromFrame<ITraitSlotMinor>(slot) : nullptr)
+            minorSlot->SetTrait(m_traitLine, int32_t(index), m_character);
+    });
 }
 
 void CTraitLine::UpdateModifiers() const {
@@ -457,31 +453,27 @@ void CTraitLine::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void
 
 void CTraitLine::LayOutSlots(const FrameRect& band) const {
     const float middle = (band.y0 + band.y1) * 0.5f;
-    const uint32_t cap = ConstCharTraitGetMaxTraitPointsPerLine(CHTR_TIER_LAST);
     float x = band.x0 + CHTR_LINE_SLOTS_START;
-    uint32_t minor = 0, major = 0;
     const auto place = [middle](uint32_t slot, float left, float width) {
         const Vec2 native = FrameGetNativeSize(slot);
         const float height = native.x > 0 ? width * native.y / native.x : width;
         FrameSetPosAndSize(slot, {left, middle - height * 0.5f}, {width, height});
     };
-    for (uint32_t h = 1; h <= cap; ++h) {
-        if (minor < ConstCharTraitMinorSlotsForPoints(h)) {
-            if (const uint32_t slot = GetChildFrame(CHTR_LINE_CHILD_MINOR_FIRST + minor)) {
-                x += CHTR_LINE_MINOR_SIDE;
-                place(slot, x, CHTR_LINE_MINOR_SIDE);
-                x += CHTR_LINE_MINOR_SIDE;
-            }
-            ++minor;
-        }
-        if (major < ConstCharTraitMajorSlotsForPoints(h)) {
+    ChtrWalkPointTrack([&](bool major, uint32_t index) {
+        if (major) {
             x += CHTR_LINE_MAJOR_GAP;
-            if (const uint32_t slot = GetChildFrame(CHTR_LINE_CHILD_MAJOR_FIRST + major))
+            if (const uint32_t slot = GetChildFrame(CHTR_LINE_CHILD_MAJOR_FIRST + index))
                 place(slot, x, CHTR_LINE_MAJOR_SIDE);
             x += CHTR_LINE_MAJOR_SIDE;
-            ++major;
+            return;
         }
-    }
+        // A minor trait the line lacks takes no room.
+        if (const uint32_t slot = GetChildFrame(CHTR_LINE_CHILD_MINOR_FIRST + index)) {
+            x += CHTR_LINE_MINOR_SIDE;
+            place(slot, x, CHTR_LINE_MINOR_SIDE);
+            x += CHTR_LINE_MINOR_SIDE;
+        }
+    });
 }
 
 void CTraitLine::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
