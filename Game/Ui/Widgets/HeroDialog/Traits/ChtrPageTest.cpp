@@ -321,6 +321,26 @@ TEST_F(ChtrMajorSlotTest, TheEmptyEntryClosesTheSelectorAndSendsNothing) {
     EXPECT_EQ(Selector(), 0u);
 }
 
+// Only the slot's diamond takes the pointer; a press inside presses the
+// slot button, which opens the selector.
+TEST_F(ChtrMajorSlotTest, TheDiamondTakesThePointerAndAPressOpensTheSelector) {
+    Advance(0.016f);
+    const Vec2 size = FrameGetSize(SlotFrame());
+    ASSERT_EQ(size.x, 50.0f);
+    const struct {
+        float x, y;
+        uint32_t inside;
+    } cases[] = {{size.x * 0.5f, size.y * 0.5f, 1}, {0, 0, 0}, {size.x, size.y, 0}};
+    for (const auto& c : cases) {
+        uint32_t answer = 1;
+        FrameHitTestMsg msg = {c.x, c.y, size.x, size.y, &answer};
+        FrameDeliver(FrameIdGet(SlotFrame()), FRAME_MSG_HIT_TEST, &msg, nullptr);
+        EXPECT_EQ(answer, c.inside) << c.x << ", " << c.y;
+    }
+    Press(SlotFrame());
+    EXPECT_NE(Selector(), 0u);
+}
+
 // A chosen trait goes to the server as the slot's choice; the slot shows
 // it when the server answers.
 TEST_F(ChtrMajorSlotTest, AChosenTraitIsRequestedAndShownOnceAnswered) {
