@@ -3,6 +3,7 @@
 namespace {
 
 bool s_pvpCliInPvp = false;
+bool s_pvpCliStateLocked = false;
 
 }  // namespace
 
@@ -12,4 +13,12 @@ bool PvpCliIsInPvp() {
 
 void PvpCliSetInPvp(bool inPvp) {
     s_pvpCliInPvp = inPvp;
+}
+
+bool PvpCliIsStateLocked() {
+    return s_pvpCliStateLocked;
+}
+
+void PvpCliSetStateLocked(bool locked) {
+    s_pvpCliStateLocked = locked;
 }

@@ -6,3 +6,7 @@
 // Whether the player is in competitive play.
 bool PvpCliIsInPvp();
 void PvpCliSetInPvp(bool inPvp);
+// Whether the competitive match holds its players' builds (the state
+// lock); false until the competitive client sets it.
+bool PvpCliIsStateLocked();
+void PvpCliSetStateLocked(bool locked);
