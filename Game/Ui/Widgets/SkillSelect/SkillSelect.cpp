@@ -7,16 +7,18 @@
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillTip.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 
-bool SkillSelectIsUsableHere(const Content::ISkillDef* skillDef, CharClient::CCharacter* character) {
-    if (!skillDef)
-        return false;
+uint32_t SkillSelectCharacterLocale(CharClient::CCharacter* character) {
     const CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
-    const uint32_t locale = skillbar ? skillbar->GetSkillMode() : uint32_t{CharClient::CHAR_LOCALE_LAND};
-    return ConstCharSkillIsUsableInLocale(skillDef, locale);
+    return skillbar ? skillbar->GetSkillMode() : uint32_t{CHAR_LOCALE_LAND};
+}
+
+bool SkillSelectIsUsableHere(const Content::ISkillDef* skillDef, CharClient::CCharacter* character) {
+    return skillDef && ConstCharSkillIsUsableInLocale(skillDef, SkillSelectCharacterLocale(character));
 }
 
 bool SkillSelectPressChooses(uint32_t button, bool blocked) {
@@ -33,7 +35,7 @@ struct SkillEntryInit {
     const Content::ISkillDef* skillDef;
     uint32_t value;
     bool dim;
-    bool variant;
+    bool locked;
 };
 
 class ISkillEntry {
@@ -83,8 +85,9 @@ public:
             return;
         // The icon's shade is the cell's grey look: a dimmed cell, or a
         // skill the surroundings forbid.
-        image->SetEnergyNeeded(init.dim || !SkillSelectIsUsableHere(m_skillDef, m_character));
-        image->SetSkill(m_skillDef, init.variant);
+        image->SetEnergyNeeded(init.dim || (m_skillDef && !SkillSelectIsUsableHere(m_skillDef, m_character)));
+        image->SetLocked(init.locked);
+        image->SetSkill(m_skillDef, SkillSelectCharacterLocale(m_character) == CHAR_LOCALE_UNDERWATER);
     }
     const Content::ISkillDef* GetSkill() const override { return m_skillDef; }
     uint32_t GetValue() const override { return m_value; }
@@ -128,9 +131,10 @@ public:
     }
 
     void AddEntry(const Content::ISkillDef* skillDef, CharClient::CCharacter* character, uint32_t value, bool dim,
-                  bool variant, bool isCurrent) override {
-        if (!skillDef || !character) {
-            LogMsg(LOG_SEVERITY_ERROR, "Skill select: entry without a %s refused", skillDef ? "character" : "skill");
+                  bool locked, bool isCurrent) override {
+        if (!character) {
+            LogMsg(LOG_SEVERITY_ERROR, "Skill select: entry of skill %u without a character refused",
+                   skillDef ? skillDef->GetDataId() : 0u);
             return;
         }
         Ui::IGridSelect* select = Grid(GetChildFrame(SKILL_SELECT_CHILD_GRID));
@@ -141,7 +145,7 @@ public:
             return;
         ++m_entryCount;
         if (ISkillEntry* entry = CtlInstanceFromFrame<ISkillEntry>(cell))
-            entry->Init({character, skillDef, value, dim && !isCurrent, variant});
+            entry->Init({character, skillDef, value, dim && !isCurrent, locked});
     }
     void SetTitle(const char16_t* title) override {
         if (Ui::IGridSelect* select = Grid(GetChildFrame(SKILL_SELECT_CHILD_GRID)))

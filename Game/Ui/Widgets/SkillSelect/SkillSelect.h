@@ -45,11 +45,12 @@ public:
 
     // Adds a cell of the skill for the character with the owner's value.
     // A dimmed cell shows shaded; the current cell is never dimmed, and a
-    // second current cell is refused by the grid (asserted, not added).
-    // variant picks the skill's variant icon. A null skill or character is
-    // refused with an Error line.
+    // second current cell is refused by the grid (asserted, not added). A
+    // locked cell shows the skill's lock. A null skill is the empty cell
+    // (choosing it tells a null skill); a null character is refused with an
+    // Error line.
     virtual void AddEntry(const Content::ISkillDef* skillDef, CharClient::CCharacter* character, uint32_t value,
-                          bool dim, bool variant, bool isCurrent) = 0;
+                          bool dim, bool locked, bool isCurrent) = 0;
     // The grid's heading (a coded text); null removes it.
     virtual void SetTitle(const char16_t* title) = 0;
     // The number of cells added so far.
@@ -79,6 +80,9 @@ enum : uint32_t {
 // ConstCharSkillIsUsableInLocale reads the skill's flags); a character
 // without a skill bar counts as on land. False for a null skill.
 bool SkillSelectIsUsableHere(const Content::ISkillDef* skillDef, CharClient::CCharacter* character);
+// The character's surroundings as its skill bar reads them
+// (CHAR_LOCALE_...); land without a character or skill bar.
+uint32_t SkillSelectCharacterLocale(CharClient::CCharacter* character);
 // Whether a press of the button on a cell chooses it: the left button on a
 // cell that is not blocked.
 bool SkillSelectPressChooses(uint32_t button, bool blocked);
