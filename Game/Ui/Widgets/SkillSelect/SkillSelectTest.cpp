@@ -45,7 +45,7 @@ protected:
                         ContentFixture::FixtureDoc(
                             "Test.Select",
                             "<SkillDef Name='Land' DataId='1' Type='Ability' Flags='Terrestrial'><Ability/></SkillDef>"
-                            "<SkillDef Name='Both' DataId='2' Type='Ability' Flags='Terrestrial,Aquatic'><Ability/>"
+                            "<SkillDef Name='Both' DataId='2' Type='Ability' Flags='Terrestrial Aquatic'><Ability/>"
                             "</SkillDef><SkillDef Name='Water' DataId='3' Type='Ability' Flags='Aquatic'><Ability/>"
                             "</SkillDef>"));
         m_pool = ContentFixture::FixtureParseSchema(m_documents);
