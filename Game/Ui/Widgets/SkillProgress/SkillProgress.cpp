@@ -84,6 +84,10 @@ namespace {
 
 using Def = CharClient::ICharacterNotify::Def;
 
+// The segment styles of a cast and of a channelled part.
+constexpr uint32_t SKP_STYLE_CAST = 5;
+constexpr uint32_t SKP_STYLE_CHANNEL = 0;
+
 const Content::ISkillDef* SkpSkillOf(Def def) {
     return static_cast<const Content::ISkillDef*>(def);
 }
@@ -108,7 +112,8 @@ uint32_t SkpCreateSegment(uint32_t bar, uint32_t childCode, int32_t layer, uint3
 
 // What the four bars share: the character they listen to, the one skill
 // use they follow and its timing, the fades, the size. C adds Start (the
-// segments), Stop (what an order's end does to them) and LayOut.
+// segments), OnEnded (what an order's end does to them) and, with more
+// than one segment, LayOut.
 template <class C, class I>
 class TSkpBar : public TFrame<C, I>, public CharClient::ICharacterNotify {
 public:
@@ -192,6 +197,15 @@ protected:
             m_character->RemoveNotify(this);
     }
     uint32_t Segment(uint32_t childCode) const { return this->GetChildFrame(childCode); }
+    // The warm-up's and the gather bar's one segment: it fills the bar and
+    // runs from 0 to the end.
+    void StartSingleSegment(float end) const {
+        SkpCreateSegment(this->ThisFrame(), SKILL_PROGRESS_SEGMENT_MAIN, 0, SKP_STYLE_CAST, {0, end, end}, true);
+    }
+    void LayOut(float width, float height) const {
+        if (const uint32_t segment = Segment(SKILL_PROGRESS_SEGMENT_MAIN))
+            FrameSetRect(segment, {0, 0, width, height});
+    }
     float FadeInTime() const { return SKILL_PROGRESS_FADE_IN; }
     void OnBarTimer(uint32_t) {}
     void OnFinished() { StopTracking(); }
@@ -226,14 +240,7 @@ public:
 // it, the order's finish or end interrupts it.
 class CSkillProgressWarmupFrame final : public TSkpOrderBar<CSkillProgressWarmupFrame> {
 public:
-    void Start() {
-        const float e1 = m_timing.HasExecute1() ? m_timing.GetExecute1() : 0;
-        SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_MAIN, 0, 5, {0, e1, e1}, true);
-    }
-    void LayOut(float width, float height) const {
-        if (const uint32_t segment = Segment(SKILL_PROGRESS_SEGMENT_MAIN))
-            FrameSetRect(segment, {0, 0, width, height});
-    }
+    void Start() const { StartSingleSegment(m_timing.HasExecute1() ? m_timing.GetExecute1() : 0); }
     void OnFinished() { Interrupt(); }
     void OnEnded() { Interrupt(); }
     void OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index, bool) override {
@@ -259,9 +266,10 @@ public:
         m_execute2 = m_timing.HasExecute1() ? m_timing.GetExecute2() : 0;
         m_executeReached = m_execute1 == 0;
         if (!m_executeReached)
-            SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_CAST, 0, 5, {0, m_execute1, m_execute2}, true);
-        SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_MAIN, 1, 0, {m_execute1, m_execute2, m_execute2},
-                         m_executeReached);
+            SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_CAST, 0, SKP_STYLE_CAST, {0, m_execute1, m_execute2},
+                             true);
+        SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_MAIN, 1, SKP_STYLE_CHANNEL,
+                         {m_execute1, m_execute2, m_execute2}, m_executeReached);
     }
     void LayOut(float width, float height) const {
         const float c = m_execute2 > 0 ? m_execute1 / m_execute2 * width : 0;
@@ -384,15 +392,9 @@ public:
         Unsubscribe();
         Subscribe(character);
     }
-    void Start() {
-        const float end = m_timing.HasExecute1()
-                              ? m_timing.GetExecute1()
-                              : m_timing.introTime + m_timing.loopTimeMax + m_timing.outroTime;
-        SkpCreateSegment(ThisFrame(), SKILL_PROGRESS_SEGMENT_MAIN, 0, 5, {0, end, end}, true);
-    }
-    void LayOut(float width, float height) const {
-        if (const uint32_t segment = Segment(SKILL_PROGRESS_SEGMENT_MAIN))
-            FrameSetRect(segment, {0, 0, width, height});
+    void Start() const {
+        StartSingleSegment(m_timing.HasExecute1() ? m_timing.GetExecute1()
+                                                  : m_timing.introTime + m_timing.loopTimeMax + m_timing.outroTime);
     }
     void OnFinished() { LetGo(); }
     void OnEnded() { LetGo(); }
