@@ -116,7 +116,7 @@ class CSkillSelect final : public TFrame<CSkillSelect, Ui::ISkillSelect>, public
 public:
     void OnCreate(const void*) {
         const uint32_t grid =
-            FrameCreate(ThisFrame(), uint32_t{SKILL_SELECT_STYLE} | FRAME_STYLE_NOTIFY, SKILL_SELECT_CHILD_GRID, GridSelectProc,
+            FrameCreate(ThisFrame(), SKILL_SELECT_STYLE, SKILL_SELECT_CHILD_GRID, GridSelectProc,
                         static_cast<Ui::IGridSelectNotify*>(this));
         if (Ui::IGridSelect* select = Grid(grid))
             select->SetStyle(SKILL_SELECT_GRID_STYLE);

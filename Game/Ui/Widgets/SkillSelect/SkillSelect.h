@@ -8,8 +8,8 @@
 // the skill's tool tip; only the left button chooses.
 //
 // Owners create it as a child with SkillSelectProc, style
-// SKILL_SELECT_STYLE | FRAME_STYLE_NOTIFY and their ISkillSelectNotify* as
-// the create parameter, place it over the frame the grid unfolds from
+// SKILL_SELECT_STYLE (it holds FRAME_STYLE_NOTIFY) and their
+// ISkillSelectNotify* as the create parameter, place it over the frame the grid unfolds from
 // (its natural size is the current cell's), fill it through
 // CtlInstanceFromFrame<Ui::ISkillSelect> and destroy it after a choice or
 // when it closes. Client context thread only.

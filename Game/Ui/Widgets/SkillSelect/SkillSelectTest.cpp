@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(m_pool, nullptr);
         FrameSystemStart(3);
         m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-        m_select = FrameCreate(0, uint32_t{SKILL_SELECT_STYLE} | FRAME_STYLE_NOTIFY, 1, SkillSelectProc,
+        m_select = FrameCreate(0, SKILL_SELECT_STYLE, 1, SkillSelectProc,
                                static_cast<Ui::ISkillSelectNotify*>(&m_owner));
         FrameSetRect(m_select, {100, 300, 143, 343});
     }
