@@ -29,6 +29,7 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -156,6 +157,7 @@ public:
                       INTERACT_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_TARGET_FRAME, AgentStatusTargetFrameProc, nullptr),
                       GAMEPLAY_TARGET_FRAME_LAYER);
+        CreateSkillProgress();
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
                               GAMEPLAY_AGENT_DEBUG_LAYER);
@@ -360,12 +362,25 @@ private:
             m_controlledCharacter->RemoveNotify(this);
         SetSkillbar(nullptr);
         m_controlledCharacter = character;
+        TellSkillProgress();
         if (!character)
             return;
         character->AddNotify(this);
         SetSkillbar(character->GetSkillbar());
         GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DOWNED, character->IsDowned());
         GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DEAD, character->IsDead());
+    }
+
+    // The skill progress bars follow the controlled character.
+    void CreateSkillProgress() const {
+        const uint32_t root = FrameCreate(ThisFrame(), SKILL_PROGRESS_FRAME_STYLE, SKILL_PROGRESS_SCENE_CHILD,
+                                          SkillProgressRootProc, nullptr);
+        FrameSetLayer(root, SKILL_PROGRESS_SCENE_LAYER);
+        TellSkillProgress();
+    }
+    void TellSkillProgress() const {
+        if (const uint32_t root = FrameGetChild(ThisFrame(), SKILL_PROGRESS_SCENE_CHILD))
+            FrameSendMsg(root, SKILL_PROGRESS_MSG_SET_CHARACTER, m_controlledCharacter, nullptr);
     }
 
     void ApplyFades() {
@@ -389,6 +404,7 @@ private:
         m_downed.Layout(rect);
         GameplayPlaceHud(self, rect);
         GameplayPlaceTargetFrame(self, rect);
+        SkillProgressPlaceRoot(FrameGetChild(self, SKILL_PROGRESS_SCENE_CHILD), rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);

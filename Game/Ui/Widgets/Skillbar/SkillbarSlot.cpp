@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AvSelect.h"
@@ -10,14 +11,20 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliOrderMgr.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
+#include "Game/Ui/Widgets/SkillSelect/SkillSelect.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 
 #include <cmath>
@@ -146,6 +153,26 @@ bool SkillbarSlotSelectEnabled(const SkillbarSlotSelectInput& in) {
     return in.offeredSkills > (in.hasStandardSkill ? 1u : 0u);
 }
 
+std::vector<const Content::ISkillDef*> SkillbarSlotOfferedSkills(CharClient::CCharacter* character,
+                                                                 uint32_t skillbarSlot, bool withLocked) {
+    std::vector<const Content::ISkillDef*> offered;
+    CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    CharClient::CSkillMgr* skillMgr = player ? player->GetSkillMgr() : nullptr;
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!IsStandardSlot(skillbarSlot) || !skillMgr || !stats ||
+        stats->GetLevel() < ConstCharSkillbarSlotGetMinLevel(skillbarSlot))
+        return offered;
+    const uint32_t slotType = ConstCharSkillbarSlotToSkillSlot(skillbarSlot);
+    const uint32_t locale = SkillSelectCharacterLocale(character);
+    const Content::IUnlockableSkill* entry = nullptr;
+    for (uint32_t iterator = 0; skillMgr->GetNextUnlockableSkill(slotType, &entry, nullptr, &iterator);) {
+        const Content::ISkillDef* skill = entry ? entry->GetName() : nullptr;
+        if (skill && ConstCharSkillIsUsableInLocale(skill, locale) && (withLocked || skillMgr->CanUseSkill(skill)))
+            offered.push_back(skill);
+    }
+    return offered;
+}
+
 uint32_t SkillbarSlotClickAction(const SkillbarSlotClickInput& in) {
     if (in.button == SKILLBAR_SLOT_BUTTON_RIGHT) {
         const bool toggles = in.modifiers == SKILLBAR_SLOT_MODIFIER_CTRL &&
@@ -187,6 +214,8 @@ namespace {
 class CSkillbarSlotFrame final : public TFrame<CSkillbarSlotFrame, ISkillbarSlotFrame>,
                                  public CharClient::ICharacterNotify,
                                  public CharClient::ISkillbarNotify,
+                                 public CharClient::ISkillMgrNotify,
+                                 public Ui::ISkillSelectNotify,
                                  public Ui::ISkillImageNotify,
                                  public IPrefNotify {
 public:
@@ -245,6 +274,12 @@ public:
         CharClient::CSkillbar* skillbar = Skillbar();
         if (skillbar && m_slot < CHAR_SKILLBAR_SLOTS && skillbar->IsActivationInputPressed(m_slot))
             skillbar->ReleaseActivationInput(nullptr);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
+        const auto* notify = static_cast<const FrameNotifyMsg*>(param);
+        if (notify && notify->childCode == SKILLBAR_SLOT_CHILD_SELECT_BUTTON && notify->notifyId == SLOT_BUTTON_CLICKED &&
+            m_character && m_slot != SKILLBAR_SLOT_NONE)
+            OpenSelection();
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr&, void*, void*) {
         if (!UsesAnchors() || m_slot == SKILLBAR_SLOT_NONE || SLOT_ANCHORS[m_slot] == SLOT_ANCHOR_NONE)
@@ -310,6 +345,24 @@ public:
         ASSERTMSG(character == m_character, "character == m_character");
         m_skillbar = nullptr;  // the bar took us off its list
     }
+    void OnCoreStatsUpdated(CharClient::CCharacter* character) override {
+        ASSERTMSG(character == m_character, "character == m_character");
+        m_selectDirty = true;
+    }
+    // CharClient::ISkillMgrNotify: the offered skills may change.
+    void OnSkillLocked(CharClient::ISkillMgr*, const Content::ISkillDef*) override { m_selectDirty = true; }
+    void OnSkillUnlocked(CharClient::ISkillMgr*, const Content::ISkillDef*, bool, uint8_t) override {
+        m_selectDirty = true;
+    }
+    void OnSkillMgrDestroyed(CharClient::ISkillMgr*) override { m_skillMgr = nullptr; }
+    // Ui::ISkillSelectNotify. The chooser is inside its cell's press: it
+    // hides now and goes at the next advance.
+    void OnSkillSelected(uint32_t selectFrameId, const Content::ISkillDef* skillDef, uint32_t) override {
+        if (skillDef && m_skillMgr)
+            m_skillMgr->SetSkillbarSlotSkill(skillDef, m_slot);
+        FrameShow(selectFrameId, false);
+        FrameFade(selectFrameId, FRAME_FADE_DESTROY, 0, 0, 0);
+    }
     // Ui::ISkillImageNotify.
     void OnSkillImageFlipped() override { m_flipPending = false; }
     // IPrefNotify.
@@ -359,6 +412,10 @@ private:
         m_character = character;
         if (m_character)
             m_character->AddNotify(this);
+        CharClient::CPlayer* player = m_character ? m_character->GetPlayer() : nullptr;
+        m_skillMgr = player ? player->GetSkillMgr() : nullptr;
+        if (m_skillMgr)
+            m_skillMgr->AddNotify(this);
         Skillbar();
         m_selectDirty = true;
     }
@@ -366,6 +423,9 @@ private:
         if (m_skillbar)
             m_skillbar->RemoveNotify(this);
         m_skillbar = nullptr;
+        if (m_skillMgr)
+            m_skillMgr->RemoveNotify(this);
+        m_skillMgr = nullptr;
         if (m_character && m_character->HasNotify(this))
             m_character->RemoveNotify(this);
     }
@@ -397,18 +457,60 @@ private:
         }
     }
 
-    // The skill manager offers no skills per slot kind yet: the select
-    // button stays disabled until it does.
+    // The select button shows while the manager offers a skill the slot
+    // does not hold.
     void RefreshSelectButton() {
         m_selectDirty = false;
         const uint32_t button = GetChildFrame(SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
         if (!button)
             return;
-        const bool enabled = SkillbarSlotSelectEnabled({m_slot, 0, false, false, false});
+        const uint32_t offered = uint32_t(SkillbarSlotOfferedSkills(m_character, m_slot, true).size());
+        const bool enabled = SkillbarSlotSelectEnabled({m_slot, offered, SlotSkill() != nullptr, false, false});
         FrameEnable(button, enabled);
         FrameShow(button, enabled);
         if (UsesAnchors() && m_slot < CHAR_SKILLBAR_SLOTS && SLOT_ANCHORS[m_slot] == SLOT_ANCHOR_SELECT_OWNER)
             AnchorPointSetFlags(SLOT_ANCHOR_SELECT, enabled ? uint32_t(ANCHOR_POINT_FLAG_USABLE) : 0u);
+    }
+    const Content::ISkillDef* SlotSkill() {
+        CharClient::CSkillbar* skillbar = Skillbar();
+        return skillbar && m_slot < CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkill(m_slot) : nullptr;
+    }
+    // The chooser of the offered skills over the icon (a second click
+    // closes it); with none usable yet the hero window's skills instead.
+    void OpenSelection() {
+        if (IsStandardSlot(m_slot) && !HasAnyStyle(SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY) &&
+            SkillbarSlotOfferedSkills(m_character, m_slot, false).empty()) {
+            PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, HERO_DIALOG_TAB_SKILLS);
+            PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_SKILLS_TAB, 0);
+            UiDialogMgr()->OpenHero();
+            return;
+        }
+        if (const uint32_t open = GetChildFrame(SKILLBAR_SLOT_CHILD_FLYOUT)) {
+            FrameDestroy(open);
+            return;
+        }
+        const uint32_t flyout = FrameCreate(ThisFrame(), SKILL_SELECT_STYLE, SKILLBAR_SLOT_CHILD_FLYOUT, SkillSelectProc,
+                                            static_cast<Ui::ISkillSelectNotify*>(this));
+        if (!flyout)
+            return;
+        FrameSetRect(flyout, m_iconSquare);
+        Ui::ISkillSelect* select = CtlInstanceFromFrame<Ui::ISkillSelect>(flyout);
+        select->SetTitle(ConstCharSkillSlotTypeGetName(ConstCharSkillbarSlotToSkillSlot(m_slot)));
+        const Content::ISkillDef* current = SlotSkill();
+        uint32_t value = 0;
+        for (const Content::ISkillDef* skill : SkillbarSlotOfferedSkills(m_character, m_slot, true))
+            select->AddEntry(skill, m_character, value++, InAStandardSlot(skill),
+                             !m_skillMgr || !m_skillMgr->CanUseSkill(skill), skill == current);
+        if (!current)
+            select->AddEntry(nullptr, m_character, value, false, false, true);
+    }
+    // Whether one of the standard slots holds the skill already.
+    bool InAStandardSlot(const Content::ISkillDef* skill) {
+        CharClient::CSkillbar* skillbar = Skillbar();
+        for (uint32_t slot = 0; skillbar && slot <= SLOT_STANDARD_LAST; ++slot)
+            if (skillbar->GetSlotSkill(slot) == skill)
+                return true;
+        return false;
     }
 
     void UpdateIcon();
@@ -440,9 +542,12 @@ private:
             if (skillbar)
                 skillbar->SetAutomaticSlot(SkillbarSlotToggledAutoAttack(AutoAttackSlot(skillbar), m_slot));
             break;
+        case SKILLBAR_SLOT_CLICK_SELECT:
+            if (button)
+                OpenSelection();
+            break;
         default:
-            // Chat links wait for chat to take them; the selection for the
-            // skill manager to offer skills.
+            // Chat links wait for chat to take them.
             break;
         }
     }
@@ -467,6 +572,7 @@ private:
 
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CSkillbar* m_skillbar = nullptr;
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
     uint32_t m_slot = SKILLBAR_SLOT_NONE;
     bool m_selectDirty = false;
     bool m_flipPending = false;

@@ -8,8 +8,9 @@
 // and hovering opens the skill's tool tip (declared: the skill tool tip
 // fills it later). Slots carry a select button on their top edge, enabled
 // only on the heal, utility and elite slots when the skill manager offers
-// another skill for them (it offers none yet, so the button stays hidden
-// and the list of skills to choose from is not opened).
+// another skill for them; it opens the skill chooser (SkillSelect.h) with
+// the offered skills over the icon and puts the chosen one into the slot,
+// or the hero window's skills when none of them is usable yet.
 //
 // Owners create it as a child with SkillbarSlotProc and one of the styles
 // below (no create parameter), then bind it with control messages: 72 with
@@ -23,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IAgent;
 
@@ -135,6 +137,12 @@ struct SkillbarSlotSelectInput {
     bool hasStandardSkill, stateLocked, competitiveLocked;
 };
 bool SkillbarSlotSelectEnabled(const SkillbarSlotSelectInput& in);
+// The skills the character's skill manager offers for the kind of a
+// standard slot 0..4, in the manager's order, that its surroundings allow
+// (ConstCharSkillIsUsableInLocale); the usable ones only unless withLocked.
+// None below the slot's level, for another slot or without a player.
+std::vector<const Content::ISkillDef*> SkillbarSlotOfferedSkills(CharClient::CCharacter* character,
+                                                                 uint32_t skillbarSlot, bool withLocked);
 
 // What a left click does, in the order the slot checks.
 enum : uint32_t {
