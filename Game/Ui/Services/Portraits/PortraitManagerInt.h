@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Ui/Services/Portraits/PortraitAtlas.h"
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
+#include "Services/Token/Token.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,9 @@
 // parameter, then drives it through ISkillDescriptionRoot::SetSkill again
 // whenever the skill or the stats may have changed; the block rebuilds only
 // when the skill or the snapshot differ. Nothing here subscribes to
-// anything. Client context thread only.
+// anything. A fact of no known data kind, an area type past 0..9 and an
+// interact type past 0..6 get no line; what a skill's lines could not show
+// is told in one Warning line per skill. Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillDescriptionStats.h"
@@ -118,11 +120,13 @@ public:
                               const SkillDescriptionStats& stats) = 0;
     virtual void SetRange(const Content::ISkillDef* skillDef, const SkillDescriptionStats& stats) = 0;
 
-    // What the line shows, for owners and tests: its coded text, the icon
-    // (0 for none) and the stack count.
+    // What the line shows, for owners and tests: its coded text, the icon's
+    // art file name (empty for none), the stack count, and the fault bits
+    // of what it could not show (SkillFact.h).
     virtual const char16_t* GetText() const = 0;
-    virtual uint32_t GetIcon() const = 0;
+    virtual const char16_t* GetIconName() const = 0;
     virtual uint32_t GetCount() const = 0;
+    virtual uint32_t GetFaults() const = 0;
 
 protected:
     ~ISkillDescriptionFact() = default;
