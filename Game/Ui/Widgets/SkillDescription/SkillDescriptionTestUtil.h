@@ -30,6 +30,7 @@ enum : uint32_t {
     DESC_TEST_TEXT_BLEED_NAME = 503,
     DESC_TEST_TEXT_BLEED_BRIEF = 504,
     DESC_TEST_TEXT_CUSTOM = 505,
+    DESC_TEST_TEXT_TRAIT_NAME = 506,
 };
 
 // A typed value's attributes on a fact: NameType='...' NameValue='...',
@@ -63,6 +64,13 @@ inline std::string DescFactSkill(const std::string& name, uint32_t dataId, const
 
 inline std::string DescTestDocument() {
     std::string body = DescBleedSkill();
+    // A trait whose buff grants 10 %.
+    body += "<SkillDef Name='Fury' DataId='3' Type='Buff'><Buff Type='Trait'><Tier><DescriptionFull>"
+            "<Fact Type='PercentGeneric'" +
+            DescSingle("Number", "10") +
+            "><TextCustomName Id='505'/></Fact></DescriptionFull></Tier></Buff></SkillDef>"
+            "<TraitDef Name='Furious' DataId='30' Line='AxeMastery' ProgressNotification='None' SlotType='Major'"
+            " Type='Buff'><TextName Id='506'/><Buff Skill='Fury'/></TraitDef>";
     // The strike skill of the header and the tool tips: costs, a summary,
     // the break-stun flag, an area and an interact type and a range.
     body += "<SkillDef Name='Strike' DataId='1' Type='Ability' Flags='BreakStun BasicAttack' AreaType='Fire'"

@@ -22,6 +22,7 @@
 #include "Game/Ui/Widgets/SkillDescription/SkillDescription.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -266,10 +267,8 @@ private:
         const uint32_t text = GetChildFrame(SKILL_TIP_LEARNING_CHILD_TEXT);
         if (!skillDef || !m_skillMgr || !text)
             return;
-        const float progress = std::clamp(m_skillMgr->GetSkillUnlockProgress(skillDef, m_skillbarSlot), 0.0f, 1.0f);
-        CtlTextSetCodedText(text, TextFormat(LEARNING_TEXT, TEXT_PARAM_SEGMENT1,
-                                             Content::ContentTextGet(skillDef->GetTextName()), TEXT_PARAM_NUMERIC1,
-                                             MathFloorToUnsigned(progress * 100), TEXT_PARAM_END));
+        CtlTextSetCodedText(text,
+                            SkillTipLearningText(skillDef, m_skillMgr->GetSkillUnlockProgress(skillDef, m_skillbarSlot)));
         FrameInvalidateNativeSize(ThisFrame());
     }
 
@@ -317,6 +316,13 @@ void SkillTipLearningFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
 }
 void TraitTipFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
     CTraitTipFrame::FrameProc(hdr, param, out);
+}
+
+const char16_t* SkillTipLearningText(const Content::ISkillDef* skillDef, float progress) {
+    const float fraction = std::isnan(progress) ? 0.0f : std::clamp(progress, 0.0f, 1.0f);
+    const char16_t* name = skillDef ? Content::ContentTextGet(skillDef->GetTextName()) : TextGetCoded(49800);
+    return TextFormat(LEARNING_TEXT, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_NUMERIC1, MathFloorToUnsigned(fraction * 100),
+                      TEXT_PARAM_END);
 }
 
 uint32_t SkillTipGetContent(uint32_t dialogId) {

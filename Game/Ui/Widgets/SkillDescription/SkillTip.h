@@ -89,6 +89,10 @@ uint32_t SkillTipLearningOpen(uint32_t parentId, uint32_t childCode, CharClient:
                               uint32_t skillbarSlot);
 uint32_t TraitTipOpen(uint32_t parentId, uint32_t childCode, const TraitTipCreateParam& param);
 
+// The learning tool tip's text: the skill's name and the whole percent of
+// the progress (0..1; outside it is clamped).
+const char16_t* SkillTipLearningText(const Content::ISkillDef* skillDef, float progress);
+
 // The content frame of a tool-tip dialog the functions above opened; 0
 // when there is none.
 uint32_t SkillTipGetContent(uint32_t dialogId);
