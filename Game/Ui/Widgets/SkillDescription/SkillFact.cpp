@@ -382,10 +382,11 @@ ISkillFactWorld& FactWorld() {
 
 FactValue FactStrikeValue(const ISkillDescriptionFactDataStrike& data, FactReader& reader) {
     const SkillDescriptionStats& stats = reader.stats;
-    const ItemStrength range = ItemWeaponPowerRange(SkillFactWeaponType(reader.skillDef), FACT_RARITY_STRIKE,
-                                                    stats.level, stats.isPlayer == 0);
-    const float averageWeapon = float(range.min + range.max) * 0.5f;
+    // A level past the tables reads their last row.
     const uint32_t level = std::min<uint32_t>(stats.level, CONST_LEVEL_MAX);
+    const ItemStrength range = ItemWeaponPowerRange(SkillFactWeaponType(reader.skillDef), FACT_RARITY_STRIKE, level,
+                                                    stats.isPlayer == 0);
+    const float averageWeapon = float(range.min + range.max) * 0.5f;
     const float defense = float(ConstMonsterDefenseForLevel(level) + ConstMonsterAttributeForLevel(level));
     const float scale = defense > 0 ? float(stats.GetAttribute(1)) / defense : 0;
     const float base = scale * (reader.Number(data.GetDamageAdjustValue()) + averageWeapon);
