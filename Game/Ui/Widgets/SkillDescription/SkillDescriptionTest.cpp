@@ -22,7 +22,7 @@ using namespace SkillDescriptionTest;
 
 namespace {
 
-class SkillDescriptionTest : public CDescTestContent {
+class SkillDescriptionBlockTest : public CDescTestContent {
 protected:
     void SetUp() override {
         CDescTestContent::SetUp();
@@ -69,7 +69,7 @@ protected:
 
 // The description's facts, the break-stun flag (of the skill's two flags),
 // the area and interact types and the ability's range, in that order.
-TEST_F(SkillDescriptionTest, TheRootBuildsOneLinePerFactAndProperty) {
+TEST_F(SkillDescriptionBlockTest, TheRootBuildsOneLinePerFactAndProperty) {
     const Content::ISkillDef* strike = Skill("Strike");
     Show(strike);
     const std::vector<std::u16string> texts = FactTexts();
@@ -97,7 +97,7 @@ TEST_F(SkillDescriptionTest, TheRootBuildsOneLinePerFactAndProperty) {
 
 // The same skill and a bytewise-equal snapshot leave the lines alone; a
 // changed snapshot alone rebuilds them all with new values.
-TEST_F(SkillDescriptionTest, OnlyAChangedSkillOrSnapshotRebuildsTheLines) {
+TEST_F(SkillDescriptionBlockTest, OnlyAChangedSkillOrSnapshotRebuildsTheLines) {
     const Content::ISkillDef* strike = Skill("Strike");
     Show(strike);
     const std::vector<uint32_t> first = FactFrames();
@@ -116,7 +116,7 @@ TEST_F(SkillDescriptionTest, OnlyAChangedSkillOrSnapshotRebuildsTheLines) {
 
 // Endurance from the fraction and the maximum (rounded up), the resource
 // only for the thief, the recharge in quarters of a second.
-TEST_F(SkillDescriptionTest, TheHeaderShowsTheCostsTheSnapshotAllows) {
+TEST_F(SkillDescriptionBlockTest, TheHeaderShowsTheCostsTheSnapshotAllows) {
     const struct {
         const char* skill;
         uint32_t maxEndurance, profession;
@@ -160,7 +160,7 @@ TEST_F(SkillDescriptionTest, TheHeaderShowsTheCostsTheSnapshotAllows) {
 // A fact of no data kind, an area type past 0..9 and an interact type past
 // 0..6 get no line and nothing asserts; the skill's Warning line comes once,
 // however often the lines are rebuilt.
-TEST_F(SkillDescriptionTest, LinesItCannotShowAreLeftOutWithOneWarningPerSkill) {
+TEST_F(SkillDescriptionBlockTest, LinesItCannotShowAreLeftOutWithOneWarningPerSkill) {
     Content::CSkillDef* strike = Writable("Strike");
     strike->m_AreaType = 12;
     strike->m_InteractType = 9;
@@ -190,7 +190,7 @@ TEST_F(SkillDescriptionTest, LinesItCannotShowAreLeftOutWithOneWarningPerSkill) 
 
 // A line shows one thing: each setter replaces what another showed, and the
 // same inputs again change nothing.
-TEST_F(SkillDescriptionTest, AFactLineShowsWhatItsLastSetterGave) {
+TEST_F(SkillDescriptionBlockTest, AFactLineShowsWhatItsLastSetterGave) {
     const uint32_t frame = FrameCreate(0, SKILL_DESCRIPTION_STYLE, 1, SkillDescriptionFactProc, nullptr);
     auto* line = CtlInstanceFromFrame<Ui::ISkillDescriptionFact>(frame);
     const Content::ISkillDef* strike = Skill("Strike");

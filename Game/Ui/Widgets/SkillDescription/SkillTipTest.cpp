@@ -5,18 +5,22 @@
 
 #include "Game/Ui/Widgets/SkillDescription/SkillTip.h"
 
+#include "Core/Collections/Array.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillDescription.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillDescriptionTestUtil.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
-#include "Game/Pref/Pref.h"
-#include "Engine/Frame/FrameMsg.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
