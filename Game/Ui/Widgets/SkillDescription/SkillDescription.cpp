@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -312,7 +313,8 @@ private:
         bool show = false;
         if (cost != 0 && m_stats.profession != SKILL_DESCRIPTION_PROFESSION_NONE) {
             ISkillDescriptionCostIcon* icon = Icon(SKILL_DESCRIPTION_COST_RESOURCE);
-            icon->SetInteger(uint32_t(cost));
+            // A cost below 0 from content shows its size.
+            icon->SetInteger(uint32_t(std::abs(int64_t(cost))));
             if (m_stats.profession == SKILL_DESCRIPTION_PROFESSION_THIEF) {
                 icon->SetIcon(SKILL_DESCRIPTION_ART_RESOURCE);
                 show = true;
