@@ -470,6 +470,15 @@ ItemStrength ItemWeaponStrengthRange(uint32_t weaponType, float power) {
     return {MathCeilToInt(power - spread), MathCeilToInt(power + spread)};
 }
 
+ItemStrength ItemWeaponPowerRange(uint32_t weaponType, uint32_t rarity, uint32_t level, bool monster) {
+    const ItemConstWeaponRow* row = ItemConstWeapon(weaponType, "weaponType < arrsize(s_weaponPowerScale)");
+    if (!row)
+        return {0, 0};
+    const float power = ItemWeaponPower(rarity, weaponType, level, monster);
+    const float spread = power * row->powerSpread;
+    return {MathRoundToInt(power - spread), MathRoundToInt(power + spread)};
+}
+
 ItemStrength ItemDefGetWeaponStrength(const IItemDef* def, uint32_t characterLevel, bool monster) {
     if (!ItemConstHasDef(def))
         return {0, 0};

@@ -94,6 +94,10 @@ int32_t ItemDefenseForArmor(uint32_t weightClass, uint32_t armorType, uint32_t r
 int32_t ItemDefenseForWeapon(uint32_t weaponType, uint32_t rarity, uint32_t level);
 float ItemWeaponPower(uint32_t rarity, uint32_t weaponType, uint32_t level, bool monster);
 ItemStrength ItemWeaponStrengthRange(uint32_t weaponType, float power);
+// The strength range of a weapon type at a rarity and level, each end
+// rounded to the nearest whole number (skill descriptions show the average
+// of the two); {0, 0} for a weapon type or rarity past its table (reported).
+ItemStrength ItemWeaponPowerRange(uint32_t weaponType, uint32_t rarity, uint32_t level, bool monster);
 // {0, 0} for every item type but Weapon.
 ItemStrength ItemDefGetWeaponStrength(const Content::IItemDef* def, uint32_t characterLevel, bool monster);
 

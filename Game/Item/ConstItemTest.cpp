@@ -265,6 +265,32 @@ TEST(ConstItem, WeaponStrengthScalesByPowerScale) {
     EXPECT_EQ(ItemDefGetWeaponStrength(coat->Def(), 50, false), (ItemStrength{0, 0}));
 }
 
+// The power range rounds each end to the nearest whole number (the item
+// strength range rounds up); the monster table is its own.
+TEST(ConstItem, WeaponPowerRangeRoundsBothEnds) {
+    const struct {
+        uint32_t weaponType, rarity, level;
+        bool monster;
+        float spread;
+    } cases[] = {
+        {ITEM_WEAPON_TYPE_GREATSWORD, ITEM_RARITY_RARE, 80, false, 0.05f},
+        {ITEM_WEAPON_TYPE_DAGGER, ITEM_RARITY_BASIC, 12, true, 0.03f},
+        {ITEM_WEAPON_TYPE_SWORD, ITEM_RARITY_LEGENDARY, 0, false, 0.05f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weaponType);
+        const float power = ItemWeaponPower(c.rarity, c.weaponType, c.level, c.monster);
+        ASSERT_GT(power, 0.0f);
+        const ItemStrength expected{MathRoundToInt(power - power * c.spread), MathRoundToInt(power + power * c.spread)};
+        EXPECT_EQ(ItemWeaponPowerRange(c.weaponType, c.rarity, c.level, c.monster), expected);
+    }
+    EXPECT_NE(ItemWeaponPowerRange(ITEM_WEAPON_TYPE_SWORD, ITEM_RARITY_RARE, 40, true),
+              ItemWeaponPowerRange(ITEM_WEAPON_TYPE_SWORD, ITEM_RARITY_RARE, 40, false));
+    CLogCatcher log;
+    EXPECT_EQ(ItemWeaponPowerRange(ITEM_WEAPON_TYPES, ITEM_RARITY_RARE, 40, false), (ItemStrength{0, 0}));
+    EXPECT_EQ(ItemWeaponPowerRange(ITEM_WEAPON_TYPE_SWORD, ITEM_RARITIES, 40, false), (ItemStrength{0, 0}));
+}
+
 TEST(ConstItem, AttributeAdjustmentBySharePerType) {
     ItemTestPtr coat(CItemTestDef::Armor(ITEM_ARMOR_TYPE_COAT, ITEM_WEIGHT_LIGHT, ITEM_RARITY_EXOTIC));
     ItemTestPtr greatsword(CItemTestDef::Weapon(ITEM_WEAPON_TYPE_GREATSWORD, ITEM_RARITY_RARE));

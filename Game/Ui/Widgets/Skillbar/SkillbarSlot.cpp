@@ -24,6 +24,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
+#include "Game/Ui/Widgets/SkillDescription/SkillTip.h"
 #include "Game/Ui/Widgets/SkillSelect/SkillSelect.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 
@@ -555,19 +556,38 @@ private:
         return skillbar->IsAutomaticSlot(int32_t(m_slot)) ? int32_t(m_slot) : -1;
     }
 
-    // Only a standard slot below its level has a tool tip of its own yet;
-    // the skill's tool tip comes with the skill descriptions.
+    // A weapon skill still being learned shows how far; a skill its tool
+    // tip; an empty standard slot below its level the level it opens at.
     void OpenToolTip() {
-        if (!m_character || !IsStandardSlot(m_slot))
+        if (!m_character || m_slot >= CHAR_SKILLBAR_SLOTS)
             return;
         CharClient::CSkillbar* skillbar = Skillbar();
+        const Content::ISkillDef* skill = skillbar ? skillbar->GetSlotSkill(m_slot) : nullptr;
+        if (IsLearning(skill)) {
+            SkillTipLearningOpen(ThisFrame(), SKILLBAR_SLOT_CHILD_TOOL_TIP, m_character, m_slot);
+            return;
+        }
+        if (skill) {
+            SkillTipOpenForSlot(ThisFrame(), SKILLBAR_SLOT_CHILD_TOOL_TIP, m_character, m_slot);
+            return;
+        }
         const CharClient::CCoreStats* stats = m_character->GetCoreStats();
+        if (!IsStandardSlot(m_slot) || !stats)
+            return;
         const uint32_t required = ConstCharSkillbarSlotGetMinLevel(m_slot);
-        if ((skillbar && skillbar->GetSlotSkill(m_slot)) || !stats || required <= stats->GetLevel())
+        if (required <= stats->GetLevel())
             return;
         CtlDialogCreateToolTipText(ThisFrame(), SKILLBAR_SLOT_CHILD_TOOL_TIP,
                                    TextFormat(SKILLBAR_SLOT_TEXT_REQUIRED_LEVEL, TEXT_PARAM_NUMERIC1, required,
                                               TEXT_PARAM_END));
+    }
+    // A weapon slot of a player whose skill there is not learned in full.
+    bool IsLearning(const Content::ISkillDef* skill) const {
+        if (!skill || !ConstCharSkillSlotIsWeapon(m_slot) || !m_character->IsPlayer())
+            return false;
+        CharClient::CPlayer* player = m_character->GetPlayer();
+        CharClient::CSkillMgr* skillMgr = player ? player->GetSkillMgr() : nullptr;
+        return skillMgr && skillMgr->GetSkillUnlockProgress(skill, m_slot) < 1.0f;
     }
 
     CharClient::CCharacter* m_character = nullptr;

@@ -5,8 +5,8 @@
 // states, rewritten on every advance. A click activates the slot, Ctrl
 // and a right click toggle it as the auto-attack skill, Ctrl or Shift and
 // a click are the chat link of the skill (nothing until chat takes links),
-// and hovering opens the skill's tool tip (declared: the skill tool tip
-// fills it later). Slots carry a select button on their top edge, enabled
+// and hovering opens the skill's tool tip, or the learning tool tip while
+// a weapon skill is still learned (SkillTip.h). Slots carry a select button on their top edge, enabled
 // only on the heal, utility and elite slots when the skill manager offers
 // another skill for them; it opens the skill chooser (SkillSelect.h) with
 // the offered skills over the icon and puts the chosen one into the slot,
