@@ -80,20 +80,46 @@ uint32_t ContentDemoSkillsRunMs(const SAnimPackSequenceData& data, int32_t repea
     return ms;
 }
 
+// The icon of a file reference: an art file at side x side, not one of
+// those seen before (added to them).
+void ContentDemoSkillsExpectIcon(const SArtPackDesc& art, CStrPtr fileIcon, uint32_t side, std::vector<uint32_t>* seen) {
+    const uint32_t icon = ExtractArchiveFileId(fileIcon.GetStr(), nullptr);
+    const auto image =
+        std::find_if(art.images.begin(), art.images.end(), [&](const SArtPackImage& a) { return a.fileId == icon; });
+    ASSERT_NE(image, art.images.end()) << icon;
+    EXPECT_EQ(image->width, side);
+    EXPECT_EQ(image->height, side);
+    EXPECT_FALSE(image->shapes.empty());
+    EXPECT_EQ(std::count(seen->begin(), seen->end(), icon), 0) << "an icon of its own";
+    seen->push_back(icon);
+}
+
+// The set's packs loaded in a content context, its art and the client's
+// strings.
+class ContentDemoSkillsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_packs.Loaded());
+        std::string error;
+        ASSERT_TRUE(ArtPackParse(ContentDemoSkillsRead(ContentDemoSources().art), &m_art, &error)) << error;
+        m_strings = ContentDemoSkillsRead("Apps/TextPack/Tables/Client.txt");
+    }
+
+    CContentTestThreadContext m_thread;
+    const CContentTestBuiltPacks m_packs{KX_CONTENT_PACK_DEMO_DIR,
+                                         std::string(ContentDemoSourceDir()) + "/Apps/ContentPack/Demo/ContentKey.txt"};
+    SArtPackDesc m_art;
+    std::string m_strings;
+};
+
 }  // namespace
 
-TEST(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThem) {
-    CContentTestThreadContext thread;
-    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
-                                       std::string(ContentDemoSourceDir()) + "/Apps/ContentPack/Demo/ContentKey.txt");
-    ASSERT_TRUE(packs.Loaded());
+TEST_F(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThem) {
     const Content::CContext* context = CnContextGet();
     SAnimPackDesc animation;
-    SArtPackDesc art;
     std::string error;
     ASSERT_TRUE(AnimPackParse(ContentDemoSkillsRead(ContentDemoSources().animation), &animation, &error)) << error;
-    ASSERT_TRUE(ArtPackParse(ContentDemoSkillsRead(ContentDemoSources().art), &art, &error)) << error;
-    const std::string strings = ContentDemoSkillsRead("Apps/TextPack/Tables/Client.txt");
+    const std::string& strings = m_strings;
     unsigned count = 0;
     const DemoSkillDef* skills = DemoSkillsAll(&count);
     ASSERT_EQ(count, 13u) << "Alda's ten and the three she buys";
@@ -127,15 +153,7 @@ TEST(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThe
         EXPECT_LT(data.triggers[0].time, served.activationMs);
 
         // The icon: an art file of its own at the skill icon's size.
-        const uint32_t icon = ExtractArchiveFileId(skill->GetFileIcon().GetStr(), nullptr);
-        const auto image = std::find_if(art.images.begin(), art.images.end(),
-                                        [&](const SArtPackImage& a) { return a.fileId == icon; });
-        ASSERT_NE(image, art.images.end()) << icon;
-        EXPECT_EQ(image->width, uint32_t(CONTENT_DEMO_SKILLS_ICON_SIDE));
-        EXPECT_EQ(image->height, uint32_t(CONTENT_DEMO_SKILLS_ICON_SIDE));
-        EXPECT_FALSE(image->shapes.empty());
-        EXPECT_EQ(std::count(icons.begin(), icons.end(), icon), 0) << "an icon of its own";
-        icons.push_back(icon);
+        ContentDemoSkillsExpectIcon(m_art, skill->GetFileIcon(), CONTENT_DEMO_SKILLS_ICON_SIDE, &icons);
 
         // The name and the description in the client's strings, the name as
         // the demo servers write it.
@@ -169,16 +187,8 @@ TEST(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThe
 // warrior's unlockable skills carry the prices the servers sell them for
 // (DemoSkillsPurchase.h), and the configuration holds the values the trait
 // rules and the fact lines read.
-TEST(ContentDemoSkillsTest, TheTraitLinesAndPricesAreInTheSetAsTheDemoServersServeThem) {
-    CContentTestThreadContext thread;
-    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
-                                       std::string(ContentDemoSourceDir()) + "/Apps/ContentPack/Demo/ContentKey.txt");
-    ASSERT_TRUE(packs.Loaded());
+TEST_F(ContentDemoSkillsTest, TheTraitLinesAndPricesAreInTheSetAsTheDemoServersServeThem) {
     const Content::CContext* context = CnContextGet();
-    SArtPackDesc art;
-    std::string error;
-    ASSERT_TRUE(ArtPackParse(ContentDemoSkillsRead(ContentDemoSources().art), &art, &error)) << error;
-    const std::string strings = ContentDemoSkillsRead("Apps/TextPack/Tables/Client.txt");
     std::vector<uint32_t> icons;
     for (uint8_t profession = CHAR_PROFESSION_VIZUDOVO; profession <= CHAR_PROFESSION_NECROMANCER; ++profession) {
         SCOPED_TRACE(int(profession));
@@ -213,15 +223,9 @@ TEST(ContentDemoSkillsTest, TheTraitLinesAndPricesAreInTheSetAsTheDemoServersSer
             ASSERT_NE(def->GetTraitBuff()->GetSkill(), nullptr);
             EXPECT_EQ(def->GetTraitBuff()->GetSkill()->GetDataId(), DEMO_TRAITS_BUFF_SKILL_BASE + trait.dataId);
             for (const uint32_t text : {def->GetTextName(), def->GetTextDescription()})
-                EXPECT_NE(strings.find("string\t" + std::to_string(text) + "\ten\tplain\t"), std::string::npos) << text;
-            const uint32_t icon = ExtractArchiveFileId(def->GetFileIcon().GetStr(), nullptr);
-            const auto image = std::find_if(art.images.begin(), art.images.end(),
-                                            [&](const SArtPackImage& a) { return a.fileId == icon; });
-            ASSERT_NE(image, art.images.end()) << icon;
-            EXPECT_EQ(image->width, uint32_t(CONTENT_DEMO_SKILLS_TRAIT_ICON_SIDE));
-            EXPECT_EQ(image->height, uint32_t(CONTENT_DEMO_SKILLS_TRAIT_ICON_SIDE));
-            EXPECT_EQ(std::count(icons.begin(), icons.end(), icon), 0) << "an icon of its own";
-            icons.push_back(icon);
+                EXPECT_NE(m_strings.find("string\t" + std::to_string(text) + "\ten\tplain\t"), std::string::npos)
+                    << text;
+            ContentDemoSkillsExpectIcon(m_art, def->GetFileIcon(), CONTENT_DEMO_SKILLS_TRAIT_ICON_SIDE, &icons);
         }
     }
     // The warrior's prices.

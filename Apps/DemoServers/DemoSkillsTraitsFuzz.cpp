@@ -11,6 +11,7 @@
 #include "Apps/DemoServers/DemoFuzzRecord.h"
 #include "Apps/DemoServers/DemoSkillsPurchase.h"
 #include "Apps/DemoServers/DemoTraits.h"
+#include "Game/Char/Cli/ChCliMsg.h"
 
 #include <cstdint>
 #include <cstdlib>
