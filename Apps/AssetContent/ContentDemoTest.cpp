@@ -929,8 +929,27 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {157109, 157111, {32, 32}}, {156165, 156167, {32, 32}}, {156885, 156885, {64, 64}},
         {156886, 156886, {32, 32}}, {156887, 156887, {64, 32}}, {0x7C20, 0x7C21, {32, 32}},
         {0x7C22, 0x7C22, {256, 128}},
+        // The skill tool tip's cost and fact icons, the skill progress bars'
+        // segments, the skills and traits page (slot column arrow, lock, skill
+        // and trait points, tray, buy button, refund), the trait lines (glow,
+        // tier looks, the bands of line types 2 to 5, add-point button, major
+        // slot and its cursor), the trait icon's pictures and badge; the skill
+        // icons of the professions' skills and the warrior's three to buy, the
+        // buff icons her facts name, and the 72 traits' icons, which the
+        // content names (ContentDemoSkillsTest checks the skills').
+        {156647, 156647, {32, 32}}, {156649, 156649, {32, 32}}, {156651, 156662, {32, 32}},
+        {156664, 156668, {32, 32}}, {157183, 157186, {256, 64}}, {157187, 157188, {64, 64}},
+        {157189, 157189, {256, 64}}, {157190, 157190, {64, 64}}, {157191, 157191, {256, 64}},
+        {157192, 157192, {64, 64}}, {157193, 157193, {256, 64}}, {157194, 157194, {64, 64}},
+        {157195, 157195, {256, 64}}, {157196, 157196, {64, 64}}, {157171, 157171, {32, 32}},
+        {157172, 157174, {64, 64}}, {157175, 157175, {256, 64}}, {157177, 157177, {64, 32}},
+        {157179, 157179, {64, 32}}, {155036, 155036, {64, 64}}, {157257, 157258, {1024, 128}},
+        {157272, 157277, {1024, 128}}, {157259, 157259, {64, 64}}, {157266, 157266, {128, 128}},
+        {156171, 156171, {32, 32}}, {157260, 157265, {128, 128}}, {157271, 157271, {32, 32}},
+        {0x7A10, 0x7A1A, {64, 64}}, {0x7A1B, 0x7A1E, {32, 32}}, {0x7A40, 0x7A87, {128, 128}},
     };
-    // One file id is one image: none of the hero window's is another reader's.
+    // One file id is one image: none of the hero window's or the skills and
+    // traits page's is another reader's.
     for (const auto& range : hero) {
         for (uint32_t fileId = range.first; fileId <= range.last; ++fileId)
             EXPECT_TRUE(wanted.emplace(fileId, range.size).second) << "file id " << fileId << " has two readers";

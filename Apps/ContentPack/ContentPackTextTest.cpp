@@ -489,6 +489,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration.Profession", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Configuration.Trait", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Creature", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Effect", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
@@ -586,26 +587,32 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     }
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Configuration.Profession", u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
+                                           u"Kx2.Common.Configuration.Profession", u"Kx2.Common.Configuration.Trait",
+                                           u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
                                            u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event",
                                            u"Kx2.Common.Achievement", u"Kx2.Common.Guild"}));
-    // Each profession with its one skill and its trait line of one trait.
+    // Each profession with its own skill last of the skills it offers (the
+    // warrior's eight bar skills before it) and its trait line of three
+    // minor and six major traits, whose buff is a buff skill.
     for (const char16_t* name : {u"Vizudovo", u"Warrior", u"Engineer", u"Ranger", u"Thief", u"Virozuzorida",
                                  u"Vemmaro", u"Necromancer"}) {
         const auto* profession = static_cast<const IProfessionDef*>(
             context->FindTyped(90, CStrPtr::Make((std::u16string(u"Kx2.Common.Profession.") + name).c_str())));
         ASSERT_NE(profession, nullptr);
-        ASSERT_EQ(profession->GetSkillCount(), 1u);
-        ASSERT_NE(profession->GetSkill(0)->GetName(), nullptr);
-        EXPECT_NE(profession->GetSkill(0)->GetName()->GetAbility(), nullptr);
+        ASSERT_EQ(profession->GetSkillCount(), std::u16string(name) == u"Warrior" ? 9u : 1u);
+        const IUnlockableSkill* own = profession->GetSkill(profession->GetSkillCount() - 1);
+        ASSERT_NE(own->GetName(), nullptr);
+        EXPECT_NE(own->GetName()->GetAbility(), nullptr);
         ASSERT_EQ(profession->GetTraitLineCount(), 1u);
-        ASSERT_EQ(profession->GetTraitLine(0)->GetMinorTraitCount(), 1u);
+        ASSERT_EQ(profession->GetTraitLine(0)->GetMinorTraitCount(), 3u);
+        ASSERT_EQ(profession->GetTraitLine(0)->GetMajorTraitCount(), 6u);
         EXPECT_NE(profession->GetTraitLine(0)->GetMinorTrait(0), nullptr);
-        EXPECT_EQ(profession->GetTraitLine(0)->GetBuffSkill(), profession->GetSkill(0)->GetName());
+        ASSERT_NE(profession->GetTraitLine(0)->GetBuffSkill(), nullptr);
+        EXPECT_NE(profession->GetTraitLine(0)->GetBuffSkill()->GetBuff(), nullptr);
     }
     EXPECT_EQ(context->GetCount(90), 8u);
     ContentPackTestBiography(*context);

@@ -102,6 +102,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return vendor;
     if (MsgFieldDef* loot = DemoLootClientDef(msgId))
         return loot;
+    if (MsgFieldDef* traits = DemoTraitsClientDef(msgId))
+        return traits;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -117,6 +119,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoVendorClientName(msgId);
     if (DemoLootClientDef(msgId))
         return DemoLootClientName(msgId);
+    if (DemoTraitsClientDef(msgId))
+        return DemoTraitsClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -251,6 +255,10 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             if (DemoInventoryClientDef(msgId))
                 return DemoInventoryReceive(m_stream, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, msgId,
                                             record);
+            if (msgId == DEMO_SKILLS_REQUEST_PURCHASE)
+                return HandleSkillPurchase(record);
+            if (DemoTraitsClientDef(msgId))
+                return HandleTraits(msgId, record);
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
             else if (DemoPlayerClientDef(msgId))
@@ -347,11 +355,13 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_creatureRanged = m_context.world->GetCreatureRanged();
     m_missiles = CDemoMissiles();
     m_inventory.emplace(player.character, nullptr);
+    m_skillPurchase.emplace(player.character.fields.m_profession, player.character.skills);
+    m_traits.emplace(player.character.fields.m_profession, player.character.fields.m_level);
     m_creatureLoot = m_context.world->GetCreatureLoot();
     m_loot = CDemoLoot();
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
-        !DemoPlayerSendCharacter(m_stream, player) ||
+        !DemoPlayerSendCharacter(m_stream, player, SkillsAndTraitsMsgs()) ||
         (coins && !DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, {m_inventory->ChangeCoins(coins)})))
         return false;
     for (const DemoCombatCreature& creature : m_combat.GetCreatures()) {
@@ -360,6 +370,38 @@ bool CDemoGameConnection::HandleMapLoaded() {
     }
     return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
            PlaceVendor(start);
+}
+
+// The skill points, then the traits' build-up.
+DemoMsgOuts CDemoGameConnection::SkillsAndTraitsMsgs() const {
+    DemoMsgOuts messages = {m_skillPurchase->PointsMsg()};
+    for (DemoMsgOut& message : m_traits->EntryMsgs())
+        messages.push_back(std::move(message));
+    return messages;
+}
+
+// The purchase of a skill with skill points (DemoSkillsPurchase.h).
+bool CDemoGameConnection::HandleSkillPurchase(const uint8_t* record) {
+    const std::string name = DemoGameMsgName(DEMO_SKILLS_REQUEST_PURCHASE);
+    uint32_t skillId = 0;
+    if (!m_skillPurchase) {
+        Log(DEMO_LOG_RECV, name, "refused: no character yet");
+        return true;
+    }
+    if (!DemoSkillsReadPurchase(record, &skillId)) {
+        Log(DEMO_LOG_RECV, name, "refused: the record does not read");
+        return true;
+    }
+    return m_stream.Reply(m_skillPurchase->Purchase(skillId, name.c_str()));
+}
+
+// The trait manager's requests (DemoTraits.h).
+bool CDemoGameConnection::HandleTraits(uint16_t msgId, const uint8_t* record) {
+    if (!m_traits) {
+        Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "refused: no character yet");
+        return true;
+    }
+    return m_stream.Reply(m_traits->Serve(msgId, record));
 }
 
 // The world's vendor, a friendly townsman near the start point.

@@ -15,7 +15,8 @@
 // (DemoInventory.h), the character's inventory, whose requests are checked
 // and answered (DemoInventory.h), and the
 // character's skill bar, whose uses are answered with skill orders and
-// recharges (DemoSkillbar.h), the vendor near the start point, who
+// recharges (DemoSkillbar.h), its skill points and purchases
+// (DemoSkillsPurchase.h) and its traits (DemoTraits.h), the vendor near the start point, who
 // buys, sells and buys back (DemoVendor.h), and the loot of a defeated
 // creature (DemoLoot.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
@@ -28,6 +29,8 @@
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoLoot.h"
+#include "Apps/DemoServers/DemoSkillsPurchase.h"
+#include "Apps/DemoServers/DemoTraits.h"
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
@@ -115,6 +118,9 @@ private:
     bool PlaceVendor(const DemoGameStart& start);
     bool HandleVendor(uint16_t msgId, const uint8_t* record);
     bool HandleLoot(uint16_t msgId, const uint8_t* record);
+    DemoMsgOuts SkillsAndTraitsMsgs() const;
+    bool HandleSkillPurchase(const uint8_t* record);
+    bool HandleTraits(uint16_t msgId, const uint8_t* record);
     uint32_t StrikeSkill() const;
     uint32_t StrikeSource() const;
     bool SendStrikeHit();
@@ -157,4 +163,8 @@ private:
     CDemoVendor m_vendor;
     bool m_creatureLoot = false;
     CDemoLoot m_loot;
+    // The server's copy of the character's skill points and purchases and of
+    // its traits, from the map's load.
+    std::optional<CDemoSkillsPurchase> m_skillPurchase;
+    std::optional<CDemoTraits> m_traits;
 };

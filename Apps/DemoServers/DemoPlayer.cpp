@@ -104,7 +104,7 @@ bool DemoPlayerSendPlayer(CDemoMsgStream& stream, const DemoPlayerStart& start) 
                           DemoPlayerOf(DEMO_PLAYER_ID) + " " + DemoLogField(DemoCharacterNameText(player.name)));
 }
 
-bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start) {
+bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start, const DemoMsgOuts& beforePrefs) {
     const std::string agent = DemoPlayerAgentOf(start.agentId);
     const std::string bound = DemoPlayerOf(DEMO_PLAYER_ID) + " " + agent;
     if (!DemoPlayerSendStats(stream, start) ||
@@ -121,7 +121,7 @@ bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& star
     return DemoPlayerSend(stream, DemoPlayerBinding<ChMsgPlayerControl>(start), bound) &&
            DemoPlayerSend(stream, age, DemoPlayerOf(DEMO_PLAYER_ID) + " " + std::to_string(age.value) + " minutes") &&
            DemoPlayerSend(stream, ChMsgWorldEntered{}, "") &&
-           DemoSkillbarSendBar(stream, start.agentId, start.character) &&
+           DemoSkillbarSendBar(stream, start.agentId, start.character) && stream.SendAll(beforePrefs) &&
            DemoPlayerSend(stream, ChMsgCharacterPrefs{}, "0 bytes");
 }
 

@@ -6,7 +6,8 @@
 // 95), the player's owned character (153), the finalization (49, unless the
 // world description withholds it), the control (154), the player's age
 // (155), the world entry (152), the profession and skill bar
-// (DemoSkillbar.h) and the character preferences (525). The
+// (DemoSkillbar.h), the skill points and traits (DemoSkillsPurchase.h,
+// DemoTraits.h) and the character preferences (525). The
 // client's character requests are read with the protocol's definitions.
 // Every message is a log line of the service.
 
@@ -69,9 +70,10 @@ float DemoPlayerHealth(unsigned level);
 
 // The player (150). False when a send failed.
 bool DemoPlayerSendPlayer(CDemoMsgStream& stream, const DemoPlayerStart& start);
-// The character's build-up from 54 to 525, once its agent exists. False
-// when a send failed.
-bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start);
+// The character's build-up from 54 to 525, once its agent exists, with the
+// given messages (the skill points and the traits) after the skill bar and
+// before the preferences. False when a send failed.
+bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start, const DemoMsgOuts& beforePrefs = {});
 
 // The hurt of a character (81): the change and the health it leaves of the
 // maximum, with the skill and the agent that dealt it (0: none); and its

@@ -605,8 +605,10 @@ std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
 
 // The character's build-up after the agents: 54, 82, 75, 94, 95, 153, 49,
 // 154, 155, 152, the warrior's profession 190, the skill bar's 215 and 216
-// (a character without skills), 525.
-constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 14;
+// (a character without skills), the skill points (535), the unlocks of the
+// nine trait buff skills of the warrior's line (210), the trait state (240)
+// and the tiers' progress (195), 525.
+constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 14 + 1 + 9 + 2;
 
 // The message at index of the server's messages, read by its protocol's
 // decoder.
@@ -901,11 +903,69 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterReque
     }
 }
 
+// The skill purchase and the trait manager's requests as the client
+// writes them: each is one log line, and its answers (the unlock and the
+// points; the state, the major traits) come back as the server logs them.
+// The rig's Alda is a first-level warrior: 8 skill points, and the one
+// trait point she has in her line.
+TEST(DemoProtocolTest, TheSkillPurchaseAndTheTraitRequestsAreAnsweredAndLogged) {
+    using namespace CharClient;
+    CDemoProtocolRig rig;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+
+    ChMsgSendPurchaseSkill purchase;
+    purchase.value = 30;
+    ChMsgSendTraitLinePoints points;
+    points.lineType = 3;
+    points.points = 0;
+    ChMsgSendTraitMajor major;
+    major.traitId = 23;
+    const struct {
+        CDemoMsgWriter message;
+        std::vector<const char*> logged;
+        std::vector<uint16_t> answers;
+    } cases[] = {
+        {DemoProtocolCharClientMsg(purchase),
+         {"game recv PurchaseSkill(155) c1 ok skill 30 Iron Resolve for 2 points, 6 left",
+          "game send SkillUnlock(212) c1 ok skill 30 Iron Resolve", "game send SkillPoints(535) c1 ok 6 points"},
+         {DEMO_SKILLS_MSG_UNLOCK, DEMO_SKILLS_MSG_POINTS}},
+        {DemoProtocolCharClientMsg(purchase),
+         {"game recv PurchaseSkill(155) c1 refused: skill 30 Iron Resolve is unlocked already; nothing sent"},
+         {}},
+        {DemoProtocolCharClientMsg(points),
+         {"game recv TraitLinePoints(154) c1 ok line 3 points 1 -> 0, 1 of 1 left",
+          "game send TraitState(240) c1 ok 0 active, 0 equipped, line points 0"},
+         {DEMO_TRAITS_MSG_STATE}},
+        {DemoProtocolCharClientMsg(major),
+         {"game recv TraitMajor(70) c1 refused: trait 23 in major slot 0: the slot is not open at 0 points; nothing "
+          "sent"},
+         {}},
+        {DemoProtocolCharClientMsg(ChMsgSendTraitRefund{}),
+         {"game recv TraitRefund(44) c1 ok 0 points back", "game send TraitMajors(244) c1 ok line 3 majors 0 0 0",
+          "game send TraitState(240) c1 ok 0 active, 0 equipped, line points 0"},
+         {DEMO_TRAITS_MSG_MAJORS, DEMO_TRAITS_MSG_STATE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged[0]);
+        ASSERT_TRUE(client.Send(c.message));
+        std::vector<uint16_t> ids;
+        for (const std::vector<uint8_t>& message : DemoProtocolMessages(client.Received()))
+            ids.push_back(DemoProtocolMsgId(message));
+        EXPECT_EQ(ids, c.answers);
+        for (const char* line : c.logged)
+            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << ::testing::PrintToString(rig.log.Lines());
+    }
+}
+
 // On map 15 the player comes before the agents and its character's
 // build-up after them, in the order the client's model needs: components,
 // inventory, the owned character, the finalization (unless the world
-// withholds it), the control, the age, the world entry and the
-// preferences; all before the entry into the game.
+// withholds it), the control, the age, the world entry, the skill points
+// and the traits, the preferences; all before the entry into the game.
 TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
     using namespace CharClient;
     for (const bool withhold : {false, true}) {
@@ -923,9 +983,10 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         EXPECT_EQ(player.name, u"Alda");
         EXPECT_EQ(memcmp(player.key.data(), join.join.characterId, 16), 0);
 
-        std::vector<uint16_t> expected = {54,  82,  75,  94,  95,  153, 49, 154,
-                                          155, 152, 190, 215, 216, 525, MSN_MSG_RECV_ENTER_GAME,
-                                          DEMO_DYE_MSG_UNLOCKED};
+        std::vector<uint16_t> expected = {54, 82, 75, 94, 95, 153, 49, 154, 155, 152, 190, 215, 216, 535};
+        expected.insert(expected.end(), 9, DEMO_TRAITS_MSG_SKILL_UNLOCK);
+        expected.insert(expected.end(), {DEMO_TRAITS_MSG_STATE, DEMO_TRAITS_MSG_PROGRESS_COUNTER, 525,
+                                         MSN_MSG_RECV_ENTER_GAME, DEMO_DYE_MSG_UNLOCKED});
         if (withhold)
             expected.erase(expected.begin() + 6);
         std::vector<uint16_t> ids;

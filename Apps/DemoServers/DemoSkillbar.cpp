@@ -179,8 +179,8 @@ bool DemoSkillbarSendOrder(CDemoMsgStream& stream, uint16_t agentId, const DemoS
 
 bool DemoSkillbarSendResult(CDemoMsgStream& stream, uint16_t agentId, const DemoSkillOrder& order, uint32_t tick) {
     return DemoSkillbarSendSignal(stream, agentId, order, tick,
-                                  {DEMO_SKILL_SIGNAL_STAGE, DEMO_SKILL_ORDER_LAST_STAGE, DEMO_SKILL_STAGE_FLUSH},
-                                  "stage " + std::to_string(DEMO_SKILL_ORDER_LAST_STAGE)) &&
+                                  {DEMO_SKILL_SIGNAL_STAGE, uint8_t(order.skill->lastStage), DEMO_SKILL_STAGE_FLUSH},
+                                  "stage " + std::to_string(order.skill->lastStage)) &&
            DemoSkillbarSendSignal(stream, agentId, order, tick, {DEMO_SKILL_SIGNAL_RESULT_BYTE, DEMO_SKILL_RESULT_DONE},
                                   "result byte " + std::to_string(DEMO_SKILL_RESULT_DONE)) &&
            DemoSkillbarSendSignal(stream, agentId, order, tick, {DEMO_SKILL_SIGNAL_RESULT}, "result");

@@ -31,11 +31,11 @@ enum : uint16_t {
 };
 
 enum : uint8_t {
-    // The skill order's behaviour: kind, its 13 bytes, the stage of a use's
-    // end and its stage flags (bit 0: the remaining events fire at once).
+    // The skill order's behaviour: kind, its 13 bytes, and the stage flags
+    // of a use's end (bit 0: the remaining events fire at once); the end's
+    // stage is the skill's last (DemoSkillDef::lastStage).
     DEMO_SKILL_ORDER_KIND = 34,
     DEMO_SKILL_ORDER_BYTES = 13,
-    DEMO_SKILL_ORDER_LAST_STAGE = 1,
     DEMO_SKILL_STAGE_FLUSH = 0x01,
     // The signal codes: the client's use requests, and the server's stage,
     // result byte and result of a skill order.

@@ -18,9 +18,11 @@ struct DemoSkillDef {
     uint32_t paletteId;     // of content type 31 (SkillPalette)
     uint32_t rechargeMs;    // the skill's RechargeTime
     uint32_t activationMs;  // the skill order's run up to its result
+    uint32_t lastStage;     // the animation's last step (its recovery), the stage the order ends in
 };
 
-// The skills the demo serves, in the order of their data ids.
+// The skills the demo serves, in the order of their data ids: the ten of
+// Alda's bar, then the three she has still to buy (DemoSkillsPurchase.h).
 const DemoSkillDef* DemoSkillsAll(unsigned* count);
 // The skill of that name or data id; null for none.
 const DemoSkillDef* DemoSkillFind(const std::string& name);
