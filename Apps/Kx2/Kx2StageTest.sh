@@ -2315,6 +2315,24 @@ Hero)
     check_region_changed "$work/before-turn.ppm" "$HERO_DOLL_REGION" "the doll's turn"
     close_client
     ;;
+SkillsTraits)
+    play_alda_to_hud
+    wait_settled
+    mkdir -p /tmp/st; cp "$work/shot.ppm" /tmp/st/0-hud.ppm
+    timeout 10 xdotool mousemove --window "$window" --sync 356 759
+    sleep 2; take_picture; cp "$work/shot.ppm" /tmp/st/1-tip.ppm
+    pointer_away
+    press 0
+    sleep 0.5; take_picture; cp "$work/shot.ppm" /tmp/st/2-cast.ppm
+    sleep 2
+    press k
+    sleep 4; take_picture; cp "$work/shot.ppm" /tmp/st/3-page.ppm
+    click_at 868 440; sleep 1; take_picture; cp "$work/shot.ppm" /tmp/st/4-armed.ppm
+    click_at 868 440; sleep 2; take_picture; cp "$work/shot.ppm" /tmp/st/5-bought.ppm
+    click_at 300 210; sleep 3; pointer_away; sleep 1; take_picture; cp "$work/shot.ppm" /tmp/st/6-traits.ppm
+    cp "$work/stderr" /tmp/st/stderr; cp "$work/demo.log" /tmp/st/demo.log
+    close_client
+    ;;
 Road)
     # The whole road in one run, each step named in its failure.
     start_at_login

@@ -234,15 +234,21 @@ private:
             const SkillProgressSegmentQuad& q = picture.quads[i];
             const CUiArtName art(q.art);
             const char16_t* const files[3] = {art.Get(), mapA.Get(), mapB.Get()};
-            FrameContentParams params;
-            params.Init();
-            params.SetColor(SkillProgressSegmentQuadColor(q.alpha));
-            for (uint32_t stage = 0; stage < 3; ++stage)
-                params.SetTextureRect(stage, {q.u0[stage], 1, q.u1[stage], 0});
             const bool head = q.art == SEGMENT_ART_HEAD || q.art == SEGMENT_ART_HEAD_ADDITIVE;
-            UiArtDrawNamedQuad3(ThisFrame(), files, q.blend, head ? SEGMENT_ART_HEAD_SIZE : SEGMENT_ART_STRIP, params,
-                                {q.x0, rect.y0, q.x1, rect.y1}, q.layer);
+            SkillProgressSegmentQuad parts[2] = {q};
+            const uint32_t count = head ? SkillProgressSegmentClampHead(q, SEGMENT_ART_HEAD_SIZE.x, parts) : 1;
+            for (uint32_t part = 0; part < count; ++part)
+                DrawQuad(files, head ? SEGMENT_ART_HEAD_SIZE : SEGMENT_ART_STRIP, parts[part], rect);
         }
+    }
+    void DrawQuad(const char16_t* const files[3], Vec2 artSize, const SkillProgressSegmentQuad& q,
+                  const FrameRect& rect) const {
+        FrameContentParams params;
+        params.Init();
+        params.SetColor(SkillProgressSegmentQuadColor(q.alpha));
+        for (uint32_t stage = 0; stage < 3; ++stage)
+            params.SetTextureRect(stage, {q.u0[stage], 1, q.u1[stage], 0});
+        UiArtDrawNamedQuad3(ThisFrame(), files, q.blend, artSize, params, {q.x0, rect.y0, q.x1, rect.y1}, q.layer);
     }
 
     SkillProgressSegmentState m_state = {SEGMENT_MODE_WAITING, SEGMENT_DEFAULT_STYLE, SEGMENT_DEFAULT_RANGE, 0, 0, 0, 1};
@@ -251,6 +257,29 @@ private:
 }  // namespace
 
 }  // namespace Ui::SkillProgress
+
+uint32_t SkillProgressSegmentClampHead(const SkillProgressSegmentQuad& head, float artWidth,
+                                       SkillProgressSegmentQuad parts[2]) {
+    parts[0] = head;
+    const float du = head.u1[0] - head.u0[0];
+    if (du <= 0 || head.u1[0] <= 1 || head.u0[0] >= 1)
+        return 1;
+    const float split = head.x0 + (1 - head.u0[0]) / du * (head.x1 - head.x0);
+    const auto at = [&head](uint32_t stage, float x) {
+        const float t = head.x1 > head.x0 ? (x - head.x0) / (head.x1 - head.x0) : 0;
+        return head.u0[stage] + t * (head.u1[stage] - head.u0[stage]);
+    };
+    parts[1] = head;
+    parts[0].x1 = split;
+    parts[1].x0 = split;
+    for (uint32_t stage = 0; stage < 3; ++stage)
+        parts[0].u1[stage] = parts[1].u0[stage] = at(stage, split);
+    // The last column's centre, so that filtering does not reach round to the first.
+    const float lastColumn = artWidth > 0 ? 1 - 0.5f / artWidth : 1;
+    parts[0].u1[0] = 1;
+    parts[1].u0[0] = parts[1].u1[0] = lastColumn;
+    return 2;
+}
 
 bool SkillProgressSegmentGetState(uint32_t frameId, SkillProgressSegmentState* state) {
     if (!FrameIsValid(frameId) || !FrameHasClass(frameId, SkillProgressSegmentProc))

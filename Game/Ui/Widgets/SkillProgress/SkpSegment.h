@@ -97,6 +97,13 @@ SkillProgressSegmentPicture SkillProgressSegmentBuildPicture(const SkillProgress
                                                              const FrameRect& rect);
 // A quad's colour: white with the alpha clamped to 0..1.
 uint32_t SkillProgressSegmentQuadColor(float alpha);
+// The frame content repeats texture coordinates past 1, while a head's
+// art ends at its edge: the head quad drawn as its art's one unit and,
+// past it to the quad's end, the art's last column (of an art artWidth
+// texels wide) stretched, the other stages' coordinates following x.
+// Answers the parts' count, 1 when the quad ends within the unit.
+uint32_t SkillProgressSegmentClampHead(const SkillProgressSegmentQuad& head, float artWidth,
+                                       SkillProgressSegmentQuad parts[2]);
 
 // The segment frame's state, for owners and tests; false for a frame that
 // is not a segment.

@@ -39,6 +39,33 @@ protected:
     uint32_t m_segment = 0;
 };
 
+// The frame content repeats coordinates past 1: a head reaching past its
+// art's unit is drawn as the unit and the art's last column stretched to the
+// quad's end, its other stages continuing along x; a head within its unit
+// is one part.
+TEST(SkpSegmentPictureTest, AHeadPastItsUnitStretchesItsLastColumn) {
+    const SkillProgressSegmentState state = {SEGMENT_MODE_RUNNING, 1, {1, 3, 4}, 0.5f, 0, 0, 1};
+    const SkillProgressSegmentPicture picture = SkillProgressSegmentBuildPicture(state, {100, 0, 300, 40});
+    const SkillProgressSegmentQuad& head = picture.quads[2];
+    SkillProgressSegmentQuad parts[2];
+    ASSERT_EQ(SkillProgressSegmentClampHead(head, 64, parts), 2u);
+    EXPECT_FLOAT_EQ(parts[0].x0, 130);
+    EXPECT_FLOAT_EQ(parts[0].x1, 170) << "one height: the art's unit";
+    EXPECT_FLOAT_EQ(parts[0].u0[0], 0);
+    EXPECT_FLOAT_EQ(parts[0].u1[0], 1);
+    EXPECT_FLOAT_EQ(parts[1].x0, 170);
+    EXPECT_FLOAT_EQ(parts[1].x1, 320);
+    EXPECT_FLOAT_EQ(parts[1].u0[0], 1 - 0.5f / 64);
+    EXPECT_FLOAT_EQ(parts[1].u1[0], 1 - 0.5f / 64);
+    EXPECT_FLOAT_EQ(parts[0].u1[2], parts[1].u0[2]);
+    EXPECT_FLOAT_EQ(parts[1].u1[2], head.u1[2]);
+    EXPECT_FLOAT_EQ(parts[1].u0[2], (170.0f - 280) / 40);
+
+    const SkillProgressSegmentState full = {SEGMENT_MODE_RUNNING, 1, {0, 1, 1}, 1, 0, 0, 1};
+    const SkillProgressSegmentPicture end = SkillProgressSegmentBuildPicture(full, {100, 0, 300, 40});
+    EXPECT_EQ(SkillProgressSegmentClampHead(end.quads[2], 64, parts), 1u) << "at the end the head is its unit";
+}
+
 }  // namespace
 
 // Waiting at first; only the running clock runs while running, and an

@@ -6,6 +6,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Traits/ChtrPage.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Engine/Text/Text.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
@@ -149,6 +150,21 @@ TEST_F(ChtrLineTest, OnlyLockedTiersExplainThemselvesOnHover) {
     FrameDeliver(FrameIdGet(m_line), FRAME_MSG_MOUSE_OVER, nullptr, nullptr);
     EXPECT_EQ(TraitLine()->GetHoverTier(), 0u);
     EXPECT_EQ(Child(CHTR_LINE_CHILD_TOOLTIP), 0u);
+}
+
+// A line away from the screen's corner places the points text and the
+// modifier values by the add-point button's place in the line, not by its
+// place on the screen.
+TEST_F(ChtrLineTest, TheButtonsNeighboursFollowItInTheLine) {
+    Bind();
+    FrameSetRect(m_line, {200, 300, 853, 422});
+    FrameLayoutPass();
+    const Vec2 button = FrameGetPosition(Child(CHTR_LINE_CHILD_ADD_POINT));
+    const Vec2 buttonSize = FrameGetNativeSize(Child(CHTR_LINE_CHILD_ADD_POINT));
+    const uint32_t points = Child(CHTR_LINE_CHILD_POINTS);
+    const Vec2 pointsCentre = FrameGetPosition(points) + FrameGetNativeSize(points) * 0.5f;
+    EXPECT_FLOAT_EQ(pointsCentre.x, button.x + buttonSize.x + 19);
+    EXPECT_FLOAT_EQ(FrameGetPosition(Child(0)).x, button.x + buttonSize.x + 50) << "the first modifier value";
 }
 
 // Slots follow the point track: two minor traits (the third has no trait:

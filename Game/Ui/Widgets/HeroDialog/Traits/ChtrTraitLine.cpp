@@ -490,9 +490,13 @@ void CTraitLine::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void
         const Vec2 size = FrameGetNativeSize(text);
         FrameSetPosAndSize(text, {ChtrTierRect(band, t).x1 - 3 - size.x, band.y1 - 2}, size);
     }
+    // The button's rectangle in the line's own units, as placed (the frame's
+    // own rectangle is the screen's).
     const uint32_t button = GetChildFrame(CHTR_LINE_CHILD_ADD_POINT);
     ChtrLineCenterAt(button, {band.x0, middle});
-    const FrameRect buttonRect = button ? FrameGetRect(button) : FrameRect{band.x0, middle, band.x0, middle};
+    const Vec2 buttonHalf = button ? FrameGetNativeSize(button) * 0.5f : Vec2{0, 0};
+    const FrameRect buttonRect = {band.x0 - buttonHalf.x, middle - buttonHalf.y, band.x0 + buttonHalf.x,
+                                  middle + buttonHalf.y};
     const float buttonMiddle = (buttonRect.y0 + buttonRect.y1) * 0.5f;
     ChtrLineCenterAt(GetChildFrame(CHTR_LINE_CHILD_POINTS), {buttonRect.x1 + CHTR_LINE_POINTS_OFFSET, buttonMiddle - 3});
     const Content::ISkillBuff* buff = ChtrLineBuffOf(m_traitLine);
