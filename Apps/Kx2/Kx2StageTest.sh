@@ -265,6 +265,16 @@
 #            dye mode commits it: one dye request and its answer
 #            (HERO_DYE_LINES), the patch Clay when dye mode opens again
 #            (Patch); last, a drag on the doll turns it
+#   SkillsTraits  Alda enters map 15; the first slot's skill tool tip
+#            shows its costs, summary and fact lines (Stage-SkillsTraits-Tip);
+#            her elite skill's use shows its cast bar mid-screen; K opens
+#            the hero window on the skills and traits page (SideBar, Grid);
+#            two clicks on the locked Iron Resolve buy it (one does not),
+#            the servers answer and the counter drops (Bought); the side
+#            bar's Traits shows her trait line (Line), the add-point button
+#            is a request the servers answer, the open major slot's
+#            selector (Selector) takes the first major trait, a choice the
+#            servers answer, and the slot shows it (Major)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -600,6 +610,42 @@ HERO_DYE_PANEL_REGION="228 68 250 200"
 HERO_CLAY_SWATCH="442 202"
 HERO_COAT_PATCH="584 257"
 HERO_COAT_PATCH_REGION="558 245 52 25"
+# The skills and traits stage: the first slot "x y" and its tool tip's
+# texts and region; the elite skill's key, its servers' lines and the cast
+# bar's region; the page's key, texts and regions; the locked utility
+# skill "x y", its purchase's lines, the texts and region after it; the
+# trait line's texts and region, its add-point button "x y", the point's
+# lines and texts; the open major slot "x y", the selector's region, its
+# first trait "x y", the choice's lines and the slot's region.
+SKILLS_TRAITS_FIRST_SLOT="356 759"
+SKILLS_TRAITS_TIP_TEXTS=("Ironbite Swing" "10" "5" "A heavy two-handed swing that bites deep into the foe in front of you."
+    "Damage: 99" "Deep Wound (10½ s): 484 Damage")
+SKILLS_TRAITS_TIP_REGION="353 585 308 143"
+SKILLS_TRAITS_CAST_KEY=0
+SKILLS_TRAITS_CAST_LINES=("game recv Signal(16) c1 ok agent 1 slot 4 Heartfire Surge target 0"
+    "game send Action(10) c1 ok agent 1 skill order 256 Heartfire Surge slot 4 target 0 stage 0 for 1250 ms")
+SKILLS_TRAITS_CAST_REGION="530 530 245 60"
+SKILLS_TRAITS_KEY=k
+SKILLS_TRAITS_PAGE_TEXTS=("Skills and Traits" "Weapon Skills" "Skills" "Traits" "Healing Skills" "Utility Skills"
+    "Elite Skills" "Skill Points" "8" "2")
+SKILLS_TRAITS_PAGE_REGIONS=("SideBar 228 68 240 165" "Grid 490 110 605 650")
+SKILLS_TRAITS_LOCKED_ENTRY="868 440"
+SKILLS_TRAITS_BUY_LINES=("game recv PurchaseSkill(155) c1 ok skill 30 Iron Resolve for 2 points, 6 left"
+    "game send SkillUnlock(212) c1 ok skill 30 Iron Resolve" "game send SkillPoints(535) c1 ok 6 points")
+SKILLS_TRAITS_BOUGHT_TEXTS=("6")
+SKILLS_TRAITS_BOUGHT_REGION="836 405 70 75"
+SKILLS_TRAITS_LINE_TEXTS=("Traits" "Strength" "10" "+20" "+15" "Trait Points")
+SKILLS_TRAITS_LINE_REGION="490 110 605 125"
+SKILLS_TRAITS_ADD_POINT="509 182"
+SKILLS_TRAITS_POINT_LINES=("game recv TraitLinePoints(154) c1 ok line 3 points 10 -> 11, 1 of 12 left"
+    "game send TraitState(240) c1 ok 1 active, 1 equipped, line points 11")
+SKILLS_TRAITS_POINT_TEXTS=("11" "+21" "+16")
+SKILLS_TRAITS_MAJOR_SLOT="769 182"
+SKILLS_TRAITS_SELECTOR_REGION="660 150 218 190"
+SKILLS_TRAITS_FIRST_MAJOR="693 268"
+SKILLS_TRAITS_MAJOR_LINES=("game recv TraitMajor(70) c1 ok trait 23 Heavy Blows in major slot 0 of line 3"
+    "game send TraitMajors(244) c1 ok line 3 majors 23 0 0")
+SKILLS_TRAITS_MAJOR_REGION="740 150 60 65"
 HERO_COAT_REGION="645 300 145 150"
 HERO_DYE_LINES=("game recv InventoryDye(29) c1 ok item 2 Recruit Coat equipment 2 colours 12 15 15 15 -> dyes 11 0 0 0"
     "game send ItemColors(316) c1 ok item 2 dyes 11 0 0 0")
@@ -1407,6 +1453,20 @@ region_differs() {
 # fails naming the step.
 check_region_changed() {
     region_differs "$1" "$2" || fail "$3: the region $2 did not change"
+    echo "$stage: $3 changed $differing pixels of the region $2"
+}
+
+# The region of a new picture comes to differ from that of the given one
+# in more than SHOWN_MIN_PIXELS pixels within 2 s (a bar that shows for a
+# moment over a world whose grass sways), else fails naming the step.
+SHOWN_MIN_PIXELS=2000
+wait_region_changed_soon() {
+    for _ in $(seq 20); do
+        take_picture
+        region_differs "$1" "$2" && [ "$differing" -gt "$SHOWN_MIN_PIXELS" ] && break
+        sleep 0.1
+    done
+    [ "$differing" -gt "$SHOWN_MIN_PIXELS" ] || fail "$3: the region $2 did not change ($differing pixels)"
     echo "$stage: $3 changed $differing pixels of the region $2"
 }
 
@@ -2316,21 +2376,63 @@ Hero)
     close_client
     ;;
 SkillsTraits)
+    # Alda reads her first skill's tool tip, casts her elite skill (its cast
+    # bar mid-screen), opens the skills and traits page with K, buys Iron
+    # Resolve with two clicks, shows her trait line, spends a trait point
+    # and chooses the first major trait for the open major slot.
     play_alda_to_hud
     wait_settled
-    mkdir -p /tmp/st; cp "$work/shot.ppm" /tmp/st/0-hud.ppm
-    timeout 10 xdotool mousemove --window "$window" --sync 356 759
-    sleep 2; take_picture; cp "$work/shot.ppm" /tmp/st/1-tip.ppm
+    cp "$work/shot.ppm" "$work/hud.ppm"
+    mark_screen
+    timeout 10 xdotool mousemove --window "$window" --sync $SKILLS_TRAITS_FIRST_SLOT ||
+        fail "no pointer on the first slot"
+    wait_texts "the skill's tool tip" "${SKILLS_TRAITS_TIP_TEXTS[@]}"
+    check_region_picture Tip "$SKILLS_TRAITS_TIP_REGION"
     pointer_away
-    press 0
-    sleep 0.5; take_picture; cp "$work/shot.ppm" /tmp/st/2-cast.ppm
-    sleep 2
-    press k
-    sleep 4; take_picture; cp "$work/shot.ppm" /tmp/st/3-page.ppm
-    click_at 868 440; sleep 1; take_picture; cp "$work/shot.ppm" /tmp/st/4-armed.ppm
-    click_at 868 440; sleep 2; take_picture; cp "$work/shot.ppm" /tmp/st/5-bought.ppm
-    click_at 300 210; sleep 3; pointer_away; sleep 1; take_picture; cp "$work/shot.ppm" /tmp/st/6-traits.ppm
-    cp "$work/stderr" /tmp/st/stderr; cp "$work/demo.log" /tmp/st/demo.log
+    wait_settled
+    cp "$work/shot.ppm" "$work/before-cast.ppm"
+    press "$SKILLS_TRAITS_CAST_KEY"
+    wait_logged "${SKILLS_TRAITS_CAST_LINES[0]}"
+    logged_in_order "${SKILLS_TRAITS_CAST_LINES[@]}"
+    wait_region_changed_soon "$work/before-cast.ppm" "$SKILLS_TRAITS_CAST_REGION" "the cast bar"
+    wait_settled
+    mark_screen
+    press "$SKILLS_TRAITS_KEY"
+    wait_texts "the skills page" "${SKILLS_TRAITS_PAGE_TEXTS[@]}"
+    wait_settled
+    for region in "${SKILLS_TRAITS_PAGE_REGIONS[@]}"; do
+        check_region_picture ${region%% *} "${region#* }"
+    done
+    # The first click arms the purchase, the second sends it.
+    click_at $SKILLS_TRAITS_LOCKED_ENTRY
+    sleep 1
+    grep -qF "${SKILLS_TRAITS_BUY_LINES[0]}" "$work/demo.log" && fail "one click bought the skill"
+    mark_screen
+    click_at $SKILLS_TRAITS_LOCKED_ENTRY
+    wait_logged "${SKILLS_TRAITS_BUY_LINES[-1]}"
+    logged_in_order "${SKILLS_TRAITS_BUY_LINES[@]}"
+    pointer_away
+    wait_texts "the bought skill" "${SKILLS_TRAITS_BOUGHT_TEXTS[@]}"
+    wait_region_picture Bought "$SKILLS_TRAITS_BOUGHT_REGION"
+    mark_screen
+    click_text "the side bar" "Traits"
+    pointer_away
+    wait_texts "the traits page" "${SKILLS_TRAITS_LINE_TEXTS[@]}"
+    wait_region_picture Line "$SKILLS_TRAITS_LINE_REGION"
+    mark_screen
+    click_at $SKILLS_TRAITS_ADD_POINT
+    wait_logged "${SKILLS_TRAITS_POINT_LINES[-1]}"
+    logged_in_order "${SKILLS_TRAITS_POINT_LINES[@]}"
+    pointer_away
+    wait_texts "the point spent" "${SKILLS_TRAITS_POINT_TEXTS[@]}"
+    click_at $SKILLS_TRAITS_MAJOR_SLOT
+    pointer_away
+    wait_region_picture Selector "$SKILLS_TRAITS_SELECTOR_REGION"
+    click_at $SKILLS_TRAITS_FIRST_MAJOR
+    wait_logged "${SKILLS_TRAITS_MAJOR_LINES[-1]}"
+    logged_in_order "${SKILLS_TRAITS_MAJOR_LINES[@]}"
+    pointer_away
+    wait_region_picture Major "$SKILLS_TRAITS_MAJOR_REGION"
     close_client
     ;;
 Road)
