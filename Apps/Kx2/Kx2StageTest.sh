@@ -2387,6 +2387,7 @@ SkillsTraits)
     timeout 10 xdotool mousemove --window "$window" --sync $SKILLS_TRAITS_FIRST_SLOT ||
         fail "no pointer on the first slot"
     wait_texts "the skill's tool tip" "${SKILLS_TRAITS_TIP_TEXTS[@]}"
+    take_picture
     check_region_picture Tip "$SKILLS_TRAITS_TIP_REGION"
     pointer_away
     wait_settled
