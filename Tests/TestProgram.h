@@ -63,6 +63,11 @@ inline pid_t TestStartProgram(std::vector<std::string> args, int outFd, bool err
             _exit(1);
         dup2(outFd >= 0 ? outFd : nowhere, STDOUT_FILENO);
         dup2(outFd >= 0 && errors ? outFd : nowhere, STDERR_FILENO);
+        // The program keeps none of the test's other descriptors: a death
+        // test's status pipe held by a program that outlives the test's
+        // child (a display server started there) would keep the test
+        // waiting for ever.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
