@@ -634,7 +634,7 @@ SKILLS_TRAITS_BUY_LINES=("game recv PurchaseSkill(155) c1 ok skill 30 Iron Resol
     "game send SkillUnlock(212) c1 ok skill 30 Iron Resolve" "game send SkillPoints(535) c1 ok 6 points")
 SKILLS_TRAITS_BOUGHT_TEXTS=("6")
 SKILLS_TRAITS_BOUGHT_REGION="836 405 70 75"
-SKILLS_TRAITS_LINE_TEXTS=("Traits" "Strength" "10" "+20" "+15" "Trait Points")
+SKILLS_TRAITS_LINE_TEXTS=("Traits" "Strength" "Adept" "Master" "Grandmaster" "10" "+20" "+15" "Trait Points")
 SKILLS_TRAITS_LINE_REGION="490 110 605 125"
 SKILLS_TRAITS_ADD_POINT="509 182"
 SKILLS_TRAITS_POINT_LINES=("game recv TraitLinePoints(154) c1 ok line 3 points 10 -> 11, 1 of 12 left"

@@ -48,8 +48,9 @@ enum : uint32_t {
     CONST_CHAR_TEXT_SKILL_SLOT_MAIN     = CONST_CHAR_TEXT_FIRST + 42,
     CONST_CHAR_TEXT_SKILL_SLOT_OFFHAND  = CONST_CHAR_TEXT_FIRST + 43,
     CONST_CHAR_TEXT_SKILL_SLOT_STANDARD = CONST_CHAR_TEXT_FIRST + 44,
-    // "Adept", "Master", "Grandmaster".
-    CONST_CHAR_TEXT_TRAIT_TIER_FIRST = CONST_CHAR_TEXT_FIRST + 50,
+    // "Adept", "Master", "Grandmaster": the trait tiers' names, which the
+    // hero window's trait lines show (the game's own ids).
+    CONST_CHAR_TEXT_TRAIT_TIER_FIRST = 191358,
     // The ten personalities, then the shared fallback "Unknown".
     CONST_CHAR_TEXT_PERSONALITY_FIRST   = CONST_CHAR_TEXT_FIRST + 60,
     CONST_CHAR_TEXT_PERSONALITY_UNKNOWN = CONST_CHAR_TEXT_FIRST + 70,

@@ -4,6 +4,7 @@
 #include "Game/Char/CharEquip.h"
 #include "Game/Char/ConstChar.h"
 
+#include "Engine/Text/Text.h"
 #include "Game/Char/ConstCharTestUtil.h"
 #include "Services/Token/Token.h"
 #include "Tests/TestPropContext.h"
@@ -110,8 +111,9 @@ TEST_F(ConstCharTextTest, NamesAreDistinctTextsAndNullOutsideTheirRange) {
     EXPECT_EQ(personalities.size(), CHAR_PERSONALITIES + 1u);
     EXPECT_EQ(std::u16string(ConstCharPersonalityGetName(CHAR_PERSONALITIES)),
               std::u16string(ConstCharPersonalityGetName(0xFFFFFFFF)));
-    // Trait tiers 1..3.
-    EXPECT_NE(ConstCharTraitTierGetName(3), nullptr);
+    // Trait tiers 1..3 are the game's texts 191358..191360.
+    for (uint32_t tier = 1; tier <= 3; ++tier)
+        EXPECT_EQ(std::u16string(ConstCharTraitTierGetName(tier)), std::u16string(TextGetCoded(191357 + tier))) << tier;
     CLogCatcher log;
     EXPECT_EQ(ConstCharTraitTierGetName(0), nullptr);
     EXPECT_EQ(ConstCharTraitTierGetName(4), nullptr);
