@@ -4,18 +4,10 @@
 // message without a controlled player, or with a list past its bound,
 // changes nothing.
 
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliDyeMgrTestUtil.h"
-#include "Game/Char/Cli/ChCliMsg.h"
-#include "Game/Char/Cli/ChCliMsgTables.h"
-#include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/Cli/ChCliMsgPlayerTestUtil.h"
 #include "Game/Content/ContentContext.h"
-#include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Net/GcConn.h"
 #include "Tests/LogCatcher.h"
-#include "Tests/MsgTestDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -25,47 +17,20 @@
 namespace CharClient {
 namespace {
 
-enum : uint32_t {
-    DYE_MSG_TEST_PLAYER = 8,
-    DYE_MSG_TEST_AGENT = 42,
-};
-
-class ChCliMsgHandleAccountTest : public ::testing::Test {
+class ChCliMsgHandleAccountTest : public ChCliTest::CChCliMsgPlayerTest {
 protected:
+    const char* TestContent() const override { return ChCliTest::CH_CLI_DYE_TEST_CONTENT; }
     void SetUp() override {
-        m_packs.Write(ContentTestCommonSource(ChCliTest::CH_CLI_DYE_TEST_CONTENT));
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        ChCliMsgRegisterTables();
-        m_context = CharClientContext();
-        LogCatcherUnthrottle();
-        m_character = m_context->CreateCharacter(&m_agent);
-        ASSERT_NE(m_character, nullptr);
-        ChMsgPlayerCreate create;
-        create.playerId = DYE_MSG_TEST_PLAYER;
-        Send(create);
-        m_player = m_context->PlayerFind(DYE_MSG_TEST_PLAYER);
-        ASSERT_NE(m_player, nullptr);
-        Send(ChMsgPlayerOwned{{DYE_MSG_TEST_PLAYER, DYE_MSG_TEST_AGENT}});
-        ASSERT_TRUE(m_character->Finalize());
-        m_player->GetDyeMgr()->AddNotify(&m_listener);
+        CChCliMsgPlayerTest::SetUp();
+        if (m_player)
+            m_player->GetDyeMgr()->AddNotify(&m_listener);
     }
     void TearDown() override {
-        if (m_player) {
+        if (m_player)
             m_player->GetDyeMgr()->RemoveNotify(&m_listener);
-            m_context->DestroyPlayer(m_player);
-        }
-        m_context->SetControlledCharacter(nullptr);
-        m_context->RemoveCharacter(m_character);
-        LogSetThrottleClock(nullptr);
+        CChCliMsgPlayerTest::TearDown();
     }
 
-    template <class T>
-    void Send(const T& msg) {
-        std::vector<uint8_t> wire;
-        ASSERT_TRUE(ChCliMsgToWire(msg, &wire)) << T::ID;
-        EXPECT_TRUE(MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size())) << T::ID;
-    }
-    void Control() { Send(ChMsgPlayerControl{{DYE_MSG_TEST_PLAYER, DYE_MSG_TEST_AGENT}}); }
     std::string Unlocked() const { return ChCliTest::ChCliDyeTestUnlocked(*m_player->GetDyeMgr()); }
     static ChMsgUnlockedDyes Words(std::vector<uint32_t> words) {
         ChMsgUnlockedDyes msg;
@@ -74,12 +39,6 @@ protected:
         return msg;
     }
 
-    CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    CContext* m_context = nullptr;
-    ChCliTest::CChCliTestAgent m_agent{DYE_MSG_TEST_AGENT, uint32_t(CHAR_KIND_PLAYER) + DYE_MSG_TEST_PLAYER};
-    CCharacter* m_character = nullptr;
-    CPlayer* m_player = nullptr;
     ChCliTest::CChCliDyeTestListener m_listener;
 };
 

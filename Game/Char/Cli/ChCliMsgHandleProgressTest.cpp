@@ -4,17 +4,9 @@
 // reported, a list past its bound is refused and a message without a
 // controlled player is skipped, each changing nothing.
 
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliMsg.h"
-#include "Game/Char/Cli/ChCliMsgTables.h"
-#include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/Cli/ChCliMsgPlayerTestUtil.h"
 #include "Game/Content/ContentContext.h"
-#include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Net/GcConn.h"
 #include "Tests/LogCatcher.h"
-#include "Tests/MsgTestDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,49 +16,19 @@
 namespace CharClient {
 namespace {
 
-enum : uint32_t {
-    PROGRESS_MSG_TEST_PLAYER = 8,
-    PROGRESS_MSG_TEST_AGENT = 42,
-    PROGRESS_MSG_TEST_TIERS = 3,
-};
+enum : uint32_t { PROGRESS_MSG_TEST_TIERS = 3 };
 
-class ChCliMsgHandleProgressTest : public ::testing::Test {
+class ChCliMsgHandleProgressTest : public ChCliTest::CChCliMsgPlayerTest {
 protected:
+    const char* TestContent() const override {
+        return "<ProgressDef Name='Trait Tiers' DataId='3' DataType='Counter' DisplayType='Combat'/>";
+    }
     void SetUp() override {
-        m_packs.Write(ContentTestCommonSource(
-            "<ProgressDef Name='Trait Tiers' DataId='3' DataType='Counter' DisplayType='Combat'/>"));
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        ChCliMsgRegisterTables();
-        m_context = CharClientContext();
-        LogCatcherUnthrottle();
-        m_character = m_context->CreateCharacter(&m_agent);
-        ASSERT_NE(m_character, nullptr);
-        ChMsgPlayerCreate create;
-        create.playerId = PROGRESS_MSG_TEST_PLAYER;
-        Send(create);
-        m_player = m_context->PlayerFind(PROGRESS_MSG_TEST_PLAYER);
-        ASSERT_NE(m_player, nullptr);
-        Send(ChMsgPlayerOwned{{PROGRESS_MSG_TEST_PLAYER, PROGRESS_MSG_TEST_AGENT}});
-        ASSERT_TRUE(m_character->Finalize());
+        CChCliMsgPlayerTest::SetUp();
         const Content::IProgressDef* tiers = CnContextGet()->GetProgress(PROGRESS_MSG_TEST_TIERS);
         ASSERT_NE(tiers, nullptr);
         m_name = tiers->GetFullName().GetStr();
     }
-    void TearDown() override {
-        if (m_player)
-            m_context->DestroyPlayer(m_player);
-        m_context->SetControlledCharacter(nullptr);
-        m_context->RemoveCharacter(m_character);
-        LogSetThrottleClock(nullptr);
-    }
-
-    template <class T>
-    void Send(const T& msg) {
-        std::vector<uint8_t> wire;
-        ASSERT_TRUE(ChCliMsgToWire(msg, &wire)) << T::ID;
-        EXPECT_TRUE(MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size())) << T::ID;
-    }
-    void Control() { Send(ChMsgPlayerControl{{PROGRESS_MSG_TEST_PLAYER, PROGRESS_MSG_TEST_AGENT}}); }
     static ChMsgProgressCounter Counter(uint32_t progressId, std::vector<uint32_t> values) {
         ChMsgProgressCounter msg;
         msg.progressId = progressId;
@@ -83,12 +45,6 @@ protected:
         return {set.values, set.values + CH_MSG_PROGRESS_COUNTER_VALUES_MAX};
     }
 
-    CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    CContext* m_context = nullptr;
-    ChCliTest::CChCliTestAgent m_agent{PROGRESS_MSG_TEST_AGENT, uint32_t(CHAR_KIND_PLAYER) + PROGRESS_MSG_TEST_PLAYER};
-    CCharacter* m_character = nullptr;
-    CPlayer* m_player = nullptr;
     std::u16string m_name;
 };
 
