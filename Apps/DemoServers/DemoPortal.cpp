@@ -98,7 +98,8 @@ bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswor
 
 bool DemoPortalLookUp(const CDemoWorldStore& world, const std::string& user, DemoTlsUser* entry) {
     DemoAccount account;
-    if (!world.FindAccount(user, &account))
+    // A scripted player has no verifier to sign in with.
+    if (!world.FindAccount(user, &account) || account.scripted)
         return false;
     entry->salt = account.salt;
     entry->verifier = account.verifier;

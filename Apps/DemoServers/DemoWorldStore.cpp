@@ -73,6 +73,22 @@ size_t CDemoWorldStore::GetAccountCount() const {
     return m_world.accounts.size();
 }
 
+bool CDemoWorldStore::FindScripted(DemoAccount* account) const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const DemoAccount* found = DemoWorldScripted(m_world);
+    if (found)
+        *account = *found;
+    return found != nullptr;
+}
+
+bool CDemoWorldStore::FindPortalUser(const Guid& userId, const std::string& name, DemoAccount* account) const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const DemoAccount* found = DemoWorldFindPortalUser(m_world, userId, name);
+    if (found)
+        *account = *found;
+    return found != nullptr;
+}
+
 template <class FChange>
 bool CDemoWorldStore::Store(FChange change, std::string* reason) {
     if (!m_path.empty()) {
