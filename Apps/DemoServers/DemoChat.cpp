@@ -85,27 +85,7 @@ T DemoChatRecord(const uint8_t* record) {
 
 // The text as a log line takes it.
 std::string DemoChatLogText(const std::u16string& text) {
-    std::string utf8(text.size() * 3 + 1, '\0');
-    utf8.resize(StrUnicodeToUtf8(utf8.data(), text.c_str(), unsigned(utf8.size()), unsigned(text.size())));
-    return "\"" + DemoLogField(utf8) + "\"";
-}
-
-bool DemoChatStartsWithWord(const std::u16string& line, const char16_t* word) {
-    const size_t length = std::char_traits<char16_t>::length(word);
-    if (line.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        const char16_t unit = line[i] >= u'A' && line[i] <= u'Z' ? char16_t(line[i] + 32) : line[i];
-        if (unit != word[i])
-            return false;
-    }
-    const char16_t next = line.size() > length ? line[length] : u' ';
-    return !((next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z'));
-}
-
-std::u16string DemoChatTrim(const std::u16string& text) {
-    const size_t first = text.find_first_not_of(u' ');
-    return first == std::u16string::npos ? std::u16string() : text.substr(first);
+    return "\"" + DemoLogField(DemoScriptedUtf8(text)) + "\"";
 }
 
 }  // namespace
@@ -120,15 +100,6 @@ std::string DemoChatClientName(uint16_t msgId) {
 
 void DemoChatPrepareTables() {
     DemoRequestPrepare(kDemoChatRequests);
-}
-
-std::u16string DemoChatAnswer(const std::u16string& line, const std::u16string& listener) {
-    const std::u16string said = DemoChatTrim(line);
-    for (const char16_t* greeting : {u"hello", u"hi", u"hey"}) {
-        if (DemoChatStartsWithWord(said, greeting))
-            return u"Hello, " + listener + u"! Well met in the valley.";
-    }
-    return u"I hear you, " + listener + u".";
 }
 
 std::u16string DemoChatCoded(const std::u16string& literal) {
@@ -230,7 +201,7 @@ DemoReply CDemoChat::ReceiveLine(const uint8_t* record, std::chrono::steady_cloc
     if (m_scripted && line.channel == DEMO_CHAT_CHANNEL_SAY) {
         if (m_pending.size() < DEMO_CHAT_PENDING_MAX)
             m_pending.push_back({now + std::chrono::milliseconds(DEMO_CHAT_ANSWER_DELAY_MS),
-                                 DemoChatLineMsgs(line.channel, DemoChatAnswer(text, m_player.name), &*m_scripted)});
+                                 DemoChatLineMsgs(line.channel, DemoScriptedAnswer(text, m_player.name), &*m_scripted)});
         else
             result += "; too many answers waiting, none to this one";
     }

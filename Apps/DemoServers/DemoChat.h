@@ -10,6 +10,7 @@
 // flag (140) are logged only.
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
+#include "Apps/DemoServers/DemoScripted.h"
 
 #include "Core/Common/Guid.h"
 #include "Services/Msg/MsgDef.h"
@@ -69,10 +70,6 @@ struct DemoChatSpeaker {
     Guid userId{};
 };
 
-// The scripted player's answer to a line the listener said: a greeting
-// for a line that starts with "hello", "hi" or "hey", else a nod to the
-// listener.
-std::u16string DemoChatAnswer(const std::u16string& line, const std::u16string& listener);
 // The coded text (252) that shows the literal: its words, empty when the
 // literal cannot stand in coded text.
 std::u16string DemoChatCoded(const std::u16string& literal);

@@ -58,3 +58,14 @@ std::string DemoStsRequest(const char* protocol, const char* command, uint32_t t
         out.SetRequestTxn(txnId, 0);
     return DemoStsText(&out);
 }
+
+std::string DemoStsNotice(const char* protocol, const char* command,
+                          const std::vector<std::pair<char, std::string>>& headers, const std::string& body) {
+    CInetMsgOut out;
+    out.SetRequest(command, protocol);
+    for (const auto& [letter, value] : headers)
+        out.AddHeader(letter, value.c_str(), int(value.size()));
+    out.PutText(body.data(), int(body.size()));
+    out.EndHead();
+    return DemoStsText(&out);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A reply: final ("R") or one of a series ("r"), numbered when number is not
@@ -22,3 +23,7 @@ std::vector<std::string> DemoStsReplyFragments(uint32_t txnId, bool final, uint3
 // A request (or a one-way message with txnId 0) from the server.
 std::string DemoStsRequest(const char* protocol, const char* command, uint32_t txnId,
                            const std::string& body = std::string());
+// A one-way message of the server's own, with its headers (compact
+// letter and value) before the body.
+std::string DemoStsNotice(const char* protocol, const char* command,
+                          const std::vector<std::pair<char, std::string>>& headers, const std::string& body);

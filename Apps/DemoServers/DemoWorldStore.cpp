@@ -81,12 +81,9 @@ bool CDemoWorldStore::FindScripted(DemoAccount* account) const {
     return found != nullptr;
 }
 
-bool CDemoWorldStore::FindPortalUser(const Guid& userId, const std::string& name, DemoAccount* account) const {
+DemoWorld CDemoWorldStore::GetWorld() const {
     const std::lock_guard<std::mutex> hold(m_lock);
-    const DemoAccount* found = DemoWorldFindPortalUser(m_world, userId, name);
-    if (found)
-        *account = *found;
-    return found != nullptr;
+    return m_world;
 }
 
 template <class FChange>
