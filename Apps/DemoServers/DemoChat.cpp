@@ -83,9 +83,9 @@ T DemoChatRecord(const uint8_t* record) {
     return value;
 }
 
-// The text as a log line takes it.
+// The text as a log line takes it: one field, its spaces '?'.
 std::string DemoChatLogText(const std::u16string& text) {
-    return "\"" + DemoLogField(DemoScriptedUtf8(text)) + "\"";
+    return DemoLogField(DemoScriptedUtf8(text));
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ std::string DemoSocialTextBody(const std::string& text) {
     });
 }
 
+// Client text as one field of a log line.
 std::string DemoSocialQuoted(const std::string& text) {
-    return "\"" + DemoLogField(text) + "\"";
+    return DemoLogField(text);
 }
 
 DemoSocialAnswer DemoSocialRefuse(int32_t code, const std::string& result) {
