@@ -79,18 +79,11 @@ std::string DemoPortalTokenReply(const Guid& token) {
 
 bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswordChange* change,
                                   std::string* reason) {
-    // The parser works in place on terminated text.
-    std::string text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
-    if (text.find('\0') != std::string::npos) {
-        *reason = "a body with a zero byte";
-        return false;
-    }
+    std::string text;
     RapidXml::CXParser parser(4096, 4096);
-    const RapidXml::IXElem* request = parser.Parse(text.data());
-    if (!request || std::strcmp(request->Name(), "Request") != 0) {
-        *reason = "no <Request> body";
+    const RapidXml::IXElem* request = DemoStsRequestBody(body, bytes, &parser, &text, reason);
+    if (!request)
         return false;
-    }
     return DemoPortalReadField(request, "Salt", DEMO_PORTAL_SALT_MAX, false, &change->salt, reason) &&
            DemoPortalReadField(request, "Verifier", DEMO_PORTAL_VERIFIER_MAX, false, &change->verifier, reason) &&
            DemoPortalReadField(request, "OldPasswordHash", DEMO_PORTAL_PASSWORD_HASH_BYTES, true,

@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoSocial.h"
 
 #include "Apps/DemoServers/DemoScripted.h"
+#include "Apps/DemoServers/DemoSts.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Core/Basics/GuidText.h"
 #include "Core/Basics/Str.h"
@@ -171,18 +172,11 @@ bool DemoSocialReadRequest(const std::string& path, const std::string& toHeader,
         *reason = "a body of more than " + std::to_string(DEMO_SOCIAL_BODY_BYTES) + " bytes";
         return false;
     }
-    // The parser works in place on terminated text.
-    std::string text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
-    if (text.find('\0') != std::string::npos) {
-        *reason = "a body with a zero byte";
-        return false;
-    }
+    std::string text;
     RapidXml::CXParser parser(4096, 4096);
-    const RapidXml::IXElem* root = parser.Parse(text.data());
-    if (!root || std::strcmp(root->Name(), "Request") != 0) {
-        *reason = "no <Request> body";
+    const RapidXml::IXElem* root = DemoStsRequestBody(body, bytes, &parser, &text, reason);
+    if (!root)
         return false;
-    }
     std::string userId;
     if (!DemoSocialReadText(root, "UserId", DEMO_SOCIAL_TOKEN_BYTES + 8, &userId, reason) ||
         !DemoSocialReadText(root, "UserName", DEMO_SOCIAL_NAME_BYTES, &request->userName, reason) ||

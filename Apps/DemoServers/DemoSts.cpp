@@ -4,6 +4,7 @@
 #include "Services/RapidXml/XBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -68,4 +69,20 @@ std::string DemoStsNotice(const char* protocol, const char* command,
     out.PutText(body.data(), int(body.size()));
     out.EndHead();
     return DemoStsText(&out);
+}
+
+const RapidXml::IXElem* DemoStsRequestBody(const uint8_t* body, size_t bytes, RapidXml::CXParser* parser,
+                                           std::string* text, std::string* reason) {
+    // The parser works in place on terminated text.
+    *text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
+    if (text->find('\0') != std::string::npos) {
+        *reason = "a body with a zero byte";
+        return nullptr;
+    }
+    const RapidXml::IXElem* request = parser->Parse(text->data());
+    if (!request || std::strcmp(request->Name(), "Request") != 0) {
+        *reason = "no <Request> body";
+        return nullptr;
+    }
+    return request;
 }

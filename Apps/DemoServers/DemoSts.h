@@ -2,6 +2,7 @@
 // STS/1.0 messages as a server sends them, built by the program's message
 // builder.
 
+#include "Services/RapidXml/XParser.h"
 #include "Services/StsLib/StsError.h"
 
 #include <cstdint>
@@ -27,3 +28,9 @@ std::string DemoStsRequest(const char* protocol, const char* command, uint32_t t
 // letter and value) before the body.
 std::string DemoStsNotice(const char* protocol, const char* command,
                           const std::vector<std::pair<char, std::string>>& headers, const std::string& body);
+
+// The <Request> element of a request's body, parsed in place into text
+// (which must outlive the element) by parser; null with the reason for a
+// body with a zero byte or without that element.
+const RapidXml::IXElem* DemoStsRequestBody(const uint8_t* body, size_t bytes, RapidXml::CXParser* parser,
+                                           std::string* text, std::string* reason);
