@@ -34,6 +34,15 @@ ChatPortalKind ChatPortalKindFind(uint32_t kind) {
     }
 }
 
+// Names are coded strings of the calling thread's text pool.
+const char16_t* ChatPooled(const char16_t* coded) {
+    return coded ? coded : u"";
+}
+
+const char16_t* ChatLiteralName(const char16_t* text) {
+    return ChatPooled(TextValidateLiteral(text) ? TextFormat(CTAPI_TEXT_LITERAL, 7u, text, 0u) : nullptr);
+}
+
 std::u16string ChatCopyBounded(const char16_t* text, size_t chars) {
     std::u16string copy = text ? text : u"";
     if (copy.size() > chars)
@@ -101,12 +110,14 @@ void CChannel::ClearAlert() {
 CChannelSimple::CChannelSimple(CContext* context, uint32_t id, uint32_t channel)
     : CChannel(context, id), m_channel(channel) {
     ASSERTMSG(ConstChatChannelIsStatic(channel), "ConstChatChannelIsStatic(channelType)");
-    if (channel == CHAT_CHANNEL_DEV)
-        m_name = CtApiLiteral(u"!Dev!");
-    else if (channel == CHAT_CHANNEL_FEEDBACK)
-        m_name = CtApiLiteral(u"!Feedback!");
-    else if (const char16_t* name = TextGetCoded(ConstChatChannelGetName(channel)))
-        m_name = name;
+}
+
+const char16_t* CChannelSimple::GetName() const {
+    if (m_channel == CHAT_CHANNEL_DEV)
+        return ChatLiteralName(u"!Dev!");
+    if (m_channel == CHAT_CHANNEL_FEEDBACK)
+        return ChatLiteralName(u"!Feedback!");
+    return ChatPooled(TextGetCoded(ConstChatChannelGetName(m_channel)));
 }
 
 void CChannelSimple::GetColor(uint32_t* color) const {
@@ -127,10 +138,13 @@ CChannelPortal::CChannelPortal(CContext* context, uint32_t id, PortalClient::ICh
     const ChatPortalKind mapped = ChatPortalKindFind(kind);
     m_type = mapped.channel;
     m_displayType = mapped.displayType;
+    m_name = name ? name : u"";
+}
+
+const char16_t* CChannelPortal::GetName() const {
     if (m_type == CHAT_CHANNEL_CUSTOM)
-        m_name = CtApiLiteral(name ? name : u"");
-    else if (const char16_t* coded = TextGetCoded(ConstChatChannelGetName(m_type)))
-        m_name = coded;
+        return ChatLiteralName(m_name.c_str());
+    return ChatPooled(TextGetCoded(ConstChatChannelGetName(m_type)));
 }
 
 bool CChannelPortal::Send(const char16_t* text) {
@@ -148,8 +162,10 @@ bool CChannelPortal::Send(const char16_t* text) {
 // --- Whisper ---------------------------------------------------------------
 
 CChannelWhisper::CChannelWhisper(CContext* context, uint32_t id, const Guid& userId, const char16_t* name)
-    : CChannel(context, id), m_userId(userId), m_name(ChatCopyBounded(name, CHAT_WHISPER_NAME_LENGTH)) {
-    m_codedName = CtApiLiteral(m_name.c_str());
+    : CChannel(context, id), m_userId(userId), m_name(ChatCopyBounded(name, CHAT_WHISPER_NAME_LENGTH)) {}
+
+const char16_t* CChannelWhisper::GetName() const {
+    return ChatLiteralName(m_name.c_str());
 }
 
 bool CChannelWhisper::Send(const char16_t* text) {

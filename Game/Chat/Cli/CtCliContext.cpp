@@ -222,6 +222,7 @@ void CContext::NotifyMegaphoneChanged() {
 
 void CContext::AddLine(uint32_t channel, uint32_t displayType, const char16_t* codedText, const char16_t* name,
                        const uint8_t* userId) {
+    LogMsg(LOG_SEVERITY_DEBUG, "Chat line for channel %u (display type %u).", channel, displayType);
     ASSERTMSG(ConstChatChannelIsStatic(channel), "ConstChatChannelIsStatic(channel)");
     IChannel* target = ConstChatChannelIsStatic(channel) ? m_channels[channel].get() : nullptr;
     if (!target || !codedText)

@@ -74,7 +74,7 @@ class CChannelSimple final : public CChannel {
 public:
     CChannelSimple(CContext* context, uint32_t id, uint32_t channel);
     void GetColor(uint32_t* color) const override;
-    const char16_t* GetName() const override { return m_name.c_str(); }
+    const char16_t* GetName() const override;
     uint32_t GetType() const override { return m_channel; }
     bool CanSend() const override { return ConstChatChannelCanClientSend(m_channel); }
     bool Send(const char16_t* text) override;
@@ -84,7 +84,6 @@ private:
     uint32_t OwnDisplayType() const override { return ConstChatChannelGetDisplayType(m_channel); }
 
     uint32_t m_channel;
-    std::u16string m_name;
 };
 
 class CChannelPortal final : public CChannel {
@@ -93,7 +92,7 @@ public:
     CChannelPortal(CContext* context, uint32_t id, PortalClient::IChannel* portal, uint32_t kind,
                    const char16_t* name, bool sendBlocked);
     void GetColor(uint32_t* color) const override { *color = ConstChatDisplayTypeGetPrimary(m_displayType); }
-    const char16_t* GetName() const override { return m_name.c_str(); }
+    const char16_t* GetName() const override;
     uint32_t GetType() const override { return m_type; }
     bool CanSend() const override { return true; }
     bool Send(const char16_t* text) override;
@@ -107,7 +106,7 @@ private:
     PortalClient::IChannel* m_portal;
     uint32_t m_type;
     uint32_t m_displayType;
-    std::u16string m_name;
+    std::u16string m_name;  // the portal channel's name
     bool m_sendBlocked;
 };
 
@@ -115,7 +114,7 @@ class CChannelWhisper final : public CChannel {
 public:
     CChannelWhisper(CContext* context, uint32_t id, const Guid& userId, const char16_t* name);
     void GetColor(uint32_t* color) const override { *color = ConstChatDisplayTypeGetPrimary(CHAT_DISPLAY_WHISPER); }
-    const char16_t* GetName() const override { return m_codedName.c_str(); }
+    const char16_t* GetName() const override;
     uint32_t GetType() const override { return CHAT_CHANNEL_WHISPER; }
     bool CanSend() const override { return true; }
     bool Send(const char16_t* text) override;
@@ -127,8 +126,7 @@ private:
     uint32_t OwnDisplayType() const override { return CHAT_DISPLAY_WHISPER; }
 
     Guid m_userId;
-    std::u16string m_name;       // raw, at most CHAT_WHISPER_NAME_LENGTH characters
-    std::u16string m_codedName;  // the name as a literal
+    std::u16string m_name;  // raw, at most CHAT_WHISPER_NAME_LENGTH characters
 };
 
 class CTab final : public ITab {

@@ -134,13 +134,23 @@ void CtCliMsgSendMegaphone(uint32_t itemId, const char16_t* text) {
     CtMsgDeliver(&record, sizeof(record));
 }
 
-bool CtCliMsgDispatch(uint16_t msgId, const void* record) {
-    void* msg = const_cast<void*>(record);
-    if (msgId == CT_MSG_RECV_TEXT)
-        return CtRecvText(nullptr, msg);
-    if (msgId == CT_MSG_RECV_SHOW)
-        return CtRecvShow(nullptr, msg);
-    return false;
+MsgFieldDef* CtCliMsgDef(uint16_t msgId) {
+    switch (msgId) {
+        case CT_MSG_SEND_MEGAPHONE: return s_ctMsgMegaphoneDef;
+        case CT_MSG_SEND_LINE: return s_ctMsgLineDef;
+        case CT_MSG_RECV_TEXT: return s_ctMsgTextDef;
+        case CT_MSG_RECV_SHOW: return s_ctMsgShowDef;
+        default: return nullptr;
+    }
+}
+
+bool CtCliMsgReceive(uint16_t msgId, const uint8_t* packed, unsigned bytes) {
+    MsgFieldDef* def = msgId == CT_MSG_RECV_TEXT || msgId == CT_MSG_RECV_SHOW ? CtCliMsgDef(msgId) : nullptr;
+    CMsgPackBuffer buffer;
+    void* record = def ? buffer.Unpack(def, packed, bytes) : nullptr;
+    if (!record)
+        return false;
+    return msgId == CT_MSG_RECV_TEXT ? CtRecvText(nullptr, record) : CtRecvShow(nullptr, record);
 }
 
 void CtCliMsgOnPortalRecord(uint32_t code, const void* packed, uint32_t bytes) {

@@ -36,10 +36,13 @@ void CtCliMsgSetSender(FCtCliMsgSend sender);
 void CtCliMsgSendLine(const char16_t* text, uint8_t channel);
 void CtCliMsgSendMegaphone(uint32_t itemId, const char16_t* text);
 
-// The handlers, for the fuzz program and tests: a record as the message
-// layer unpacked it for the definition of that id, and a whisper record's
-// packed bytes.
-bool CtCliMsgDispatch(uint16_t msgId, const void* record);
+struct MsgFieldDef;
+
+// The definition of a message of the table; null for other ids.
+MsgFieldDef* CtCliMsgDef(uint16_t msgId);
+// For the fuzz program and tests: a server message's packed bytes through
+// its handler (false when they do not unpack), and a portal record's.
+bool CtCliMsgReceive(uint16_t msgId, const uint8_t* packed, unsigned bytes);
 void CtCliMsgOnPortalRecord(uint32_t code, const void* packed, uint32_t bytes);
 
 #pragma pack(push, 1)
