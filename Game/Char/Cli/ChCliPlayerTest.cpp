@@ -392,7 +392,7 @@ TEST_F(ChCliPlayerTest, ATargetIsCalledOnlyInAGroupOfTwoOrMore) {
         group.members = c.members;
         CLogCatcher log;
         m_player.CallTarget(c.agentId);
-        const bool chatLine = log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 10 (display type 17) not shown: no chat channels.");
+        const bool chatLine = log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 10 (display type 17).");
         EXPECT_EQ(chatLine, c.called) << (&c - cases);
         const ChCliPlayerTestLog none;
         EXPECT_EQ(Sent(), c.called ? ChCliPlayerTestLog{"CallTarget " + std::to_string(c.agentId)} : none)
