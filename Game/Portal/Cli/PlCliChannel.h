@@ -73,6 +73,9 @@ public:
     // result is expected.
     virtual void Talk(const char16_t* text) = 0;
 
+    // For the context: every member entry, none skipped (null past the last).
+    virtual uint32_t GetMemberCount() = 0;
+    virtual IUser* GetMember(uint32_t index) = 0;
     // For the context: the user's membership ends (role none).
     virtual void RemoveMember(IUser* user) = 0;
 };
@@ -108,6 +111,8 @@ public:
     uint32_t Invite() override;
     uint32_t Leave() override;
     void Talk(const char16_t* text) override;
+    uint32_t GetMemberCount() override { return uint32_t(m_members.size()); }
+    IUser* GetMember(uint32_t index) override;
     void RemoveMember(IUser* user) override;
 
     // The user's role here becomes role (none ends the membership); an

@@ -62,6 +62,8 @@ public:
 
     // For the channel side: the channel that names this group (null: none).
     virtual void SetChannel(IChannel* channel) = 0;
+    // For the context: the user's role becomes none (a stale membership).
+    virtual void RemoveMember(IUser* user) = 0;
 };
 
 // Listeners of the portal groups; every call receives the group first and
@@ -122,6 +124,7 @@ public:
     void RemoveEventListWatch(uint32_t a, uint32_t count, const uint32_t* ids) override;
     std::vector<PortalCommon::PortalEventListSpec> GetEventListSpecs() override;
     void SetChannel(IChannel* channel) override;
+    void RemoveMember(IUser* user) override;
 
     // Every group record ends here: the user's role becomes role (none or
     // empty ends the membership), with the group events.
