@@ -46,9 +46,10 @@ public:
         User* user;
         uint32_t flags;  // PORTAL_MEMBERSHIP_STALE
     };
+    // The linked user by id: it may go before the link does.
     struct Link {
         uint32_t key;  // the member's serial
-        User* user;
+        Guid linkedId;
         uint32_t role;
     };
 
@@ -85,7 +86,7 @@ public:
     Link* FindOrInsertLink(uint32_t key) {
         auto at = LinkBound(key);
         if (at == m_links.end() || at->key != key)
-            at = m_links.insert(at, Link{key, nullptr, 0});
+            at = m_links.insert(at, Link{key, Guid{}, 0});
         return &*at;
     }
     void RemoveLink(uint32_t key) {

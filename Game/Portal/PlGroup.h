@@ -58,6 +58,15 @@ bool PortalConstIsPending(const char16_t* role);
 bool PortalConstIsReal(const char16_t* role);
 bool PortalConstIsInvited(const char16_t* role);
 
+// Appends word to the NUL-terminated reasons (room for chars, the NUL
+// included); nothing for null reasons.
+void PortalAppendReason(char16_t* reasons, uint32_t chars, const char16_t* word);
+
+// Texts and ids of unpacked portal records, which may lie unaligned in the
+// packed bytes: at most maxChars - 1 characters; null gives "".
+std::u16string PortalRecordText(const char16_t* text, uint32_t maxChars);
+Guid PortalRecordGuid(const uint8_t bytes[16]);
+
 // One event-list watch key: the list a in the high word, the id in the low one.
 struct PortalEventListWatch {
     uint64_t key;

@@ -134,7 +134,7 @@ private:
     uint32_t CountMembers(uint32_t roleMask);
     uint32_t ClientRole();
     void RemoveMemberEntry(CUser* user);
-    void WatchMember(CUser* user, bool add);
+    void AddMemberWatches(CUser* user);
 
     CContext* m_context;
 };
