@@ -164,6 +164,16 @@ TEST_F(PlCliChannelTest, TheWatchesAChannelTakesForItsMembers) {
     EXPECT_FALSE(m_logged.Saw(LOG_SEVERITY_ERROR, u"Portal channel watch leak detected"));
 }
 
+TEST_F(PlCliChannelTest, AWatchStillHeldWhenTheChannelGoesIsLogged) {
+    Join(1, kParty, PORTAL_CHANNEL_TYPE_PARTY, PORTAL_CHANNEL_ROLE_MEMBER);
+    Channel(kParty)->AddWatch(PORTAL_WATCH_RULES, "PlCliChannelTest.cpp");
+    m_context.Reset();
+    EXPECT_TRUE(m_logged.Saw(LOG_SEVERITY_ERROR, u"Portal channel watch leak detected"));
+    const std::vector<std::u16string> errors = m_logged.Texts(LOG_SEVERITY_ERROR);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), u" * PlCliChannelTest.cpp"), errors.end())
+        << "the holder is named";
+}
+
 TEST_F(PlCliChannelTest, AStaleMemberLeftOutOfARefreshGoesAtItsEnd) {
     Join(2, kParty, PORTAL_CHANNEL_TYPE_PARTY, PORTAL_CHANNEL_ROLE_MEMBER);
     Join(3, kParty, PORTAL_CHANNEL_TYPE_PARTY, PORTAL_CHANNEL_ROLE_MEMBER);

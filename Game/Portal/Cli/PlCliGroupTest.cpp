@@ -138,8 +138,11 @@ TEST_F(PlCliGroupTest, TheClientWatchesTheMembersAndRulesOfItsGroups) {
 TEST_F(PlCliGroupTest, EventListWatchesAreSentAsMasksPerList) {
     Member(1, 7, u"member");
     IGroup* group = FindGroup(7);
+    const uint32_t queued = m_context.WatchManager()->GetQueued();
     const uint32_t ids[] = {3, 35, 3};
     group->AddEventListWatch(5, 3, ids);
+    EXPECT_TRUE(static_cast<CGroup*>(group)->HasPendingWatch());
+    EXPECT_EQ(m_context.WatchManager()->GetQueued(), queued) << "the group waits once, however often it changes";
     const uint32_t other[] = {1};
     group->AddEventListWatch(2, 1, other);
     auto specs = group->GetEventListSpecs();
@@ -289,6 +292,17 @@ TEST_F(PlCliGroupTest, RecordsThatDoNotDecodeAreDropped) {
     EXPECT_EQ(Warnings(), 6u);
     EXPECT_TRUE(m_notify.Take().empty());
     EXPECT_EQ(PlGroupTestText(User(2)->GetGroupRole(FindGroup(7))), "member") << "nothing stored is lost";
+}
+
+TEST_F(PlCliGroupTest, AUserTheContextDeletesLeavesItsGroups) {
+    Group(7, {{2, u"member"}, {3, u"officer"}}, &m_roles);
+    m_notify.Take();
+    m_context.DeleteUser(User(2));
+    EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"member left u2 from member"});
+    EXPECT_EQ(FindGroup(7)->CountMembers(), 1u);
+    uint32_t index = 0;
+    EXPECT_EQ(PlGroupTestUser(FindGroup(7)->EnumMembers(&index)), "u3");
+    EXPECT_EQ(FindGroup(7)->EnumMembers(&index), nullptr);
 }
 
 // Every cut of a record, and every byte of it flipped, decodes or is dropped.
