@@ -23,3 +23,18 @@ void CommRemoveNotify(ICommNotify* notify) {
 bool CommHasNotify(const ICommNotify* notify) {
     return CommNotifyList().Contains(notify);
 }
+
+uint32_t CommCliProcess(const char16_t*) {
+    return 0;
+}
+
+uint32_t CommCliProcessFormat(const char16_t*, ...) {
+    return 0;
+}
+
+void CommCliSendServerCommand(const char16_t*, uint32_t) {}
+
+bool CommCliGetChannelPick(const char16_t*, CommChannelPick* pick) {
+    *pick = {};
+    return false;
+}

@@ -19,11 +19,29 @@ IDataLink* DataLinkDecode(const char16_t* linkString) {
     return s_dataLinkDecoder(linkString);
 }
 
-void DataLinkSetDecoder(FDataLinkDecode decoder) {
+FDataLinkDecode DataLinkSetDecoder(FDataLinkDecode decoder) {
+    const FDataLinkDecode previous = s_dataLinkDecoder;
     s_dataLinkDecoder = decoder;
+    return previous;
 }
 
-const char16_t* DataLinkLiteral(const char16_t* linkString) {
+IDataLink* DataLinkDecodeRecord(const char16_t*) {
+    return nullptr;
+}
+
+bool DataLinkEncodeCoins(uint32_t, std::u16string*) { return false; }
+bool DataLinkEncodeItem(uint32_t, std::u16string*) { return false; }
+bool DataLinkEncodeName(const char16_t*, std::u16string*) { return false; }
+bool DataLinkEncodePoi(uint32_t, std::u16string*) { return false; }
+bool DataLinkEncodeSkill(uint32_t, std::u16string*) { return false; }
+bool DataLinkEncodeUser(const char16_t*, const Guid&, std::u16string*) { return false; }
+size_t DataLinkFormatBracketed(const char16_t*, char16_t* buffer, size_t chars) {
+    if (chars)
+        buffer[0] = 0;
+    return 0;
+}
+
+const char16_t* DataLinkFormat(const char16_t* linkString) {
     const bool valid = linkString && TextValidateLiteral(linkString);
     ASSERTMSG(valid, "TextValidateLiteral(linkString)");
     if (!valid)
