@@ -56,6 +56,13 @@ public:
     virtual const Content::ITraitDef* GetTrait() const = 0;
     virtual bool GetTemplate(uint32_t values[2]) const = 0;
     virtual PortalClient::IUser* GetUser() const = 0;
+    // The payload of the other types; 0 or null for a link of another type.
+    virtual uint32_t GetCoins() const { return 0; }
+    virtual uint32_t GetChannel() const { return 0; }
+    virtual const Content::IItemDef* GetItemDef() const { return nullptr; }
+    // A user link's portal user id (16 bytes) and raw user name.
+    virtual const uint8_t* GetUserId() const { return nullptr; }
+    virtual const char16_t* GetUserName() const { return nullptr; }
 
 protected:
     ~IDataLink() = default;
