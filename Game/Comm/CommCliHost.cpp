@@ -38,7 +38,7 @@ public:
     void AddLine(uint32_t channel, uint32_t displayType, const char16_t* codedText) override {
         CtCliContextGet()->AddLine(channel, displayType, codedText, nullptr, nullptr);
     }
-    void SendChannel(uint32_t, const char16_t*) override {}
+    void SendChannel(uint32_t channel, const char16_t* text) override { CtCliContextGet()->SendChannel(channel, text); }
     const char16_t* GetChannelLine(uint32_t, uint32_t) override { return nullptr; }
     const char16_t* GetChannelName(uint32_t) override { return u""; }
 

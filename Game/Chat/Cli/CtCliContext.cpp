@@ -43,7 +43,15 @@ private:
 
 }  // namespace
 
+namespace {
+ChatClient::IContext* s_ctCliTestContext = nullptr;
+}  // namespace
+
 ChatClient::IContext* CtCliContextGet() {
     static CCtCliLogOnly s_context;
-    return &s_context;
+    return s_ctCliTestContext ? s_ctCliTestContext : &s_context;
+}
+
+void CtCliContextSet(ChatClient::IContext* context) {
+    s_ctCliTestContext = context;
 }

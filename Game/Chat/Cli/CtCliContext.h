@@ -28,6 +28,10 @@ public:
     virtual void SetFilterLevel(uint32_t level) = 0;
     virtual void AddNotify(IContextNotify* notify) = 0;
     virtual void RemoveNotify(IContextNotify* notify) = 0;
+    // Sends a line on a channel; whether the text was taken.
+    virtual bool SendChannel(uint32_t channel, const char16_t* text) { return false; }
+    // Adds the text to the edit line; nothing for an empty text.
+    virtual void InsertText(const char16_t* text) {}
 
 protected:
     ~IContext() = default;
@@ -36,3 +40,5 @@ protected:
 }  // namespace ChatClient
 
 ChatClient::IContext* CtCliContextGet();
+// A test's context answers CtCliContextGet until it is set back to null.
+void CtCliContextSet(ChatClient::IContext* context);
