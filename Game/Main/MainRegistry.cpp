@@ -46,6 +46,7 @@ constexpr uint16_t s_mainLootSend[] = {83, 84, 85, 86};
 constexpr uint16_t s_mainLootRecv[] = {337, 338, 339, 340, 603, 341, 342, 344, 520};
 constexpr uint16_t s_mainVendorSend[] = {134, 135, 137, 138, 139};
 constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497};
+constexpr uint16_t s_mainCommSend[] = {76};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -73,6 +74,7 @@ const MainRegistryRow s_mainRows[] = {
     {"MissileClient", PROP_SLOT_MISSILE_CLIENT, {}, s_mainMissileRecv},
     {"LootClient", PROP_SLOT_LOOT_CLIENT, s_mainLootSend, s_mainLootRecv},
     {"VendorClient", PROP_SLOT_VENDOR_CLIENT, s_mainVendorSend, s_mainVendorRecv},
+    {"Comm", MAIN_REGISTRY_NO_SLOT, s_mainCommSend, {}},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -1,7 +1,8 @@
 #include "Game/Ui/Services/ChatLink/ChatLink.h"
 
+#include "Engine/Event/Evt.h"
 #include "Engine/Frame/FrameCore.h"
-#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/DataLink/DlApi.h"
@@ -35,17 +36,19 @@ void ChatLinkInsert(FChatLinkEncode encode, uint32_t id) {
         CtCliContextGet()->InsertText(text.c_str());
 }
 
-// Types the text into the focused frame, one character message each.
+// Types the text into the focused frame as injected characters, as an
+// input method types them.
 void ChatLinkType(FChatLinkEncode encode, uint32_t id) {
-    const uint32_t focus = FrameGetFocus();
-    if (!focus)
+    if (!FrameGetFocus())
         return;
     std::u16string text = ChatLinkText(encode, id);
     if (text.size() >= CHAT_LINK_TYPED_CHARS)
         text.resize(CHAT_LINK_TYPED_CHARS - 1);
     for (char16_t c : text) {
-        FrameCharMsg msg = {c, {}};
-        FrameSendMsg(focus, FRAME_MSG_CHAR, &msg, nullptr);
+        const uint32_t payload[4] = {c, 0, 1, 0};
+        uint32_t stop = 0;
+        const EvtRecord record = {0, EVENT_CHAR_INJECTED, sizeof(payload), &stop, nullptr};
+        FrameOnCharEvent(&record, payload);
     }
 }
 
