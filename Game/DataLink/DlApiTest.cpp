@@ -8,6 +8,7 @@
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Services/Base64/Base64.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,22 @@ TEST(DataLinkFormatTest, TheDefaultDecoderReadsRecords) {
     EXPECT_EQ(DataLinkSetDecoder(nullptr), DataLinkDecodeRecord);
     EXPECT_EQ(DataLinkDecode(u"AQEAAAA="), nullptr);
     DataLinkSetDecoder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+class DataLinkNoContentTest : public CTestPropContext {};
+
+// Before the content is loaded, links to definitions name nothing.
+TEST_F(DataLinkNoContentTest, DefinitionLinksNameNothingWithoutContent) {
+    for (uint8_t type : {DATA_LINK_TYPE_ITEM, DATA_LINK_TYPE_POINT_OF_INTEREST, DATA_LINK_TYPE_SKILL,
+                         DATA_LINK_TYPE_TRAIT})
+        EXPECT_EQ(DataLinkDecodeRecord(DlTestString(DlTestU32(type, 1)).c_str()), nullptr) << int(type);
+    std::u16string text = u"kept";
+    EXPECT_FALSE(DataLinkEncodeItem(1, &text));
+    EXPECT_EQ(text, u"kept");
 }
 
 }  // namespace
