@@ -222,35 +222,31 @@ CDataLink* DataLinkNewDefinition(EDataLinkType type, uint32_t nameTextId) {
     return link;
 }
 
-CDataLink* DataLinkReadPoi(const uint8_t* pos, const uint8_t* end) {
+// A definition of a 4-byte id that the content knows, kept in the member.
+template <class TDef>
+CDataLink* DataLinkReadDefinition(const uint8_t* pos, const uint8_t* end, EDataLinkType type,
+                                  const TDef* (Content::CContext::*lookup)(uint32_t) const,
+                                  const TDef* CDataLink::*member) {
     uint32_t id = 0;
-    const Content::IPointOfInterestDef* def =
-        DataLinkReadId(pos, end, &id) ? CnContextGet()->GetPointOfInterest(id) : nullptr;
+    const TDef* def = DataLinkReadId(pos, end, &id) ? (CnContextGet()->*lookup)(id) : nullptr;
     if (!def)
         return nullptr;
-    CDataLink* link = DataLinkNewDefinition(DATA_LINK_TYPE_POINT_OF_INTEREST, def->GetTextName());
-    link->m_poi = def;
+    CDataLink* link = DataLinkNewDefinition(type, def->GetTextName());
+    link->*member = def;
     return link;
+}
+
+CDataLink* DataLinkReadPoi(const uint8_t* pos, const uint8_t* end) {
+    return DataLinkReadDefinition(pos, end, DATA_LINK_TYPE_POINT_OF_INTEREST, &Content::CContext::GetPointOfInterest,
+                                  &CDataLink::m_poi);
 }
 
 CDataLink* DataLinkReadSkill(const uint8_t* pos, const uint8_t* end) {
-    uint32_t id = 0;
-    const Content::ISkillDef* def = DataLinkReadId(pos, end, &id) ? CnContextGet()->GetSkill(id) : nullptr;
-    if (!def)
-        return nullptr;
-    CDataLink* link = DataLinkNewDefinition(DATA_LINK_TYPE_SKILL, def->GetTextName());
-    link->m_skill = def;
-    return link;
+    return DataLinkReadDefinition(pos, end, DATA_LINK_TYPE_SKILL, &Content::CContext::GetSkill, &CDataLink::m_skill);
 }
 
 CDataLink* DataLinkReadTrait(const uint8_t* pos, const uint8_t* end) {
-    uint32_t id = 0;
-    const Content::ITraitDef* def = DataLinkReadId(pos, end, &id) ? CnContextGet()->GetTrait(id) : nullptr;
-    if (!def)
-        return nullptr;
-    CDataLink* link = DataLinkNewDefinition(DATA_LINK_TYPE_TRAIT, def->GetTextName());
-    link->m_trait = def;
-    return link;
+    return DataLinkReadDefinition(pos, end, DATA_LINK_TYPE_TRAIT, &Content::CContext::GetTrait, &CDataLink::m_trait);
 }
 
 CDataLink* DataLinkReadTemplate(const uint8_t* pos, const uint8_t* end) {
