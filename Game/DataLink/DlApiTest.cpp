@@ -255,7 +255,7 @@ TEST_F(DataLinkTest, StringsThatAreNoBase64NameNoLink) {
     EXPECT_EQ(DataLinkDecodeRecord(std::u16string(5000, u'A').c_str()), nullptr);
 }
 
-TEST_F(DataLinkTest, LinksShareTheirObjectUntilTheLastRelease) {
+TEST_F(DataLinkTest, EachDecodeIsAnObjectOfItsOwnFreedByItsRelease) {
     IDataLink* link = DataLinkDecodeRecord(u"AQEAAAA=");
     ASSERT_NE(link, nullptr);
     link->Release();
@@ -301,11 +301,17 @@ TEST(DataLinkFormatTest, BracketsATextCutToTheBuffer) {
     EXPECT_EQ(DataLinkFormatBracketed(u"ab", buffer, 0), 0u);
 }
 
-TEST(DataLinkFormatTest, TheDefaultDecoderReadsRecords) {
-    const FDataLinkDecode previous = DataLinkSetDecoder(DataLinkDecodeRecord);
-    EXPECT_EQ(previous, DataLinkDecodeRecord);
-    EXPECT_EQ(DataLinkSetDecoder(nullptr), DataLinkDecodeRecord);
+class DataLinkDecoderTest : public CTestPropContext {};
+
+TEST_F(DataLinkDecoderTest, DecodingAsksTheDecoderSet) {
+    const FDataLinkDecode previous = DataLinkSetDecoder(nullptr);
     EXPECT_EQ(DataLinkDecode(u"AQEAAAA="), nullptr);
+    EXPECT_EQ(DataLinkSetDecoder(DataLinkDecodeRecord), nullptr);
+    IDataLink* link = DataLinkDecode(u"AQEAAAA=");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetCoins(), 1u);
+    link->Release();
+    EXPECT_EQ(DataLinkDecode(nullptr), nullptr);
     DataLinkSetDecoder(previous);
 }
 
