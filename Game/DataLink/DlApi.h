@@ -1,14 +1,19 @@
 #pragma once
 // Chat links: the bracketed tokens ("[" + link string + "]") that chat,
 // mail and guild texts carry for an item, a skill, a trait, a point of
-// interest, an NPC, a template, coins, a channel or a user. The decoder
-// turns a link string into a link object; until the chat client decodes
-// links, it knows none and every token stays plain text. Client context
-// thread only.
+// interest, an NPC, a template, coins, a channel or a user. A link string
+// is the Base64 text of a record: one type byte, then the payload. The
+// decoder turns a link string into a link object; the encoders make link
+// strings. Client context thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+struct Guid;
 
 namespace Content {
+class IItemDef;
 class IPointOfInterestDef;
 class ISkillDef;
 class ITraitDef;
@@ -51,21 +56,51 @@ public:
     virtual const Content::ITraitDef* GetTrait() const = 0;
     virtual bool GetTemplate(uint32_t values[2]) const = 0;
     virtual PortalClient::IUser* GetUser() const = 0;
+    // The payload of the other types; 0 or null for a link of another type.
+    virtual uint32_t GetCoins() const { return 0; }
+    virtual uint32_t GetChannel() const { return 0; }
+    virtual const Content::IItemDef* GetItemDef() const { return nullptr; }
+    // A user link's portal user id (16 bytes) and raw user name.
+    virtual const uint8_t* GetUserId() const { return nullptr; }
+    virtual const char16_t* GetUserName() const { return nullptr; }
 
 protected:
     ~IDataLink() = default;
 };
 
-// Decodes a link string (a bracket token's text); null when it names no
-// link. The caller owns one reference of the answer.
+// Decodes a link string (a bracket token's text, without the brackets);
+// null when it names no link. The caller owns one reference of the answer.
 IDataLink* DataLinkDecode(const char16_t* linkString);
 
-// The decoder that DataLinkDecode asks (tests give links of their own);
-// null: none, every string names no link.
+// The decoder that DataLinkDecode asks: DataLinkDecodeRecord by default
+// (tests give links of their own); null: none, every string names no link.
+// Answers the decoder it replaces.
 using FDataLinkDecode = IDataLink* (*)(const char16_t* linkString);
-void DataLinkSetDecoder(FDataLinkDecode decoder);
+FDataLinkDecode DataLinkSetDecoder(FDataLinkDecode decoder);
+// The link records' own decoder, the default of DataLinkSetDecoder.
+IDataLink* DataLinkDecodeRecord(const char16_t* linkString);
 
 // The coded text of a token shown as it stands: "[" + the link string + "]"
 // as literal text. A string that is no valid literal asserts and gives the
 // empty text.
-const char16_t* DataLinkLiteral(const char16_t* linkString);
+const char16_t* DataLinkFormat(const char16_t* linkString);
+inline const char16_t* DataLinkLiteral(const char16_t* linkString) {
+    return DataLinkFormat(linkString);
+}
+
+// The encoders write the link string of a record into *linkString,
+// replacing its contents, and answer true; on false they write nothing.
+bool DataLinkEncodeCoins(uint32_t amount, std::u16string* linkString);
+// False when the id names no item definition. The record carries the
+// item's text keys when the text system knows either.
+bool DataLinkEncodeItem(uint32_t itemDefId, std::u16string* linkString);
+// False for a name that is no valid coded text.
+bool DataLinkEncodeName(const char16_t* codedName, std::u16string* linkString);
+bool DataLinkEncodePoi(uint32_t poiId, std::u16string* linkString);
+bool DataLinkEncodeSkill(uint32_t skillId, std::u16string* linkString);
+// False for a name that is no valid literal or an all-zero user id.
+bool DataLinkEncodeUser(const char16_t* rawUserName, const Guid& portalUserId, std::u16string* linkString);
+
+// "[" + text + "]" into buffer (chars characters with the terminator),
+// cut to fit; answers the characters written.
+size_t DataLinkFormatBracketed(const char16_t* text, char16_t* buffer, size_t chars);

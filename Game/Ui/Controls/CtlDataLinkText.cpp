@@ -276,7 +276,12 @@ private:
         if (!hover.entered || !link)
             return;
         switch (link->GetType()) {
-        case DATA_LINK_TYPE_ITEM: ToolTip::TtDataLinkOpenItem(hover.childId, hover.second, link->GetItem()); break;
+        case DATA_LINK_TYPE_ITEM:
+            if (link->GetItem())
+                ToolTip::TtDataLinkOpenItem(hover.childId, hover.second, link->GetItem());
+            else
+                ToolTip::TtDataLinkOpenItemDef(hover.childId, hover.second, link->GetItemDef());
+            break;
         case DATA_LINK_TYPE_POINT_OF_INTEREST:
             CtlDataLinkOpenPointToolTip(hover.childId, hover.second, link->GetPointOfInterest());
             break;

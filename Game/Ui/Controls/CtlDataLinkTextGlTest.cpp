@@ -18,7 +18,7 @@ class CtlDataLinkTextGlTest : public CCtlReplayGameTest {
 protected:
     void TearDown() override {
         CCtlReplayGameTest::TearDown();
-        DataLinkSetDecoder(nullptr);
+        DataLinkSetDecoder(DataLinkDecodeRecord);
         s_dlTestLinks.clear();
     }
     // Whether a pixel of the link button's rectangle passes the test.

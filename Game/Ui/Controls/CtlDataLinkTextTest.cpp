@@ -87,7 +87,7 @@ protected:
         DataLinkSetDecoder(DlTestDecode);
     }
     void TearDown() override {
-        DataLinkSetDecoder(nullptr);
+        DataLinkSetDecoder(DataLinkDecodeRecord);
         s_dlTestLinks.clear();
         EXPECT_EQ(s_dlTestLinksAlive, 0);
         CTestPropContext::TearDown();
@@ -216,7 +216,7 @@ protected:
         Ui::ToolTip::ItemToolTipRegisterProcs(m_savedProcs);
         CDlTestLink::s_item = nullptr;
         CDlTestLink::s_point = nullptr;
-        DataLinkSetDecoder(nullptr);
+        DataLinkSetDecoder(DataLinkDecodeRecord);
         s_dlTestLinks.clear();
         CCtlDialogTestBase::TearDown();
         EXPECT_EQ(s_dlTestLinksAlive, 0);

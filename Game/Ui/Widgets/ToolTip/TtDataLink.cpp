@@ -12,6 +12,14 @@ uint32_t TtDataLinkOpenItem(uint32_t parentId, uint32_t childCode, ItemClient::I
     return ItemToolTipOpen(parentId, childCode, data, false);
 }
 
+uint32_t TtDataLinkOpenItemDef(uint32_t parentId, uint32_t childCode, const Content::IItemDef* itemDef) {
+    if (!itemDef)
+        return 0;
+    ItemToolTipData data;
+    ItemToolTipDataInit(&data, itemDef, nullptr, 0);
+    return ItemToolTipOpen(parentId, childCode, data, false);
+}
+
 uint32_t TtDataLinkOpenSkill(uint32_t, uint32_t, const Content::ISkillDef*) {
     return 0;
 }

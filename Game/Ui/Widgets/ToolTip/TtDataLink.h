@@ -10,6 +10,7 @@
 #include <cstdint>
 
 namespace Content {
+class IItemDef;
 class ISkillDef;
 class ITraitDef;
 }  // namespace Content
@@ -21,6 +22,8 @@ class IItem;
 namespace Ui::ToolTip {
 
 uint32_t TtDataLinkOpenItem(uint32_t parentId, uint32_t childCode, ItemClient::IItem* item);
+// The tool tip of an item definition (a link names no item of the player's).
+uint32_t TtDataLinkOpenItemDef(uint32_t parentId, uint32_t childCode, const Content::IItemDef* itemDef);
 uint32_t TtDataLinkOpenSkill(uint32_t parentId, uint32_t childCode, const Content::ISkillDef* skill);
 uint32_t TtDataLinkOpenTrait(uint32_t parentId, uint32_t childCode, const Content::ITraitDef* trait);
 
