@@ -23,3 +23,7 @@ void CommRemoveNotify(ICommNotify* notify) {
 bool CommHasNotify(const ICommNotify* notify) {
     return CommNotifyList().Contains(notify);
 }
+
+uint32_t CommCliProcess(const char16_t*) {
+    return 0;
+}

@@ -18,6 +18,13 @@ protected:
     ~ICommNotify() = default;
 };
 
+#include <cstdint>
+
+// The entry every chat send calls first. 0: the text is no command here and
+// is sent as chat; otherwise the text was consumed. Until the commands
+// come, every text is chat.
+uint32_t CommCliProcess(const char16_t* text);
+
 // A listener already present is not added again.
 void CommAddNotify(ICommNotify* notify);
 void CommRemoveNotify(ICommNotify* notify);
