@@ -21,11 +21,12 @@ public:
     void SetFilterLevel(uint32_t level) override {
         if (level == m_filterLevel)
             return;
+        const uint32_t old = m_filterLevel;
         m_filterLevel = level;
         const std::vector<ChatClient::IContextNotify*> listeners = m_listeners;
         for (ChatClient::IContextNotify* listener : listeners) {
             if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-                listener->OnFilterLevelChanged();
+                listener->OnFilterLevelChanged(old, level);
         }
     }
 
@@ -41,9 +42,15 @@ private:
     std::vector<ChatClient::IContextNotify*> m_listeners;
 };
 
+ChatClient::IContext* s_chatTestContext = nullptr;
+
 }  // namespace
 
 ChatClient::IContext* CtCliContextGet() {
     static CCtCliLogOnly s_context;
-    return &s_context;
+    return s_chatTestContext ? s_chatTestContext : &s_context;
+}
+
+void CtCliContextSet(ChatClient::IContext* context) {
+    s_chatTestContext = context;
 }

@@ -7,7 +7,10 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -69,16 +72,16 @@ public:
         UpdateMouse();
         OnFadeChanged(UiAnimController()->GetChatFade(), UiAnimController()->GetChatReveal());
         UpdateMouse();
-        if (!context->IsHintDismissed()) {
+        if (!context->WasActivated()) {
             const uint32_t hint = FrameCreate(self, CHAT_CHILD_STYLE, CHAT_CHILD_HINT, CtlTextFrameProc,
                                               static_cast<ICtlTextNotify*>(this));
             if (hint) {
-                CtlTextSetCodedText(hint, context->GetHintText());
+                CtlTextSetCodedText(hint, context->GetEditHint());
                 FrameSendMsg(hint, CTL_TEXT_MSG_SET_TEXT_FLAGS, reinterpret_cast<void*>(uintptr_t(CHAT_HINT_FORMAT)),
                              nullptr);
                 FrameSetLayer(hint, 1);
             }
-            if (!context->IsActive())
+            if (!context->IsOpen())
                 FrameSetOpacity(GetChildFrame(CHAT_CHILD_EDIT), CHAT_HINT_EDIT_OPACITY);
         }
     }
@@ -119,9 +122,9 @@ public:
                 CtlInstanceFromFrame<ILog>(log)->SetTab(tab);
         }
     }
-    void OnChatActiveChanged(bool) override {
+    void OnChatOpenChanged(bool) override {
         UpdateMouse();
-        CtCliContextGet()->DismissHint();
+        CtCliContextGet()->MarkActivated();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void*) {
@@ -211,7 +214,7 @@ private:
             FrameSetOpacity(child, opacity);
     }
     void UpdateMouse() {
-        FrameEnableMouse(ThisFrame(), CtCliContextGet()->IsActive() ? CHAT_MOUSE_BUTTONS : 0);
+        FrameEnableMouse(ThisFrame(), CtCliContextGet()->IsOpen() ? CHAT_MOUSE_BUTTONS : 0);
     }
     // Less room below the window than above it on the screen.
     bool IsLowWindow() const {

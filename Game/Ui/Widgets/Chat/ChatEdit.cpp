@@ -14,7 +14,9 @@
 #include "Engine/Text/TextWords.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Comm/CommCli.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
@@ -45,7 +47,7 @@ constexpr uint32_t CHAT_EDIT_KEY_CHAT = 153;
 constexpr uint32_t CHAT_EDIT_KEY_REPLY = 165;
 constexpr uint32_t CHAT_EDIT_KEY_SHIFT = 2;
 constexpr uint32_t CHAT_EDIT_NOTIFY_BUTTON_HOVER = 4;
-constexpr uint32_t CHAT_SYSTEM_CHANNEL = CHAT_CHANNEL_ERROR;
+constexpr uint32_t CHAT_SYSTEM_CHANNEL = CHAT_CHANNEL_FEEDBACK;
 
 // The no-channel error line of a target kind.
 const char16_t* ChatEditNoChannelText(uint32_t kind) {
@@ -88,9 +90,9 @@ public:
         const uint32_t field = MakeField(CHAT_EDIT_CHILD_FIELD, CHAT_EDIT_MAX_CHARS);
         FrameSendMsg(field, CTL_EDIT_MSG_SET_HINT, const_cast<char16_t*>(TextGetCoded(CHAT_TEXT_PLACEHOLDER)),
                      nullptr);
-        const char16_t* fragment = context->TakeFragment();
-        if (fragment && fragment[0])
-            CtlEditSetText(field, ChatEditWithoutTokens(fragment).c_str());
+        const std::u16string fragment = context->TakeFragment();
+        if (!fragment.empty())
+            CtlEditSetText(field, ChatEditWithoutTokens(fragment.c_str()).c_str());
         ApplyTextSize();
         for (const uint32_t key : {CHAT_EDIT_KEY_SLASH, CHAT_EDIT_KEY_CHAT, CHAT_EDIT_KEY_REPLY})
             FrameRegisterKey(self, key, CHAT_EDIT_KEY_FLAGS);
@@ -122,12 +124,12 @@ public:
     void OnNewWhisperChosen(uint32_t) override { OpenWhisper(); }
 
     // ChatClient::IContextNotify
-    void OnChatFocusRequested() override { FocusField(); }
+    void OnChatFocus() override { FocusField(); }
     void OnInsertText(const char16_t* text) override { InsertText(text); }
     void OnTextSizeChanged(uint32_t, uint32_t) override { ApplyTextSize(); }
     void OnTabSelected(ChatClient::ITab*, ChatClient::ITab*) override { RefreshLabel(); }
     void OnTabTargetChanged(ChatClient::ITab* tab, uint32_t, uint32_t) override { OnTargetChange(tab); }
-    void OnTabTargetChannelChanged(ChatClient::ITab* tab, ChatClient::IChannel*) override { OnTargetChange(tab); }
+    void OnTabDynamicTargetChanged(ChatClient::ITab* tab, ChatClient::IChannel*) override { OnTargetChange(tab); }
 
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
         const auto* key = static_cast<const FrameKeyMsg*>(param);
@@ -186,10 +188,10 @@ public:
         const uint32_t focus = FrameGetFocus();
         const uint32_t self = ThisFrame();
         const uint32_t whisper = GetChildFrame(CHAT_EDIT_CHILD_WHISPER);
-        const uint32_t kind = whisper ? uint32_t(CHAT_CHANNEL_WHISPER) : CtCliContextGet()->GetTargetType();
+        const uint32_t kind = whisper ? uint32_t(CHAT_CHANNEL_WHISPER) : CtCliContextGet()->GetSelectedTarget();
         if (kind == 0 || !focus || !FrameIsAncestor(self, focus))
             return;
-        const uint32_t color = ChatIntDesaturate(ConstChatChannelColor(kind), 0.8f, 128);
+        const uint32_t color = ChatIntDesaturate(ConstChatChannelGetColor(kind), 0.8f, 128);
         for (const uint32_t field : {whisper, GetChildFrame(CHAT_EDIT_CHILD_FIELD)}) {
             if (field)
                 UiCommonDrawSolid(self, FrameGetRect(field), 0, color);
@@ -310,7 +312,7 @@ private:
         const bool inside = focus && FrameIsAncestor(ThisFrame(), focus);
         UiAnimController()->SetChatReveal(inside);
         if (gained)
-            CtCliContextGet()->DismissHint();
+            CtCliContextGet()->MarkActivated();
         FrameInvalidate(ThisFrame());
     }
 
@@ -368,13 +370,13 @@ private:
             context->SendWhisper(name.c_str(), outgoing.c_str());
             return;
         }
-        ChatClient::IChannel* channel = context->GetTargetChannel();
+        ChatClient::IChannel* channel = context->GetSelectedTargetChannel();
         if (channel && channel->CanSend())
             channel->Send(outgoing.c_str());
         else if (channel)
-            context->AddSystemLine(CHAT_SYSTEM_CHANNEL, TextGetCoded(CHAT_TEXT_CANNOT_SEND));
+            context->AddText(CHAT_SYSTEM_CHANNEL, TextGetCoded(CHAT_TEXT_CANNOT_SEND));
         else
-            context->AddSystemLine(CHAT_SYSTEM_CHANNEL, ChatEditNoChannelText(context->GetTargetType()));
+            context->AddText(CHAT_SYSTEM_CHANNEL, ChatEditNoChannelText(context->GetSelectedTarget()));
     }
 
     void Reply() {
@@ -384,14 +386,14 @@ private:
         if (channel && tab)
             tab->SetTargetChannel(channel);
         else if (!channel)
-            context->AddSystemLine(CHAT_SYSTEM_CHANNEL, TextGetCoded(CHAT_TEXT_NO_REPLY));
+            context->AddText(CHAT_SYSTEM_CHANNEL, TextGetCoded(CHAT_TEXT_NO_REPLY));
     }
 
     void OpenWhisper() {
         if (!GetChildFrame(CHAT_EDIT_CHILD_WHISPER)) {
             Focus(MakeField(CHAT_EDIT_CHILD_WHISPER, CHAT_WHISPER_NAME_MAX_CHARS));
             ApplyTextSize();
-            CtCliContextGet()->DismissHint();
+            CtCliContextGet()->MarkActivated();
             RefreshLabel();
         }
         Focus(GetChildFrame(CHAT_EDIT_CHILD_WHISPER));
@@ -474,14 +476,13 @@ private:
     void RefreshLabel() {
         const ChatClient::IContext* context = CtCliContextGet();
         const bool inNewWhisper = GetChildFrame(CHAT_EDIT_CHILD_WHISPER) && !m_whisperClosing;
-        const uint32_t kind = inNewWhisper ? uint32_t(CHAT_CHANNEL_WHISPER) : context->GetTargetType();
-        const ChatClient::IChannel* channel = inNewWhisper ? nullptr : context->GetTargetChannel();
+        const uint32_t kind = inNewWhisper ? uint32_t(CHAT_CHANNEL_WHISPER) : context->GetSelectedTarget();
+        const ChatClient::IChannel* channel = inNewWhisper ? nullptr : context->GetSelectedTargetChannel();
         ASSERTMSG(inNewWhisper || !ConstChatChannelIsDynamic(kind) || channel,
                   "isInNewWhisper || !ConstChatChannelIsDynamic(channelType) || channel");
-        const char16_t* label = ConstChatChannelIsDynamic(kind) && channel
-                                    ? TextFormat(CHAT_TEXT_LITERAL, TEXT_PARAM_LITERAL1, channel->GetName(), TEXT_PARAM_END)
-                                    : ChatIntChannelName(kind);
-        const uint32_t color = ChatIntDesaturate(ConstChatChannelColor(kind), 0.8f, 200);
+        const char16_t* label =
+            ConstChatChannelIsDynamic(kind) && channel ? channel->GetName() : ChatIntChannelName(kind);
+        const uint32_t color = ChatIntDesaturate(ConstChatChannelGetColor(kind), 0.8f, 200);
         const char16_t* coded = ChatIntColored(color, TextFormat(CHAT_TEXT_CHANNEL_BUTTON, TEXT_PARAM_SEGMENT1, label,
                                                                  TEXT_PARAM_END));
         if (const uint32_t button = GetChildFrame(CHAT_EDIT_CHILD_CHANNEL))

@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Char.h"
 #include "Core/Common/Assert.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Ui/Services/Common/Common.h"
 
@@ -62,9 +64,8 @@ const char16_t* ChatIntColored(uint32_t argb, const char16_t* codedText) {
 }
 
 const char16_t* ChatIntChannelName(uint32_t kind) {
-    if (kind < 15)
-        return TextGetCoded(CHAT_TEXT_CHANNEL_FIRST + kind);
-    return TextFormat(CHAT_TEXT_LITERAL, TEXT_PARAM_LITERAL1, u"?", TEXT_PARAM_END);
+    const uint32_t text = kind < CHAT_CHANNELS ? ConstChatChannelGetName(kind) : 0;
+    return text ? TextGetCoded(text) : TextFormat(CHAT_TEXT_LITERAL, TEXT_PARAM_LITERAL1, u"?", TEXT_PARAM_END);
 }
 
 // Through hue, saturation and lightness: the saturation scaled, the hue and

@@ -35,11 +35,11 @@ inline constexpr uint32_t CHAT_EDIT_MAX_CHARS = 200;
 inline constexpr uint32_t CHAT_WHISPER_NAME_MAX_CHARS = 72;
 // The log's entry limit.
 inline constexpr uint32_t CHAT_LOG_MAX_ENTRIES = 200;
+// The most tabs the new-tab button allows.
+inline constexpr uint32_t CHAT_TABS_MAX = 5;
 
-// The chat window's texts; a channel kind's name at CHAT_TEXT_CHANNEL_FIRST +
-// the kind.
+// The chat window's texts.
 enum : uint32_t {
-    CHAT_TEXT_CHANNEL_FIRST = 296000,
     CHAT_TEXT_OPTIONS = 296015,
     CHAT_TEXT_MORE_TABS = 296016,
     CHAT_TEXT_NEW_TAB = 296017,

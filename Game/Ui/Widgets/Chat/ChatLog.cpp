@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlView.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlDataLinkText.h"
@@ -80,17 +82,17 @@ public:
     // ChatClient::IContextNotify
     void OnChannelLine(ChatClient::IChannel* channel, const ChatClient::ChatLine& line) override {
         if (m_tab && CtCliContextGet()->IsChannelInTab(m_tab, channel))
-            AddEntry({line.type, line.time, line.text.Ptr()}, true);
+            AddEntry({line.displayType, line.time, line.text.c_str()}, true);
     }
-    void OnTabFiltersChanged(ChatClient::ITab* tab, uint32_t, uint32_t) override {
+    void OnTabFilterChanged(ChatClient::ITab* tab, uint32_t, uint32_t) override {
         if (tab == m_tab)
             Refill();
     }
-    void OnTabRemoved(ChatClient::ITab* tab) override {
+    void OnTabDestroyed(ChatClient::ITab* tab) override {
         if (tab == m_tab)
             SetTab(nullptr);
     }
-    void OnShowChannelNamesChanged(bool, bool) override { Refill(); }
+    void OnShowChannelTagsChanged(bool, bool) override { Refill(); }
     void OnTextSizeChanged(uint32_t, uint32_t) override { Refill(); }
     void OnShowTimestampsChanged(bool, bool) override { Refill(); }
 
@@ -177,7 +179,7 @@ private:
             const uint32_t count = std::min(channel->GetLineCount(), CHAT_LOG_CHANNEL_LINES_MAX);
             for (uint32_t j = 0; j < count; ++j) {
                 if (const ChatClient::ChatLine* line = channel->GetLine(j))
-                    lines.push_back({line->type, line->time, line->text.Ptr()});
+                    lines.push_back({line->displayType, line->time, line->text.c_str()});
             }
         }
         std::stable_sort(lines.begin(), lines.end(),
@@ -197,7 +199,7 @@ private:
             return;
         PortalClient::IUser* user = click.link->GetUser();
         if (click.click->button == 0 && user && user->GetName() && user->GetName()[0])
-            CtCliContextGet()->StartWhisperByName(user->GetName());
+            CtCliContextGet()->OpenWhisperByName(user->GetName());
     }
 
     uint32_t m_nextCode = 1;

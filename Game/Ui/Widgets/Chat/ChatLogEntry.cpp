@@ -10,7 +10,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Const/ConstTime.h"
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
@@ -70,8 +72,8 @@ public:
             stamped = true;
         }
         const uint32_t labelChannel = ChatEntryLabelChannel(type);
-        if (context->GetShowChannelNames() && labelChannel < CHAT_CHANNELS) {
-            text = TextConcatCoded(text, ChatIntColored(CHAT_ENTRY_LABEL_COLOR, ChatIntChannelName(labelChannel)));
+        if (context->GetShowChannelTags() && labelChannel < CHAT_CHANNELS) {
+            text = TextConcatCoded(text, ChatIntColored(CHAT_ENTRY_LABEL_COLOR, TextGetCoded(ConstChatChannelGetTag(labelChannel))));
             text = TextConcatId(text, CHAT_TEXT_SEPARATOR);
         }
         else if (stamped) {
@@ -80,9 +82,8 @@ public:
         if (codedText && codedText[0])
             text = TextConcatCoded(text, codedText);
         const uint32_t control = GetChildFrame(0);
-        const ChatDisplayColors colors = ConstChatDisplayColors(type);
-        uint32_t textColor = colors.text;
-        uint32_t linkColor = colors.link;
+        uint32_t textColor = ConstChatDisplayTypeGetPrimary(type);
+        uint32_t linkColor = ConstChatDisplayTypeGetSecondary(type);
         FrameSendMsg(control, CTL_TEXT_MSG_SET_TEXT_COLOR, &textColor, nullptr);
         FrameSendMsg(control, CTL_TEXT_MSG_SET_LINK_COLOR, &linkColor, nullptr);
         FrameSendMsg(control, CTL_TEXT_MSG_SET_TEXT_FLAGS, reinterpret_cast<void*>(uintptr_t(CHAT_ENTRY_TEXT_FLAGS)),

@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
@@ -105,7 +107,7 @@ public:
         const ChatClient::IContext* context = CtCliContextGet();
         for (uint32_t i = 0; i < context->GetTabCount(); ++i) {
             if (const ChatClient::ITab* tab = context->GetTab(i))
-                ChatIntAddEntry(ThisFrame(), this, tab->GetId(), tab->GetDisplayName());
+                ChatIntAddEntry(ThisFrame(), this, tab->GetId(), tab->GetName());
         }
         FrameEnableMouse(ThisFrame(), CHAT_MOUSE_BUTTONS);
     }

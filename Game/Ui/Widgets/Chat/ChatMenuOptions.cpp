@@ -10,7 +10,9 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
@@ -45,7 +47,7 @@ public:
         MakeLabel(CHAT_OPTIONS_CHILD_FILTER_LABEL, TextGetCoded(CHAT_TEXT_FILTER_LABEL));
         MakeChoices(CHAT_OPTIONS_CHILD_FILTER, CHAT_TEXT_FILTER_FIRST, context->GetFilterLevel());
         MakeCheck(CHAT_OPTIONS_CHILD_TIMESTAMPS, CHAT_TEXT_TIMESTAMPS, context->GetShowTimestamps());
-        MakeCheck(CHAT_OPTIONS_CHILD_CHANNEL_NAMES, CHAT_TEXT_CHANNEL_NAMES, context->GetShowChannelNames());
+        MakeCheck(CHAT_OPTIONS_CHILD_CHANNEL_NAMES, CHAT_TEXT_CHANNEL_NAMES, context->GetShowChannelTags());
         FrameEnableMouse(self, 0x17);
         m_ready = true;
     }
@@ -73,7 +75,7 @@ public:
             break;
         case CHAT_OPTIONS_CHILD_CHANNEL_NAMES:
             if (check)
-                context->SetShowChannelNames(checked);
+                context->SetShowChannelTags(checked);
             break;
         default:
             break;

@@ -8,7 +8,9 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
@@ -44,7 +46,7 @@ public:
         const uint32_t self = ThisFrame();
         const uint32_t edit = FrameCreate(self, CHAT_TAB_OPTIONS_EDIT_STYLE, CHAT_TAB_OPTIONS_CHILD_NAME,
                                           CtlEditBoxProc, nullptr);
-        const uint32_t elements = ChatClient::CHAT_TAB_NAME_LENGTH;
+        const uint32_t elements = CHAT_TAB_NAME_LENGTH;
         if (edit)
             FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, const_cast<uint32_t*>(&elements), nullptr);
         FrameCreate(self, CHAT_TAB_OPTIONS_LIST_STYLE, CHAT_TAB_OPTIONS_CHILD_LIST, TCtlInstance<CFilterList>::FrameProc,
@@ -68,7 +70,7 @@ public:
             const uint32_t box = CtlBtnCreate(list, CHAT_TAB_OPTIONS_CHECK_STYLE, uint32_t(kind),
                                               CtlBtnDefaultLookProc, ChatIntChannelName(uint32_t(kind)));
             if (box)
-                CtlBtnSetChecked(box, tab->HasFilter(uint32_t(kind)));
+                CtlBtnSetChecked(box, tab->IsFiltered(uint32_t(kind)));
         }
         m_filling = false;
         CtCliContextGet()->AddNotify(this);
@@ -90,7 +92,7 @@ public:
         if (tab == m_tab && !m_renaming)
             ShowName();
     }
-    void OnTabRemoved(ChatClient::ITab* tab) override {
+    void OnTabDestroyed(ChatClient::ITab* tab) override {
         if (tab == m_tab)
             FrameDestroy(ThisFrame());
     }
@@ -175,14 +177,14 @@ private:
 
     void ShowName() {
         const uint32_t edit = GetChildFrame(CHAT_TAB_OPTIONS_CHILD_NAME);
-        CtlEditSetText(edit, m_tab->GetName());
-        CtlEditSetSelection(edit, 0, uint32_t(std::char_traits<char16_t>::length(m_tab->GetName())));
+        CtlEditSetText(edit, m_tab->GetNameRaw());
+        CtlEditSetSelection(edit, 0, uint32_t(std::char_traits<char16_t>::length(m_tab->GetNameRaw())));
     }
 
     void OnNameNotify(const FrameNotifyMsg& msg) {
         if (msg.notifyId == CTL_EDIT_NOTIFY_CHANGED) {
-            char16_t name[ChatClient::CHAT_TAB_NAME_LENGTH] = {};
-            CtlEditGetText(msg.childId, name, ChatClient::CHAT_TAB_NAME_LENGTH);
+            char16_t name[CHAT_TAB_NAME_LENGTH] = {};
+            CtlEditGetText(msg.childId, name, CHAT_TAB_NAME_LENGTH);
             m_renaming = true;
             m_tab->SetName(name);
             m_renaming = false;

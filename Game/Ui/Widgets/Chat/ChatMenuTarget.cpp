@@ -7,7 +7,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 
@@ -21,7 +23,7 @@ public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         for (uint32_t kind = 0; kind < CHAT_CHANNELS; ++kind) {
-            if (!ConstChatChannelCanClientSend(kind) || kind == CHAT_CHANNEL_OFFICER || kind == CHAT_CHANNEL_CUSTOM)
+            if (!ConstChatChannelCanClientSend(kind) || kind == CHAT_CHANNEL_MAP || kind == CHAT_CHANNEL_CUSTOM)
                 continue;
             const char16_t* text =
                 kind == CHAT_CHANNEL_WHISPER ? TextGetCoded(CHAT_TEXT_NEW_WHISPER) : ChatIntChannelName(kind);
@@ -37,7 +39,7 @@ public:
             if (channel->GetType() != CHAT_CHANNEL_WHISPER || (channel->GetId() & FLAG_INSTANCE))
                 continue;
             ChatIntAddEntry(self, this, channel->GetId() | FLAG_INSTANCE,
-                            TextFormat(CHAT_TEXT_WHISPER_WITH, TEXT_PARAM_LITERAL1, channel->GetName(), TEXT_PARAM_END));
+                            TextFormat(CHAT_TEXT_WHISPER_WITH, TEXT_PARAM_SEGMENT1, channel->GetName(), TEXT_PARAM_END));
         }
         FrameEnableMouse(self, CHAT_MOUSE_BUTTONS);
     }

@@ -8,7 +8,10 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Controls/CtlTextButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
@@ -53,9 +56,9 @@ public:
         m_tab = tab;
         if (!tab)
             return;
-        CtlTextSetCodedText(GetChildFrame(CHAT_TAB_CHILD_LABEL), tab->GetDisplayName());
+        CtlTextSetCodedText(GetChildFrame(CHAT_TAB_CHILD_LABEL), tab->GetName());
         UpdateButtons();
-        if (tab->HasAlerts())
+        if (tab->HasAlert())
             SetLabelColor(CHAT_TAB_ALERT_COLOR);
     }
     void OpenOptions() override {
@@ -78,7 +81,7 @@ public:
         if (msg->button == 0)
             m_tab->Select();
         else if (msg->button == 1)
-            m_tab->Close();
+            m_tab->Destroy();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER_CHANGED>, const FrameMsgHdr&, void* param, void*) {
@@ -92,7 +95,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
         if (msg->childCode == CHAT_TAB_CHILD_CLOSE && msg->notifyId == CTL_BTN_NOTIFY_CLICKED && m_tab)
-            m_tab->Close();
+            m_tab->Destroy();
         else if (msg->childCode == CHAT_TAB_CHILD_OPTIONS && msg->notifyId == CTL_BTN_NOTIFY_CLICKED)
             OpenOptions();
         else if (msg->childCode == CHAT_TAB_CHILD_OPTIONS_MENU && msg->notifyId == FRAME_NOTIFY_DESTROY)
@@ -102,7 +105,7 @@ public:
     // ChatClient::IContextNotify
     void OnTabRenamed(ChatClient::ITab* tab) override {
         if (tab == m_tab) {
-            CtlTextSetCodedText(GetChildFrame(CHAT_TAB_CHILD_LABEL), tab->GetDisplayName());
+            CtlTextSetCodedText(GetChildFrame(CHAT_TAB_CHILD_LABEL), tab->GetName());
             FrameInvalidateNativeSize(ThisFrame());
             FrameInvalidateLayout(FrameGetParent(ThisFrame()));
         }
@@ -111,14 +114,14 @@ public:
         if (m_tab && (old == m_tab || tab == m_tab))
             UpdateButtons();
     }
-    void OnTabAdded(ChatClient::ITab*) override { UpdateButtons(); }
-    void OnTabRemoved(ChatClient::ITab* tab) override {
+    void OnTabCreated(ChatClient::ITab*) override { UpdateButtons(); }
+    void OnTabDestroyed(ChatClient::ITab* tab) override {
         if (tab == m_tab)
             m_tab = nullptr;
         else
             UpdateButtons();
     }
-    void OnTabAlertChanged(ChatClient::ITab* tab, uint32_t, uint32_t alerts) override {
+    void OnTabAlertChanged(ChatClient::ITab* tab, bool, bool alerts) override {
         if (tab == m_tab)
             SetLabelColor(alerts ? CHAT_TAB_ALERT_COLOR : CHAT_TAB_COLOR);
     }

@@ -7,7 +7,10 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Text/Text.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Controls/CtlTextButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
@@ -68,12 +71,12 @@ public:
     }
 
     // ChatClient::IContextNotify
-    void OnTabAdded(ChatClient::ITab* tab) override {
+    void OnTabCreated(ChatClient::ITab* tab) override {
         if (const uint32_t widget = MakeTab(tab))
             CtlInstanceFromFrame<ITab>(widget)->OpenOptions();
         UpdateButtons();
     }
-    void OnTabRemoved(ChatClient::ITab* tab) override {
+    void OnTabDestroyed(ChatClient::ITab* tab) override {
         if (const uint32_t widget = GetChildFrame(tab->GetId() + CHAT_TAB_BAR_CHILD_TAB))
             FrameDestroy(widget);
         UpdateButtons();
@@ -151,7 +154,7 @@ private:
         const uint32_t count = CtCliContextGet()->GetTabCount();
         if (!GetChildFrame(CHAT_TAB_BAR_CHILD_SELECT_MENU))
             FrameEnable(GetChildFrame(CHAT_TAB_BAR_CHILD_SELECT), count > 0);
-        FrameEnable(GetChildFrame(CHAT_TAB_BAR_CHILD_NEW_TAB), count < ChatClient::CHAT_TABS_MAX);
+        FrameEnable(GetChildFrame(CHAT_TAB_BAR_CHILD_NEW_TAB), count < CHAT_TABS_MAX);
         FrameInvalidateLayout(ThisFrame());
     }
     std::vector<uint32_t> TabFrames() const {

@@ -6,7 +6,9 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -52,7 +54,7 @@ public:
 
     bool IsHighlighted() const override { return m_highlight; }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*) { CtCliContextGet()->ToggleActive(); }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*) { CtCliContextGet()->ToggleOpen(); }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
         FrameInvalidate(ThisFrame());
@@ -70,7 +72,7 @@ public:
         const auto* msg = static_cast<const FramePaintMsg*>(param);
         const bool over = FrameIsMouseOver(ThisFrame());
         uint32_t color = 0;
-        if (!CtCliContextGet()->IsActive())
+        if (!CtCliContextGet()->IsOpen())
             color = (m_highlight || over) ? CHAT_VIEW_INACTIVE_HIGHLIGHT : CHAT_VIEW_INACTIVE;
         else
             color = over ? CHAT_VIEW_ACTIVE_HOVER : CHAT_VIEW_ACTIVE;
@@ -110,7 +112,7 @@ public:
             FrameSetTimer(ThisFrame(), CHAT_VIEW_TIMER_ON, CHAT_VIEW_BLINK_SECONDS);
         FrameInvalidate(ThisFrame());
     }
-    void OnChatActiveChanged(bool active) override {
+    void OnChatOpenChanged(bool active) override {
         if (active) {
             m_blinks = 0;
             m_highlight = false;
