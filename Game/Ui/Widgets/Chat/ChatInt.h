@@ -19,6 +19,8 @@ class IChannel;
 
 namespace Ui::Chat {
 
+class IMenuEntryNotify;
+
 // The window's size limits.
 inline constexpr Vec2 CHAT_MIN_SIZE = {350, 190};
 inline constexpr Vec2 CHAT_MAX_SIZE = {500, 480};
