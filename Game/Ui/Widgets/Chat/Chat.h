@@ -134,6 +134,8 @@ protected:
 class ITargetMenu {
 public:
     using Notify = ITargetMenuNotify;
+    // What a click on the entry of the code does; the menu then closes.
+    virtual void Choose(uint32_t code) = 0;
 
 protected:
     ~ITargetMenu() = default;

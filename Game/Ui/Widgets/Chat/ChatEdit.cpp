@@ -104,7 +104,7 @@ public:
         const uint32_t field = GetChildFrame(CHAT_EDIT_CHILD_FIELD);
         if (!field)
             return {0, 0};
-        const FrameRect rect = FrameGetRect(field);
+        const FrameRect rect = ChatIntLocalRect(field);
         return {rect.x0, rect.y1};
     }
 
@@ -194,7 +194,7 @@ public:
         const uint32_t color = ChatIntDesaturate(ConstChatChannelGetColor(kind), 0.8f, 128);
         for (const uint32_t field : {whisper, GetChildFrame(CHAT_EDIT_CHILD_FIELD)}) {
             if (field)
-                UiCommonDrawSolid(self, FrameGetRect(field), 0, color);
+                UiCommonDrawSolid(self, ChatIntLocalRect(field), 0, color);
         }
     }
 
@@ -468,7 +468,7 @@ private:
         if (!menu)
             return;
         FrameSetLayer(menu, CHAT_MENU_LAYER);
-        const FrameRect button = FrameGetRect(GetChildFrame(CHAT_EDIT_CHILD_CHANNEL));
+        const FrameRect button = ChatIntLocalRect(GetChildFrame(CHAT_EDIT_CHILD_CHANNEL));
         ContextMenuPlace(menu, {button.x0, button.y1 + FrameGetNativeSize(menu).y});
     }
 

@@ -136,6 +136,12 @@ void ChatIntLayoutPairs(const FrameRect* rect, float columnGap, float rowGap, co
     }
 }
 
+FrameRect ChatIntLocalRect(uint32_t frameId) {
+    const Vec2 pos = FrameGetPosition(frameId);
+    const Vec2 size = FrameGetSize(frameId);
+    return {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+}
+
 Vec2 ChatIntClampSize(Vec2 size) {
     return {std::clamp(size.x, CHAT_MIN_SIZE.x, CHAT_MAX_SIZE.x), std::clamp(size.y, CHAT_MIN_SIZE.y, CHAT_MAX_SIZE.y)};
 }

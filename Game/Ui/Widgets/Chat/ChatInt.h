@@ -94,6 +94,8 @@ void ChatIntDrawMenuBackground(uint32_t frameId, const FrameRect& rect);
 void ChatIntLayoutPairs(const FrameRect* rect, float columnGap, float rowGap, const uint32_t* frameIds,
                         uint32_t count);
 
+// A frame's rectangle in its parent's coordinates.
+FrameRect ChatIntLocalRect(uint32_t frameId);
 // A size within the window's limits.
 Vec2 ChatIntClampSize(Vec2 size);
 // The hit element of a point (x, y) in a w x h window: 4 the top-right grip

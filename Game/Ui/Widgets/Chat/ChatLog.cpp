@@ -62,7 +62,7 @@ public:
         if (!list)
             return 0;
         if (IsPassive())
-            return FrameGetRect(list).x0;
+            return ChatIntLocalRect(list).x0;
         const uint32_t content = CtlViewGetContentFrameId(list);
         if (!content)
             return 0;

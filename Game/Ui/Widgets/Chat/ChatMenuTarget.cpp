@@ -44,7 +44,9 @@ public:
         FrameEnableMouse(self, CHAT_MOUSE_BUTTONS);
     }
 
-    void OnMenuEntryClicked(uint32_t code) override {
+    void OnMenuEntryClicked(uint32_t code) override { Choose(code); }
+
+    void Choose(uint32_t code) override {
         ITargetMenuNotify* owner = GetNotifyTarget();
         if (owner && (code & FLAG_INSTANCE)) {
             if (ChatClient::IChannel* channel = CtCliContextGet()->FindChannel(code & ~FLAG_INSTANCE))

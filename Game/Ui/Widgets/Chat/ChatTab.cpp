@@ -175,7 +175,7 @@ private:
         const uint32_t menu = GetChildFrame(CHAT_TAB_CHILD_OPTIONS_MENU);
         if (!menu)
             return;
-        const FrameRect button = FrameGetRect(GetChildFrame(CHAT_TAB_CHILD_OPTIONS));
+        const FrameRect button = ChatIntLocalRect(GetChildFrame(CHAT_TAB_CHILD_OPTIONS));
         ContextMenuPlace(menu, {button.x0, button.y0});
     }
 

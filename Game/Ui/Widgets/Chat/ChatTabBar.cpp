@@ -113,7 +113,7 @@ public:
         if (ChatClient::ITab* selected = CtCliContextGet()->GetSelectedTab()) {
             const uint32_t widget = GetChildFrame(selected->GetId() + CHAT_TAB_BAR_CHILD_TAB);
             if (widget && FrameIsShown(widget)) {
-                const FrameRect rect = FrameGetRect(widget);
+                const FrameRect rect = ChatIntLocalRect(widget);
                 gap0 = rect.x0;
                 gap1 = rect.x1;
             }
@@ -144,7 +144,7 @@ private:
         if (!menu)
             return;
         FrameSetLayer(menu, CHAT_MENU_LAYER);
-        const FrameRect button = FrameGetRect(GetChildFrame(buttonCode));
+        const FrameRect button = ChatIntLocalRect(GetChildFrame(buttonCode));
         ContextMenuPlace(menu, {button.x0, button.y0});
         FrameEnable(GetChildFrame(buttonCode), false);
     }

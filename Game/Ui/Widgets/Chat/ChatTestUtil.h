@@ -12,6 +12,7 @@
 #include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ public:
         return 0;
     }
     const char16_t* HistoryOlder() override { return m_history.empty() ? nullptr : m_history.back().c_str(); }
-    IChannel* GetChannel(uint32_t index) const override {
+    ChatClient::IChannel* GetChannel(uint32_t index) const override {
         return index < m_channels.size() ? m_channels[index].get() : nullptr;
     }
     ChatClient::IChannel* FindChannel(uint32_t id) const override {
@@ -289,13 +290,18 @@ inline void CTestTab::SetName(const char16_t* name) {
 class CChatTestBase : public CCtlDialogTestBase {
 protected:
     void SetUp() override {
+        if (!m_device.Open())
+            GTEST_SKIP() << "no recording device";
         CCtlDialogTestBase::SetUp();
+        UiMaterialCache()->Startup();
         CtCliContextSet(&m_chat);
     }
     void TearDown() override {
         FrameDestroyChildren(m_parent);
         CtCliContextSet(nullptr);
         CCtlDialogTestBase::TearDown();
+        UiMaterialCache()->Shutdown();
+        m_device.Close();
     }
     uint32_t Make(FFrameProc proc, uint32_t style = 0, void* param = nullptr, Vec2 pos = {50, 50},
                   Vec2 size = {420, 260}) {
@@ -318,6 +324,7 @@ protected:
     static void Enter(uint32_t box) { FrameNotify(box, CTL_EDIT_NOTIFY_ENTER, 0, nullptr); }
 
     CTestContext m_chat;
+    CCtlDialogTestDevice m_device;
 };
 
 }  // namespace ChatTest
