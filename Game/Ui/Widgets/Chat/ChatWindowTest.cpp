@@ -7,6 +7,7 @@
 #include "Game/Ui/Widgets/Chat/ChatTestUtil.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrameContent.h"
@@ -357,6 +358,66 @@ TEST_F(ChatWindowTest, TheTargetMenuListsTheSendableChannelsAndWhispers) {
     CtlInstanceFromFrame<ITargetMenu>(menu)->Choose(CHAT_CHANNEL_GUILD);
     EXPECT_EQ(m_chat.Tab(0)->m_target, CHAT_CHANNEL_GUILD);
     EXPECT_EQ(Whisper(), 0u) << "a target change closes the whisper-name field";
+}
+
+TEST_F(ChatWindowTest, AnUnseenLineBlinksTheViewButtonTwice) {
+    MakeWindow();
+    const uint32_t view = Child(CHAT_CHILD_VIEW_BUTTON);
+    m_chat.Line(m_chat.Channel(CHAT_CHANNEL_SAY), u"");
+    EXPECT_FALSE(ChatViewBtnIsHighlighted(view)) << "the tab shows the say channel";
+    ChatTest::CTestChannel* guild = m_chat.Channel(CHAT_CHANNEL_GUILD);
+    m_chat.Line(guild, u"");
+    EXPECT_TRUE(ChatViewBtnIsHighlighted(view));
+    m_chat.Line(guild, u"");  // no second sequence
+    std::vector<bool> looks;
+    for (int i = 0; i < 6; ++i) {
+        AdvanceBy(0.26f);
+        looks.push_back(ChatViewBtnIsHighlighted(view));
+    }
+    EXPECT_EQ(looks, (std::vector<bool>{false, true, false, false, false, false}));
+    // Opening the chat stops a blink at once.
+    m_chat.m_open = false;
+    m_chat.Line(guild, u"");
+    EXPECT_TRUE(ChatViewBtnIsHighlighted(view));
+    m_chat.ToggleOpen();
+    EXPECT_FALSE(ChatViewBtnIsHighlighted(view));
+    AdvanceBy(0.6f);
+    EXPECT_FALSE(ChatViewBtnIsHighlighted(view));
+}
+
+TEST_F(ChatWindowTest, TheSelectionMenuSelectsATab) {
+    m_chat.AddTab();
+    m_chat.AddTab();
+    MakeWindow();
+    const uint32_t bar = Bar();
+    FrameShow(FrameGetChild(bar, CHAT_TAB_BAR_CHILD_SELECT), true);
+    CtlBtnClick(FrameGetChild(bar, CHAT_TAB_BAR_CHILD_SELECT));
+    const uint32_t menu = FrameGetChild(bar, CHAT_TAB_BAR_CHILD_SELECT_MENU);
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(Count(menu), 3u);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(bar, CHAT_TAB_BAR_CHILD_SELECT)));
+    FrameDestroy(menu);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(bar, CHAT_TAB_BAR_CHILD_SELECT)));
+}
+
+TEST_F(ChatWindowTest, TheOptionsMenuChangesTheChatOptions) {
+    MakeWindow();
+    CtlBtnClick(FrameGetChild(Bar(), CHAT_TAB_BAR_CHILD_OPTIONS));
+    const uint32_t menu = FrameGetChild(Bar(), CHAT_TAB_BAR_CHILD_OPTIONS_MENU);
+    ASSERT_NE(menu, 0u);
+    Advance();
+    EXPECT_GE(FrameGetSize(menu).x, 350) << "never narrower than 350";
+    EXPECT_TRUE(m_chat.Take().empty()) << "showing the options changes nothing";
+    CtlDropListSelect(FrameGetChild(menu, CHAT_OPTIONS_CHILD_SIZE), 2);
+    CtlDropListSelect(FrameGetChild(menu, CHAT_OPTIONS_CHILD_FILTER), 0);
+    CtlBtnClick(FrameGetChild(menu, CHAT_OPTIONS_CHILD_CHANNEL_NAMES));
+    EXPECT_EQ(m_chat.Take(), (std::vector<std::string>{"size 2", "filter 0", "tags on"}));
+    // Timestamps recompose every entry.
+    m_chat.Line(m_chat.Channel(CHAT_CHANNEL_SAY), u"");
+    CtlBtnClick(FrameGetChild(menu, CHAT_OPTIONS_CHILD_TIMESTAMPS));
+    EXPECT_TRUE(m_chat.m_timestamps);
+    EXPECT_EQ(Entries(CHAT_CHILD_FULL_LOG), 1u);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Bar(), CHAT_TAB_BAR_CHILD_OPTIONS)));
 }
 
 }  // namespace
