@@ -6,6 +6,8 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextWords.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
@@ -234,7 +236,7 @@ inline bool CTestChannel::Send(const char16_t* text) {
     return true;
 }
 inline const char16_t* CTestTab::GetName() const {
-    return m_name.c_str();
+    return TextFormat(49787, TEXT_PARAM_LITERAL1, m_name.c_str(), TEXT_PARAM_END);
 }
 inline bool CTestTab::IsSelected() const {
     return m_context->m_selected == this;
