@@ -360,6 +360,33 @@ TEST_F(ChatWindowTest, TheTargetMenuListsTheSendableChannelsAndWhispers) {
     EXPECT_EQ(Whisper(), 0u) << "a target change closes the whisper-name field";
 }
 
+TEST_F(ChatWindowTest, ALineFromTheFutureStaysAndAGoneTabEmptiesTheLogs) {
+    MakeWindow();
+    ChatTest::CTestChannel* say = m_chat.Channel(CHAT_CHANNEL_SAY);
+    say->m_lines.push_back({CHAT_DISPLAY_SAY, 0, TimeGetFileTime() + 36000000000ull, u""});
+    const ChatClient::ChatLine line = say->m_lines.back();
+    m_chat.Each([&](ChatClient::IContextNotify* n) { n->OnChannelLine(say, line); });
+    Advance();
+    EXPECT_EQ(Entries(CHAT_CHILD_PASSIVE_LOG), 1u) << "a clock set back does not age the line";
+    // The logs' tab goes away: they let go of it.
+    ChatClient::ITab* tab = m_chat.Tab(0);
+    m_chat.Each([&](ChatClient::IContextNotify* n) { n->OnTabDestroyed(tab); });
+    EXPECT_EQ(Entries(CHAT_CHILD_FULL_LOG), 0u);
+    m_chat.Line(say, u"");
+    EXPECT_EQ(Entries(CHAT_CHILD_FULL_LOG), 0u);
+}
+
+TEST_F(ChatWindowTest, AChannelIdThatCollidesWithTheWhisperMarkIsLeftOut) {
+    MakeWindow();
+    ChatTest::CTestChannel* odd = m_chat.AddChannel(CHAT_CHANNEL_WHISPER, true, u"Odd");
+    odd->m_id = FLAG_INSTANCE | 7;
+    CAssertCatcher asserts;
+    CtlBtnClick(FrameGetChild(EditLine(), CHAT_EDIT_CHILD_CHANNEL));
+    const uint32_t menu = FrameGetChild(EditLine(), CHAT_EDIT_CHILD_TARGET_MENU);
+    EXPECT_EQ(Count(menu), 6u);
+    EXPECT_TRUE(asserts.Saw("!(id & FLAG_INSTANCE)"));
+}
+
 TEST_F(ChatWindowTest, AnUnseenLineBlinksTheViewButtonTwice) {
     MakeWindow();
     const uint32_t view = Child(CHAT_CHILD_VIEW_BUTTON);
