@@ -26,6 +26,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
+#include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -157,6 +158,7 @@ public:
                       INTERACT_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_TARGET_FRAME, AgentStatusTargetFrameProc, nullptr),
                       GAMEPLAY_TARGET_FRAME_LAYER);
+        ChatContainerCreate(self);
         CreateSkillProgress();
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,

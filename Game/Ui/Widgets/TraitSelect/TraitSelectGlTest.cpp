@@ -8,6 +8,7 @@
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgQtex.h"
 #include "Engine/Gr/Img/ImgSize.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
