@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Text/Text.h"
+#include "Game/DataLink/DlApi.h"
 
 #include <cstring>
 
@@ -13,18 +14,26 @@ enum : uint32_t {
     CTAPI_TAG_CODED2 = 14,
 };
 
-bool CtApiBuiltInName(const char16_t* codedName, std::u16string* linkString) {
-    *linkString = codedName;
-    return true;
+// The link of a name or a user as the line shows it: the bracketed link
+// string as coded text.
+std::u16string CtApiShownLink(bool encoded, const std::u16string& linkString) {
+    if (!encoded)
+        return {};
+    const char16_t* shown = DataLinkFormat(linkString.c_str());
+    return shown ? std::u16string(shown) : std::u16string();
 }
 
-bool CtApiBuiltInUser(const char16_t* rawName, const Guid&, std::u16string* linkString) {
-    *linkString = CtApiLiteral(rawName);
-    return !linkString->empty();
+bool CtApiEncodeName(const char16_t* codedName, std::u16string* shown) {
+    std::u16string link;
+    *shown = CtApiShownLink(DataLinkEncodeName(codedName, &link), link);
+    return !shown->empty();
 }
 
-FCtApiEncodeName s_ctApiEncodeName = CtApiBuiltInName;
-FCtApiEncodeUser s_ctApiEncodeUser = CtApiBuiltInUser;
+bool CtApiEncodeUser(const char16_t* rawName, const Guid& userId, std::u16string* shown) {
+    std::u16string link;
+    *shown = CtApiShownLink(DataLinkEncodeUser(rawName, userId, &link), link);
+    return !shown->empty();
+}
 
 bool CtApiIsZero(const Guid& id) {
     static const Guid zero{};
@@ -58,7 +67,7 @@ std::u16string CtApiEncodeNamedLine(const char16_t* codedName, const char16_t* c
     ASSERTMSG(nameValid, "TextValidateCoded(codedName)");
     ASSERTMSG(textValid, "TextValidateCoded(codedText)");
     std::u16string link;
-    if (!nameValid || !textValid || !s_ctApiEncodeName(codedName, &link))
+    if (!nameValid || !textValid || !CtApiEncodeName(codedName, &link))
         return {};
     return CtApiNamePart(link, codedText);
 }
@@ -81,7 +90,7 @@ std::u16string CtApiEncodeLinkedNameLine(const char16_t* rawName, const Guid& us
     ASSERTMSG(nameValid, "TextValidateLiteral(rawName)");
     ASSERTMSG(textValid, "TextValidateCoded(codedText)");
     std::u16string link;
-    if (!nameValid || !textValid || !s_ctApiEncodeUser(rawName, userId, &link))
+    if (!nameValid || !textValid || !CtApiEncodeUser(rawName, userId, &link))
         return {};
     if (whisper) {
         const uint32_t wrap = direction == ENCODE_LINKED_NAME_FLAG_INCOMING ? CTAPI_TEXT_WHISPER_FROM
@@ -91,7 +100,3 @@ std::u16string CtApiEncodeLinkedNameLine(const char16_t* rawName, const Guid& us
     return CtApiNamePart(link, codedText);
 }
 
-void CtApiSetLinkEncoders(FCtApiEncodeName encodeName, FCtApiEncodeUser encodeUser) {
-    s_ctApiEncodeName = encodeName ? encodeName : CtApiBuiltInName;
-    s_ctApiEncodeUser = encodeUser ? encodeUser : CtApiBuiltInUser;
-}

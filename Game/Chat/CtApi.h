@@ -31,8 +31,3 @@ std::u16string CtApiEncodeLinkedNameLine(const char16_t* rawName, const Guid& us
 // A literal as coded text.
 std::u16string CtApiLiteral(const char16_t* text);
 
-// The link encoders the lines use (the data-link module's); null restores
-// the built-in ones, which show the bracketed name without a link.
-using FCtApiEncodeName = bool (*)(const char16_t* codedName, std::u16string* linkString);
-using FCtApiEncodeUser = bool (*)(const char16_t* rawName, const Guid& userId, std::u16string* linkString);
-void CtApiSetLinkEncoders(FCtApiEncodeName encodeName, FCtApiEncodeUser encodeUser);

@@ -9,14 +9,13 @@
 #include "Game/Chat/CtApi.h"
 #include "Game/Chat/Cli/CtCliContextInt.h"
 #include "Game/Chat/Cli/CtCliMsg.h"
+#include "Game/Chat/Cli/CtCliPortal.h"
+#include "Game/Comm/CommCli.h"
 #include "Game/Item/Cli/ItCliItem.h"
-#include "Game/Net/GcPortal.h"
-#include "Services/PortalHelpers/PortalRef.h"
 #include "Game/Pref/PrefKeys.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace ChatClient {
 
@@ -37,21 +36,6 @@ constexpr uint32_t CONTEXT_TAB_SOCIAL_FILTER = 30025;  // channels 0, 3, 6, 8, 1
 constexpr uint32_t CONTEXT_TAB_GAME_FILTER = 2;        // channel 1
 constexpr char16_t CONTEXT_TAB_PLACEHOLDER[] = u"<<tab>>";
 
-// Whispers through the portal glue; knows no portal channel and no user
-// until the program hands the context the portal's.
-class CGluePortal final : public IPortal {
-public:
-    bool Talk(PortalClient::IChannel*, const char16_t*) override { return false; }
-    void Whisper(const char16_t* scopedName, const char16_t* text) override {
-        PortalUserRef user{};
-        for (size_t unit = 0; unit + 1 < std::size(user.name) && scopedName[unit]; ++unit)
-            user.name[unit] = scopedName[unit];
-        GcPortalPresWhisper(user, text);
-    }
-    uint32_t LookUpUser(const char16_t*) override { return 0; }
-};
-
-FChatCommand s_chatCommand = nullptr;
 IContext* s_chatTestContext = nullptr;
 
 void* CtContextCreate() {
@@ -93,11 +77,12 @@ void CtTabNameDecoded(uint32_t tabId, const char16_t* text) {
 
 }  // namespace
 
-CContext::CContext() : m_table(this), m_ownPortal(std::make_unique<CGluePortal>()), m_portal(m_ownPortal.get()) {
+CContext::CContext() : m_table(this), m_portal(std::make_unique<CPortalLink>(this)) {
     CreateSimpleChannels();
 }
 
 CContext::~CContext() {
+    m_portal->Unsubscribe();
     Reset();
     for (std::unique_ptr<CChannel>& channel : m_channels) {
         if (channel)
@@ -131,10 +116,12 @@ void CContext::Init() {
         PrefContextGet()->Subscribe(this);
         m_subscribed = true;
     }
+    m_portal->Subscribe();
     CreateSimpleChannels();
 }
 
 void CContext::Shutdown() {
+    m_portal->Unsubscribe();
     if (m_subscribed)
         PrefContextGet()->Unsubscribe(this);
     m_subscribed = false;
@@ -163,18 +150,14 @@ void CContext::Reset() {
     m_flags = 0;
 }
 
-void CContext::SetPortal(IPortal* portal) {
-    m_portal = portal ? portal : m_ownPortal.get();
-}
-
-void CContext::SetCommand(FChatCommand command) {
-    s_chatCommand = command;
-}
-
 // --- Sending -----------------------------------------------------------------
 
+IPortal* CContext::Portal() {
+    return m_portal.get();
+}
+
 bool CContext::RunCommand(const char16_t* text) {
-    return s_chatCommand && text && s_chatCommand(text) != 0;
+    return text && CommCliProcess(text) != 0;
 }
 
 bool CContext::SendChannel(uint32_t channel, const char16_t* text) {

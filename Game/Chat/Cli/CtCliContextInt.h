@@ -19,10 +19,10 @@
 namespace ChatClient {
 
 class CContext;
+class CPortalLink;
 
 // The chat's view of the portal: what the channels and whispers need of
-// the portal context and the portal glue. The chat context starts with
-// one that sends nothing; the program sets the portal's.
+// the portal context and the portal glue (CPortalLink, CtCliPortal.h).
 class IPortal {
 public:
     virtual ~IPortal() = default;
@@ -33,10 +33,6 @@ public:
     // Asks for the user by name; the request id (0 when nothing was sent).
     virtual uint32_t LookUpUser(const char16_t* name) = 0;
 };
-
-// What the context runs before it sends a line the player typed: nonzero
-// when the text was consumed (a command). Null sends every line.
-using FChatCommand = uint32_t (*)(const char16_t* text);
 
 class CChannel : public IChannel {
 public:
@@ -330,16 +326,13 @@ public:
     void SaveLater(uint32_t delayMs);
     // Runs the chat commands; true when they consumed the text.
     bool RunCommand(const char16_t* text);
-    IPortal* Portal() { return m_portal; }
+    IPortal* Portal();
     template <class F>
     void Notify(F call) {
         m_listeners.Walk(call);
     }
     CChannelWhisper* FindOrCreateWhisperChannel(const Guid& userId, const char16_t* name);
 
-    // Seams.
-    void SetPortal(IPortal* portal);
-    static void SetCommand(FChatCommand command);
     void SetMegaphoneCooldown(uint32_t ms) { m_megaphoneCooldownMs = ms; }
 
 private:
@@ -370,8 +363,7 @@ private:
     uint32_t m_textSize = CHAT_TEXT_SIZE_DEFAULT;
     std::u16string m_pendingText;
     uint32_t m_megaphoneCooldownMs = 0;
-    std::unique_ptr<IPortal> m_ownPortal;
-    IPortal* m_portal;
+    std::unique_ptr<CPortalLink> m_portal;
     bool m_subscribed = false;
 };
 

@@ -5,6 +5,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Net/GcPortalBodies.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -191,8 +192,8 @@ TEST_F(CtCliContextTest, PortalChannelKindsMapToChatChannels) {
 
 TEST_F(CtCliContextTest, ASendBlockedPortalChannelShowsAnErrorLine) {
     NewTab(1u << CHAT_CHANNEL_SQUAD);
-    int portal = 0;
-    m_chat->OnPortalChannelJoined(reinterpret_cast<PortalClient::IChannel*>(&portal), 4, u"squad", true);
+    PortalClient::CTestChannel portal;
+    m_chat->OnPortalChannelJoined(&portal, 4, u"squad", true);
     IChannel* squad = m_chat->GetStaticChannel(CHAT_CHANNEL_SQUAD);
     ASSERT_NE(squad, nullptr);
     EXPECT_TRUE(squad->Send(u"go"));
@@ -216,14 +217,10 @@ TEST_F(CtCliContextTest, SayLinesGoOutAsMessage73) {
     EXPECT_EQ(s_chatSent.size(), 1u);
 }
 
-uint32_t ChatTestCommand(const char16_t* text) {
-    return text[0] == u'/';
-}
-
+// The command processor takes a slash line (for the game server) before
+// the channel would say it.
 TEST_F(CtCliContextTest, ACommandConsumesTheLine) {
-    CContext::SetCommand(ChatTestCommand);
     EXPECT_TRUE(m_chat->SendChannel(CHAT_CHANNEL_SAY, u"/age"));
-    CContext::SetCommand(nullptr);
     EXPECT_TRUE(s_chatSent.empty());
 }
 
@@ -354,10 +351,10 @@ TEST_F(CtCliContextTest, AddingTheFirstFilterChannelMakesItTheTarget) {
 
 TEST_F(CtCliContextTest, TheGuildChannelIsLinkedWhenItAppears) {
     CTab* tab = NewTab(1u << CHAT_CHANNEL_SAY | 1u << CHAT_CHANNEL_GUILD);
-    int portal = 0;
-    m_chat->OnPortalChannelJoined(reinterpret_cast<PortalClient::IChannel*>(&portal), 1, u"guild", false);
+    PortalClient::CTestChannel portal;
+    m_chat->OnPortalChannelJoined(&portal, 1, u"guild", false);
     EXPECT_TRUE(m_chat->IsChannelInTab(tab, m_chat->GetStaticChannel(CHAT_CHANNEL_GUILD)));
-    m_chat->OnPortalChannelLeft(reinterpret_cast<PortalClient::IChannel*>(&portal));
+    m_chat->OnPortalChannelLeft(&portal);
     EXPECT_EQ(m_chat->GetStaticChannel(CHAT_CHANNEL_GUILD), nullptr);
 }
 
@@ -393,12 +390,12 @@ TEST_F(CtCliContextTest, ATabWhoseDynamicTargetGoesTargetsSay) {
     EXPECT_EQ(m_notify.focus, 1);
     m_chat->Reset();
     m_chat->RestoreTab(u"t", CHAT_CHANNEL_SAY, 0);
-    int portal = 0;
+    PortalClient::CTestChannel portal;
     CTab* again = Tab(0);
-    m_chat->OnPortalChannelJoined(reinterpret_cast<PortalClient::IChannel*>(&portal), 0, u"lfg", false);
+    m_chat->OnPortalChannelJoined(&portal, 0, u"lfg", false);
     again->SetTargetChannel(m_chat->GetCustomChannelAt(0));
     EXPECT_EQ(again->GetTarget(), uint32_t(CHAT_CHANNEL_CUSTOM));
-    m_chat->OnPortalChannelLeft(reinterpret_cast<PortalClient::IChannel*>(&portal));
+    m_chat->OnPortalChannelLeft(&portal);
     EXPECT_EQ(again->GetTarget(), uint32_t(CHAT_CHANNEL_SAY));
     EXPECT_EQ(again->GetTargetDynamic(), nullptr);
     EXPECT_EQ(again->GetTargetChannel(), m_chat->GetStaticChannel(CHAT_CHANNEL_SAY));

@@ -1,11 +1,15 @@
 #pragma once
-// Stand-ins of the portal context and a portal user for the tests of other
+// Stand-ins of the portal context, a portal user and a portal channel for the tests of other
 // modules: every operation does nothing and answers nothing, so that a test
 // overrides only what it uses.
 
 #include "Core/Common/RefLink.h"
+#include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
+
+#include <string>
+#include <vector>
 
 namespace PortalClient {
 
@@ -95,6 +99,51 @@ public:
     Guid m_id{};
 
 private:
+    TRefLink<IPortalObject>* m_refs = nullptr;
+};
+
+class CTestChannel : public IChannel {
+public:
+    explicit CTestChannel(uint32_t type = PORTAL_CHANNEL_TYPE_ALL, const char16_t* name = u"kx2:test")
+        : m_type(type), m_name(name) {}
+
+    TRefLink<IPortalObject>* GetRefList() override { return m_refs; }
+    void SetRefList(TRefLink<IPortalObject>* head) override { m_refs = head; }
+    void ClearPendingWatch() override {}
+    uint32_t GetWatchFlags() override { return 0; }
+    void AddWatch(uint32_t, const char*) override {}
+    void RemoveWatch(uint32_t, const char*) override {}
+    IUser* EnumMembers(uint32_t*) override { return nullptr; }
+    IUser* EnumInvitees(uint32_t*) override { return nullptr; }
+    IUser* EnumMemberRanks(uint32_t*) override { return nullptr; }
+    const Guid& GetGroupId() override { return m_groupId; }
+    uint32_t CountInvitees() override { return 0; }
+    uint32_t CountMemberRanks() override { return 0; }
+    IUser* GetLeader() override { return nullptr; }
+    uint32_t GetSerial() override { return 0; }
+    const char16_t* GetName() override { return m_name; }
+    uint32_t GetType() override { return m_type; }
+    bool IsClientInvited() override { return false; }
+    bool IsClientMember() override { return true; }
+    bool IsRemovable(char16_t*, uint32_t) override { return false; }
+    uint32_t GetLinkCount() override { return 0; }
+    bool GetLink(uint32_t, PortalChannelLink*) override { return false; }
+    uint32_t GetPartCount() override { return 0; }
+    const PortalCommon::PortalChannelPart* GetPart(uint32_t) override { return nullptr; }
+    uint32_t SetRole(IUser*, uint32_t) override { return 0; }
+    uint32_t Invite() override { return 0; }
+    uint32_t Leave() override { return 0; }
+    void Talk(const char16_t* text) override { m_said.push_back(text); }
+    uint32_t GetMemberCount() override { return 0; }
+    IUser* GetMember(uint32_t) override { return nullptr; }
+    void RemoveMember(IUser*) override {}
+
+    std::vector<std::u16string> m_said;
+
+private:
+    uint32_t m_type;
+    const char16_t* m_name;
+    Guid m_groupId{};
     TRefLink<IPortalObject>* m_refs = nullptr;
 };
 
