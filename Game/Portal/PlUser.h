@@ -73,14 +73,14 @@ public:
 
     const Guid& Id() const { return m_id; }
 
-    ChannelMembership* FindChannelMembership(const Channel* channel) {
+    ChannelMembership* FindChannelEntry(const Channel* channel) {
         for (ChannelMembership& membership : m_channels) {
             if (membership.channel == channel)
                 return &membership;
         }
         return nullptr;
     }
-    GroupMembership* FindGroupMembership(const Group* group) {
+    GroupMembership* FindGroupEntry(const Group* group) {
         for (GroupMembership& membership : m_groups) {
             if (membership.group == group)
                 return &membership;

@@ -20,7 +20,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Mission/MsnState.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliGroup.h"
 
 #include <algorithm>
 #include <bit>
@@ -337,8 +337,9 @@ void CPlayer::CallTarget(uint32_t agentId) {
     const IAgent* called = GetCalledTarget();
     if (!agentId || (called && called->GetAgentId() == agentId))
         return;
-    PortalClient::IUser* user = PlCliContextGet()->GetPlayerUser(this);
-    PortalClient::IGroup* group = user ? user->GetFirstGroup() : nullptr;
+    PortalClient::IUser* user = PlCliContextGet()->FindUserByPlayer(this);
+    uint32_t groupIndex = 0;
+    PortalClient::IGroup* group = user ? user->FindGroupMembership(&groupIndex) : nullptr;
     if (!group || group->GetMemberCount() <= 1)
         return;
     const char16_t* name = PlayerCharacterCodedName(agentId);

@@ -7,7 +7,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Engine/Text/Text.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -338,7 +338,7 @@ TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
 }
 
 // A portal user whose first group has the given members.
-class CChCliPlayerTestGroup final : public PortalClient::IGroup {
+class CChCliPlayerTestGroup final : public PortalClient::CTestGroup {
 public:
     bool IsJoined() override { return true; }
     const uint8_t* GetGuildId() override { return m_guildId; }
@@ -349,28 +349,26 @@ private:
     uint8_t m_guildId[PortalClient::GROUP_GUILD_ID_BYTES] = {};
 };
 
-class CChCliPlayerTestUser final : public PortalClient::IUser {
+class CChCliPlayerTestUser final : public PortalClient::CTestUser {
 public:
-    bool IsLocalUser() override { return true; }
+    bool IsClient() override { return true; }
     const char16_t* GetName() override { return u"Kx2:Alda"; }
     uint32_t GetStatus() override { return PortalClient::PORTAL_STATUS_DEFAULT; }
-    PortalClient::IGroup* GetFirstGroup() override { return group; }
+    // The first membership is the group.
+    PortalClient::IGroup* FindGroupMembership(uint32_t* index) override { return (*index)++ ? nullptr : group; }
     PortalClient::IGroup* group = nullptr;
 };
 
-class CChCliPlayerTestPortal final : public PortalClient::IContext {
+class CChCliPlayerTestPortal final : public PortalClient::CTestContext {
 public:
-    void AddNotify(PortalClient::IGroupNotify*) override {}
-    void RemoveNotify(PortalClient::IGroupNotify*) override {}
+    void AddGroupNotify(PortalClient::IGroupNotify*) override {}
+    void RemoveGroupNotify(PortalClient::IGroupNotify*) override {}
     void AddNotify(PortalClient::IContextNotify*) override {}
     void RemoveNotify(PortalClient::IContextNotify*) override {}
     PortalClient::IUser* GetClientUser() override { return &user; }
-    void SetStatus(uint32_t) override {}
-    void AddContact(const char16_t*) override {}
-    uint32_t GetGroupCount() override { return 0; }
-    PortalClient::IGroup* GetGroup(uint32_t) override { return nullptr; }
-    PortalClient::IObject* GetCurrentObject() override { return nullptr; }
-    PortalClient::IUser* GetPlayerUser(IPlayer* player) override { return player->GetPlayerId() == 7 ? &user : nullptr; }
+    PortalClient::IUser* FindUserByPlayer(CharClient::IPlayer* player) override {
+        return player->GetPlayerId() == 7 ? &user : nullptr;
+    }
     CChCliPlayerTestUser user;
 };
 

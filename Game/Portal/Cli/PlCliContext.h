@@ -10,6 +10,7 @@
 #include "Core/Common/Guid.h"
 
 #include <cstdint>
+#include <cstring>
 
 template <class T>
 class TRefLink;
@@ -127,6 +128,14 @@ class IGroup;
 class IGroupNotify;
 class IRole;
 class IUser;
+
+// Ids are compared as bytes; all zeros means none.
+inline bool PlGuidEquals(const Guid& a, const Guid& b) {
+    return std::memcmp(&a, &b, sizeof(Guid)) == 0;
+}
+inline bool PlGuidIsZero(const Guid& id) {
+    return PlGuidEquals(id, Guid{});
+}
 
 // A user named in a request: a name (possibly empty) and an id (possibly zero).
 struct PortalUserIdentity {
@@ -327,6 +336,16 @@ protected:
     ~ISquadNotify() = default;
 };
 
+// The object the portal client works on; it prepares itself before the
+// dialog that shows it opens.
+class IObject {
+public:
+    virtual void Prepare() = 0;
+
+protected:
+    ~IObject() = default;
+};
+
 // Where an operation answers a request id, it is the id the result will
 // carry (OnRequestResult); 0 when nothing was sent.
 class IContext {
@@ -402,6 +421,8 @@ public:
     virtual uint32_t AddFriend(const Guid& userId) = 0;
     virtual uint32_t RemoveContact(const Guid& userId) = 0;
     virtual uint32_t BlockUser(const Guid& userId) = 0;
+    // Null when there is none.
+    virtual IObject* GetCurrentObject() = 0;
 
 protected:
     ~IContext() = default;

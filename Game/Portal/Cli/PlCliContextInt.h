@@ -10,6 +10,7 @@
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Portal/Cli/PlCliTransactionMgr.h"
 #include "Game/Portal/Cli/PlCliUser.h"
+#include "Services/PortalCli/PortalCli.h"
 #include "Services/PortalHelpers/PortalRef.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ public:
     uint32_t AddFriend(const Guid& userId) override;
     uint32_t RemoveContact(const Guid& userId) override;
     uint32_t BlockUser(const Guid& userId) override;
+    IObject* GetCurrentObject() override { return nullptr; }
 
     // One event-30 record of the portal glue (code and its bytes); bytes
     // from the network: anything that does not decode is dropped with a

@@ -46,8 +46,6 @@ struct CUserData {
 
 enum : uint32_t { USER_DATA_FLAG_LOOKING_FOR_GROUP = 0x1 };
 
-struct PortalUserDataRecord;
-
 class CUser final : public PortalCommon::TWatchedObject<IUser>, public PortalCommon::TUser<Host> {
 public:
     CUser(CContext* context, const Guid& id, uint32_t serial);
@@ -104,7 +102,6 @@ public:
     void BeginUpdate(uint32_t freshStart);
     // The end of the update: stale memberships go.
     void EndUpdate();
-    void ApplyUserData(const PortalUserDataRecord& record);
     const CUserData& GetData() const { return m_data; }
 
     // Memberships, as the channel and group sides change them.

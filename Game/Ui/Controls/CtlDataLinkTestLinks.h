@@ -5,7 +5,7 @@
 
 #include "Engine/Text/Text.h"
 #include "Game/DataLink/DlApi.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 
 #include <cstdint>
 #include <map>
@@ -21,10 +21,10 @@ struct DlTestLinkSpec {
 inline std::map<std::u16string, DlTestLinkSpec> s_dlTestLinks;
 inline int s_dlTestLinksAlive = 0;
 
-class CDlTestUser final : public PortalClient::IUser {
+class CDlTestUser final : public PortalClient::CTestUser {
 public:
     explicit CDlTestUser(bool local) : m_local(local) {}
-    bool IsLocalUser() override { return m_local; }
+    bool IsClient() override { return m_local; }
     const char16_t* GetName() override { return u"Kx2:Someone.1234"; }
     uint32_t GetStatus() override { return 0; }
 

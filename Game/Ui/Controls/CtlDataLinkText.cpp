@@ -165,7 +165,7 @@ private:
         case DATA_LINK_TYPE_NPC: return false;
         case DATA_LINK_TYPE_USER: {
             PortalClient::IUser* user = link.GetUser();
-            return user && user->IsLocalUser();
+            return user && user->IsClient();
         }
         default: return true;
         }

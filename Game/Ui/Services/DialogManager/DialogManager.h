@@ -25,7 +25,7 @@
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Loot/Cli/LootCliContext.h"
 #include "Game/Mission/MsCli.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliGroup.h"
 #include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Vendor/Cli/VendCliContext.h"
 #include "Game/View/ViewContext.h"

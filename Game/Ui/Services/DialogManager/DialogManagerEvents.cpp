@@ -149,7 +149,7 @@ void CDialogMgr::LeaveCharacter() {
 
 void CDialogMgr::ListenToContexts() {
     m_contexts->GetComm()->AddNotify(this);
-    m_contexts->GetPortal()->AddNotify(this);
+    m_contexts->GetPortal()->AddGroupNotify(this);
     m_contexts->GetMission()->AddNotify(this);
     m_contexts->GetLoot()->AddNotify(this);
     m_contexts->GetVendor()->AddNotify(this);
@@ -165,7 +165,7 @@ void CDialogMgr::LeaveContexts() {
     m_contexts->GetVendor()->RemoveNotify(this);
     m_contexts->GetLoot()->RemoveNotify(this);
     m_contexts->GetMission()->RemoveNotify(this);
-    m_contexts->GetPortal()->RemoveNotify(this);
+    m_contexts->GetPortal()->RemoveGroupNotify(this);
     m_contexts->GetComm()->RemoveNotify(this);
 }
 
@@ -267,9 +267,8 @@ void CDialogMgr::CheckGuildInvitations() {
     if (!player || !player->GetGuildGuid().IsZero())
         return;
     PortalClient::IContext* portal = m_contexts->GetPortal();
-    for (uint32_t index = 0; index < portal->GetGroupCount(); ++index) {
-        PortalClient::IGroup* group = portal->GetGroup(index);
-        if (group && !group->IsJoined() && InviteToGuildOf(group))
+    for (PortalClient::IGroup* group = portal->EnumGroups(nullptr); group; group = portal->EnumGroups(group)) {
+        if (!group->IsJoined() && InviteToGuildOf(group))
             return;
     }
 }
@@ -444,7 +443,7 @@ void CDialogMgr::OnRedirectReady() {
 // A member change that concerns the local user in a group it has not
 // joined: an invitation into the group's guild.
 void CDialogMgr::OnGroupMemberChanged(PortalClient::IGroup* group, PortalClient::IUser* member) {
-    if (!group->IsJoined() && member && member->IsLocalUser())
+    if (!group->IsJoined() && member && member->IsClient())
         InviteToGuildOf(group);
 }
 

@@ -6,6 +6,7 @@
 // dialogs are CDialogMgrTestDialog objects, which mark that manager as a
 // dialog base marks the process's.
 
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
@@ -230,16 +231,16 @@ public:
     TDialogMgrTestList<InstanceClient::IContextNotify> list;
 };
 
-class CDialogMgrTestUser final : public PortalClient::IUser {
+class CDialogMgrTestUser final : public PortalClient::CTestUser {
 public:
     explicit CDialogMgrTestUser(bool local) : local(local) {}
-    bool IsLocalUser() override { return local; }
+    bool IsClient() override { return local; }
     const char16_t* GetName() override { return u""; }
     uint32_t GetStatus() override { return PortalClient::PORTAL_STATUS_DEFAULT; }
     bool local;
 };
 
-class CDialogMgrTestGroup final : public PortalClient::IGroup {
+class CDialogMgrTestGroup final : public PortalClient::CTestGroup {
 public:
     CDialogMgrTestGroup(bool joined, uint8_t guild) : joined(joined) { guildId[0] = guild; }
     bool IsJoined() override { return joined; }
@@ -254,18 +255,21 @@ public:
     uint32_t prepared = 0;
 };
 
-class CDialogMgrTestPortal final : public PortalClient::IContext {
+class CDialogMgrTestPortal final : public PortalClient::CTestContext {
 public:
     explicit CDialogMgrTestPortal(DialogMgrTestLog* log) : list(log, "Portal") {}
-    void AddNotify(PortalClient::IGroupNotify* notify) override { list.Add(notify); }
-    void RemoveNotify(PortalClient::IGroupNotify* notify) override { list.Remove(notify); }
+    void AddGroupNotify(PortalClient::IGroupNotify* notify) override { list.Add(notify); }
+    void RemoveGroupNotify(PortalClient::IGroupNotify* notify) override { list.Remove(notify); }
     void AddNotify(PortalClient::IContextNotify*) override {}
     void RemoveNotify(PortalClient::IContextNotify*) override {}
     PortalClient::IUser* GetClientUser() override { return nullptr; }
-    void SetStatus(uint32_t) override {}
-    void AddContact(const char16_t*) override {}
-    uint32_t GetGroupCount() override { return uint32_t(groups.size()); }
-    PortalClient::IGroup* GetGroup(uint32_t index) override { return groups.at(index); }
+    PortalClient::IGroup* EnumGroups(PortalClient::IGroup* prev) override {
+        auto at = prev ? std::find(groups.begin(), groups.end(), prev) : groups.begin();
+        if (prev && at != groups.end())
+            ++at;
+        return at == groups.end() ? nullptr : *at;
+    }
+
     PortalClient::IObject* GetCurrentObject() override { return object; }
 
     std::vector<PortalClient::IGroup*> groups;

@@ -59,7 +59,7 @@ const char16_t* PortalFormatName(const char16_t* staticName, const char16_t* ext
 }
 
 const char16_t* PortalGetLocationText(PortalClient::IUser* user) {
-    const uint32_t mapId = user ? user->GetMapId() : 0;
+    const uint32_t mapId = user ? user->GetM() : 0;
     const Content::CContext* content = CnContextGet();
     const Content::IMapDef* map = mapId && content ? content->GetMap(mapId) : nullptr;
     if (!map)

@@ -4,7 +4,7 @@
 #include "Game/Ui/Services/Portal/Portal.h"
 
 #include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -16,13 +16,13 @@
 
 namespace {
 
-class CPortalTestUser final : public PortalClient::IUser {
+class CPortalTestUser final : public PortalClient::CTestUser {
 public:
     explicit CPortalTestUser(uint32_t mapId) : m_mapId(mapId) {}
-    bool IsLocalUser() override { return false; }
+    bool IsClient() override { return false; }
     const char16_t* GetName() override { return u"Kx2:Alda.1234"; }
     uint32_t GetStatus() override { return PortalClient::PORTAL_STATUS_DEFAULT; }
-    uint32_t GetMapId() override { return m_mapId; }
+    uint32_t GetM() override { return m_mapId; }
 
 private:
     uint32_t m_mapId;

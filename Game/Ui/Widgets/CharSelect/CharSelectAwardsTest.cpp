@@ -2,7 +2,7 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -21,26 +21,21 @@ namespace {
 
 using namespace Ui;
 
-class CCharSelectTestUser final : public PortalClient::IUser {
+class CCharSelectTestUser final : public PortalClient::CTestUser {
 public:
-    bool IsLocalUser() override { return true; }
+    bool IsClient() override { return true; }
     const char16_t* GetName() override { return u".Traveller"; }
     uint32_t GetStatus() override { return PortalClient::PORTAL_STATUS_DEFAULT; }
 };
 
 // The portal as far as the awards panel asks: a signed-in user.
-class CCharSelectTestPortal final : public PortalClient::IContext {
+class CCharSelectTestPortal final : public PortalClient::CTestContext {
 public:
-    void AddNotify(PortalClient::IGroupNotify*) override {}
-    void RemoveNotify(PortalClient::IGroupNotify*) override {}
+    void AddGroupNotify(PortalClient::IGroupNotify*) override {}
+    void RemoveGroupNotify(PortalClient::IGroupNotify*) override {}
     void AddNotify(PortalClient::IContextNotify*) override {}
     void RemoveNotify(PortalClient::IContextNotify*) override {}
     PortalClient::IUser* GetClientUser() override { return &m_user; }
-    void SetStatus(uint32_t) override {}
-    void AddContact(const char16_t*) override {}
-    uint32_t GetGroupCount() override { return 0; }
-    PortalClient::IGroup* GetGroup(uint32_t) override { return nullptr; }
-    PortalClient::IObject* GetCurrentObject() override { return nullptr; }
 
     CCharSelectTestUser m_user;
 };

@@ -74,7 +74,7 @@ TEST_F(CntOmniTest, TypingFiltersAndEnterAddsTheName) {
     EXPECT_EQ(Filters(), (std::vector<std::u16string>{u"A", u"An"}));
     EXPECT_TRUE(FrameIsEnabled(Add()));
     PressCode(kEnterKey);
-    EXPECT_EQ(m_portal.Take(), std::vector<std::string>{"AddContact An"});
+    EXPECT_EQ(m_portal.Take(), std::vector<std::string>{"AddFriend An"});
     EXPECT_EQ(Text(), u"");
     const std::vector<std::u16string> afterAdd = Filters();
     ASSERT_FALSE(afterAdd.empty());
@@ -85,7 +85,7 @@ TEST_F(CntOmniTest, TypingFiltersAndEnterAddsTheName) {
     EXPECT_TRUE(m_portal.Take().empty()) << "nothing to add";
     Type(u"Cy");
     CtlBtnClick(Add());
-    EXPECT_EQ(m_portal.Take(), std::vector<std::string>{"AddContact Cy"});
+    EXPECT_EQ(m_portal.Take(), std::vector<std::string>{"AddFriend Cy"});
     EXPECT_EQ(Text(), u"");
 }
 

@@ -81,7 +81,7 @@ void COmni::OnAdd() {
     CtlEditSetText(edit, u"");
     OnText(u"");
     if (text.chars[0])
-        PlCliContextGet()->AddContact(text.chars);
+        PlCliContextGet()->AddFriend(text.chars);
 }
 
 // The button at the right, vertically centred; the edit takes the rest.

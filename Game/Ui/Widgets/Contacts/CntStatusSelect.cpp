@@ -116,8 +116,8 @@ void CStatusSelect::OnPicked() {
         NotifyParent(STATUS_SELECT_NOTIFY_PICKED, status, nullptr);
 }
 
-void CStatusSelect::OnUserChanged(PortalClient::IUser* user) {
-    if (user && user->IsLocalUser())
+void CStatusSelect::OnUserStatusChanged(PortalClient::IUser* user) {
+    if (user && user->IsClient())
         CtlDropListSelect(DropList(), Shown(user->GetStatus()));
 }
 

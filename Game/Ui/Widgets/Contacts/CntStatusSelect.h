@@ -72,7 +72,7 @@ public:
     uint32_t GetSelectedEntry() override;
 
     // PortalClient::IContextNotify
-    void OnUserChanged(PortalClient::IUser* user) override;
+    void OnUserStatusChanged(PortalClient::IUser* user) override;
 
 private:
     bool IsBound() const;

@@ -7,7 +7,7 @@
 
 #include "Engine/Controls/CtlDropList.h"
 #include "Game/Mission/MsCli.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiRootTestUtil.h"
 
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-class CContactsTestUser final : public PortalClient::IUser {
+class CContactsTestUser final : public PortalClient::CTestUser {
 public:
     CContactsTestUser(bool local, std::u16string name, uint32_t status)
         : local(local), name(std::move(name)), status(status) {}
-    bool IsLocalUser() override { return local; }
+    bool IsClient() override { return local; }
     const char16_t* GetName() override { return name.c_str(); }
     uint32_t GetStatus() override { return status; }
 
@@ -28,28 +28,29 @@ public:
     uint32_t status;
 };
 
-class CContactsTestPortal final : public PortalClient::IContext {
+class CContactsTestPortal final : public PortalClient::CTestContext {
 public:
-    void AddNotify(PortalClient::IGroupNotify*) override {}
-    void RemoveNotify(PortalClient::IGroupNotify*) override {}
+    void AddGroupNotify(PortalClient::IGroupNotify*) override {}
+    void RemoveGroupNotify(PortalClient::IGroupNotify*) override {}
     void AddNotify(PortalClient::IContextNotify* notify) override {
         if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
             listeners.push_back(notify);
     }
     void RemoveNotify(PortalClient::IContextNotify* notify) override { std::erase(listeners, notify); }
     PortalClient::IUser* GetClientUser() override { return clientUser; }
-    void SetStatus(uint32_t status) override { requests.push_back("SetStatus " + std::to_string(status)); }
-    void AddContact(const char16_t* name) override {
-        requests.push_back("AddContact " + std::string(name, name + std::char_traits<char16_t>::length(name)));
+    uint32_t SetStatus(uint32_t status) override {
+        requests.push_back("SetStatus " + std::to_string(status));
+        return 1;
     }
-    uint32_t GetGroupCount() override { return 0; }
-    PortalClient::IGroup* GetGroup(uint32_t) override { return nullptr; }
-    PortalClient::IObject* GetCurrentObject() override { return nullptr; }
+    uint32_t AddFriend(const char16_t* name) override {
+        requests.push_back("AddFriend " + std::string(name, name + std::char_traits<char16_t>::length(name)));
+        return 1;
+    }
 
     // Tells the listeners that the user changed.
     void Changed(PortalClient::IUser* user) {
         for (PortalClient::IContextNotify* notify : std::vector(listeners))
-            notify->OnUserChanged(user);
+            notify->OnUserStatusChanged(user);
     }
     std::vector<std::string> Take() { return std::exchange(requests, {}); }
 
