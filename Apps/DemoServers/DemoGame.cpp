@@ -96,6 +96,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return request->def;
     if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
         return DemoCreateDef();
+    if (MsgFieldDef* chat = DemoChatClientDef(msgId))
+        return chat;
     if (MsgFieldDef* inventory = DemoInventoryClientDef(msgId))
         return inventory;
     if (MsgFieldDef* vendor = DemoVendorClientDef(msgId))
@@ -113,6 +115,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return request->name;
     if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
         return "CharacterCreate(110)";
+    if (DemoChatClientDef(msgId))
+        return DemoChatClientName(msgId);
     if (DemoInventoryClientDef(msgId))
         return DemoInventoryClientName(msgId);
     if (DemoVendorClientDef(msgId))
@@ -171,6 +175,7 @@ void DemoGamePrepareTables() {
     for (const DemoGameRequest& request : kDemoGameRequests)
         MsgDefPrepare(request.def);
     MsgDefPrepare(DemoCreateDef());
+    DemoChatPrepareTables();
     DemoVendorPrepareTables();
     DemoLootPrepareTables();
 }
@@ -214,6 +219,10 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
     m_hold = std::chrono::milliseconds(m_context.world->GetGameHoldMs());
     m_step = EStep::HELLO;
     m_joinedAt = std::chrono::steady_clock::now();
+    DemoAccount scripted;
+    m_chat = m_context.world->FindScripted(&scripted)
+                 ? CDemoChat({join.character, join.userId}, DemoChatSpeaker{scripted.characters[0].name, scripted.userId})
+                 : CDemoChat({join.character, join.userId}, std::nullopt);
     Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
     return StsErrorPacked{};
 }
@@ -248,6 +257,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
+            if (DemoChatClientDef(msgId))
+                return m_stream.Reply(m_chat.Receive(msgId, record, std::chrono::steady_clock::now()));
             if (DemoVendorClientDef(msgId))
                 return HandleVendor(msgId, record);
             if (DemoLootClientDef(msgId))
@@ -491,7 +502,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     const auto now = std::chrono::steady_clock::now();
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
-          m_missiles.GetWaitMilliseconds(now)}) {
+          m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -504,7 +515,8 @@ bool CDemoGameConnection::OnTime() {
         if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
-    if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue())
+    if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue() ||
+        !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

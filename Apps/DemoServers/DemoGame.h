@@ -18,12 +18,14 @@
 // recharges (DemoSkillbar.h), its skill points and purchases
 // (DemoSkillsPurchase.h) and its traits (DemoTraits.h), the vendor near the start point, who
 // buys, sells and buys back (DemoVendor.h), and the loot of a defeated
-// creature (DemoLoot.h). A join for character creation loads no
+// creature (DemoLoot.h), and the chat lines with the scripted player's
+// answers (DemoChat.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
+#include "Apps/DemoServers/DemoChat.h"
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoInventory.h"
@@ -167,4 +169,6 @@ private:
     // its traits, from the map's load.
     std::optional<CDemoSkillsPurchase> m_skillPurchase;
     std::optional<CDemoTraits> m_traits;
+    // The chat of the join's character, from the join.
+    CDemoChat m_chat;
 };

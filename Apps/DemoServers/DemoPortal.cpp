@@ -2,6 +2,7 @@
 
 #include "Apps/DemoServers/DemoSts.h"
 #include "Core/Basics/GuidText.h"
+#include "Services/InetMsg/InetHeader.h"
 #include "Services/Base64/Base64.h"
 #include "Services/RapidXml/XParser.h"
 
@@ -78,18 +79,11 @@ std::string DemoPortalTokenReply(const Guid& token) {
 
 bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswordChange* change,
                                   std::string* reason) {
-    // The parser works in place on terminated text.
-    std::string text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
-    if (text.find('\0') != std::string::npos) {
-        *reason = "a body with a zero byte";
-        return false;
-    }
+    std::string text;
     RapidXml::CXParser parser(4096, 4096);
-    const RapidXml::IXElem* request = parser.Parse(text.data());
-    if (!request || std::strcmp(request->Name(), "Request") != 0) {
-        *reason = "no <Request> body";
+    const RapidXml::IXElem* request = DemoStsRequestBody(body, bytes, &parser, &text, reason);
+    if (!request)
         return false;
-    }
     return DemoPortalReadField(request, "Salt", DEMO_PORTAL_SALT_MAX, false, &change->salt, reason) &&
            DemoPortalReadField(request, "Verifier", DEMO_PORTAL_VERIFIER_MAX, false, &change->verifier, reason) &&
            DemoPortalReadField(request, "OldPasswordHash", DEMO_PORTAL_PASSWORD_HASH_BYTES, true,
@@ -98,7 +92,8 @@ bool DemoPortalReadPasswordChange(const uint8_t* body, size_t bytes, DemoPasswor
 
 bool DemoPortalLookUp(const CDemoWorldStore& world, const std::string& user, DemoTlsUser* entry) {
     DemoAccount account;
-    if (!world.FindAccount(user, &account))
+    // A scripted player has no verifier to sign in with.
+    if (!world.FindAccount(user, &account) || account.scripted)
         return false;
     entry->salt = account.salt;
     entry->verifier = account.verifier;
@@ -193,13 +188,17 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
         m_account.reset();
         if (tlsDone && m_context.world->FindAccount(m_tls->UserName(), &account))
             m_account = account;
+        m_social.reset();
         if (!m_account)
             return Refuse(path, txnId, DEMO_PORTAL_ERR_NOT_SIGNED_IN, "no TLS sign-in");
+        m_social.emplace(m_context.world->GetWorld(), *m_account);
         return Answer(path, txnId, DemoPortalUserIdReply(m_account->userId),
-                      "signed in account=" + DemoLogField(m_account->name));
+                      "signed in account=" + DemoLogField(m_account->name)) &&
+               SendNotices(m_social->SignInNotices());
     }
+    const bool social = DemoSocialIsRequest(path);
     const bool known = path == DEMO_PORTAL_GAME_ACCOUNTS || path == DEMO_PORTAL_GAME_TOKEN ||
-                       path == DEMO_PORTAL_LOGOUT || path == DEMO_PORTAL_CHANGE_PASSWORD;
+                       path == DEMO_PORTAL_LOGOUT || path == DEMO_PORTAL_CHANGE_PASSWORD || social;
     if (!known)
         return Refuse(path, txnId, DEMO_PORTAL_ERR_UNKNOWN_REQUEST, "unknown request");
     if (!m_account)
@@ -210,13 +209,47 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
                       "one game account");
     if (path == DEMO_PORTAL_CHANGE_PASSWORD)
         return ChangePassword(path, msg);
+    if (social)
+        return ServeSocial(path, msg);
     if (path == DEMO_PORTAL_GAME_TOKEN) {
         const Guid token = m_context.tokens->Issue(m_account->name, m_account->userId);
         return Answer(path, txnId, DemoPortalTokenReply(token),
                       "game token issued");
     }
     m_account.reset();
+    m_social.reset();
     return Answer(path, txnId, std::string(), "signed out");
+}
+
+bool CDemoPortalConnection::ServeSocial(const std::string& path, CInetMsg* msg) {
+    const uint32_t txnId = msg->GetTxnId();
+    const IInetValue* to = msg->FindValue(INET_TO);
+    const std::string address = to && to->GetText() ? std::string(to->GetText(), to->GetBytes()) : std::string();
+    DemoSocialRequest request;
+    std::string reason;
+    if (!DemoSocialReadRequest(path, address, msg->GetBody(), msg->GetBodyBytes(), &request, &reason))
+        return Refuse(path, txnId, DEMO_PORTAL_ERR_BAD_REQUEST, "malformed request: " + reason);
+    const DemoSocialAnswer answer = m_social->Serve(request, std::chrono::steady_clock::now());
+    const bool answered = answer.code ? Refuse(path, txnId, answer.code, answer.result)
+                                      : Answer(path, txnId, answer.body, answer.result);
+    return answered && SendNotices(answer.notices);
+}
+
+bool CDemoPortalConnection::SendNotices(const std::vector<DemoSocialNotice>& notices) {
+    for (const DemoSocialNotice& notice : notices) {
+        Log(DEMO_LOG_SEND, notice.protocol + "/" + notice.command, notice.result);
+        if (!Send(DemoStsNotice(notice.protocol.c_str(), notice.command.c_str(), notice.headers, notice.body)))
+            return false;
+    }
+    return true;
+}
+
+int CDemoPortalConnection::GetWaitMilliseconds() const {
+    return m_social ? m_social->GetWaitMilliseconds(std::chrono::steady_clock::now()) : -1;
+}
+
+bool CDemoPortalConnection::OnTime() {
+    return !m_social || SendNotices(m_social->TakeDue(std::chrono::steady_clock::now()));
 }
 
 bool CDemoPortalConnection::ChangePassword(const std::string& path, CInetMsg* msg) {

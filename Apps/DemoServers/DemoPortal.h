@@ -4,12 +4,16 @@
 // verifiers), LoginFinish with the signed-in account's user id, the game
 // accounts (one alias), game tokens and the logout. A request before the
 // sign-in it needs, or one the portal does not serve, gets an error record.
-// A failed handshake (a wrong password or an unknown account alike) ends
+// The social requests of the signed-in account (presence, contacts,
+// channels, whispers and groups) are served by DemoSocial.h, whose
+// records follow the sign-in and whose later ones the connection's timer
+// sends. A failed handshake (a wrong password or an unknown account alike) ends
 // in GnuTLS's alert and the connection's close. A password change is read
 // and refused: its verifier is of the client's older SRP, which the
 // portal's SRP-6a sign-in cannot take (docs/demo-servers.md).
 
 #include "Apps/DemoServers/DemoService.h"
+#include "Apps/DemoServers/DemoSocial.h"
 #include "Apps/DemoServers/DemoTls.h"
 
 #include "Services/InetMsg/InetMsg.h"
@@ -74,6 +78,8 @@ public:
                           FDemoSend send);
 
     bool Receive(const void* data, size_t bytes) override;
+    int GetWaitMilliseconds() const override;
+    bool OnTime() override;
 
 private:
     bool ReceiveTls(const void* data, size_t bytes);
@@ -82,6 +88,8 @@ private:
     bool Handle(CInetMsg* msg);
     bool HandleRequest(const std::string& path, CInetMsg* msg);
     bool ChangePassword(const std::string& path, CInetMsg* msg);
+    bool ServeSocial(const std::string& path, CInetMsg* msg);
+    bool SendNotices(const std::vector<DemoSocialNotice>& notices);
     bool StartTls(const std::string& path, uint32_t txnId);
     bool Answer(const std::string& path, uint32_t txnId, const std::string& body, const std::string& result);
     bool Refuse(const std::string& path, uint32_t txnId, int32_t code, const std::string& result);
@@ -97,4 +105,5 @@ private:
     bool m_connected = false;  // the Connect request came
     std::unique_ptr<CDemoTlsSession> m_tls;
     std::optional<DemoAccount> m_account;  // signed in by LoginFinish
+    std::optional<CDemoSocial> m_social;   // from LoginFinish
 };

@@ -4,6 +4,7 @@
 #include "Services/RapidXml/XBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -57,4 +58,31 @@ std::string DemoStsRequest(const char* protocol, const char* command, uint32_t t
     if (txnId)
         out.SetRequestTxn(txnId, 0);
     return DemoStsText(&out);
+}
+
+std::string DemoStsNotice(const char* protocol, const char* command,
+                          const std::vector<std::pair<char, std::string>>& headers, const std::string& body) {
+    CInetMsgOut out;
+    out.SetRequest(command, protocol);
+    for (const auto& [letter, value] : headers)
+        out.AddHeader(letter, value.c_str(), int(value.size()));
+    out.PutText(body.data(), int(body.size()));
+    out.EndHead();
+    return DemoStsText(&out);
+}
+
+const RapidXml::IXElem* DemoStsRequestBody(const uint8_t* body, size_t bytes, RapidXml::CXParser* parser,
+                                           std::string* text, std::string* reason) {
+    // The parser works in place on terminated text.
+    *text = body ? std::string(reinterpret_cast<const char*>(body), bytes) : std::string();
+    if (text->find('\0') != std::string::npos) {
+        *reason = "a body with a zero byte";
+        return nullptr;
+    }
+    const RapidXml::IXElem* request = parser->Parse(text->data());
+    if (!request || std::strcmp(request->Name(), "Request") != 0) {
+        *reason = "no <Request> body";
+        return nullptr;
+    }
+    return request;
 }

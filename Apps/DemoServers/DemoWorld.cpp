@@ -92,9 +92,10 @@ bool DemoWorldVerifierInGroup(const std::vector<uint8_t>& verifier) {
 }
 
 bool DemoWorldCheckAccount(const DemoAccount& account, std::string* reason) {
-    if (account.salt.empty())
+    // A scripted player never signs in: it needs no salt or verifier.
+    if (account.salt.empty() && !account.scripted)
         *reason = "account " + account.name + " has no salt";
-    else if (account.verifier.empty())
+    else if (account.verifier.empty() && !account.scripted)
         *reason = "account " + account.name + " has no verifier";
     else if (DemoGuidIsZero(account.userId))
         *reason = "account " + account.name + " has no user-id";
@@ -158,6 +159,57 @@ bool DemoWorldCoordinates(const std::string& x, const std::string& y, float* xVa
     return true;
 }
 
+// Letters, digits, '.', '-' and '_': a name the portal's addresses and
+// scopes take as it stands.
+bool DemoWorldPortalNameAllowed(const std::string& name) {
+    return !name.empty() && name.size() <= DEMO_WORLD_PORTAL_NAME_BYTES &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+           });
+}
+
+// The account's portal-name, friend and scripted lines.
+bool DemoWorldTakeSocialField(DemoAccount* account, const std::string& key, const std::string& value,
+                              std::string* reason) {
+    if (key == "portal-name") {
+        if (!DemoWorldPortalNameAllowed(value)) {
+            *reason = "portal-name is 1 to 32 letters, digits, '.', '-' or '_'";
+            return false;
+        }
+        account->portalName = value;
+        return true;
+    }
+    if (key == "friend") {
+        if (!DemoWorldNameAllowed(value) || value == account->name ||
+            account->friends.size() >= DEMO_WORLD_FRIENDS ||
+            std::find(account->friends.begin(), account->friends.end(), value) != account->friends.end()) {
+            *reason = "friend names another account, at most 16 of them, each once";
+            return false;
+        }
+        account->friends.push_back(value);
+        return true;
+    }
+    if (value != "yes" && value != "no") {
+        *reason = "scripted is yes or no";
+        return false;
+    }
+    account->scripted = value == "yes";
+    return true;
+}
+
+// Every friend line names an account of the world.
+bool DemoWorldCheckFriends(const DemoWorld& world, std::string* reason) {
+    for (const DemoAccount& account : world.accounts) {
+        for (const std::string& name : account.friends) {
+            if (!world.Find(name)) {
+                *reason = "account " + account.name + ": friend " + name + " is no account of the description";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // One "key = value" line of an account section.
 bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std::string& value,
                         std::string* reason) {
@@ -207,6 +259,8 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
         }
         return true;
     }
+    if (key == "portal-name" || key == "friend" || key == "scripted")
+        return DemoWorldTakeSocialField(account, key, value, reason);
     if (key == "character" || DemoCharacterIsField(key))
         return DemoWorldTakeCharacterField(account, key, value, reason);
     *reason = "unknown key " + key.substr(0, 32);
@@ -500,6 +554,49 @@ const DemoAccount* DemoWorld::Find(const std::string& name) const {
     return nullptr;
 }
 
+std::string DemoWorldPortalName(const DemoAccount& account) {
+    return account.portalName.empty() ? account.name.substr(0, account.name.find('@')) : account.portalName;
+}
+
+const DemoAccount* DemoWorldScripted(const DemoWorld& world) {
+    for (const DemoAccount& account : world.accounts) {
+        if (account.scripted && !account.characters.empty())
+            return &account;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool DemoWorldSameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+const DemoAccount* DemoWorldFindPortalUser(const DemoWorld& world, const Guid& userId, const std::string& name) {
+    const std::string scope = "kx2:";
+    const std::string bare = DemoWorldSameLetters(name.substr(0, scope.size()), scope) ? name.substr(scope.size()) : name;
+    for (const DemoAccount& account : world.accounts) {
+        if (!DemoGuidIsZero(userId)) {
+            if (DemoGuidEqual(account.userId, userId))
+                return &account;
+            continue;
+        }
+        if (bare.empty())
+            return nullptr;
+        if (DemoWorldSameLetters(DemoWorldPortalName(account), bare))
+            return &account;
+        for (const DemoCharacter& character : account.characters) {
+            if (DemoWorldSameLetters(DemoCharacterNameText(character.name), bare))
+                return &account;
+        }
+    }
+    return nullptr;
+}
+
 bool DemoWorldParseContentKey(const std::string& text, std::vector<uint8_t>* key) {
     std::vector<uint8_t> bytes;
     if (!DemoWorldFromHex(DemoWorldTrim(text), &bytes) || bytes.size() != DEMO_WORLD_CONTENT_KEY_BYTES)
@@ -524,6 +621,10 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
     }
     if (!reader.Finish(&reason)) {
         *error = "line " + std::to_string(number) + ": " + reason;
+        return false;
+    }
+    if (!DemoWorldCheckFriends(read, &reason)) {
+        *error = reason;
         return false;
     }
     *world = std::move(read);
@@ -653,8 +754,17 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);
-        text += "\n[account " + account.name + "]\nuser-id = " + id + "\nsalt = " + DemoWorldHex(account.salt) +
-                "\nverifier = " + DemoWorldHex(account.verifier) + "\n";
+        text += "\n[account " + account.name + "]\nuser-id = " + id + "\n";
+        if (!account.salt.empty())
+            text += "salt = " + DemoWorldHex(account.salt) + "\n";
+        if (!account.verifier.empty())
+            text += "verifier = " + DemoWorldHex(account.verifier) + "\n";
+        if (!account.portalName.empty())
+            text += "portal-name = " + account.portalName + "\n";
+        for (const std::string& name : account.friends)
+            text += "friend = " + name + "\n";
+        if (account.scripted)
+            text += "scripted = yes\n";
         if (account.slots != DEMO_WORLD_SLOTS_MIN)
             text += "slots = " + std::to_string(account.slots) + "\n";
         if (account.terms != DEMO_WORLD_TERMS_CURRENT)

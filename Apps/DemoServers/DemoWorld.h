@@ -31,6 +31,9 @@ enum : unsigned {
     DEMO_WORLD_PASSWORD_BYTES = 63,   // the sign-in's password room
     DEMO_WORLD_CONTENT_KEY_BYTES = 32,  // the login answer's server data
     DEMO_WORLD_CONFIG_MAX_BYTES = 1024,  // the account data message's room
+    // A portal name: letters, digits, '.', '-' and '_'.
+    DEMO_WORLD_PORTAL_NAME_BYTES = 32,
+    DEMO_WORLD_FRIENDS = 16,  // per account
     // The version of the end-user agreement the demonstration set carries:
     // an account without a terms line has accepted it.
     DEMO_WORLD_TERMS_CURRENT = 1,
@@ -110,6 +113,15 @@ struct DemoAccount {
     // preferences and progress summary), handed back at each login; none
     // until it sends some.
     std::vector<uint8_t> config;
+    // The account's portal user name without its scope ("kx2:"); empty:
+    // the account name before its '@'.
+    std::string portalName;
+    // The accounts whose users are this account's friends (its contacts,
+    // following and followed).
+    std::vector<std::string> friends;
+    // A scripted player: its first character answers chat lines and
+    // whispers, always online; it cannot sign in (no salt, no verifier).
+    bool scripted = false;
 
     // The character of that name (names compare exactly), or null.
     const DemoCharacter* FindCharacter(const std::u16string& character) const;
@@ -177,6 +189,17 @@ std::string DemoWorldVendorText(const DemoWorldVendor& vendor);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);
+// The account's portal user name without its scope: its portal-name, or
+// its name before the '@'.
+std::string DemoWorldPortalName(const DemoAccount& account);
+// The world's scripted player (the first scripted account with a
+// character), or null.
+const DemoAccount* DemoWorldScripted(const DemoWorld& world);
+// The account of a portal user: by its user id when it is not zero, else
+// by its name ("kx2:" before it or not; letters compared without case),
+// which is the portal name or the name of one of its characters; null when
+// none.
+const DemoAccount* DemoWorldFindPortalUser(const DemoWorld& world, const Guid& userId, const std::string& name);
 // The description's text, which DemoWorldParse reads back as it was.
 std::string DemoWorldFormat(const DemoWorld& world);
 // A file of at most DEMO_WORLD_FILE_BYTES; errors name the path.

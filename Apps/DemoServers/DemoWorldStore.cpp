@@ -73,6 +73,19 @@ size_t CDemoWorldStore::GetAccountCount() const {
     return m_world.accounts.size();
 }
 
+bool CDemoWorldStore::FindScripted(DemoAccount* account) const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const DemoAccount* found = DemoWorldScripted(m_world);
+    if (found)
+        *account = *found;
+    return found != nullptr;
+}
+
+DemoWorld CDemoWorldStore::GetWorld() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world;
+}
+
 template <class FChange>
 bool CDemoWorldStore::Store(FChange change, std::string* reason) {
     if (!m_path.empty()) {

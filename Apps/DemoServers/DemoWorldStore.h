@@ -42,6 +42,11 @@ public:
     unsigned GetCoins() const;
     bool GetCreatureLoot() const;
     size_t GetAccountCount() const;
+    // A copy of the world's scripted player (DemoWorldScripted); false
+    // when there is none.
+    bool FindScripted(DemoAccount* account) const;
+    // A copy of the world as it is now.
+    DemoWorld GetWorld() const;
 
     // On NOT_STORED the reason names the file.
     EDemoDelete DeleteCharacter(const std::string& account, const std::u16string& character, std::string* reason);

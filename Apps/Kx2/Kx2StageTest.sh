@@ -2387,8 +2387,10 @@ SkillsTraits)
     timeout 10 xdotool mousemove --window "$window" --sync $SKILLS_TRAITS_FIRST_SLOT ||
         fail "no pointer on the first slot"
     wait_texts "the skill's tool tip" "${SKILLS_TRAITS_TIP_TEXTS[@]}"
-    take_picture
-    check_region_picture Tip "$SKILLS_TRAITS_TIP_REGION"
+    # The session's first tool tip reads its window art while its texts
+    # already show: on a busy machine the frame log settles before the
+    # window behind them is drawn.
+    wait_region_picture Tip "$SKILLS_TRAITS_TIP_REGION"
     pointer_away
     wait_settled
     cp "$work/shot.ppm" "$work/before-cast.ppm"

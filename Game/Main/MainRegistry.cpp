@@ -46,6 +46,8 @@ constexpr uint16_t s_mainLootSend[] = {83, 84, 85, 86};
 constexpr uint16_t s_mainLootRecv[] = {337, 338, 339, 340, 603, 341, 342, 344, 520};
 constexpr uint16_t s_mainVendorSend[] = {134, 135, 137, 138, 139};
 constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497};
+constexpr uint16_t s_mainChatSend[] = {72, 73};
+constexpr uint16_t s_mainChatRecv[] = {252, 253};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -59,6 +61,7 @@ const MainRegistryRow s_mainRows[] = {
     {"Agent", PROP_SLOT_AGENT, s_mainAgentSend, s_mainAgentRecv},
     {"Animation", PROP_SLOT_ANIMATION, {}, {}},
     {"CharClient", PROP_SLOT_CHAR_CLIENT, s_mainCharSend, s_mainCharRecv},
+    {"ChatClient", PROP_SLOT_CHAT_CLIENT, s_mainChatSend, s_mainChatRecv},
     {"Config", PROP_SLOT_CFG, {}, {}},
     {"Content", PROP_SLOT_CONTENT, {}, {}},
     {"EffectCli", PROP_SLOT_EFFECT_CLIENT, {}, {}},

@@ -65,6 +65,10 @@ public:
     bool HasPendingWatch() const { return m_pendingWatch; }
     const CPortalWatch& GetWatch() const { return m_watch; }
 
+protected:
+    // What is watched changed apart from the watch bits (a group's event lists).
+    void MarkPendingWatch() { WatchChanged(true); }
+
 private:
     void WatchChanged(bool changed) {
         if (!changed)

@@ -305,7 +305,7 @@ TEST(ChCliOrderMgrTest, EchoesFindTheirLocalOrder) {
         test.Orders()->RequestEvade(3);
         EXPECT_EQ(test.Tracks().first, CH_CLI_ORDER_TEST_NONE);
         EXPECT_TRUE(
-            log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 1 (display type 6) not shown: no chat channels."));
+            log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 1 (display type 6)."));
     }
     ASSERT_TRUE(test.character.CreateEndurance(100, 100, 100));
     test.Orders()->RequestEvade(3);

@@ -340,7 +340,7 @@ void CPlayer::CallTarget(uint32_t agentId) {
     PortalClient::IUser* user = PlCliContextGet()->FindUserByPlayer(this);
     uint32_t groupIndex = 0;
     PortalClient::IGroup* group = user ? user->FindGroupMembership(&groupIndex) : nullptr;
-    if (!group || group->GetMemberCount() <= 1)
+    if (!group || group->CountMembers() <= 1)
         return;
     const char16_t* name = PlayerCharacterCodedName(agentId);
     const char16_t* line = *name ? TextFormat(PLAYER_TEXT_CALLED_TARGET, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_END)

@@ -341,12 +341,8 @@ TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
 class CChCliPlayerTestGroup final : public PortalClient::CTestGroup {
 public:
     bool IsJoined() override { return true; }
-    const uint8_t* GetGuildId() override { return m_guildId; }
-    uint32_t GetMemberCount() override { return members; }
+    uint32_t CountMembers() override { return members; }
     uint32_t members = 1;
-
-private:
-    uint8_t m_guildId[PortalClient::GROUP_GUILD_ID_BYTES] = {};
 };
 
 class CChCliPlayerTestUser final : public PortalClient::CTestUser {
@@ -390,7 +386,7 @@ TEST_F(ChCliPlayerTest, ATargetIsCalledOnlyInAGroupOfTwoOrMore) {
         group.members = c.members;
         CLogCatcher log;
         m_player.CallTarget(c.agentId);
-        const bool chatLine = log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 10 (display type 17) not shown: no chat channels.");
+        const bool chatLine = log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 10 (display type 17).");
         EXPECT_EQ(chatLine, c.called) << (&c - cases);
         const ChCliPlayerTestLog none;
         EXPECT_EQ(Sent(), c.called ? ChCliPlayerTestLog{"CallTarget " + std::to_string(c.agentId)} : none)

@@ -192,12 +192,12 @@ void CContext::Reset() {
 }
 
 void CContext::DeleteAll() {
-    while (!m_users.empty())
-        DeleteUser(m_users.back().get());
     while (!m_channels.empty())
         DeleteChannel(m_channels.back().get());
     while (!m_groups.empty())
         DeleteGroup(m_groups.back().get());
+    while (!m_users.empty())
+        DeleteUser(m_users.back().get());
     while (!m_contacts.empty()) {
         CContact* contact = m_contacts.back().get();
         Notify([&](IContextNotify* notify) { notify->OnContactRemoved(contact); });
@@ -304,7 +304,7 @@ IGroup* CContext::FindGroup(const Guid& groupId) {
     if (PlGuidIsZero(groupId))
         return nullptr;
     for (const auto& group : m_groups) {
-        if (PlGuidEquals(group->GetGroupId(), groupId))
+        if (PlGuidEquals(group->GetId(), groupId))
             return group.get();
     }
     return nullptr;
@@ -340,7 +340,7 @@ uint32_t CContext::GroupInvite(const Guid& groupId, const Guid& userId, const ch
     char16_t scoped[PORTAL_USER_IDENTITY_NAME_CHARS];
     PortalNameScope(userName, scoped, PORTAL_USER_IDENTITY_NAME_CHARS);
     const uint32_t requestId = NextRequestId();
-    m_requests->GroupInvite(requestId, groupId, userId, scoped, int(group->GetNetworkType()));
+    m_requests->GroupInvite(requestId, groupId, userId, scoped, int(group->GetGroupType()));
     return requestId;
 }
 
@@ -624,6 +624,12 @@ void CContext::DeleteUser(CUser* user) {
     IChannel* channel = nullptr;
     while (index = 0, user->EnumChannels(&index, &channel, nullptr))
         channel->RemoveMember(user);
+    std::vector<IGroup*> groups;
+    index = 0;
+    while (IGroup* group = user->EnumGroups(&index))
+        groups.push_back(group);
+    for (IGroup* group : groups)
+        group->RemoveMember(user);
     user->RemoveAllGroupMemberships();
     auto at = std::find_if(m_users.begin(), m_users.end(), [&](const auto& entry) { return entry.get() == user; });
     if (at != m_users.end())
@@ -662,8 +668,11 @@ void CContext::AddChannel(std::unique_ptr<IChannel> channel) {
 void CContext::DeleteChannel(IChannel* channel) {
     Notify([&](IContextNotify* notify) { notify->OnChannelRemoved(channel); });
     auto at = std::find_if(m_channels.begin(), m_channels.end(), [&](const auto& e) { return e.get() == channel; });
-    if (at != m_channels.end())
-        m_channels.erase(at);
+    if (at == m_channels.end())
+        return;
+    // Out of the table before it goes: its members' events may walk the table.
+    const std::unique_ptr<IChannel> dying = std::move(*at);
+    m_channels.erase(at);
 }
 
 void CContext::AddGroup(std::unique_ptr<IGroup> group) {
@@ -672,8 +681,10 @@ void CContext::AddGroup(std::unique_ptr<IGroup> group) {
 
 void CContext::DeleteGroup(IGroup* group) {
     auto at = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& e) { return e.get() == group; });
-    if (at != m_groups.end())
-        m_groups.erase(at);
+    if (at == m_groups.end())
+        return;
+    const std::unique_ptr<IGroup> dying = std::move(*at);
+    m_groups.erase(at);
 }
 
 void CContext::RemoveUnused() {
@@ -686,14 +697,14 @@ void CContext::RemoveUnused() {
         DeleteUser(user);
     std::vector<IChannel*> channels;
     for (const auto& channel : m_channels) {
-        if (channel->IsRemovable())
+        if (channel->IsRemovable(nullptr, 0))
             channels.push_back(channel.get());
     }
     for (IChannel* channel : channels)
         DeleteChannel(channel);
     std::vector<IGroup*> groups;
     for (const auto& group : m_groups) {
-        if (group->IsRemovable())
+        if (group->IsRemovable(nullptr, 0))
             groups.push_back(group.get());
     }
     for (IGroup* group : groups)

@@ -281,9 +281,9 @@ public:
     virtual void OnContactRemoved(IContact* contact) {}
     virtual void OnContactUpdated(IContact* contact) {}
     virtual void OnBroadcast(const Guid& senderId, const char16_t* senderName, const char16_t* text) {}
-    virtual void OnRoleAppData(IGroup* group, IRole* role) {}
-    virtual void OnRolePermissionsChanged(IGroup* group, IRole* role) {}
-    virtual void OnRoleRankChanged(IGroup* group, IRole* role) {}
+    virtual void OnRoleAppData(IGroup* group, IRole* role, const uint8_t* data, uint32_t bytes) {}
+    virtual void OnRolePermissionsChanged(IGroup* group, IRole* role, uint32_t oldPermissions) {}
+    virtual void OnRoleRankChanged(IGroup* group, IRole* role, uint32_t oldRank) {}
     virtual void OnUserCraftValueC(IUser* user) {}
     virtual void OnUserDisciplinesChanged(IUser* user) {}
     virtual void OnUserGuildChanged(IUser* user) {}

@@ -72,15 +72,27 @@ public:
     uint32_t GetWatchFlags() override { return 0; }
     void AddWatch(uint32_t, const char*) override {}
     void RemoveWatch(uint32_t, const char*) override {}
-    const Guid& GetGroupId() override { return m_id; }
-    uint32_t GetNetworkType() override { return 0; }
+    IChannel* GetChannel() override { return nullptr; }
+    const Guid& GetId() override { return m_id; }
+    const char16_t* GetName() override { return u""; }
+    uint32_t GetGroupType() override { return 0; }
+    IUser* GetLeader() override { return nullptr; }
+    uint32_t CountMembers() override { return 0; }
+    uint32_t CountOnlineMembers() override { return 0; }
     bool IsJoined() override { return false; }
-    const uint8_t* GetGuildId() override { return m_guildId; }
-    uint32_t GetMemberCount() override { return 0; }
-    bool IsRemovable() override { return false; }
+    IRole* FindRoleOfUser(IUser*) override { return nullptr; }
+    IRole* FindRole(const char16_t*) override { return nullptr; }
+    bool IsRemovable(char16_t*, uint32_t) override { return false; }
+    IUser* EnumMembers(uint32_t*) override { return nullptr; }
+    IUser* EnumRealMembers(uint32_t*) override { return nullptr; }
+    IRole* EnumRoles(IRole*) override { return nullptr; }
+    void AddEventListWatch(uint32_t, uint32_t, const uint32_t*) override {}
+    void RemoveEventListWatch(uint32_t, uint32_t, const uint32_t*) override {}
+    std::vector<PortalCommon::PortalEventListSpec> GetEventListSpecs() override { return {}; }
+    void SetChannel(IChannel*) override {}
+    void RemoveMember(IUser*) override {}
 
     Guid m_id{};
-    uint8_t m_guildId[GROUP_GUILD_ID_BYTES] = {};
 
 private:
     TRefLink<IPortalObject>* m_refs = nullptr;

@@ -29,7 +29,7 @@ bool WatchOrder(IPortalObject* a, IPortalObject* b) {
     if (!a)
         return false;
     if (keyA == 5)
-        return std::memcmp(&a->AsGroup()->GetGroupId(), &b->AsGroup()->GetGroupId(), sizeof(Guid)) < 0;
+        return std::memcmp(&a->AsGroup()->GetId(), &b->AsGroup()->GetId(), sizeof(Guid)) < 0;
     return a->GetWatchFlags() < b->GetWatchFlags();
 }
 

@@ -260,7 +260,7 @@ void CUser::EndUpdate() {
                 staleGroups.push_back(membership.group);
         }
         for (IGroup* group : staleGroups)
-            RemoveGroupMembership(group);
+            group->RemoveMember(this);
     }
     m_updateFlags &= ~(USER_UPDATE_UNDER_WAY | USER_UPDATE_REFRESHED);
 }

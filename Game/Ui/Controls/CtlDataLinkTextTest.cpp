@@ -209,6 +209,8 @@ protected:
         DataLinkSetDecoder(DlTestDecode);
         CDlTestLink::s_point = &m_point;
         CDlTestLink::s_item = &m_item;
+        // The chat's default level masks; these tests start from chat as it is.
+        CtCliContextGet()->SetFilterLevel(0);
     }
     void TearDown() override {
         Ui::ToolTip::ItemToolTipRegisterProcs(m_savedProcs);

@@ -29,7 +29,7 @@ public:
             ConstFilterChat(text->Ptr(), CtCliContextGet()->GetFilterLevel());
     }
 
-    void OnFilterLevelChanged() override { FrameSendMsg(ThisFrame(), CTL_TEXT_MSG_REFRESH, nullptr, nullptr); }
+    void OnFilterLevelChanged(uint32_t, uint32_t) override { FrameSendMsg(ThisFrame(), CTL_TEXT_MSG_REFRESH, nullptr, nullptr); }
 };
 
 }  // namespace

@@ -259,7 +259,7 @@ public:
     void OnRedirectQueuePosition() override;
     void OnRedirectReady() override;
     // PortalClient::IGroupNotify
-    void OnGroupMemberChanged(PortalClient::IGroup* group, PortalClient::IUser* member) override;
+    void OnGroupMemberInvited(PortalClient::IGroup* group, PortalClient::IUser* member) override;
     // VendorClient::IVendorContextNotify
     void OnVendorOpened(VendorClient::IVendorInstance* instance) override;
     // View::IViewContextNotify

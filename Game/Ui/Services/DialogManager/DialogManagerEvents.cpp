@@ -253,7 +253,7 @@ void CDialogMgr::CheckLeaveButtonOnCompletion(CharClient::IQuest* quest) {
 }
 
 bool CDialogMgr::InviteToGuildOf(PortalClient::IGroup* group) {
-    GuildClient::IGuild* guild = m_contexts->GetGuild()->GetGuild(group->GetGuildId());
+    GuildClient::IGuild* guild = m_contexts->GetGuild()->GetGuild(reinterpret_cast<const uint8_t*>(&group->GetId()));
     if (!guild)
         return false;
     OpenGuildInvite(guild);
@@ -440,9 +440,9 @@ void CDialogMgr::OnRedirectReady() {
     OpenRedirectQueueReady();
 }
 
-// A member change that concerns the local user in a group it has not
-// joined: an invitation into the group's guild.
-void CDialogMgr::OnGroupMemberChanged(PortalClient::IGroup* group, PortalClient::IUser* member) {
+// The local user invited into a group it has not joined: an invitation
+// into the group's guild.
+void CDialogMgr::OnGroupMemberInvited(PortalClient::IGroup* group, PortalClient::IUser* member) {
     if (!group->IsJoined() && member && member->IsClient())
         InviteToGuildOf(group);
 }

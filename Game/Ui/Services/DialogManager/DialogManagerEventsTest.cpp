@@ -385,11 +385,11 @@ TEST_F(DialogMgrEventsTest, GuildInvitationsAtTheFirstGameplayViewAndOnMemberCha
     EXPECT_TRUE(m_mgr.GetFlags() & Ui::DIALOG_MGR_GUILD_CHECKED);
 
     CDialogMgrTestUser local(true), stranger(false);
-    m_mgr.OnGroupMemberChanged(&known, &stranger);
-    m_mgr.OnGroupMemberChanged(&joined, &local);
-    m_mgr.OnGroupMemberChanged(&unknown, &local);
+    m_mgr.OnGroupMemberInvited(&known, &stranger);
+    m_mgr.OnGroupMemberInvited(&joined, &local);
+    m_mgr.OnGroupMemberInvited(&unknown, &local);
     EXPECT_TRUE(m_command.Take().empty());
-    m_mgr.OnGroupMemberChanged(&alsoKnown, &local);
+    m_mgr.OnGroupMemberInvited(&alsoKnown, &local);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenGuildInvite"});
     EXPECT_EQ(m_command.lastArg, &otherGuild);
 }

@@ -242,11 +242,10 @@ public:
 
 class CDialogMgrTestGroup final : public PortalClient::CTestGroup {
 public:
-    CDialogMgrTestGroup(bool joined, uint8_t guild) : joined(joined) { guildId[0] = guild; }
+    // The guild id's first byte names the guild.
+    CDialogMgrTestGroup(bool joined, uint8_t guild) : joined(joined) { m_id.data1 = guild; }
     bool IsJoined() override { return joined; }
-    const uint8_t* GetGuildId() override { return guildId.data(); }
     bool joined;
-    std::array<uint8_t, PortalClient::GROUP_GUILD_ID_BYTES> guildId{};
 };
 
 class CDialogMgrTestObject final : public PortalClient::IObject {

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Dev/GrDdiTestUtil.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Services/Url/UrlTestOpener.h"
 #include "Tests/LogCatcher.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,10 +216,24 @@ TEST_F(ErrorBoxTest, LinksOpenTheSupportPagesAfterMinimising) {
     GrDevRelease(device);
 }
 
+// Records the chat lines it is given.
+class CErrorTestChat final : public ChatClient::IContext {
+public:
+    void AddLine(uint32_t channel, uint32_t displayType, const char16_t*, const char16_t*, const uint8_t*) override {
+        lines.push_back({channel, displayType});
+    }
+    uint32_t GetFilterLevel() const override { return 0; }
+    void SetFilterLevel(uint32_t) override {}
+    void AddNotify(ChatClient::IContextNotify*) override {}
+    void RemoveNotify(ChatClient::IContextNotify*) override {}
+    std::vector<std::pair<uint32_t, uint32_t>> lines;
+};
+
 TEST_F(ErrorBoxTest, OnlyCode3015GoesToTheChat) {
-    CLogCatcher log;
+    CErrorTestChat chat;
+    CtCliContextSet(&chat);
     EXPECT_TRUE(ErrorPostToChat(ErrorRecord{{3015, 0, 0, 0}}));
     EXPECT_FALSE(ErrorPostToChat(ErrorRecord{{3014, 0, 0, 0}}));
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG),
-              std::vector<std::u16string>{u"Chat line for channel 4 (display type 6) not shown: no chat channels."});
+    CtCliContextSet(nullptr);
+    EXPECT_EQ(chat.lines, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 6}}));
 }

@@ -228,7 +228,7 @@ TEST_F(InvItemSlotTest, AnOwnerWhoMayNotEquipGetsTheCannotEquipLine) {
     const uint32_t slot = MakeSlot(INV, 0);
     CLogCatcher log;
     DoubleClick(slot);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 4 (display type 6) not shown: no chat channels."));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 4 (display type 6)."));
     EXPECT_EQ(Sent(), std::vector<std::string>{});
     EXPECT_TRUE(m_rules.equipped.empty());
 }

@@ -27,7 +27,7 @@ using namespace Ui::Skills;
 
 constexpr char16_t SKILL_TEST_PURCHASE_LINE[] =
     u"Character request PurchaseSkill(155) dropped: the game connection is not in its encrypted mode";
-constexpr char16_t SKILL_TEST_CHAT_LINE[] = u"Chat line for channel 4 (display type 6) not shown: no chat channels.";
+constexpr char16_t SKILL_TEST_CHAT_LINE[] = u"Chat line for channel 4 (display type 6).";
 
 class SkSkillTest : public SkillsTest::CSkillsTestBase {
 protected:
