@@ -48,6 +48,8 @@ constexpr uint16_t s_mainVendorSend[] = {134, 135, 137, 138, 139};
 constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497};
 constexpr uint16_t s_mainChatSend[] = {72, 73};
 constexpr uint16_t s_mainChatRecv[] = {252, 253};
+constexpr uint16_t s_mainPortalSend[] = {123, 128, 130, 140};
+constexpr uint16_t s_mainPortalRecv[] = {446};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -76,6 +78,7 @@ const MainRegistryRow s_mainRows[] = {
     {"MissileClient", PROP_SLOT_MISSILE_CLIENT, {}, s_mainMissileRecv},
     {"LootClient", PROP_SLOT_LOOT_CLIENT, s_mainLootSend, s_mainLootRecv},
     {"VendorClient", PROP_SLOT_VENDOR_CLIENT, s_mainVendorSend, s_mainVendorRecv},
+    {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
