@@ -49,6 +49,8 @@ constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493,
 constexpr uint16_t s_mainChatSend[] = {72, 73};
 constexpr uint16_t s_mainChatRecv[] = {252, 253};
 constexpr uint16_t s_mainCommSend[] = {76};
+constexpr uint16_t s_mainPortalSend[] = {123, 128, 130, 140};
+constexpr uint16_t s_mainPortalRecv[] = {446};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -78,7 +80,7 @@ const MainRegistryRow s_mainRows[] = {
     {"LootClient", PROP_SLOT_LOOT_CLIENT, s_mainLootSend, s_mainLootRecv},
     {"VendorClient", PROP_SLOT_VENDOR_CLIENT, s_mainVendorSend, s_mainVendorRecv},
     {"Comm", MAIN_REGISTRY_NO_SLOT, s_mainCommSend, {}},
-    {"PortalClient", PROP_SLOT_PORTAL_CLIENT, {}, {}},
+    {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

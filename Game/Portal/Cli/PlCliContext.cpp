@@ -10,11 +10,17 @@
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContextInt.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
+#include "Game/Portal/Cli/PlCliMsg.h"
+#include "Game/Portal/PlGroup.h"
+#include "Game/Portal/PlPack.h"
 #include "Services/Msg/MsgPackBuffer.h"
 
 #include <cstring>
 
 namespace PortalClient {
+
+using PortalCommon::PortalRecordGuid;
+using PortalCommon::PortalRecordText;
 
 namespace {
 
@@ -24,6 +30,9 @@ enum : uint32_t {
     PORTAL_TEXT_LITERAL = 49787,
     PORTAL_STATUS_CHAT_CHANNEL = 4,
     PORTAL_STATUS_DISPLAY_TYPE = 7,
+    // A user record's status byte: the network statuses below it, 3 when
+    // the record leaves the presence as it is.
+    PORTAL_RECORD_NET_STATUSES = 3,
 };
 
 void* PlContextCreate() {
@@ -37,17 +46,11 @@ void PlContextDestroy(void* value) {
 const bool s_plContextRegistered = [] {
     PropRegisterCreateProc(PROP_SLOT_PORTAL_CLIENT, PlContextCreate);
     PropRegisterDestroyProc(PROP_SLOT_PORTAL_CLIENT, PlContextDestroy);
+    PlCliMsgRegisterTables();
     return true;
 }();
 
 IContext* s_plTestContext = nullptr;
-
-CContext* PlCliContextOwn() {
-    PropContext* props = GetContextSafe();
-    if (!props->slots[PROP_SLOT_PORTAL_CLIENT])
-        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, PlContextCreate());
-    return static_cast<CContext*>(props->slots[PROP_SLOT_PORTAL_CLIENT]);
-}
 
 void PlCliOnEvent(const EvtRecord* record, const void* payload) {
     if (record->bytes < sizeof(EvtPostHeader))
@@ -94,26 +97,14 @@ const T* PlUnpack(CMsgPackBuffer* buffer, MsgFieldDef* def, const uint8_t* data,
     return static_cast<const T*>(record);
 }
 
-Guid PortalGuidOf(const uint8_t bytes[16]) {
-    Guid id;
-    std::memcpy(&id, bytes, sizeof(id));
-    return id;
-}
-
-// A text of an unpacked record, which may lie unaligned in the packed bytes.
-std::u16string PortalText(const char16_t* text) {
-    std::u16string out;
-    for (const auto* bytes = reinterpret_cast<const uint8_t*>(text); bytes; bytes += 2) {
-        char16_t c;
-        std::memcpy(&c, bytes, sizeof(c));
-        if (!c)
-            break;
-        out += c;
-    }
-    return out;
-}
-
 }  // namespace
+
+CContext* PlCliContextOwn() {
+    PropContext* props = GetContextSafe();
+    if (!props->slots[PROP_SLOT_PORTAL_CLIENT])
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, PlContextCreate());
+    return static_cast<CContext*>(props->slots[PROP_SLOT_PORTAL_CLIENT]);
+}
 
 // --- Names -----------------------------------------------------------------
 
@@ -178,7 +169,13 @@ void CContext::Advance(uint32_t) {
     m_watchManager.Advance();
 }
 
-void CContext::Init() {}
+void CContext::Init() {
+    if (!Agent::AgentTimerHeapGet()) {
+        LogMsg(LOG_SEVERITY_ERROR, "Portal client: no agent world timers; unused users stay until the reset");
+        return;
+    }
+    ScheduleIn(PORTAL_REMOVE_UNUSED_INTERVAL_MS);
+}
 
 void CContext::Shutdown() {}
 
@@ -217,16 +214,21 @@ void CContext::SetClientUser() {
     }
 }
 
+// The glue decodes users' published data with the packer while the game runs.
 void CContext::RegisterEvents() {
     if (m_eventsRegistered)
         return;
     EvtAddHandler(EVENT_QUEUED, PlCliOnEvent, 0);
+    GcPortalUnregisterUserAppDataPacker(PortalCommon::PortalUserDataPack);
+    GcPortalRegisterUserAppDataPacker(PortalCommon::PortalUserDataPack);
     m_eventsRegistered = true;
 }
 
 void CContext::UnregisterEvents() {
-    if (m_eventsRegistered)
+    if (m_eventsRegistered) {
         EvtRemoveHandler(EVENT_QUEUED, PlCliOnEvent);
+        GcPortalUnregisterUserAppDataPacker(PortalCommon::PortalUserDataPack);
+    }
     m_eventsRegistered = false;
     Reset();
 }
@@ -687,6 +689,11 @@ void CContext::DeleteGroup(IGroup* group) {
     m_groups.erase(at);
 }
 
+void CContext::OnTimer() {
+    RemoveUnused();
+    ScheduleIn(PORTAL_REMOVE_UNUSED_INTERVAL_MS);
+}
+
 void CContext::RemoveUnused() {
     std::vector<CUser*> users;
     for (const auto& user : m_users) {
@@ -769,8 +776,9 @@ void CContext::OnBroadcast(const uint8_t* data, uint32_t bytes) {
     const auto* record = PlUnpack<GcPortalBroadcast>(&buffer, g_gcPortalBroadcastDef, data, bytes, "broadcast");
     if (!record)
         return;
-    const Guid sender = PortalGuidOf(record->senderId);
-    const std::u16string name = PortalText(record->senderName), text = PortalText(record->text);
+    const Guid sender = PortalRecordGuid(record->senderId);
+    const std::u16string name = PortalRecordText(record->senderName, GC_PORTAL_USER_NAME_CHARS),
+                         text = PortalRecordText(record->text, GC_PORTAL_TEXT_CHARS);
     Notify([&](IContextNotify* notify) { notify->OnBroadcast(sender, name.c_str(), text.c_str()); });
 }
 
@@ -779,16 +787,23 @@ void CContext::OnUserInfo(const uint8_t* data, uint32_t bytes) {
     const auto* record = PlUnpack<GcPortalUserInfo>(&buffer, g_gcPortalUserInfoDef, data, bytes, "user");
     if (!record)
         return;
-    const Guid id = PortalGuidOf(record->userId);
+    const Guid id = PortalRecordGuid(record->userId);
     if (PlGuidIsZero(id)) {
         LogMsg(LOG_SEVERITY_DEBUG, "Warning: portal client: a user record names no user; dropped");
         return;
     }
-    const std::u16string name = PortalText(record->userName);
+    const std::u16string name = PortalRecordText(record->userName, GC_PORTAL_USER_NAME_CHARS);
     CUser* user = FindOrCreateUser(id, name.c_str());
     user->BeginUpdate(record->freshStart);
-    if (record->status != 3)
+    if (record->status < PORTAL_RECORD_NET_STATUSES)
         user->SetNetStatus(record->status);
+    if (!record->appDataBytes)
+        return;
+    CMsgPackBuffer dataBuffer;
+    const auto* userData = PlUnpack<PortalCommon::PortalUserDataRecord>(
+        &dataBuffer, PortalCommon::g_portalUserDataDef, record->appData, record->appDataBytes, "user data");
+    if (userData)
+        user->ApplyData(*userData);
 }
 
 void CContext::OnUserEnd(const uint8_t* data, uint32_t bytes) {
@@ -796,14 +811,14 @@ void CContext::OnUserEnd(const uint8_t* data, uint32_t bytes) {
     const auto* record = PlUnpack<GcPortalUserEnd>(&buffer, g_gcPortalUserEndDef, data, bytes, "user end");
     if (!record)
         return;
-    CUser* user = FindUserObject(PortalGuidOf(record->userId));
+    CUser* user = FindUserObject(PortalRecordGuid(record->userId));
     if (!user)
         return;
     user->EndUpdate();
     const uint32_t value = record->zero;
     if (value)
         Notify([&](IContextNotify* notify) { notify->OnUserInfoResult(value, user); });
-    if (FindUserObject(PortalGuidOf(record->userId)) == user && user->IsRemovable(nullptr, 0))
+    if (FindUserObject(PortalRecordGuid(record->userId)) == user && user->IsRemovable(nullptr, 0))
         DeleteUser(user);
 }
 
@@ -812,12 +827,13 @@ void CContext::OnContact(const uint8_t* data, uint32_t bytes) {
     const auto* record = PlUnpack<GcPortalUserContact>(&buffer, g_gcPortalUserContactDef, data, bytes, "contact");
     if (!record)
         return;
-    const Guid owner = PortalGuidOf(record->userId), target = PortalGuidOf(record->contactId);
+    const Guid owner = PortalRecordGuid(record->userId), target = PortalRecordGuid(record->contactId);
     if (PlGuidIsZero(target)) {
         LogMsg(LOG_SEVERITY_DEBUG, "Warning: portal client: a contact record names no user; dropped");
         return;
     }
-    const std::u16string targetName = PortalText(record->contactName), nickname = PortalText(record->nickname);
+    const std::u16string targetName = PortalRecordText(record->contactName, GC_PORTAL_USER_NAME_CHARS),
+                         nickname = PortalRecordText(record->nickname, GC_PORTAL_USER_NAME_CHARS);
     const uint32_t relation = record->relation, value = record->dataCenter;
     CContact* contact = FindContactObject(target);
     if (!relation) {
@@ -854,13 +870,14 @@ void CContext::OnChannelTalk(const uint8_t* data, uint32_t bytes) {
         PlUnpack<GcPortalChannelMessage>(&buffer, g_gcPortalChannelMessageDef, data, bytes, "channel line");
     if (!record)
         return;
-    const std::u16string channelName = PortalText(record->via);
+    const std::u16string channelName = PortalRecordText(record->via, GC_PORTAL_CHANNEL_CHARS);
     IChannel* channel = FindChannel(channelName.c_str());
     if (!channel)
         return;
-    const Guid sender = PortalGuidOf(record->senderId);
-    const std::u16string name = PortalText(record->senderName), second = PortalText(record->gameName),
-                         text = PortalText(record->text);
+    const Guid sender = PortalRecordGuid(record->senderId);
+    const std::u16string name = PortalRecordText(record->senderName, GC_PORTAL_SENDER_CHARS),
+                         second = PortalRecordText(record->gameName, GC_PORTAL_SENDER_CHARS),
+                         text = PortalRecordText(record->text, GC_PORTAL_TEXT_CHARS);
     if (IUser* user = FindUserObject(sender))
         Notify([&](IContextNotify* notify) { notify->OnChannelMessageFrom(channel, user, text.c_str()); });
     Notify([&](IContextNotify* notify) {
@@ -873,7 +890,7 @@ void CContext::OnChannelData(const uint8_t* data, uint32_t bytes) {
     const auto* record = PlUnpack<GcPortalTalkResult>(&buffer, g_gcPortalTalkResultDef, data, bytes, "channel data");
     if (!record)
         return;
-    const std::u16string channelName = PortalText(record->channel);
+    const std::u16string channelName = PortalRecordText(record->channel, GC_PORTAL_CHANNEL_CHARS);
     IChannel* channel = FindChannel(channelName.c_str());
     if (!channel)
         return;

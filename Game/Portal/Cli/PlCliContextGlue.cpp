@@ -3,6 +3,7 @@
 #include "Game/Mission/MsCli.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Portal/Cli/PlCliContextInt.h"
+#include "Game/Portal/Cli/PlCliMsg.h"
 
 namespace PortalClient {
 
@@ -69,11 +70,9 @@ public:
         LogMsg(LOG_SEVERITY_DEBUG, "Portal client: watch of %u channels (parts 0x%x) has no glue request yet", count,
                watchFlags);
     }
-    void SendPartyJoinRequest(const Guid&) override {
-        LogMsg(LOG_SEVERITY_DEBUG, "Portal client: game message 130 is not sent yet");
-    }
-    void SendLookingForGroup(bool) override { LogMsg(LOG_SEVERITY_DEBUG, "Portal client: game message 140 is not sent yet"); }
-    void SendSquadRequest(uint32_t) override { LogMsg(LOG_SEVERITY_DEBUG, "Portal client: game message 123 is not sent yet"); }
+    void SendPartyJoinRequest(const Guid& userId) override { PlCliMsgSendPartyJoin(userId); }
+    void SendLookingForGroup(bool lookingForGroup) override { PlCliMsgSendLookingForGroup(lookingForGroup); }
+    void SendSquadRequest(uint32_t requestId) override { PlCliMsgSendSquadRequest(requestId); }
     void ChatLine(uint32_t channel, uint32_t displayType, const char16_t* codedText) override {
         CtCliContextGet()->AddLine(channel, displayType, codedText, nullptr, nullptr);
     }

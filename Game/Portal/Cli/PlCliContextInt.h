@@ -6,6 +6,7 @@
 // connection, or a test's recorder).
 
 #include "Core/Common/RefLink.h"
+#include "Game/Agent/AgTimer.h"
 #include "Game/Portal/Cli/PlCliContact.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Portal/Cli/PlCliTransactionMgr.h"
@@ -64,6 +65,11 @@ protected:
 // The glue and the game connection.
 IRequests* PlCliRequestsGlue();
 
+class CContext;
+// The calling thread's own context (made on first use), never a test's
+// stand-in: the target of the records and messages of the thread.
+CContext* PlCliContextOwn();
+
 // The name scoped with the product's prefix ("kx2:" and the name) unless it
 // has a ':' among its first 8 characters; at most chars - 1 characters
 // (chars at least PORTAL_USER_LOCAL_NAME_LENGTH). Null gives "".
@@ -72,7 +78,13 @@ bool PortalNameHasScope(const char16_t* name);
 // The text after the scope's ':', or the whole name.
 const char16_t* PortalNameUnscoped(const char16_t* name);
 
-class CContext final : public IContext {
+enum : uint32_t {
+    // Agent-world milliseconds between two removal passes.
+    PORTAL_REMOVE_UNUSED_INTERVAL_MS = 300000,
+};
+
+// The periodic removal pass runs on the context's agent timer, armed by Init.
+class CContext final : public IContext, public Agent::CAgentTimer {
 public:
     explicit CContext(IRequests* requests);
     ~CContext();
@@ -145,6 +157,8 @@ public:
     void HandleRequestResult(uint32_t requestId, uint64_t result);
     // The periodic removal pass of what nothing needs any more.
     void RemoveUnused();
+    // The removal pass, then the timer again.
+    void OnTimer() override;
 
     // For the user, contact, channel and group sides.
     IRequests* Requests() { return m_requests; }

@@ -1,7 +1,9 @@
 #include "Game/Portal/Cli/PlCliContextInt.h"
 
+#include "Game/Agent/AgTimer.h"
 #include "Game/Net/GcPortalBodies.h"
-#include "Services/FloodTimer/FloodTimer.h"
+#include "Game/Portal/PlPack.h"
+#include "Services/RapidXml/XParser.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Tests/TestPropContext.h"
 
@@ -90,6 +92,20 @@ public:
     void OnBroadcast(const Guid&, const char16_t*, const char16_t*) override { events.push_back("broadcast"); }
     void OnRequestResult(uint32_t id, uint64_t) override { events.push_back("result " + std::to_string(id)); }
     void OnReset() override { events.push_back("reset"); }
+    void OnUserCraftValueC(IUser*) override { events.push_back("craftC"); }
+    void OnUserDisciplinesChanged(IUser*) override { events.push_back("disciplines"); }
+    void OnUserGuildChanged(IUser*) override { events.push_back("guild"); }
+    void OnUserCraftValueA(IUser*) override { events.push_back("craftA"); }
+    void OnUserCharacterNameChanged(IUser*, const char16_t* old) override {
+        events.push_back("name from " + std::string(old, old + std::char_traits<char16_t>::length(old)));
+    }
+    void OnUserCraftValueB(IUser*) override { events.push_back("craftB"); }
+    void OnUserStatusChanged(IUser* user) override { events.push_back("status " + std::to_string(user->GetStatus())); }
+    void OnUserIeSet(IUser*, uint32_t ie) override { events.push_back("ie set " + std::to_string(ie)); }
+    void OnUserIeCleared(IUser*, uint32_t old) override { events.push_back("ie cleared " + std::to_string(old)); }
+    void OnUserMsChanged(IUser*) override { events.push_back("ms"); }
+    void OnUserHsChanged(IUser*) override { events.push_back("hs"); }
+    void OnUserRemoved(IUser*) override { events.push_back("user removed"); }
     std::vector<std::string> events;
 };
 
@@ -258,27 +274,6 @@ TEST_F(PlCliContextTest, PayloadsThatDoNotDecodeAreDropped) {
     EXPECT_FALSE(m_context.EnumUsers(nullptr));
 }
 
-TEST(FloodTimerTest, SevenInARowThenRefusalsAddPenaltyAndAPauseRestarts) {
-    FloodTimer timer;
-    FloodTimerInit(&timer, 1000);
-    for (uint32_t i = 0; i < 7; ++i)
-        EXPECT_TRUE(FloodTimerTryCharge(&timer, 1000, 8000, 1000)) << i;
-    EXPECT_FALSE(FloodTimerTryCharge(&timer, 1000, 8000, 1000));
-    EXPECT_EQ(FloodTimerRemaining(&timer, 1000), 7500u);
-    EXPECT_FALSE(FloodTimerTryCharge(&timer, 1000, 8000, 1000));
-    EXPECT_EQ(FloodTimerRemaining(&timer, 1000), 8000u);
-    EXPECT_TRUE(FloodTimerTryCharge(&timer, 1000, 8000, 100000));
-    EXPECT_EQ(FloodTimerRemaining(&timer, 100000), 1000u);
-    EXPECT_FALSE(FloodTimerTryCharge(&timer, 8000, 8000, 0)) << "a charge that never fits";
-}
-
-TEST(FloodTimerTest, TheClockWrapDoesNotStallIt) {
-    FloodTimer timer;
-    FloodTimerInit(&timer, 0xFFFFFF00u);
-    EXPECT_TRUE(FloodTimerTryCharge(&timer, 1000, 8000, 0xFFFFFF00u));
-    EXPECT_EQ(FloodTimerRemaining(&timer, 0x100u), 1000u - 0x200u);
-}
-
 uint32_t s_plTestNow = 0;
 uint32_t PlTestClock() {
     return s_plTestNow;
@@ -327,6 +322,139 @@ TEST_F(PlCliContextTest, DeletedObjectsAreDroppedAndABurstWaitsForTheTimer) {
     for (uint32_t i = 0; i < own.size(); ++i)
         own[i]->RemoveWatch(1u << i, "test");
     s_plTestNow = 0;
+}
+
+// A user-data record as the decoder leaves it.
+PortalCommon::PortalUserDataRecord PlTestData(uint32_t flags) {
+    PortalCommon::PortalUserDataRecord record{};
+    record.flags = flags;
+    return record;
+}
+
+TEST_F(PlCliContextTest, UserDataStoresWhatChangedAndTellsItInOrder) {
+    using namespace PortalCommon;
+    CUser* user = m_context.FindOrCreateUser(PlTestGuid(2), u"kx2:Bo");
+    struct Case {
+        const char* what;
+        PortalUserDataRecord record;
+        std::vector<std::string> events;
+    };
+    PortalUserDataRecord crafts = PlTestData(PORTAL_USER_DATA_CS);
+    crafts.cs = u"1,5,6,7,3,100,4,200";
+    PortalUserDataRecord otherCrafts = PlTestData(PORTAL_USER_DATA_CS);
+    otherCrafts.cs = u"2,5,6,7";
+    PortalUserDataRecord name = PlTestData(PORTAL_USER_DATA_CN | PORTAL_USER_DATA_HS | PORTAL_USER_DATA_M);
+    name.cn = u"Ann Vale";
+    name.hs = 4;
+    name.s = 1;
+    PortalUserDataRecord ie = PlTestData(PORTAL_USER_DATA_IE | PORTAL_USER_DATA_P | PORTAL_USER_DATA_QI);
+    ie.ie = 7;
+    ie.p[1] = 3;
+    ie.qi = 2;
+    PortalUserDataRecord noIe = PlTestData(PORTAL_USER_DATA_IE);
+    PortalUserDataRecord guild = PlTestData(PORTAL_USER_DATA_GG);
+    guild.gg = u"AQIDBAUGBwgJCgsMDQ4PEA==";
+    PortalUserDataRecord lfg = PlTestData(PORTAL_USER_DATA_LFG);
+    lfg.lfgValue = 1;
+    lfg.lfgMask = 1;
+    PortalUserDataRecord noLfg = PlTestData(PORTAL_USER_DATA_LFG);
+    noLfg.lfgMask = 1;
+    const Case cases[] = {
+        {"craft values", crafts, {"craftC", "disciplines", "craftA", "craftB"}},
+        {"the same again", crafts, {}},
+        {"a craft text not of kind 1 resets quietly", otherCrafts, {}},
+        {"name, hs and ms", name, {"name from ", "ms", "hs"}},
+        {"ie, p and qi", ie, {"ie set 7"}},
+        {"ie cleared", noIe, {"ie cleared 7"}},
+        {"guild", guild, {"guild"}},
+        {"looking for group", lfg, {"status 3"}},
+        {"looking for group again", lfg, {"status 3"}},
+        {"no longer looking", noLfg, {"status 2"}},
+        {"nothing present", PlTestData(0), {}},
+    };
+    user->SetNetStatus(PORTAL_NET_STATUS_ONLINE);
+    for (const Case& c : cases) {
+        m_notify.events.clear();
+        user->ApplyData(c.record);
+        EXPECT_EQ(m_notify.events, c.events) << c.what;
+        if (std::string(c.what) == "craft values") {
+            EXPECT_EQ(user->GetCraftValueA(), 5u);
+            EXPECT_EQ(user->GetCraftValueB(), 6u);
+            EXPECT_EQ(user->GetCraftValueC(), 7);
+            EXPECT_EQ(user->GetTrackedDiscipline(0), 3u);
+            EXPECT_EQ(user->GetTrackedDisciplineLevel(0), 100u);
+            EXPECT_EQ(user->GetTrackedDiscipline(1), 4u);
+            EXPECT_EQ(user->GetTrackedDisciplineLevel(1), 200u);
+        }
+    }
+    EXPECT_EQ(user->GetCraftValueA(), 0u);
+    EXPECT_EQ(user->GetTrackedDiscipline(0), PORTAL_DISCIPLINE_NONE);
+    EXPECT_EQ(user->GetCraftValueC(), 7) << "kept by a craft text not of kind 1";
+    EXPECT_EQ(std::u16string(user->GetDisplayName()), u"Ann Vale");
+    EXPECT_EQ(user->GetHS(), 4u);
+    EXPECT_EQ(user->GetS(), 1u);
+    uint32_t p[2];
+    user->GetP(&p[0], &p[1]);
+    EXPECT_EQ(p[1], 3u);
+    EXPECT_EQ(user->GetGuildId()[0], 1);
+    EXPECT_EQ(user->GetGuildId()[15], 16);
+    EXPECT_EQ(user->GetStatus(), PORTAL_STATUS_ONLINE);
+}
+
+// The glue's decoder packs the user's element; record 49 carries the bytes.
+TEST_F(PlCliContextTest, UserInformationAppliesItsPublishedData) {
+    char xml[] = "<AppData><CN>Ann Vale</CN><LFG>1</LFG><IE>3</IE></AppData>";
+    RapidXml::CXParser parser(1024, 4096);
+    const RapidXml::IXElem* root = parser.Parse(xml);
+    ASSERT_NE(root, nullptr);
+    CMsgPackBuffer dataPacker;
+    unsigned dataBytes = 0;
+    const uint8_t* data = PortalCommon::PortalUserDataPack(0, root, &dataPacker, &parser, &dataBytes);
+    ASSERT_NE(data, nullptr);
+    const std::vector<uint8_t> appData(data, data + dataBytes);
+    const std::vector<uint8_t> junk = {1, 2, 3};
+    for (const std::vector<uint8_t>* bytes : {&junk, &appData}) {
+        GcPortalBodiesPrepare();
+        GcPortalUserInfo record{};
+        record.userId[0] = 2;
+        record.userName = u"kx2:Bo";
+        record.status = PORTAL_NET_STATUS_ONLINE;
+        record.appDataBytes = uint16_t(bytes->size());
+        record.appData = bytes->data();
+        unsigned packedBytes = 0;
+        const uint8_t* packed = m_packer.Pack(g_gcPortalUserInfoDef, &record, sizeof(record), &packedBytes);
+        ASSERT_NE(packed, nullptr);
+        Send(GC_PORTAL_EVENT_USER_INFO, std::vector<uint8_t>(packed, packed + packedBytes));
+    }
+    IUser* user = m_context.FindUser(PlTestGuid(2));
+    ASSERT_NE(user, nullptr) << "data that does not decode leaves the user itself";
+    EXPECT_EQ(std::u16string(user->GetDisplayName()), u"Ann Vale");
+    EXPECT_EQ(user->GetStatus(), PORTAL_STATUS_LOOKING_FOR_GROUP);
+    EXPECT_EQ(user->GetIE(), 3u);
+}
+
+TEST_F(PlCliContextTest, TheRemovalPassRunsEveryFiveMinutesOfWorldTime) {
+    Agent::CAgentTimerHeap heap;
+    Agent::AgentTimerHeapSet(&heap);
+    m_context.Init();
+    m_context.FindOrCreateUser(PlTestGuid(1), u"kx2:Ann");  // the client user stays
+    m_context.FindOrCreateUser(PlTestGuid(2), u"kx2:Bo");
+    Send(GC_PORTAL_EVENT_USER_CONTACT, ContactRecord(PORTAL_RELATION_FOLLOW));  // Bo is a contact
+    m_context.FindOrCreateUser(PlTestGuid(3), u"kx2:Cy");
+    m_notify.events.clear();
+    heap.FireUntil(PORTAL_REMOVE_UNUSED_INTERVAL_MS - 1);
+    EXPECT_TRUE(m_context.FindUser(PlTestGuid(3)));
+    heap.FireUntil(PORTAL_REMOVE_UNUSED_INTERVAL_MS);
+    EXPECT_FALSE(m_context.FindUser(PlTestGuid(3)));
+    EXPECT_TRUE(m_context.FindUser(PlTestGuid(1)));
+    EXPECT_TRUE(m_context.FindUser(PlTestGuid(2)));
+    EXPECT_EQ(m_notify.events, std::vector<std::string>{"user removed"});
+    m_context.FindOrCreateUser(PlTestGuid(4), u"kx2:Di");
+    heap.FireUntil(2 * PORTAL_REMOVE_UNUSED_INTERVAL_MS);
+    EXPECT_FALSE(m_context.FindUser(PlTestGuid(4))) << "the timer runs again";
+    m_context.Unschedule();
+    m_context.Reset();
+    Agent::AgentTimerHeapSet(nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "Game/Portal/Cli/PlCliUser.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Services/Base64/Base64.h"
 #include "Game/Net/GcPortalBodies.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContextInt.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
+#include "Game/Portal/PlGroup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -19,8 +22,64 @@ enum : uint32_t {
     USER_UPDATE_REFRESHED = 0x2,
 };
 
-bool PortalRoleIsReal(const std::u16string& role) {
-    return !role.empty() && role != u"invited" && role != u"applied" && role != u"none";
+// What a user-data record changed.
+enum : uint32_t {
+    USER_DATA_CHANGE_CRAFT_C = 0x1,
+    USER_DATA_CHANGE_DISCIPLINE_FIRST = 0x2,
+    USER_DATA_CHANGE_GUILD = 0x8,
+    USER_DATA_CHANGE_CRAFT_A = 0x10,
+    USER_DATA_CHANGE_CHARACTER_NAME = 0x20,
+    USER_DATA_CHANGE_P = 0x40,
+    USER_DATA_CHANGE_CRAFT_B = 0x80,
+    USER_DATA_CHANGE_LFG = 0x100,
+    USER_DATA_CHANGE_HS = 0x200,
+    USER_DATA_CHANGE_IE = 0x400,
+    USER_DATA_CHANGE_MS = 0x800,
+    USER_DATA_CHANGE_QI = 0x1000,
+    USER_DATA_CHANGE_TRN = 0x2000,
+};
+
+// The numbers of a craft-values text: at most eight, split at ','; a token
+// that is no number (or longer than 32 characters) reads 0.
+constexpr uint32_t USER_DATA_CRAFT_NUMBERS = 8;
+constexpr uint32_t USER_DATA_CRAFT_TOKEN_CHARS = 32;
+
+uint32_t PortalCraftNumbers(const std::u16string& text, int64_t (&numbers)[USER_DATA_CRAFT_NUMBERS]) {
+    uint32_t count = 0;
+    size_t at = 0;
+    while (count < USER_DATA_CRAFT_NUMBERS && at <= text.size()) {
+        size_t end = text.find(u',', at);
+        if (end == std::u16string::npos)
+            end = text.size();
+        char token[USER_DATA_CRAFT_TOKEN_CHARS + 1] = {};
+        const size_t chars = end - at;
+        bool ascii = chars <= USER_DATA_CRAFT_TOKEN_CHARS;
+        for (size_t i = 0; ascii && i < chars; ++i) {
+            ascii = text[at + i] < 0x80;
+            token[i] = char(text[at + i]);
+        }
+        int64_t value = 0;
+        if (ascii)
+            std::from_chars(token, token + chars, value);
+        numbers[count++] = value;
+        at = end + 1;
+    }
+    return count;
+}
+
+template <class T>
+bool PortalStore(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+bool PortalStoreBytes(uint8_t (&field)[16], const uint8_t (&value)[16]) {
+    if (std::memcmp(field, value, sizeof(field)) == 0)
+        return false;
+    std::memcpy(field, value, sizeof(field));
+    return true;
 }
 
 const char* PortalChannelTypeWord(uint32_t type) {
@@ -32,17 +91,6 @@ const char* PortalChannelTypeWord(uint32_t type) {
     case PORTAL_CHANNEL_TYPE_WVW: return "wvw team";
     default: return "<unknown>";
     }
-}
-
-void PortalAppendReason(char16_t* reasons, uint32_t chars, const char16_t* word) {
-    if (!reasons || !chars)
-        return;
-    uint32_t at = 0;
-    while (at + 1 < chars && reasons[at])
-        ++at;
-    for (; *word && at + 1 < chars; ++word)
-        reasons[at++] = *word;
-    reasons[at] = 0;
 }
 
 }  // namespace
@@ -72,7 +120,7 @@ IGroup* CUser::FindGroupInvite(uint32_t* index) {
 
 IGroup* CUser::FindGroupMembership(uint32_t* index) {
     for (; *index < m_groups.size(); ++*index) {
-        if (PortalRoleIsReal(m_groups[*index].role))
+        if (PortalCommon::PortalConstIsReal(m_groups[*index].role.c_str()))
             return m_groups[(*index)++].group;
     }
     return nullptr;
@@ -142,7 +190,7 @@ bool CUser::IsRemovable(char16_t* reasons, uint32_t chars) {
         if (!holds)
             return;
         removable = false;
-        PortalAppendReason(reasons, chars, word);
+        PortalCommon::PortalAppendReason(reasons, chars, word);
     };
     reason(m_updateFlags & USER_UPDATE_UNDER_WAY, u"Update ");
     reason(!m_groups.empty(), u"Groups ");
@@ -418,6 +466,108 @@ std::u16string CUser::RemoveGroupMembership(IGroup* group) {
 
 void CUser::RemoveAllGroupMemberships() {
     m_groups.clear();
+}
+
+// --- Published data ---------------------------------------------------------
+
+void CUser::ApplyData(const PortalCommon::PortalUserDataRecord& record) {
+    using namespace PortalCommon;
+    const CUserData old = m_data;
+    uint32_t changes = 0;
+    const auto change = [&](bool changed, uint32_t bit) { changes |= changed ? bit : 0u; };
+    if (record.flags & PORTAL_USER_DATA_GG) {
+        const std::u16string text = PortalRecordText(record.gg, PORTAL_USER_DATA_GG_CHARS);
+        uint8_t decoded[Base64DecodeSize(PORTAL_USER_DATA_GG_CHARS)] = {};
+        Base64DecodeW(decoded, text.c_str(), unsigned(text.size()), unsigned(sizeof(decoded)));
+        uint8_t guildId[16];
+        std::memcpy(guildId, decoded, sizeof(guildId));
+        change(PortalStoreBytes(m_data.guildId, guildId), USER_DATA_CHANGE_GUILD);
+    }
+    if (record.flags & PORTAL_USER_DATA_CN)
+        change(PortalStore(m_data.characterName, PortalRecordText(record.cn, PORTAL_USER_DATA_CN_CHARS)),
+               USER_DATA_CHANGE_CHARACTER_NAME);
+    if (record.flags & PORTAL_USER_DATA_P) {
+        uint32_t p[2];
+        std::memcpy(p, record.p, sizeof(p));
+        const bool first = PortalStore(m_data.p[0], p[0]);
+        const bool second = PortalStore(m_data.p[1], p[1]);
+        change(first || second, USER_DATA_CHANGE_P);
+    }
+    if (record.flags & PORTAL_USER_DATA_LFG) {
+        if (record.lfgMask & USER_DATA_FLAG_LOOKING_FOR_GROUP)
+            m_data.flags = (m_data.flags & ~USER_DATA_FLAG_LOOKING_FOR_GROUP) |
+                           (record.lfgValue & USER_DATA_FLAG_LOOKING_FOR_GROUP);
+        changes |= USER_DATA_CHANGE_LFG;
+    }
+    if (record.flags & PORTAL_USER_DATA_HS)
+        change(PortalStore(m_data.hs, uint32_t(record.hs)), USER_DATA_CHANGE_HS);
+    if (record.flags & PORTAL_USER_DATA_IE)
+        change(PortalStore(m_data.ie, uint16_t(record.ie)), USER_DATA_CHANGE_IE);
+    if (record.flags & PORTAL_USER_DATA_IG)
+        change(PortalStoreBytes(m_data.ig, record.ig), USER_DATA_CHANGE_IE);
+    if (record.flags & PORTAL_USER_DATA_IM)
+        change(PortalStore(m_data.im, uint16_t(record.im)), USER_DATA_CHANGE_IE);
+    if (record.flags & PORTAL_USER_DATA_M) {
+        const bool m = PortalStore(m_data.m, uint16_t(record.m));
+        const bool sChanged = PortalStore(m_data.s, uint16_t(record.s));
+        change(m || sChanged, USER_DATA_CHANGE_MS);
+    }
+    if (record.flags & PORTAL_USER_DATA_TRN)
+        change(PortalStoreBytes(m_data.trn, record.trn), USER_DATA_CHANGE_TRN);
+    if (record.flags & PORTAL_USER_DATA_QI)
+        change(PortalStore(m_data.qi, uint16_t(record.qi)), USER_DATA_CHANGE_QI);
+    if (record.flags & PORTAL_USER_DATA_CS)
+        changes |= ApplyCraftValues(record.cs);
+    NotifyDataChanges(changes, old, record.lfgMask);
+}
+
+uint32_t CUser::ApplyCraftValues(const char16_t* text) {
+    int64_t numbers[USER_DATA_CRAFT_NUMBERS] = {};
+    PortalCraftNumbers(PortalCommon::PortalRecordText(text, PortalCommon::PORTAL_USER_DATA_CS_CHARS), numbers);
+    if (numbers[0] != 1) {
+        for (CUserData::Discipline& discipline : m_data.disciplines)
+            discipline = CUserData::Discipline{};
+        m_data.craftValueA = 0;
+        m_data.craftValueB = 0;
+        return 0;
+    }
+    uint32_t changes = 0;
+    const auto change = [&](bool changed, uint32_t bit) { changes |= changed ? bit : 0u; };
+    change(PortalStore(m_data.craftValueA, uint32_t(numbers[1])), USER_DATA_CHANGE_CRAFT_A);
+    change(PortalStore(m_data.craftValueB, uint32_t(numbers[2])), USER_DATA_CHANGE_CRAFT_B);
+    change(PortalStore(m_data.craftValueC, int32_t(numbers[3])), USER_DATA_CHANGE_CRAFT_C);
+    for (uint32_t i = 0; i < PORTAL_TRACKED_CRAFTING_DISCIPLINES; ++i) {
+        CUserData::Discipline& discipline = m_data.disciplines[i];
+        const bool kind = PortalStore(discipline.discipline, uint32_t(numbers[4 + 2 * i]));
+        const bool level = PortalStore(discipline.level, uint32_t(numbers[5 + 2 * i]));
+        change(kind || level, USER_DATA_CHANGE_DISCIPLINE_FIRST << i);
+    }
+    return changes;
+}
+
+void CUser::NotifyDataChanges(uint32_t changes, const CUserData& old, uint8_t lfgMask) {
+    const auto tell = [&](uint32_t bits, auto call) {
+        if (changes & bits)
+            m_context->Notify([&](IContextNotify* notify) { call(notify); });
+    };
+    tell(USER_DATA_CHANGE_CRAFT_C, [&](IContextNotify* n) { n->OnUserCraftValueC(this); });
+    tell(USER_DATA_CHANGE_DISCIPLINE_FIRST | USER_DATA_CHANGE_DISCIPLINE_FIRST << 1,
+         [&](IContextNotify* n) { n->OnUserDisciplinesChanged(this); });
+    tell(USER_DATA_CHANGE_GUILD, [&](IContextNotify* n) { n->OnUserGuildChanged(this); });
+    tell(USER_DATA_CHANGE_CRAFT_A, [&](IContextNotify* n) { n->OnUserCraftValueA(this); });
+    tell(USER_DATA_CHANGE_CHARACTER_NAME,
+         [&](IContextNotify* n) { n->OnUserCharacterNameChanged(this, old.characterName.c_str()); });
+    tell(USER_DATA_CHANGE_CRAFT_B, [&](IContextNotify* n) { n->OnUserCraftValueB(this); });
+    if (lfgMask & USER_DATA_FLAG_LOOKING_FOR_GROUP)
+        tell(USER_DATA_CHANGE_LFG, [&](IContextNotify* n) { n->OnUserStatusChanged(this); });
+    tell(USER_DATA_CHANGE_IE, [&](IContextNotify* n) {
+        if (m_data.ie)
+            n->OnUserIeSet(this, m_data.ie);
+        else
+            n->OnUserIeCleared(this, old.ie);
+    });
+    tell(USER_DATA_CHANGE_MS, [&](IContextNotify* n) { n->OnUserMsChanged(this); });
+    tell(USER_DATA_CHANGE_HS, [&](IContextNotify* n) { n->OnUserHsChanged(this); });
 }
 
 }  // namespace PortalClient

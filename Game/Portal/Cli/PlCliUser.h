@@ -4,6 +4,7 @@
 // channel and group sides change memberships through the operations below,
 // which tell the context's listeners.
 
+#include "Game/Portal/PlPack.h"
 #include "Game/Portal/PlUser.h"
 #include "Game/Portal/PlWatch.h"
 
@@ -102,6 +103,9 @@ public:
     void BeginUpdate(uint32_t freshStart);
     // The end of the update: stale memberships go.
     void EndUpdate();
+    // A user-information record's published data: stores what changed and
+    // tells the user-data events of the changes.
+    void ApplyData(const PortalCommon::PortalUserDataRecord& record);
     const CUserData& GetData() const { return m_data; }
 
     // Memberships, as the channel and group sides change them.
@@ -116,6 +120,9 @@ public:
     void RemoveAllGroupMemberships();
 
 private:
+    // Bits of what ApplyData changed (USER_DATA_CHANGE_*).
+    uint32_t ApplyCraftValues(const char16_t* text);
+    void NotifyDataChanges(uint32_t changes, const CUserData& old, uint8_t lfgMask);
     void ChannelJoined(IChannel* channel, uint32_t role);
     void TakeExclusiveSlot(IChannel* channel);
     void RefillExclusiveSlot(uint32_t type);
