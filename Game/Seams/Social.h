@@ -1,7 +1,7 @@
 #pragma once
-// The social contexts, the web browser and the periphery, until they exist:
-// every operation does nothing.
-// Tests derive from these to watch the calls.
+// The social contexts, the web browser and the periphery that do not exist
+// yet: every operation does nothing. The chat and portal contexts' entries
+// are the program's own (Game/Social/SocialClients.h).
 
 #include "Game/Social/Social.h"
 
@@ -9,15 +9,9 @@ class CSeamSocial : public Social::IClients {
 public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
-    void ChatInit() override {}
-    void ChatStop() override {}
     void GuildStop() override {}
     void StartAccount() override {}
     void StopAccount() override {}
-    void PortalInit() override {}
-    void PortalRefreshSignIn() override {}
-    void PortalAdvance(float rawStep) override {}
-    void PortalStop() override {}
     void WebBrowserStart() override {}
     void WebBrowserAdvance(float rawStep) override {}
     void WebBrowserStop() override {}

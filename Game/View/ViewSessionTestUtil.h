@@ -14,7 +14,7 @@
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Movement/MvTestUtil.h"
-#include "Game/Seams/Social.h"
+#include "Game/Social/SocialTestUtil.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
@@ -162,7 +162,7 @@ public:
     uint32_t termsVersion = 0;
 };
 
-class CViewTestSocial : public CSeamSocial {
+class CViewTestSocial : public CTestSocial {
 public:
     void OnGameConnected(uint32_t client) override { log->push_back("social.connect " + std::to_string(client)); }
     void OnGameDisconnected(uint32_t client) override { log->push_back("social.disconnect " + std::to_string(client)); }

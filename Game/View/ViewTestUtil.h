@@ -15,7 +15,7 @@
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Movement/MvTestUtil.h"
-#include "Game/Seams/Social.h"
+#include "Game/Social/SocialTestUtil.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
 #include "Game/View/ViewContext.h"
@@ -248,7 +248,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogSocial : public CSeamSocial {
+class CViewLogSocial : public CTestSocial {
 public:
     explicit CViewLogSocial(ViewCallLog* log) : m_log(log) {}
     void PortalAdvance(float) override { m_log->push_back("Portal"); }

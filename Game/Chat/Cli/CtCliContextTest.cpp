@@ -5,8 +5,10 @@
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Net/GcPortalBodies.h"
+#include "Game/Pref/PrefBlob.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Services/Msg/MsgPackBuffer.h"
+#include "Services/Packfile/PackFile.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -429,11 +431,11 @@ TEST(CtCliPrefTest, StoredTargetsThatCannotBeTargetedBecomeSay) {
 }
 
 TEST_F(CtCliContextTest, AChunkWithOutOfRangeValuesTakesTheDefaults) {
-    const PrefPackChatTabV0 tabs[] = {{6, 1u << 6, u"Chat"}, {200, 2, u"a name far longer than sixteen"},
-                                      {4, 0, u""}};
-    const PrefPackChatV0 chunk{0x7, 9, 3, 1, 3, tabs};
+    const std::vector<CtCliPrefTab> tabs = {{6, 1u << 6, u"Chat"}, {200, 2, u"a name far longer than sixteen"},
+                                            {4, 0, u""}};
+    const std::vector<uint8_t> image = CtCliPrefBuildImage(0x7, 9, 3, 1, tabs);
     CLogCatcher log;
-    CtCliPrefApply(m_chat.get(), chunk);
+    CtCliPrefApply(m_chat.get(), *reinterpret_cast<const PrefPackChatV0*>(image.data()));
     EXPECT_EQ(m_chat->GetFilterLevel(), uint32_t(CHAT_FILTER_LEVEL_DEFAULT));
     EXPECT_EQ(m_chat->GetTextSize(), uint32_t(CHAT_TEXT_SIZE_DEFAULT));
     EXPECT_TRUE(m_chat->IsOpen());
@@ -447,6 +449,30 @@ TEST_F(CtCliContextTest, AChunkWithOutOfRangeValuesTakesTheDefaults) {
     uint32_t filter = 0;
     Tab(0)->GetFilter(&filter);
     EXPECT_EQ(filter, (1u << CHAT_CHANNEL_SAY) | CHAT_TAB_FILTER_FIXED);
+}
+
+// The chunk written into a pack file comes back from it as it was saved.
+TEST_F(CtCliContextTest, TheChunkTravelsThroughAPackFile) {
+    m_chat->RestoreTab(u"Social", CHAT_CHANNEL_SAY, 1u << CHAT_CHANNEL_SAY);
+    m_chat->RestoreTab(u"Trade", CHAT_CHANNEL_MAP, 1u << CHAT_CHANNEL_MAP);
+    Tab(1)->Select();
+    IPackFile* out = PackFileCreateEmpty(PREF_FILE_TYPE_ACCOUNT);
+    ASSERT_NE(out, nullptr);
+    m_chat->OnPrefSave(PREF_LOCATION_ACCOUNT, out);
+    TFArray<uint8_t> file;
+    out->Save(&file);
+    out->Release();
+
+    IPackFile* in = PackFileCreateDefault(0, file.Count(), file.Ptr());
+    ASSERT_NE(in, nullptr);
+    CContext loaded;
+    loaded.OnPrefLoad(PREF_LOCATION_ACCOUNT, in);
+    in->Release();
+    ASSERT_EQ(loaded.GetTabCount(), 2u);
+    EXPECT_EQ(std::u16string(loaded.GetTab(0)->GetNameRaw()), u"Social");
+    EXPECT_EQ(std::u16string(loaded.GetTab(1)->GetNameRaw()), u"Trade");
+    EXPECT_EQ(loaded.GetTab(1)->GetTarget(), uint32_t(CHAT_CHANNEL_MAP));
+    EXPECT_EQ(loaded.GetSelectedTab(), loaded.GetTab(1));
 }
 
 TEST_F(CtCliContextTest, WithoutAChunkThePlayerGetsTheDefaultTabs) {

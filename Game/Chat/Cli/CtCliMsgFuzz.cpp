@@ -55,32 +55,22 @@ struct CCtFuzzSetup {
 };
 
 void CtFuzzPreferences(CContext* context, const uint8_t* body, size_t bytes) {
-    ChatClient::PrefPackChatV0 chunk{};
     if (bytes < 4)
         return;
-    chunk.flags = body[0];
-    chunk.filterLevel = body[1];
-    chunk.textSize = body[2];
-    chunk.selectedTab = body[3];
-    std::vector<std::u16string> names;
-    std::vector<ChatClient::PrefPackChatTabV0> tabs;
+    std::vector<ChatClient::CtCliPrefTab> tabs;
     size_t at = 4;
     while (at + 6 <= bytes) {
-        ChatClient::PrefPackChatTabV0 tab{};
-        tab.target = body[at];
+        ChatClient::CtCliPrefTab tab{body[at], 0, {}};
         std::memcpy(&tab.filter, body + at + 1, sizeof(tab.filter));
         const size_t chars = std::min<size_t>(body[at + 5] % (CT_FUZZ_NAME_CHARS + 1), (bytes - at - 6) / 2);
-        std::u16string name(chars, u'\0');
-        std::memcpy(name.data(), body + at + 6, chars * 2);
-        names.push_back(name.c_str());
+        tab.name.resize(chars);
+        std::memcpy(tab.name.data(), body + at + 6, chars * 2);
+        tab.name = tab.name.c_str();
         tabs.push_back(tab);
         at += 6 + chars * 2;
     }
-    for (size_t index = 0; index < tabs.size(); ++index)
-        tabs[index].name = names[index].c_str();
-    chunk.tabCount = uint32_t(tabs.size());
-    chunk.tabs = tabs.data();
-    CtCliPrefApply(context, chunk);
+    const std::vector<uint8_t> image = ChatClient::CtCliPrefBuildImage(body[0], body[1], body[2], body[3], tabs);
+    CtCliPrefApply(context, *reinterpret_cast<const ChatClient::PrefPackChatV0*>(image.data()));
 }
 
 void CtFuzzCheck(const CContext* context) {

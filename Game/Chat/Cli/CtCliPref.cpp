@@ -11,6 +11,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,26 +112,49 @@ void CtCliPrefApply(CContext* context, const PrefPackChatV0& chunk) {
     context->ApplyStored(flags, CtPrefSetting(chunk.filterLevel, CHAT_FILTER_LEVELS, CHAT_FILTER_LEVEL_DEFAULT,
                                               "filter level"),
                          CtPrefSetting(chunk.textSize, CHAT_TEXT_SIZES, CHAT_TEXT_SIZE_DEFAULT, "text size"));
-    const uint32_t count = chunk.tabs ? chunk.tabCount : 0;
+    const PrefPackChatTabV0* records = chunk.tabs.Data();
+    const uint32_t count = records ? chunk.tabs.Count() : 0;
     for (uint32_t index = 0; index < count; ++index) {
-        const PrefPackChatTabV0& record = chunk.tabs[index];
-        std::u16string name = record.name ? record.name : u"";
-        if (name.size() > CHAT_TAB_NAME_LENGTH)
-            name.resize(CHAT_TAB_NAME_LENGTH);
-        if (name.empty())
-            name = u"?";
-        context->RestoreTab(name.c_str(), CtCliPrefUnpackTarget(record.target), CtCliPrefUnpackFilter(record.filter));
+        const PrefPackChatTabV0& record = records[index];
+        char16_t name[CHAT_TAB_NAME_LENGTH + 1];
+        if (!PackReadString(record.name, name, CHAT_TAB_NAME_LENGTH + 1) || !name[0])
+            std::char_traits<char16_t>::copy(name, u"?", 2);
+        context->RestoreTab(name, CtCliPrefUnpackTarget(record.target), CtCliPrefUnpackFilter(record.filter));
     }
     if (chunk.selectedTab < context->GetTabCount())
         context->GetTab(chunk.selectedTab)->Select();
 }
 
+std::vector<uint8_t> CtCliPrefBuildImage(uint8_t flags, uint8_t filterLevel, uint8_t textSize, uint8_t selectedTab,
+                                         const std::vector<CtCliPrefTab>& tabs) {
+    size_t bytes = sizeof(PrefPackChatV0) + tabs.size() * sizeof(PrefPackChatTabV0);
+    std::vector<size_t> nameAt;
+    for (const CtCliPrefTab& tab : tabs) {
+        bytes += bytes % sizeof(char16_t);
+        nameAt.push_back(bytes);
+        bytes += (tab.name.size() + 1) * sizeof(char16_t);
+    }
+    std::vector<uint8_t> image(bytes);
+    auto* chunk = reinterpret_cast<PrefPackChatV0*>(image.data());
+    *chunk = {flags, filterLevel, textSize, selectedTab, {}};
+    auto* records = reinterpret_cast<PrefPackChatTabV0*>(image.data() + sizeof(PrefPackChatV0));
+    chunk->tabs.Set(tabs.empty() ? nullptr : records, uint32_t(tabs.size()));
+    for (size_t index = 0; index < tabs.size(); ++index) {
+        auto* name = reinterpret_cast<char16_t*>(image.data() + nameAt[index]);
+        std::memcpy(name, tabs[index].name.c_str(), (tabs[index].name.size() + 1) * sizeof(char16_t));
+        records[index].target = tabs[index].target;
+        records[index].filter = tabs[index].filter;
+        records[index].name.Set(name);
+    }
+    return image;
+}
+
 void CtCliPrefWrite(const CContext& context, IPackFile* packFile) {
-    std::vector<PrefPackChatTabV0> tabs(context.GetTabCount());
-    for (uint32_t index = 0; index < tabs.size(); ++index) {
+    std::vector<CtCliPrefTab> tabs;
+    for (uint32_t index = 0; index < context.GetTabCount(); ++index) {
         const auto* tab = static_cast<const CTab*>(context.GetTab(index));
-        tabs[index] = {CtCliPrefPackTarget(tab->GetTarget()), CtCliPrefPackFilter(tab->GetFilterBits()),
-                       tab->GetNameRaw()};
+        tabs.push_back({CtCliPrefPackTarget(tab->GetTarget()), CtCliPrefPackFilter(tab->GetFilterBits()),
+                        tab->GetNameRaw()});
     }
     uint8_t flags = 0;
     for (const auto& bit : s_ctPrefFlags) {
@@ -140,13 +164,10 @@ void CtCliPrefWrite(const CContext& context, IPackFile* packFile) {
     const ITab* selected = context.GetSelectedTab();
     const int32_t selectedIndex = selected ? context.Table().IndexOfTab(static_cast<const CTab*>(selected)) : 0;
     ASSERTMSG(0 <= selectedIndex && selectedIndex <= 0xFF, "0 <= index && index <= MAX_BYTE");
-    const PrefPackChatV0 chunk{flags,
-                               uint8_t(context.GetFilterLevel()),
-                               uint8_t(context.GetTextSize()),
-                               uint8_t(selectedIndex >= 0 && selectedIndex <= 0xFF ? selectedIndex : 0),
-                               uint32_t(tabs.size()),
-                               tabs.data()};
-    packFile->WriteChunk(PREF_CHUNK_CHAT, 0, s_ctPrefChatDef, &chunk);
+    const std::vector<uint8_t> image =
+        CtCliPrefBuildImage(flags, uint8_t(context.GetFilterLevel()), uint8_t(context.GetTextSize()),
+                            uint8_t(selectedIndex >= 0 && selectedIndex <= 0xFF ? selectedIndex : 0), tabs);
+    packFile->WriteChunk(PREF_CHUNK_CHAT, 0, s_ctPrefChatDef, image.data());
 }
 
 void CContext::OnPrefLoad(uint32_t location, IPackFile* packFile) {

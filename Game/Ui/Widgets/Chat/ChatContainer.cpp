@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,10 @@ constexpr uint32_t CHAT_CHILD_STYLE = 0x80;
 constexpr uint32_t CHAT_BAR_STYLE = 0xB0;
 constexpr uint32_t CHAT_VIEW_STYLE = 0x90;
 constexpr uint32_t CHAT_HINT_FORMAT = 6;
-constexpr Vec2 CHAT_DEFAULT_POSITION = {5, 5};
+// Until the player places it: the bottom-left corner above the skill bar,
+// which a window of the least width would otherwise reach on a narrow
+// screen.
+constexpr Vec2 CHAT_DEFAULT_POSITION = {5, SKILLBAR_ROOT_HEIGHT + 10};
 
 class CContainer final : public TFrame<CContainer, IContainer>,
                          public ChatClient::IContextNotify,

@@ -1,0 +1,16 @@
+#pragma once
+// The program's social clients: the chat and portal contexts of the client
+// context thread start, step and stop with the view; the clients that do
+// not exist yet do nothing.
+
+#include "Game/Seams/Social.h"
+
+class CSocialClients final : public CSeamSocial {
+public:
+    void ChatInit() override;
+    void ChatStop() override;
+    void PortalInit() override;
+    void PortalRefreshSignIn() override;
+    void PortalAdvance(float rawStep) override;
+    void PortalStop() override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Social clients for the view's tests: the chat and portal contexts' entries
+// do nothing, like every other client's, so a test watches only the calls
+// it overrides.
+
+#include "Game/Seams/Social.h"
+
+class CTestSocial : public CSeamSocial {
+public:
+    void ChatInit() override {}
+    void ChatStop() override {}
+    void PortalInit() override {}
+    void PortalRefreshSignIn() override {}
+    void PortalAdvance(float) override {}
+    void PortalStop() override {}
+};
