@@ -67,7 +67,8 @@ public:
         bool stamped = false;
         if (context->GetShowTimestamps()) {
             const std::u16string color = ChatIntColorMarkup(CHAT_ENTRY_TIME_COLOR);
-            text = TextFormat(CHAT_TEXT_TIMESTAMP, TEXT_PARAM_LITERAL1, color.c_str(), TEXT_PARAM_LITERAL2,
+            // The time of day is a coded text: a segment, not a literal.
+            text = TextFormat(CHAT_TEXT_TIMESTAMP, TEXT_PARAM_LITERAL1, color.c_str(), TEXT_PARAM_SEGMENT1 + 1,
                               ConstTimeFormatFileTime(time, CHAT_ENTRY_TIME_FORMAT), TEXT_PARAM_END);
             stamped = true;
         }

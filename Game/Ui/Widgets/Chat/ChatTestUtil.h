@@ -174,7 +174,11 @@ public:
         Each([&](ChatClient::IContextNotify* n) { n->OnShowTimestampsChanged(old, on); });
     }
     bool GetShowTimestamps() const override { return m_timestamps; }
-    void SetShowChannelTags(bool on) override { Record(std::string("tags ") + (on ? "on" : "off")); }
+    void SetShowChannelTags(bool on) override {
+        m_channelTags = on;
+        Record(std::string("tags ") + (on ? "on" : "off"));
+    }
+    bool GetShowChannelTags() const override { return m_channelTags; }
 
     // A channel of the kind; its id is its index + 1.
     CTestChannel* AddChannel(uint32_t kind, bool canSend, std::u16string name = u"") {
@@ -229,6 +233,7 @@ public:
     bool m_open = true;
     bool m_activated = true;
     bool m_timestamps = false;
+    bool m_channelTags = false;
 };
 
 inline bool CTestChannel::Send(const char16_t* text) {

@@ -9,10 +9,14 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Game/Const/ConstTime.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/Ui/Controls/CtlDataLinkText.h"
+#include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 #include "Tests/AssertCatcher.h"
@@ -171,6 +175,27 @@ TEST_F(ChatWindowTest, LinesOfTheTabsChannelsReachBothLogs) {
     m_chat.Line(m_chat.Channel(CHAT_CHANNEL_GUILD), u"");
     EXPECT_EQ(Entries(CHAT_CHILD_FULL_LOG), 1u) << "the guild channel is not in the tab";
     EXPECT_EQ(Entries(CHAT_CHILD_PASSIVE_LOG), 1u);
+}
+
+TEST_F(ChatWindowTest, ATimestampShowsTheLinesTimeOfDay) {
+    // A decoder that fills the texts' parameters: the stamp's time is seen.
+    static CDlTestDecoder s_decoder;
+    TextSetDecoder(&s_decoder);
+    m_chat.m_timestamps = true;
+    MakeWindow();
+    ChatTest::CTestChannel* say = m_chat.Channel(CHAT_CHANNEL_SAY);
+    m_chat.Line(say, TextFormat(CHAT_TEXT_LITERAL, TEXT_PARAM_LITERAL1, u"hi", TEXT_PARAM_END));
+    Advance();
+    const uint32_t list = CtlViewGetContentFrameId(FrameGetChild(Child(CHAT_CHILD_FULL_LOG), CHAT_LOG_CHILD_LIST));
+    const uint32_t entry = FrameGetRelated(list, FRAME_REL_FIRST_CHILD, 0);
+    const uint32_t text = FrameGetChild(FrameGetChild(entry, 0), Ui::CTL_DATA_LINK_CHILD_TEXT);
+    TFArray<char16_t> plain;
+    CtlTextGetPlainText(text, &plain);
+    const char16_t* time = ConstTimeFormatFileTime(say->m_lines.back().time, 5);
+    const std::u16string clock = DlTestDecodeAt(time);
+    EXPECT_EQ(ChatTest::Narrow(plain.Count() ? plain.Ptr() : u""), "[" + ChatTest::Narrow(clock) + "]: hi");
+    EXPECT_EQ(clock.size(), 5u) << "hh:mm";
+    TextSetDecoder(&m_decoder);
 }
 
 TEST_F(ChatWindowTest, TheLogKeepsTheNewest200Lines) {
