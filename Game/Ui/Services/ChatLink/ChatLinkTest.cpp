@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
@@ -29,8 +30,35 @@ public:
     void AddNotify(ChatClient::IContextNotify*) override {}
     void RemoveNotify(ChatClient::IContextNotify*) override {}
     void InsertText(const char16_t* text) override { inserted.push_back(text); }
+    ChatClient::IChannel* GetSelectedTargetChannel() const override { return target; }
 
     Texts inserted;
+    ChatClient::IChannel* target = nullptr;
+};
+
+// The selected tab's target channel: the lines said on it.
+class CChatLinkTestChannel final : public ChatClient::IChannel {
+public:
+    explicit CChatLinkTestChannel(bool canSend) : m_canSend(canSend) {}
+    void GetColor(uint32_t* color) const override { *color = 0; }
+    uint32_t GetId() const override { return 1; }
+    const ChatClient::ChatLine* GetLine(uint32_t) const override { return nullptr; }
+    uint32_t GetLineCount() const override { return 0; }
+    const char16_t* GetName() const override { return u""; }
+    uint32_t GetType() const override { return 8; }
+    bool CanSend() const override { return m_canSend; }
+    bool HasAlert() const override { return false; }
+    bool Send(const char16_t* text) override {
+        said.push_back(text);
+        return true;
+    }
+    void AddLine(const char16_t*, uint32_t) override {}
+    void AddLineCounted(const char16_t*, uint32_t, uint32_t) override {}
+
+    Texts said;
+
+private:
+    bool m_canSend;
 };
 
 class CChatLinkTestSlot final : public Ui::IItemImage {
@@ -149,6 +177,27 @@ TEST_F(ChatLinkTest, FromFormsTakeTheIdOfWhatTheyAreGivenAndIgnoreNothing) {
     Ui::ChatInsertItemLinkFrom(&slot);
     Ui::ChatInsertSkillLinkFrom(&skill);
     EXPECT_EQ(m_chat.inserted, (Texts{u"[AgEAAAA=]", u"[BQcAAAA=]"}));
+}
+
+TEST_F(ChatLinkTest, TheSendFormSaysTheItemLinkOnTheTargetChannel) {
+    ItemClient::CItem* sword = ItCliContextGet()->CreateItem(3, 1);
+    ASSERT_NE(sword, nullptr);
+    sword->CreateGeneric({3, 1, 0});
+    CChatLinkTestSlot slot;
+    slot.item = sword;
+    Ui::ChatSendItemLinkFrom(&slot);  // no target channel: nothing
+    CChatLinkTestChannel mute(false);
+    m_chat.target = &mute;
+    Ui::ChatSendItemLinkFrom(&slot);
+    CChatLinkTestChannel say(true);
+    m_chat.target = &say;
+    CChatLinkTestSlot emptySlot;
+    Ui::ChatSendItemLinkFrom(&emptySlot);
+    Ui::ChatSendItemLinkFrom(nullptr);
+    Ui::ChatSendItemLinkFrom(&slot);
+    EXPECT_EQ(mute.said, Texts{}) << "a channel that cannot send says nothing";
+    EXPECT_EQ(say.said, Texts{u"[AgEAAAA=]"});
+    EXPECT_EQ(m_chat.inserted, Texts{});
 }
 
 }  // namespace
