@@ -6,8 +6,7 @@
 #include "Game/Comm/CommCli.h"
 #include "Game/Comm/CommCliHost.h"
 
-#include "Game/Chat/Cli/CtCliChannel.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Comm/CommCliTestUtil.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
@@ -24,48 +23,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A chat channel with the lines and the name a test gives it.
-class CCommHostTestChannel final : public ChatClient::IChannel {
-public:
-    CCommHostTestChannel(std::u16string name, std::vector<std::u16string> texts) : m_name(std::move(name)) {
-        for (std::u16string& text : texts)
-            m_lines.push_back({0, 0, 0, std::move(text)});
-    }
-    void GetColor(uint32_t* color) const override { *color = 0; }
-    uint32_t GetId() const override { return 1; }
-    const ChatClient::ChatLine* GetLine(uint32_t index) const override {
-        return index < m_lines.size() ? &m_lines[index] : nullptr;
-    }
-    uint32_t GetLineCount() const override { return uint32_t(m_lines.size()); }
-    const char16_t* GetName() const override { return m_name.c_str(); }
-    uint32_t GetType() const override { return 0; }
-    bool CanSend() const override { return false; }
-    bool HasAlert() const override { return false; }
-    bool Send(const char16_t*) override { return false; }
-    void AddLine(const char16_t*, uint32_t) override {}
-    void AddLineCounted(const char16_t*, uint32_t, uint32_t) override {}
-
-private:
-    std::u16string m_name;
-    std::vector<ChatClient::ChatLine> m_lines;
-};
-
 // The chat context's static channels: those a test fills.
-class CCommHostTestChat final : public ChatClient::IContext {
+class CCommHostTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CCommHostTestChat() { CtCliContextSet(this); }
-    ~CCommHostTestChat() { CtCliContextSet(nullptr); }
-    void AddLine(uint32_t, uint32_t, const char16_t*, const char16_t*, const uint8_t*) override {}
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
     ChatClient::IChannel* GetStaticChannel(uint32_t channel) const override {
         const auto found = channels.find(channel);
         return found != channels.end() ? found->second.get() : nullptr;
     }
 
-    std::map<uint32_t, std::unique_ptr<CCommHostTestChannel>> channels;
+    std::map<uint32_t, std::unique_ptr<ChatClient::CTestChannelStandIn>> channels;
 };
 
 // Objects of the portal context answer IsRemovable as the test says: keep
@@ -204,7 +170,8 @@ protected:
 };
 
 TEST_F(CommCliHostTest, ChannelLinesAndNamesComeFromTheChatsStaticChannels) {
-    m_chat.channels[4] = std::make_unique<CCommHostTestChannel>(u"Feedback", std::vector<std::u16string>{u"a", u"b"});
+    m_chat.channels[4] =
+        std::make_unique<ChatClient::CTestChannelStandIn>(false, u"Feedback", std::vector<std::u16string>{u"a", u"b"});
     EXPECT_EQ(std::u16string(Host()->GetChannelLine(4, 0)), u"a");
     EXPECT_EQ(std::u16string(Host()->GetChannelLine(4, 1)), u"b");
     EXPECT_EQ(Host()->GetChannelLine(4, 2), nullptr) << "past the last line";

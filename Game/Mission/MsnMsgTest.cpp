@@ -7,7 +7,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Chat/CtApi.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/Content.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcConn.h"
@@ -90,19 +90,13 @@ void MsnTestFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 // The chat context: the coded lines added to channel 7 with the channel's
 // own display type and no sender; any other line is recorded as "?".
-class CMsnTestChat final : public ChatClient::IContext {
+class CMsnTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CMsnTestChat() { CtCliContextSet(this); }
-    ~CMsnTestChat() { CtCliContextSet(nullptr); }
     void AddLine(uint32_t channel, uint32_t displayType, const char16_t* codedText, const char16_t* name,
                  const uint8_t* userId) override {
         const bool observed = channel == CHAT_CHANNEL_LOOT && displayType == CHAT_DISPLAY_OWN && !name && !userId;
         lines.push_back(observed ? codedText : u"?");
     }
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
 
     std::vector<std::u16string> lines;
 };

@@ -2,8 +2,7 @@
 
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Game/Chat/Cli/CtCliChannel.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
@@ -19,46 +18,15 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-// The chat context's edit line: the texts inserted.
-class CChatLinkTestChat final : public ChatClient::IContext {
+// The chat context's edit line: the texts inserted; the selected tab's
+// target channel.
+class CChatLinkTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CChatLinkTestChat() { CtCliContextSet(this); }
-    ~CChatLinkTestChat() { CtCliContextSet(nullptr); }
-    void AddLine(uint32_t, uint32_t, const char16_t*, const char16_t*, const uint8_t*) override {}
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
     void InsertText(const char16_t* text) override { inserted.push_back(text); }
     ChatClient::IChannel* GetSelectedTargetChannel() const override { return target; }
 
     Texts inserted;
     ChatClient::IChannel* target = nullptr;
-};
-
-// The selected tab's target channel: the lines said on it.
-class CChatLinkTestChannel final : public ChatClient::IChannel {
-public:
-    explicit CChatLinkTestChannel(bool canSend) : m_canSend(canSend) {}
-    void GetColor(uint32_t* color) const override { *color = 0; }
-    uint32_t GetId() const override { return 1; }
-    const ChatClient::ChatLine* GetLine(uint32_t) const override { return nullptr; }
-    uint32_t GetLineCount() const override { return 0; }
-    const char16_t* GetName() const override { return u""; }
-    uint32_t GetType() const override { return 8; }
-    bool CanSend() const override { return m_canSend; }
-    bool HasAlert() const override { return false; }
-    bool Send(const char16_t* text) override {
-        said.push_back(text);
-        return true;
-    }
-    void AddLine(const char16_t*, uint32_t) override {}
-    void AddLineCounted(const char16_t*, uint32_t, uint32_t) override {}
-
-    Texts said;
-
-private:
-    bool m_canSend;
 };
 
 class CChatLinkTestSlot final : public Ui::IItemImage {
@@ -186,10 +154,10 @@ TEST_F(ChatLinkTest, TheSendFormSaysTheItemLinkOnTheTargetChannel) {
     CChatLinkTestSlot slot;
     slot.item = sword;
     Ui::ChatSendItemLinkFrom(&slot);  // no target channel: nothing
-    CChatLinkTestChannel mute(false);
+    ChatClient::CTestChannelStandIn mute(false);
     m_chat.target = &mute;
     Ui::ChatSendItemLinkFrom(&slot);
-    CChatLinkTestChannel say(true);
+    ChatClient::CTestChannelStandIn say(true);
     m_chat.target = &say;
     CChatLinkTestSlot emptySlot;
     Ui::ChatSendItemLinkFrom(&emptySlot);

@@ -8,6 +8,7 @@
 
 #include "Game/Comm/CommCli.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/DataLink/DlTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -184,19 +185,10 @@ TEST(ChatInt, ColoursThroughSaturation) {
 }
 
 // A link that counts its releases.
-class CCountedLink final : public IDataLink {
+class CCountedLink final : public CDataLinkStandIn {
 public:
     explicit CCountedLink(int* releases) : m_releases(releases) {}
     void Release() override { ++*m_releases; }
-    EDataLinkType GetType() const override { return DATA_LINK_TYPE_ITEM; }
-    const char16_t* GetName() const override { return u""; }
-    uint32_t GetColor() const override { return 0; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t[2]) const override { return false; }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
 
 private:
     int* m_releases;

@@ -13,6 +13,7 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/DataLink/DlTestUtil.h"
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
@@ -281,40 +282,23 @@ TEST_F(ChatWindowTest, TabCyclesThroughTheTabs) {
 
 // A test link: every code "L..." names one.
 int s_chatTestReleases = 0;
-class CChatTestLink final : public IDataLink {
+class CChatTestLink final : public CDataLinkStandIn {
 public:
     void Release() override {
         ++s_chatTestReleases;
         delete this;
     }
-    EDataLinkType GetType() const override { return DATA_LINK_TYPE_ITEM; }
-    const char16_t* GetName() const override { return u""; }
     uint32_t GetColor() const override { return 0xFFFFFFFF; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t[2]) const override { return false; }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
 };
 IDataLink* ChatTestDecode(const char16_t* code) {
     return code && code[0] == u'L' ? new CChatTestLink : nullptr;
 }
 
 // A user link of the log (held by the test): user 42, "Ann.1000".
-class CChatTestUserLink final : public IDataLink {
+class CChatTestUserLink final : public CDataLinkStandIn {
 public:
     CChatTestUserLink() { std::memcpy(m_id, &s_id, sizeof(m_id)); }
-    void Release() override {}
     EDataLinkType GetType() const override { return DATA_LINK_TYPE_USER; }
-    const char16_t* GetName() const override { return u""; }
-    uint32_t GetColor() const override { return 0; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t[2]) const override { return false; }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
     const uint8_t* GetUserId() const override { return m_id; }
     const char16_t* GetUserName() const override { return u"Ann.1000"; }
 
@@ -328,7 +312,7 @@ TEST_F(ChatWindowTest, ALeftClickOnANameStartsAWhisperWithTheUsersId) {
     const uint32_t list = FrameGetChild(Child(CHAT_CHILD_FULL_LOG), CHAT_LOG_CHILD_LIST);
     ASSERT_NE(list, 0u);
     CChatTestUserLink user;
-    CChatTestLink item;
+    CDataLinkStandIn item;
     const auto click = [list](IDataLink* link, uint32_t button) {
         const CtlTextMouseMsg mouse = {1, button};
         CtlDataLinkClickMsg msg = {link, &mouse};

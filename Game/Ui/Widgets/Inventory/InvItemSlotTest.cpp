@@ -15,8 +15,7 @@
 #include "Game/Ui/Widgets/Inventory/InvStackSplit.h"
 
 #include "Game/Agent/AgTimer.h"
-#include "Game/Chat/Cli/CtCliChannel.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -123,46 +122,15 @@ public:
 
 namespace {
 
-// The chat of the link clicks: the texts inserted into the edit line and
-// said on the target channel (say, which can send).
-class CInvSlotTestChat final : public ChatClient::IContext, public ChatClient::IChannel {
+// The chat of the link clicks: the texts inserted into the edit line; the
+// target channel (say, which can send) keeps what is said on it.
+class CInvSlotTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CInvSlotTestChat() { CtCliContextSet(this); }
-    ~CInvSlotTestChat() { CtCliContextSet(nullptr); }
-    void AddLine(uint32_t, uint32_t, const char16_t*, const char16_t*, const uint8_t*) override {}
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
-    void InsertText(const char16_t* text) override { texts.push_back("insert " + Narrow(text)); }
-    ChatClient::IChannel* GetSelectedTargetChannel() const override {
-        return const_cast<CInvSlotTestChat*>(this);
-    }
+    void InsertText(const char16_t* text) override { inserted.push_back(text); }
+    ChatClient::IChannel* GetSelectedTargetChannel() const override { return &say; }
 
-    void GetColor(uint32_t* color) const override { *color = 0; }
-    uint32_t GetId() const override { return 1; }
-    const ChatClient::ChatLine* GetLine(uint32_t) const override { return nullptr; }
-    uint32_t GetLineCount() const override { return 0; }
-    const char16_t* GetName() const override { return u""; }
-    uint32_t GetType() const override { return 8; }
-    bool CanSend() const override { return true; }
-    bool HasAlert() const override { return false; }
-    bool Send(const char16_t* text) override {
-        texts.push_back("say " + Narrow(text));
-        return true;
-    }
-    void AddLine(const char16_t*, uint32_t) override {}
-    void AddLineCounted(const char16_t*, uint32_t, uint32_t) override {}
-
-    std::vector<std::string> texts;
-
-private:
-    static std::string Narrow(const char16_t* text) {
-        std::string out;
-        for (; text && *text; ++text)
-            out += char(*text);
-        return out;
-    }
+    std::vector<std::u16string> inserted;
+    mutable ChatClient::CTestChannelStandIn say;
 };
 
 // The slots with the sword's definition (data id 4) in the content.
@@ -198,7 +166,8 @@ TEST_F(InvItemSlotChatTest, ShiftInsertsAndCtrlSaysTheItemsChatLink) {
     }
     // The potion's definition is not in the content: no link; the empty
     // slot has nothing to link.
-    EXPECT_EQ(m_chat.texts, (std::vector<std::string>{"insert [AgQAAAA=]", "say [AgQAAAA=]"}));
+    EXPECT_EQ(m_chat.inserted, std::vector<std::u16string>{u"[AgQAAAA=]"});
+    EXPECT_EQ(m_chat.say.said, std::vector<std::u16string>{u"[AgQAAAA=]"});
     EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
 

@@ -15,7 +15,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
@@ -344,15 +344,8 @@ TEST_F(SkillbarSlotFrameTest, ClicksActivateAndToggleTheAutoAttack) {
 namespace {
 
 // The chat's edit line: the texts inserted into it.
-class CSkillbarSlotTestChat final : public ChatClient::IContext {
+class CSkillbarSlotTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CSkillbarSlotTestChat() { CtCliContextSet(this); }
-    ~CSkillbarSlotTestChat() { CtCliContextSet(nullptr); }
-    void AddLine(uint32_t, uint32_t, const char16_t*, const char16_t*, const uint8_t*) override {}
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
     void InsertText(const char16_t* text) override { inserted.push_back(text); }
     std::vector<std::u16string> inserted;
 };
