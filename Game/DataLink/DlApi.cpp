@@ -6,6 +6,7 @@
 #include "Game/Chat/ChatConst.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Portal/Cli/PlCliContext.h"
 #include "Services/Base64/Base64.h"
 
 #include <algorithm>
@@ -118,7 +119,14 @@ public:
         values[1] = DataLinkReadU32(first + 4);
         return m_type == DATA_LINK_TYPE_TEMPLATE;
     }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
+    // A user link's user as the portal context knows it.
+    PortalClient::IUser* GetUser() const override {
+        if (m_type != DATA_LINK_TYPE_USER || m_bytes.size() != sizeof(Guid))
+            return nullptr;
+        Guid id;
+        std::memcpy(&id, m_bytes.data(), sizeof(id));
+        return PlCliContextGet()->FindUser(id);
+    }
     uint32_t GetCoins() const override { return m_type == DATA_LINK_TYPE_COINS ? m_value : 0; }
     uint32_t GetChannel() const override { return m_type == DATA_LINK_TYPE_CHANNEL ? m_value : 0; }
     const Content::IItemDef* GetItemDef() const override { return m_item; }

@@ -5,6 +5,7 @@
 #include "Game/Chat/ChatConst.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Services/Base64/Base64.h"
 #include "Tests/AssertCatcher.h"
@@ -167,6 +168,40 @@ TEST_F(DataLinkTest, NamesAndUsersKeepTheirTexts) {
     EXPECT_EQ(std::memcmp(userLink->GetUserId(), &id, 16), 0);
     EXPECT_EQ(Name(userLink), ErrorTestRender(TextFormat(49787, TEXT_PARAM_LITERAL1, u"Brannoc.4821", TEXT_PARAM_END)));
     EXPECT_EQ(userLink->GetColor(), 0u);
+}
+
+// The portal context a user link asks for its user: the one user it knows.
+class CDlTestPortal final : public PortalClient::CTestContext {
+public:
+    CDlTestPortal() { PlCliContextSet(this); }
+    ~CDlTestPortal() { PlCliContextSet(nullptr); }
+    PortalClient::IUser* FindUser(const Guid& userId) override {
+        asked.push_back(userId.data1);
+        return PortalClient::PlGuidEquals(userId, known.m_id) ? &known : nullptr;
+    }
+    PortalClient::CTestUser known;
+    std::vector<uint32_t> asked;
+};
+
+TEST_F(DataLinkTest, AUserLinksUserIsThePortalContextsUserOfItsId) {
+    CDlTestPortal portal;
+    portal.known.m_id.data1 = 0x01020304;
+    Guid stranger = {};
+    stranger.data1 = 9;
+    std::u16string knownText, strangerText, coins;
+    ASSERT_TRUE(DataLinkEncodeUser(u"Brannoc.4821", portal.known.m_id, &knownText));
+    ASSERT_TRUE(DataLinkEncodeUser(u"Ann.1000", stranger, &strangerText));
+    ASSERT_TRUE(DataLinkEncodeCoins(5, &coins));
+    CDlTestHeld known(DataLinkDecodeRecord(knownText.c_str()));
+    CDlTestHeld unknown(DataLinkDecodeRecord(strangerText.c_str()));
+    CDlTestHeld other(DataLinkDecodeRecord(coins.c_str()));
+    ASSERT_NE(known.link, nullptr);
+    ASSERT_NE(unknown.link, nullptr);
+    ASSERT_NE(other.link, nullptr);
+    EXPECT_EQ(known->GetUser(), &portal.known);
+    EXPECT_EQ(unknown->GetUser(), nullptr);
+    EXPECT_EQ(other->GetUser(), nullptr);
+    EXPECT_EQ(portal.asked, (std::vector<uint32_t>{0x01020304u, 9u})) << "only user links ask";
 }
 
 TEST_F(DataLinkTest, RecordsAreTheTypeByteAndTheLittleEndianPayloadInBase64) {

@@ -5,6 +5,9 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/CtApi.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/Content.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcConn.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +86,27 @@ void MsnTestFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
         return;
     }
     FrameDefProc(hdr, param, out);
+}
+
+// The chat context: the coded lines added to channel 7 with the channel's
+// own display type and no sender; any other line is recorded as "?".
+class CMsnTestChat final : public ChatClient::CTestContextStandIn {
+public:
+    void AddLine(uint32_t channel, uint32_t displayType, const char16_t* codedText, const char16_t* name,
+                 const uint8_t* userId) override {
+        const bool observed = channel == CHAT_CHANNEL_LOOT && displayType == CHAT_DISPLAY_OWN && !name && !userId;
+        lines.push_back(observed ? codedText : u"?");
+    }
+
+    std::vector<std::u16string> lines;
+};
+
+// The coded lines of literal texts.
+std::vector<std::u16string> MsnTestLiterals(std::initializer_list<const char16_t*> texts) {
+    std::vector<std::u16string> lines;
+    for (const char16_t* text : texts)
+        lines.push_back(CtApiLiteral(text));
+    return lines;
 }
 
 // Maps of the test: map 6 has type 6, map 16 type 4, the others none.
@@ -275,9 +300,9 @@ TEST_F(MsnMsgTest, AListEndWithoutGamesWritesItsFrameAndEmptiesTheList) {
     Receive(ObserveGame(41, 15, 3));
     Receive(MsnTestIdBytes(MSN_MSG_RECV_OBSERVE_END));
     ASSERT_EQ(Record().m_observe.games.Count(), 1u);
-    CLogCatcher log;
+    CMsnTestChat chat;
     Receive(MsnTestIdBytes(MSN_MSG_RECV_OBSERVE_END));
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), (std::vector<std::u16string>{u"Obs Games", u"-End-"}));
+    EXPECT_EQ(chat.lines, MsnTestLiterals({u"Obs Games", u"-End-"}));
     EXPECT_EQ(Record().m_observe.games.Count(), 0u);
 }
 
@@ -285,10 +310,9 @@ TEST_F(MsnMsgTest, ListedGamesKeepTheirValuesSidesAndOrder) {
     Receive(ObserveGame(41, 15, 3));
     Receive(ObserveGame(0xFFFFFFFF, 900, 65535));
     EXPECT_EQ(Record().m_observe.pending.Count(), 2u);
-    CLogCatcher log;
+    CMsnTestChat chat;
     Receive(MsnTestIdBytes(MSN_MSG_RECV_OBSERVE_END));
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG),
-              (std::vector<std::u16string>{u"Obs Games", u"  #41 map 15, 3 minutes ago",
+    EXPECT_EQ(chat.lines, MsnTestLiterals({u"Obs Games", u"  #41 map 15, 3 minutes ago",
                                            u"  #4294967295 map 900, 65535 minutes ago", u"-End-"}));
     const MissionClient::CObserveList& list = Record().m_observe;
     EXPECT_EQ(list.pending.Count(), 0u);
@@ -309,9 +333,19 @@ TEST_F(MsnMsgTest, ListedGamesKeepTheirValuesSidesAndOrder) {
     EXPECT_EQ(game.sides[1].flag, 0u);
 }
 
+// A throttle clock that stands still through one test and starts each
+// test well past the lines of the ones before (half a minute off the
+// minutes LogCatcherUnthrottle's clock steps), so that the throttle holds
+// back this test's repeats only.
+uint32_t s_msnTestThrottleNow = 30000;
+uint32_t MsnTestStillClock() {
+    return s_msnTestThrottleNow;
+}
+
 TEST_F(MsnMsgTest, PendingGamesAndServerLinesStopAtTheirLimitWithOneErrorLine) {
     CLogCatcher log;
-    LogSetThrottleClock(nullptr);  // the throttle holds back the repeats
+    s_msnTestThrottleNow += 60000;
+    LogSetThrottleClock(MsnTestStillClock);  // the throttle holds back the repeats
     for (unsigned i = 0; i < MSN_OBSERVE_PENDING_MAX + 5; ++i)
         Receive(ObserveGame(i, 15, 1));
     for (unsigned i = 0; i < MSN_LINE_LIST_MAX + 5; ++i)

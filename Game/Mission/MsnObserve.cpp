@@ -1,21 +1,28 @@
 // The observable games of messages 393 and 394: games wait on the pending
 // list until the list ends, then replace the games listed before and are
-// written as lines.
+// written as chat lines.
 
 #include "Game/Mission/MsnObserve.h"
 #include "Game/Mission/MsnMsgInt.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/CtApi.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 
 #include <cstring>
 #include <iterator>
 
 namespace {
 
-// The lines of a list go to the log while no chat context shows them.
+// The lines of a list are literals on the chat's channel 7, shown as the
+// channel shows its own lines.
+constexpr uint32_t MSN_OBSERVE_CHAT_CHANNEL = CHAT_CHANNEL_LOOT;
+
 void MsnObserveWriteLine(const char16_t* line) {
-    LogMsg(LOG_SEVERITY_DEBUG, u"%s", line);
+    CtCliContextGet()->AddLine(MSN_OBSERVE_CHAT_CHANNEL, CHAT_DISPLAY_OWN, CtApiLiteral(line).c_str(), nullptr,
+                               nullptr);
 }
 
 void MsnObserveFill(MissionClient::CObserveGame* game, const MsnMsgObserveGame& msg) {

@@ -3,6 +3,7 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Game/Chat/Cli/CtCliChannel.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/DataLink/DlApi.h"
@@ -36,15 +37,20 @@ void ChatLinkInsert(FChatLinkEncode encode, uint32_t id) {
         CtCliContextGet()->InsertText(text.c_str());
 }
 
+// The plain text cut to what a typed line holds.
+std::u16string ChatLinkLineText(FChatLinkEncode encode, uint32_t id) {
+    std::u16string text = ChatLinkText(encode, id);
+    if (text.size() >= CHAT_LINK_TYPED_CHARS)
+        text.resize(CHAT_LINK_TYPED_CHARS - 1);
+    return text;
+}
+
 // Types the text into the focused frame as injected characters, as an
 // input method types them.
 void ChatLinkType(FChatLinkEncode encode, uint32_t id) {
     if (!FrameGetFocus())
         return;
-    std::u16string text = ChatLinkText(encode, id);
-    if (text.size() >= CHAT_LINK_TYPED_CHARS)
-        text.resize(CHAT_LINK_TYPED_CHARS - 1);
-    for (char16_t c : text) {
+    for (char16_t c : ChatLinkLineText(encode, id)) {
         const uint32_t payload[4] = {c, 0, 1, 0};
         uint32_t stop = 0;
         const EvtRecord record = {0, EVENT_CHAR_INJECTED, sizeof(payload), &stop, nullptr};
@@ -86,6 +92,14 @@ void ChatTypeItemLink(uint32_t itemDefId) {
 void ChatTypeItemLinkFrom(const IItemImage* slot) {
     if (const uint32_t id = ChatLinkItemDefId(slot))
         ChatTypeItemLink(id);
+}
+
+void ChatSendItemLinkFrom(const IItemImage* slot) {
+    const uint32_t id = ChatLinkItemDefId(slot);
+    const std::u16string text = id ? ChatLinkLineText(DataLinkEncodeItem, id) : std::u16string();
+    ChatClient::IChannel* channel = text.empty() ? nullptr : CtCliContextGet()->GetSelectedTargetChannel();
+    if (channel && channel->CanSend())
+        channel->Send(text.c_str());
 }
 
 void ChatInsertMapLink(uint32_t poiId) {

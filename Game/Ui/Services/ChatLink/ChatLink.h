@@ -31,6 +31,9 @@ void ChatInsertItemLink(uint32_t itemDefId);
 void ChatInsertItemLinkFrom(const IItemImage* slot);
 void ChatTypeItemLink(uint32_t itemDefId);
 void ChatTypeItemLinkFrom(const IItemImage* slot);
+// Says the holder's item link (cut like a typed link) on the selected
+// tab's target channel; nothing without a target that can send.
+void ChatSendItemLinkFrom(const IItemImage* slot);
 
 // Map points: the point-of-interest id; the From forms a marker's point.
 void ChatInsertMapLink(uint32_t poiId);

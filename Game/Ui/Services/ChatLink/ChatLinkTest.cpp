@@ -2,7 +2,7 @@
 
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
@@ -18,19 +18,15 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-// The chat context's edit line: the texts inserted.
-class CChatLinkTestChat final : public ChatClient::IContext {
+// The chat context's edit line: the texts inserted; the selected tab's
+// target channel.
+class CChatLinkTestChat final : public ChatClient::CTestContextStandIn {
 public:
-    CChatLinkTestChat() { CtCliContextSet(this); }
-    ~CChatLinkTestChat() { CtCliContextSet(nullptr); }
-    void AddLine(uint32_t, uint32_t, const char16_t*, const char16_t*, const uint8_t*) override {}
-    uint32_t GetFilterLevel() const override { return 0; }
-    void SetFilterLevel(uint32_t) override {}
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
     void InsertText(const char16_t* text) override { inserted.push_back(text); }
+    ChatClient::IChannel* GetSelectedTargetChannel() const override { return target; }
 
     Texts inserted;
+    ChatClient::IChannel* target = nullptr;
 };
 
 class CChatLinkTestSlot final : public Ui::IItemImage {
@@ -149,6 +145,27 @@ TEST_F(ChatLinkTest, FromFormsTakeTheIdOfWhatTheyAreGivenAndIgnoreNothing) {
     Ui::ChatInsertItemLinkFrom(&slot);
     Ui::ChatInsertSkillLinkFrom(&skill);
     EXPECT_EQ(m_chat.inserted, (Texts{u"[AgEAAAA=]", u"[BQcAAAA=]"}));
+}
+
+TEST_F(ChatLinkTest, TheSendFormSaysTheItemLinkOnTheTargetChannel) {
+    ItemClient::CItem* sword = ItCliContextGet()->CreateItem(3, 1);
+    ASSERT_NE(sword, nullptr);
+    sword->CreateGeneric({3, 1, 0});
+    CChatLinkTestSlot slot;
+    slot.item = sword;
+    Ui::ChatSendItemLinkFrom(&slot);  // no target channel: nothing
+    ChatClient::CTestChannelStandIn mute(false);
+    m_chat.target = &mute;
+    Ui::ChatSendItemLinkFrom(&slot);
+    ChatClient::CTestChannelStandIn say(true);
+    m_chat.target = &say;
+    CChatLinkTestSlot emptySlot;
+    Ui::ChatSendItemLinkFrom(&emptySlot);
+    Ui::ChatSendItemLinkFrom(nullptr);
+    Ui::ChatSendItemLinkFrom(&slot);
+    EXPECT_EQ(mute.said, Texts{}) << "a channel that cannot send says nothing";
+    EXPECT_EQ(say.said, Texts{u"[AgEAAAA=]"});
+    EXPECT_EQ(m_chat.inserted, Texts{});
 }
 
 }  // namespace

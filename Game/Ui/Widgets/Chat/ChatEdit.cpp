@@ -327,22 +327,25 @@ private:
             CtlEditSetText(field, text.substr(space + 1).c_str());
     }
 
-    // The edit line's own commands; false when the text is none of them.
+    // The edit line's own commands, the command processor's channel picks;
+    // false when the text is none of them.
     bool RunSlash(const char16_t* text) {
-        const ChatSlash command = ChatIntSlashCommand(text);
-        switch (command.kind) {
-        case CHAT_SLASH_TARGET:
+        CommChannelPick pick;
+        if (!CommCliGetChannelPick(text, &pick))
+            return false;
+        switch (pick.kind) {
+        case COMM_CHANNEL_PICK_CHANNEL:
             if (ChatClient::ITab* tab = CtCliContextGet()->GetSelectedTab()) {
-                tab->SetTarget(command.channel);
+                tab->SetTarget(pick.channel);
                 FocusField();
                 return true;
             }
             return false;
-        case CHAT_SLASH_REPLY:
+        case COMM_CHANNEL_PICK_REPLY:
             Reply();
             FocusField();
             return true;
-        case CHAT_SLASH_WHISPER:
+        case COMM_CHANNEL_PICK_WHISPER:
             OpenWhisper();
             return true;
         default:

@@ -25,30 +25,6 @@ constexpr float CHAT_MOVE_STRIP = 32;
 constexpr double CHAT_PASSIVE_HOLD_SECONDS = 45;
 constexpr double CHAT_PASSIVE_FADE_SECONDS = 20;
 
-struct ChatSlashWord {
-    const char16_t* word;
-    ChatSlash command;
-};
-
-constexpr ChatSlashWord CHAT_SLASH_WORDS[] = {
-    {u"g", {CHAT_SLASH_TARGET, 6}},      {u"guild", {CHAT_SLASH_TARGET, 6}}, {u"gu", {CHAT_SLASH_TARGET, 6}},
-    {u"gc", {CHAT_SLASH_TARGET, 6}},     {u"s", {CHAT_SLASH_TARGET, 8}},     {u"say", {CHAT_SLASH_TARGET, 8}},
-    {u"l", {CHAT_SLASH_TARGET, 8}},      {u"local", {CHAT_SLASH_TARGET, 8}}, {u"p", {CHAT_SLASH_TARGET, 10}},
-    {u"party", {CHAT_SLASH_TARGET, 10}}, {u"r", {CHAT_SLASH_REPLY, 0}},      {u"reply", {CHAT_SLASH_REPLY, 0}},
-    {u"d", {CHAT_SLASH_TARGET, 11}},     {u"squad", {CHAT_SLASH_TARGET, 11}}, {u"team", {CHAT_SLASH_TARGET, 12}},
-    {u"w", {CHAT_SLASH_WHISPER, 0}},     {u"whisper", {CHAT_SLASH_WHISPER, 0}}, {u"t", {CHAT_SLASH_WHISPER, 0}},
-    {u"tell", {CHAT_SLASH_WHISPER, 0}},  {u"\uADD3\uB9D0", {CHAT_SLASH_WHISPER, 0}},
-    {u"\uADC0", {CHAT_SLASH_WHISPER, 0}},
-};
-
-bool ChatIntWordIs(const char16_t* typed, size_t length, const char16_t* word) {
-    for (size_t i = 0; i < length; ++i) {
-        if (!word[i] || CharToLowerLatin1(typed[i]) != word[i])
-            return false;
-    }
-    return word[length] == 0;
-}
-
 }  // namespace
 
 std::u16string ChatIntColorMarkup(uint32_t argb) {
@@ -202,20 +178,6 @@ ChatTabRange ChatIntKeptTabs(const float* widths, uint32_t count, uint32_t selec
         total -= widths[dropped] + 2;
     }
     return range;
-}
-
-ChatSlash ChatIntSlashCommand(const char16_t* text) {
-    if (!text || text[0] != u'/')
-        return {CHAT_SLASH_NONE, 0};
-    const char16_t* word = text + 1;
-    size_t length = 0;
-    while (word[length] && word[length] != u' ')
-        ++length;
-    for (const ChatSlashWord& entry : CHAT_SLASH_WORDS) {
-        if (ChatIntWordIs(word, length, entry.word))
-            return entry.command;
-    }
-    return {CHAT_SLASH_NONE, 0};
 }
 
 std::u16string ChatIntFilterName(const char16_t* name, bool* lastAllowed) {

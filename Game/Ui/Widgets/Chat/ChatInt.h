@@ -127,20 +127,6 @@ struct ChatTabRange {
 };
 ChatTabRange ChatIntKeptTabs(const float* widths, uint32_t count, uint32_t selected, float available);
 
-// The edit line's own slash commands.
-enum EChatSlash : uint32_t {
-    CHAT_SLASH_NONE,
-    CHAT_SLASH_TARGET,
-    CHAT_SLASH_REPLY,
-    CHAT_SLASH_WHISPER,
-};
-struct ChatSlash {
-    EChatSlash kind;
-    uint32_t channel;  // the target channel kind of CHAT_SLASH_TARGET
-};
-// The command of a text's first word ("/p", "/guild", ...); the word is
-// compared without case and ends at the first space or the text's end.
-ChatSlash ChatIntSlashCommand(const char16_t* text);
 // A whisper name keeps digits, letters, spaces and colons; lastAllowed
 // tells whether the name's last character was one of them.
 std::u16string ChatIntFilterName(const char16_t* name, bool* lastAllowed);

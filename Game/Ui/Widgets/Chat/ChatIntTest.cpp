@@ -6,7 +6,9 @@
 #include "Game/Ui/Widgets/Chat/ChatEditText.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 
+#include "Game/Comm/CommCli.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/DataLink/DlTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -106,26 +108,32 @@ TEST(ChatInt, TabsThatDoNotFitAreDroppedFromTheEndOrTheFront) {
     }
 }
 
+// The edit line's slash words are the command processor's channel picks.
 TEST(ChatInt, SlashWordsOfTheEditLine) {
     struct Case {
         const char16_t* text;
-        EChatSlash kind;
+        ECommChannelPick kind;
         uint32_t channel;
     };
     const Case cases[] = {
-        {u"/guild", CHAT_SLASH_TARGET, 6},  {u"/GUILD hello", CHAT_SLASH_TARGET, 6}, {u"/gc", CHAT_SLASH_TARGET, 6},
-        {u"/s", CHAT_SLASH_TARGET, 8},      {u"/Local", CHAT_SLASH_TARGET, 8},       {u"/p", CHAT_SLASH_TARGET, 10},
-        {u"/party x", CHAT_SLASH_TARGET, 10}, {u"/d", CHAT_SLASH_TARGET, 11},       {u"/team", CHAT_SLASH_TARGET, 12},
-        {u"/r", CHAT_SLASH_REPLY, 0},       {u"/w Ann", CHAT_SLASH_WHISPER, 0},      {u"/tell", CHAT_SLASH_WHISPER, 0},
-        {u"/\uADC0", CHAT_SLASH_WHISPER, 0}, {u"/dance", CHAT_SLASH_NONE, 0},       {u"/", CHAT_SLASH_NONE, 0},
-        {u"p", CHAT_SLASH_NONE, 0},         {u"", CHAT_SLASH_NONE, 0},               {u"/pa", CHAT_SLASH_NONE, 0},
-        {nullptr, CHAT_SLASH_NONE, 0},
+        {u"/guild", COMM_CHANNEL_PICK_CHANNEL, 6},   {u"/GUILD hello", COMM_CHANNEL_PICK_CHANNEL, 6},
+        {u"/gc", COMM_CHANNEL_PICK_CHANNEL, 6},      {u"/s", COMM_CHANNEL_PICK_CHANNEL, 8},
+        {u"/Local", COMM_CHANNEL_PICK_CHANNEL, 8},   {u"/p", COMM_CHANNEL_PICK_CHANNEL, 10},
+        {u"/party x", COMM_CHANNEL_PICK_CHANNEL, 10}, {u"/d", COMM_CHANNEL_PICK_CHANNEL, 11},
+        {u"/team", COMM_CHANNEL_PICK_CHANNEL, 12},   {u"/r", COMM_CHANNEL_PICK_REPLY, 0},
+        {u"/w Ann", COMM_CHANNEL_PICK_WHISPER, 0},   {u"/tell", COMM_CHANNEL_PICK_WHISPER, 0},
+        {u"/\uADC0", COMM_CHANNEL_PICK_WHISPER, 0},  {u"/dance", COMM_CHANNEL_PICK_NONE, 0},
+        {u"/", COMM_CHANNEL_PICK_NONE, 0},           {u"p", COMM_CHANNEL_PICK_NONE, 0},
+        {u"", COMM_CHANNEL_PICK_NONE, 0},            {u"/pa", COMM_CHANNEL_PICK_NONE, 0},
+        {nullptr, COMM_CHANNEL_PICK_NONE, 0},
     };
     for (const Case& c : cases) {
-        const ChatSlash slash = ChatIntSlashCommand(c.text);
+        CommChannelPick pick;
+        const bool picked = CommCliGetChannelPick(c.text, &pick);
         const std::string text = c.text ? std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) : "null";
-        EXPECT_EQ(slash.kind, c.kind) << text;
-        EXPECT_EQ(slash.channel, c.channel) << text;
+        EXPECT_EQ(picked, c.kind != COMM_CHANNEL_PICK_NONE) << text;
+        EXPECT_EQ(pick.kind, c.kind) << text;
+        EXPECT_EQ(pick.channel, c.channel) << text;
     }
 }
 
@@ -177,19 +185,10 @@ TEST(ChatInt, ColoursThroughSaturation) {
 }
 
 // A link that counts its releases.
-class CCountedLink final : public IDataLink {
+class CCountedLink final : public CDataLinkStandIn {
 public:
     explicit CCountedLink(int* releases) : m_releases(releases) {}
     void Release() override { ++*m_releases; }
-    EDataLinkType GetType() const override { return DATA_LINK_TYPE_ITEM; }
-    const char16_t* GetName() const override { return u""; }
-    uint32_t GetColor() const override { return 0; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t[2]) const override { return false; }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
 
 private:
     int* m_releases;

@@ -3,6 +3,7 @@
 // name clicks; the passive log (CHAT_LOG_STYLE_PASSIVE) shows the same
 // lines without scrolling, each fading out on its own.
 
+#include "Core/Common/Guid.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlView.h"
@@ -10,13 +11,13 @@
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Chat/Cli/CtCliTab.h"
 #include "Game/DataLink/DlApi.h"
-#include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Ui::Chat {
@@ -197,9 +198,13 @@ private:
     void OnLinkClick(const CtlDataLinkClickMsg& click) {
         if (!click.link || click.link->GetType() != DATA_LINK_TYPE_USER || !click.click)
             return;
-        PortalClient::IUser* user = click.link->GetUser();
-        if (click.click->button == 0 && user && user->GetName() && user->GetName()[0])
-            CtCliContextGet()->OpenWhisperByName(user->GetName());
+        const uint8_t* userId = click.link->GetUserId();
+        const char16_t* userName = click.link->GetUserName();
+        if (click.click->button != 0 || !userId || !userName || !userName[0])
+            return;
+        Guid id;
+        std::memcpy(&id, userId, sizeof(id));
+        CtCliContextGet()->OpenWhisper(id, userName);
     }
 
     uint32_t m_nextCode = 1;

@@ -110,6 +110,9 @@ public:
         return true;
     }
     void AddText(uint32_t channel, const char16_t*) override { Record("text " + std::to_string(channel)); }
+    void OpenWhisper(const Guid& userId, const char16_t* userName) override {
+        Record("open whisper " + Narrow(userName) + " " + std::to_string(userId.data1));
+    }
     uint32_t HistoryAdd(const char16_t* text) override {
         if (!m_history.empty() && m_history.back() == text)
             return 1;

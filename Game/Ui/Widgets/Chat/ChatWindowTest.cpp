@@ -15,6 +15,7 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Const/ConstTime.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/DataLink/DlTestUtil.h"
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -22,6 +23,8 @@
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Ui::Chat;
 using ChatTest::CChatTestBase;
@@ -303,24 +306,48 @@ TEST_F(ChatWindowTest, TabCyclesThroughTheTabs) {
 
 // A test link: every code "L..." names one.
 int s_chatTestReleases = 0;
-class CChatTestLink final : public IDataLink {
+class CChatTestLink final : public CDataLinkStandIn {
 public:
     void Release() override {
         ++s_chatTestReleases;
         delete this;
     }
-    EDataLinkType GetType() const override { return DATA_LINK_TYPE_ITEM; }
-    const char16_t* GetName() const override { return u""; }
     uint32_t GetColor() const override { return 0xFFFFFFFF; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t[2]) const override { return false; }
-    PortalClient::IUser* GetUser() const override { return nullptr; }
 };
 IDataLink* ChatTestDecode(const char16_t* code) {
     return code && code[0] == u'L' ? new CChatTestLink : nullptr;
+}
+
+// A user link of the log (held by the test): user 42, "Ann.1000".
+class CChatTestUserLink final : public CDataLinkStandIn {
+public:
+    CChatTestUserLink() { std::memcpy(m_id, &s_id, sizeof(m_id)); }
+    EDataLinkType GetType() const override { return DATA_LINK_TYPE_USER; }
+    const uint8_t* GetUserId() const override { return m_id; }
+    const char16_t* GetUserName() const override { return u"Ann.1000"; }
+
+private:
+    static constexpr Guid s_id = {42, 0, 0, {}};
+    uint8_t m_id[sizeof(Guid)];
+};
+
+TEST_F(ChatWindowTest, ALeftClickOnANameStartsAWhisperWithTheUsersId) {
+    MakeWindow();
+    const uint32_t list = FrameGetChild(Child(CHAT_CHILD_FULL_LOG), CHAT_LOG_CHILD_LIST);
+    ASSERT_NE(list, 0u);
+    CChatTestUserLink user;
+    CDataLinkStandIn item;
+    const auto click = [list](IDataLink* link, uint32_t button) {
+        const CtlTextMouseMsg mouse = {1, button};
+        CtlDataLinkClickMsg msg = {link, &mouse};
+        FrameNotifyMsg entry = {0, 1, CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
+        FrameNotify(list, CTL_FRAME_LIST_NOTIFY_ITEM, 0, &entry);
+    };
+    click(&user, 2);
+    click(&item, 0);
+    EXPECT_TRUE(m_chat.Take().empty()) << "a right click and an item link start nothing";
+    click(&user, 0);
+    EXPECT_EQ(m_chat.Take(), std::vector<std::string>{"open whisper Ann.1000 42"});
 }
 
 TEST_F(ChatWindowTest, AnInsertedLinkGoesOutAsItsCode) {

@@ -13,6 +13,7 @@
 #include "Game/Content/ContentItem.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Ui/Services/ChatLink/ChatLink.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
@@ -256,11 +257,18 @@ private:
     // The item's tool tip (with the equipped items it compares with) as
     // child 4, instead of any shown before.
     void ShowToolTip();
-    // Filled by their own features: the item's context menu, its chat
-    // links, the dialogs it opens and the confirmations it asks.
+    // The image child that shows the item; null before it is made.
+    IItemImage* ItemImage() {
+        const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE);
+        return image ? CtlInstanceFromFrame<IItemImage>(image) : nullptr;
+    }
+    // Ctrl: the item's link is said on the chat's target channel; Shift:
+    // it goes into the chat's edit line.
+    void SendChatLink() { ChatSendItemLinkFrom(ItemImage()); }
+    void InsertChatLink() { ChatInsertItemLinkFrom(ItemImage()); }
+    // Filled by their own features: the item's context menu, the dialogs
+    // it opens and the confirmations it asks.
     void OpenContextMenu(Vec2) {}
-    void SendChatLink() {}
-    void InsertChatLink() {}
     void ConfirmSoulbind(CItem*, uint32_t) {}
     void ConfirmSalvage(CItem*, CItem*) {}
     void OpenUpgrade(CItem*, CItem*) {}
@@ -359,8 +367,8 @@ void CItemSlotFrame::SetItem(CItem* item) {
     m_hasSearchName = false;
     if (m_item)
         FrameTextRequestDecode(ThisFrame(), m_item->GetName(), ITEM_SLOT_NAME_SLOT);
-    if (const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE))
-        CtlInstanceFromFrame<IItemImage>(image)->SetItem(m_item);
+    if (IItemImage* image = ItemImage())
+        image->SetItem(m_item);
     Refresh();
     if (FrameIsMouseOver(ThisFrame()))
         ShowToolTip();
@@ -371,8 +379,8 @@ void CItemSlotFrame::SetItem(CItem* item) {
 void CItemSlotFrame::ShowToolTip() {
     if (const uint32_t toolTip = GetChildFrame(ITEM_SLOT_CHILD_TOOL_TIP))
         FrameDestroy(toolTip);
-    if (const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE))
-        ItemImageShowToolTip(ThisFrame(), ITEM_SLOT_CHILD_TOOL_TIP, CtlInstanceFromFrame<IItemImage>(image), true);
+    if (IItemImage* image = ItemImage())
+        ItemImageShowToolTip(ThisFrame(), ITEM_SLOT_CHILD_TOOL_TIP, image, true);
 }
 
 void CItemSlotFrame::Refresh(uint32_t dragEffect) {

@@ -2,7 +2,8 @@
 // inventory's events, decodes the item's name for its view, refuses a bad
 // location; double-click activates by slot mode and item (use, equip, bag,
 // transfer, nothing), Shift-, Ctrl- and right-clicks neither activate nor
-// drag; a press and a move past the threshold drag the item with its id
+// drag, Shift puts the item's chat link into the edit line and Ctrl says it
+// on the target channel; a press and a move past the threshold drag the item with its id
 // and place, an item going ends its drag, a drop onto another slot sends
 // the move; the overlay shows hover and drop states; the cooldown text
 // shows while the item's timer runs and blinks in its last minute.
@@ -14,6 +15,8 @@
 #include "Game/Ui/Widgets/Inventory/InvStackSplit.h"
 
 #include "Game/Agent/AgTimer.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
@@ -116,6 +119,57 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// The chat of the link clicks: the texts inserted into the edit line; the
+// target channel (say, which can send) keeps what is said on it.
+class CInvSlotTestChat final : public ChatClient::CTestContextStandIn {
+public:
+    void InsertText(const char16_t* text) override { inserted.push_back(text); }
+    ChatClient::IChannel* GetSelectedTargetChannel() const override { return &say; }
+
+    std::vector<std::u16string> inserted;
+    mutable ChatClient::CTestChannelStandIn say;
+};
+
+// The slots with the sword's definition (data id 4) in the content.
+class InvItemSlotChatTest : public InvItemSlotTest {
+public:
+    void SetUp() override {
+        InvItemSlotTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_packs.Write(ContentTestCommonSource("<ItemDef Name='Sword' DataId='4' Type='Weapon' Rarity='Basic'>"
+                                              "<TextName Id='501'/><Weapon Type='Sword' DamageType='Physical'/>"
+                                              "</ItemDef>"));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    }
+
+    CContentTestPacks m_packs;
+    CInvSlotTestChat m_chat;
+};
+
+}  // namespace
+
+TEST_F(InvItemSlotChatTest, ShiftInsertsAndCtrlSaysTheItemsChatLink) {
+    m_world->Put(INV, 0, &m_defs.sword);
+    m_world->Put(INV, 1, &m_defs.potion, 3);
+    const uint32_t sword = MakeSlot(INV, 0);
+    const uint32_t potion = MakeSlot(INV, 1, 200);
+    const uint32_t empty = MakeSlot(INV, 2, 300);
+    for (const uint32_t slot : {sword, potion, empty}) {
+        for (const uint32_t modifiers : {INV_DROP_MOD_SHIFT, INV_DROP_MOD_CTRL}) {
+            Press(LEFT, Centre(slot), 0, modifiers);
+            Release(LEFT, Centre(slot));
+        }
+    }
+    // The potion's definition is not in the content: no link; the empty
+    // slot has nothing to link.
+    EXPECT_EQ(m_chat.inserted, std::vector<std::u16string>{u"[AgQAAAA=]"});
+    EXPECT_EQ(m_chat.say.said, std::vector<std::u16string>{u"[AgQAAAA=]"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
+}
 
 TEST_F(InvItemSlotTest, ShowsTheItemOfItsPlaceAsTheInventoryChanges) {
     CInvSlotTestItem* ore = m_world->Put(INV, 4, &m_defs.ore, 12);

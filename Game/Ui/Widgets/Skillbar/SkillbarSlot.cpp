@@ -22,6 +22,7 @@
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/ChatLink/ChatLink.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillTip.h"
@@ -218,6 +219,7 @@ class CSkillbarSlotFrame final : public TFrame<CSkillbarSlotFrame, ISkillbarSlot
                                  public CharClient::ISkillMgrNotify,
                                  public Ui::ISkillSelectNotify,
                                  public Ui::ISkillImageNotify,
+                                 public Ui::IChatLinkSkillSource,
                                  public IPrefNotify {
 public:
     ~CSkillbarSlotFrame() {
@@ -229,6 +231,13 @@ public:
 
     uint32_t GetSkillbarSlot() const override { return m_slot; }
     CharClient::CCharacter* GetCharacter() const override { return m_character; }
+    // The skill of the slot, 0 for none.
+    uint32_t GetChatLinkSkillId() const override {
+        const CharClient::CSkillbar* skillbar = m_character ? m_character->GetSkillbar() : nullptr;
+        const Content::ISkillDef* skill =
+            skillbar && m_slot < CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkill(m_slot) : nullptr;
+        return skill ? skill->GetDataId() : 0;
+    }
 
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
@@ -547,8 +556,13 @@ private:
             if (button)
                 OpenSelection();
             break;
+        case SKILLBAR_SLOT_CLICK_CHAT_EDIT_LINK:
+            ChatTypeSkillLinkFrom(this);
+            break;
+        case SKILLBAR_SLOT_CLICK_CHAT_INSERT_LINK:
+            ChatInsertSkillLinkFrom(this);
+            break;
         default:
-            // Chat links wait for chat to take them.
             break;
         }
     }

@@ -7,12 +7,15 @@
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
@@ -336,6 +339,44 @@ TEST_F(SkillbarSlotFrameTest, ClicksActivateAndToggleTheAutoAttack) {
     EXPECT_TRUE(m_bar->IsAutomaticSlot(-1));
     Press(SKILLBAR_SLOT_BUTTON_RIGHT, 0);
     EXPECT_TRUE(m_bar->IsAutomaticSlot(-1));
+}
+
+namespace {
+
+// The chat's edit line: the texts inserted into it.
+class CSkillbarSlotTestChat final : public ChatClient::CTestContextStandIn {
+public:
+    void InsertText(const char16_t* text) override { inserted.push_back(text); }
+    std::vector<std::u16string> inserted;
+};
+
+// The characters typed into the focused frame.
+std::u16string s_skillbarSlotTestTyped;
+
+void SkillbarSlotTestTypedProc(const FrameMsgHdr* hdr, void* param, void*) {
+    if (hdr->msgId == FRAME_MSG_CHAR)
+        s_skillbarSlotTestTyped += char16_t(static_cast<const FrameCharMsg*>(param)->character);
+}
+
+}  // namespace
+
+// Shift and a left click put the slot's skill link into the chat's edit
+// line; Ctrl types it into the focused text entry. Neither orders the skill.
+TEST_F(SkillbarSlotFrameTest, ShiftAndCtrlClicksLinkTheSkillInChat) {
+    CSkillbarSlotTestChat chat;
+    s_skillbarSlotTestTyped.clear();
+    Advance();
+    Press(SKILLBAR_SLOT_BUTTON_LEFT, SKILLBAR_SLOT_MODIFIER_SHIFT);
+    EXPECT_EQ(chat.inserted, std::vector<std::u16string>{u"[BQEAAAA=]"});
+    const uint32_t entry = FrameCreate(0, 0, 2, SkillbarSlotTestTypedProc, nullptr);
+    FrameSetFocus(entry);
+    ASSERT_EQ(FrameGetFocus(), entry);
+    Press(SKILLBAR_SLOT_BUTTON_LEFT, SKILLBAR_SLOT_MODIFIER_CTRL);
+    EXPECT_EQ(s_skillbarSlotTestTyped, u"[BQEAAAA=]");
+    EXPECT_EQ(chat.inserted.size(), 1u);
+    EXPECT_TRUE(m_world.calls.empty());
+    FrameDestroy(entry);
+    s_skillbarSlotTestTyped.clear();
 }
 
 // A skill change flips the icon and holds the old picture until the flip's
