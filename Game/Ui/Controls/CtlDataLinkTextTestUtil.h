@@ -16,6 +16,18 @@
 #include <sstream>
 #include <string>
 
+// A table text as the decoder shows it: the table's doubled backslash is
+// one backslash, and the fix-up pass shows an escaped bracket as the bracket.
+inline std::u16string DlTestShownText(const std::string& text) {
+    std::u16string shown;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 3, "\\\\[") == 0 || text.compare(at, 3, "\\\\]") == 0)
+            at += 2;
+        shown += char16_t(text[at]);
+    }
+    return shown;
+}
+
 // The English plain texts of the client's text table.
 inline const std::map<uint32_t, std::u16string>& DlTestClientTexts() {
     static const std::map<uint32_t, std::u16string> s_texts = [] {
@@ -30,7 +42,7 @@ inline const std::map<uint32_t, std::u16string>& DlTestClientTexts() {
                 form != "plain")
                 continue;
             std::getline(fields, text);
-            texts[uint32_t(std::stoul(id))] = std::u16string(text.begin(), text.end());
+            texts[uint32_t(std::stoul(id))] = DlTestShownText(text);
         }
         return texts;
     }();

@@ -30,7 +30,11 @@ constexpr AcChannel4 AcMakeChannel4(float smoothTime) {
     return {smoothTime, {}, {}, {}};
 }
 
-class CAcDefaultSources final : public Ui::IAnimControllerSources {};
+// The process's sources: the chat's activity is the chat context's.
+class CAcDefaultSources final : public Ui::IAnimControllerSources {
+public:
+    bool IsChatActive() override { return CtCliContextGet()->IsOpen(); }
+};
 
 CAcDefaultSources s_acDefaultSources;
 
@@ -126,6 +130,7 @@ void CController::EnterGame() {
     m_charContext = m_givenCharContext ? m_givenCharContext : CharClientContext();
     m_inGame = true;
     m_charContext->AddNotify(this);
+    CtCliContextGet()->AddNotify(static_cast<ChatClient::IContextNotify*>(this));
     SetCharacter(m_charContext->GetControlledCharacter());
     AcChannelSet(&m_minipetBattle, m_character && m_sources->IsMinipetBattle(m_character) ? 1.0f : 0.0f);
 }
@@ -135,6 +140,7 @@ void CController::LeaveGame() {
         return;
     SetCharacter(nullptr);
     m_charContext->RemoveNotify(this);
+    CtCliContextGet()->RemoveNotify(static_cast<ChatClient::IContextNotify*>(this));
     m_inGame = false;
 }
 

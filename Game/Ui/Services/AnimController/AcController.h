@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Ui/Services/AnimController/AcChannel.h"
 
 #include <cstdint>
@@ -113,7 +114,8 @@ protected:
 class CController final : public IAnimController,
                           public CharClient::IContextNotify,
                           public CharClient::IHealthNotify,
-                          public CharClient::ICharacterNotify {
+                          public CharClient::ICharacterNotify,
+                          public ChatClient::IContextNotify {
 public:
     CController();
     ~CController();
@@ -159,6 +161,8 @@ public:
     void OnCombatantStateBegun(uint32_t kind);
     void OnCombatantStateEnded(uint32_t kind);
     void OnChatActivityChanged(bool on);
+    // The chat context: the chat opened or closed.
+    void OnChatOpenChanged(bool open) override { OnChatActivityChanged(open); }
     void OnMinipetBattleBegun();
     void OnMinipetBattleEnded();
     // The character's stun of a kind (0, 1, 2) begins or ends; a kind past

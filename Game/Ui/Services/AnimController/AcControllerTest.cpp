@@ -338,6 +338,18 @@ TEST_F(AcControllerTest, EventOfAnotherCharacterIsReportedAndIgnored) {
     CharClientContext()->RemoveCharacter(other);
 }
 
+// In the game the chat fade follows the chat context's opening and closing.
+TEST_F(AcControllerTest, TheChatFadeFollowsTheChatOpening) {
+    ChatClient::IContext* chat = CtCliContextGet();
+    const bool wasOpen = chat->IsOpen();
+    chat->ToggleOpen();
+    Settle();
+    EXPECT_EQ(m_controller.GetChatFade(), wasOpen ? 0.0f : 1.0f);
+    chat->ToggleOpen();
+    Settle();
+    EXPECT_EQ(m_controller.GetChatFade(), wasOpen ? 1.0f : 0.0f);
+}
+
 TEST_F(AcControllerTest, EnterGameTakesTheMinipetBattleAtOnce) {
     m_controller.LeaveGame();
     m_sources.battle = true;

@@ -485,9 +485,8 @@ private:
                   "isInNewWhisper || !ConstChatChannelIsDynamic(channelType) || channel");
         const char16_t* label =
             ConstChatChannelIsDynamic(kind) && channel ? channel->GetName() : ChatIntChannelName(kind);
-        const uint32_t color = ChatIntDesaturate(ConstChatChannelGetColor(kind), 0.8f, 200);
-        const char16_t* coded = ChatIntColored(color, TextFormat(CHAT_TEXT_CHANNEL_BUTTON, TEXT_PARAM_SEGMENT1, label,
-                                                                 TEXT_PARAM_END));
+        // The text button draws its label as plain text: no colour markup.
+        const char16_t* coded = TextFormat(CHAT_TEXT_CHANNEL_BUTTON, TEXT_PARAM_SEGMENT1, label, TEXT_PARAM_END);
         if (const uint32_t button = GetChildFrame(CHAT_EDIT_CHILD_CHANNEL))
             CtlBtnSetCodedLabel(button, coded);
         FrameInvalidateLayout(ThisFrame());
