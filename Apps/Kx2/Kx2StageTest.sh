@@ -275,6 +275,14 @@
 #            is a request the servers answer, the open major slot's
 #            selector (Selector) takes the first major trait, a choice the
 #            servers answer, and the slot shows it (Major)
+#   Chat     Alda enters map 15; the chat window's view button opens the
+#            chat with its tab bar (Stage-Chat-Window); Enter, "hello there"
+#            and Enter say it: the servers take the line (73) and show it
+#            back (252, 253), and the scripted friend's answer follows; the
+#            log shows both with their speakers' names (Log); the tab bar's
+#            new-tab button makes a tab that shows no say lines (NewTab)
+#            until its options switch the say channel on, and shows none
+#            again once they switch it off; the first tab shows them (Log)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -610,6 +618,24 @@ HERO_DYE_PANEL_REGION="228 68 250 200"
 HERO_CLAY_SWATCH="442 202"
 HERO_COAT_PATCH="584 257"
 HERO_COAT_PATCH_REGION="558 245 52 25"
+# The Chat stage: the chat window (its region, its view button "x y"), the
+# line said and the servers' lines of it and of the friend's answer, the
+# texts of the log, the log's region, the new-tab button "x y" and the
+# first tab's label.
+CHAT_WINDOW_REGION="5 526 400 190"
+CHAT_VIEW_BUTTON="17 704"
+CHAT_TAB_TEXTS=("Chat" "Combat" "+" "[Say]" "Press Enter to chat")
+CHAT_SAID="hello there"
+CHAT_SAID_LINES=("game recv ChatLine(73) c1 ok channel 8 text=hello?there"
+    "game send ChatText(252) c1 ok text=hello?there" "game send ChatShow(253) c1 ok channel 8 from Alda")
+CHAT_ANSWER_LINES=("game send ChatText(252) c1 ok text=Hello,?Alda!?Well?met?in?the?valley."
+    "game send ChatShow(253) c1 ok channel 8 from Brannoc")
+CHAT_LOG_TEXTS=("Alda" ": hello there" "Brannoc" ": Hello, Alda! Well met in the valley.")
+CHAT_LOG_REGION="5 640 400 52"
+CHAT_NEW_TAB="195 536"
+CHAT_NEW_TAB_TEXTS=("New Tab" "Say" "Guild" "Whisper")
+CHAT_FIRST_TAB="Chat"
+
 # The skills and traits stage: the first slot "x y" and its tool tip's
 # texts and region; the elite skill's key, its servers' lines and the cast
 # bar's region; the page's key, texts and regions; the locked utility
@@ -809,6 +835,8 @@ serve_accounts() {
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
+    # The Chat stage's account has the scripted friend who answers.
+    [ "$stage" = Chat ] && cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt"
     # The world withholds the character's finalization (a setting of the
     # whole world, before the first account) where the loading scene is
     # to stay.
@@ -2436,6 +2464,51 @@ SkillsTraits)
     logged_in_order "${SKILLS_TRAITS_MAJOR_LINES[@]}"
     pointer_away
     wait_region_picture Major "$SKILLS_TRAITS_MAJOR_REGION"
+    close_client
+    ;;
+Chat)
+    # Alda opens the chat, says a line, reads her friend's answer and makes
+    # a second tab whose options switch the say channel on and off.
+    play_alda_to_hud
+    wait_settled
+    mark_screen
+    click_at $CHAT_VIEW_BUTTON
+    pointer_away
+    wait_texts "the chat window" "${CHAT_TAB_TEXTS[@]}"
+    wait_region_picture Window "$CHAT_WINDOW_REGION"
+    mark_screen
+    press Return
+    type_text "$CHAT_SAID"
+    press Return
+    wait_logged "${CHAT_SAID_LINES[0]}"
+    logged_in_order "${CHAT_SAID_LINES[@]}"
+    wait_logged "${CHAT_ANSWER_LINES[-1]}"
+    logged_in_order "${CHAT_SAID_LINES[@]}" "${CHAT_ANSWER_LINES[@]}"
+    wait_texts "the chat log" "${CHAT_LOG_TEXTS[@]}"
+    # The edit line keeps the focus and its caret blinks below the log.
+    wait_region_picture Log "$CHAT_LOG_REGION"
+    mark_screen
+    click_at $CHAT_NEW_TAB
+    pointer_away
+    wait_texts "the new tab and its options" "${CHAT_NEW_TAB_TEXTS[@]}"
+    screen_lacks "the new tab" "${CHAT_LOG_TEXTS[1]}"
+    mark_screen
+    click_text "the new tab's options" Say
+    pointer_away
+    wait_texts "the new tab with the say channel" "${CHAT_LOG_TEXTS[@]}"
+    mark_screen
+    click_text "the new tab's options" Say
+    pointer_away
+    # The screens settled after the mark may still show the lines.
+    printf '%s\n' "${CHAT_LOG_TEXTS[1]}" >"$work/want"
+    wait_for 'frame_log lacks'
+    press Escape
+    wait_region_picture NewTab "$CHAT_LOG_REGION"
+    mark_screen
+    click_text "the tab bar" "$CHAT_FIRST_TAB"
+    pointer_away
+    wait_texts "the first tab" "${CHAT_LOG_TEXTS[@]}"
+    wait_region_picture Log "$CHAT_LOG_REGION"
     close_client
     ;;
 Road)
