@@ -37,6 +37,7 @@ public:
         for (const std::u16string& text : texts)
             m_lines.push_back({0, 0, 0, text});
     }
+    virtual ~CTestChannelStandIn() = default;
 
     void GetColor(uint32_t* color) const override { *color = 0; }
     uint32_t GetId() const override { return 1; }
