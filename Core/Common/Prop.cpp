@@ -81,8 +81,11 @@ PropContext* PropContextCreate(unsigned flags) {
     PropContext* const previous = PropContextGet();
     PropContextSet(context);
     if (!(flags & PROP_CONTEXT_FLAG_SKIP_CREATE)) {
+        // A slot's object may make a later slot's on the way (through its
+        // getter): that one is kept, not made twice.
         for (unsigned slot = 0; slot < PROP_SLOTS; ++slot) {
-            if (FPropCreateProc proc = s_propCreateProcs[slot])
+            FPropCreateProc proc = s_propCreateProcs[slot];
+            if (proc && !context->slots[slot])
                 context->slots[slot] = proc();
         }
     }

@@ -72,6 +72,23 @@ TEST_F(PropTest, CreateCallsProceduresInSlotOrderWithTheNewContextInstalled) {
     PropContextDestroy(outer);
 }
 
+// Slot 2's object makes slot 7's through the getter as the chat context's
+// would; the create loop keeps it instead of making a second one.
+void* PropTestCreateMaking7() {
+    s_calls += "create 2,";
+    if (!GetContextSafe()->slots[7])
+        PropSetSlot(7, PropTestCreate<7>());
+    return &s_values[2];
+}
+
+TEST_F(PropTest, ASlotMadeByAnEarlierSlotIsMadeOnce) {
+    PropRegisterCreateProc(2, PropTestCreateMaking7);
+    PropContext* context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    EXPECT_EQ(s_calls, "create 2,create 7,create 59,");
+    EXPECT_EQ(context->slots[7], &s_values[7]);
+    PropContextDestroy(context);
+}
+
 TEST_F(PropTest, DestroyCallsProceduresInReverseOrderForNonNullSlots) {
     PropContext* outer = PropContextCreate(0);
     PropContext* context = PropContextCreate(0);

@@ -98,18 +98,32 @@ bool PortalUserDataDecode(const UserDataElement& element, std::string_view text,
     case PORTAL_USER_DATA_QI:
     case PORTAL_USER_DATA_M:
     case PORTAL_USER_DATA_S: {
+        // The record is packed: its fields are assigned, never pointed at.
         if (!PortalParseDecimal(text, UINT16_MAX, &value))
             return false;
-        uint16_t* field = element.flag == PORTAL_USER_DATA_IE   ? &record->ie
-                          : element.flag == PORTAL_USER_DATA_IM ? &record->im
-                          : element.flag == PORTAL_USER_DATA_QI ? &record->qi
-                          : element.flag == PORTAL_USER_DATA_M  ? &record->m
-                                                                : &record->s;
-        *field = uint16_t(value);
+        const uint16_t number = uint16_t(value);
+        switch (element.flag) {
+        case PORTAL_USER_DATA_IE: record->ie = number; break;
+        case PORTAL_USER_DATA_IM: record->im = number; break;
+        case PORTAL_USER_DATA_QI: record->qi = number; break;
+        case PORTAL_USER_DATA_M: record->m = number; break;
+        default: record->s = number; break;
+        }
         return true;
     }
-    case PORTAL_USER_DATA_HS: return PortalParseDecimal(text, UINT32_MAX, &record->hs);
-    case PORTAL_USER_DATA_P: return PortalParsePair(text, record->p);
+    case PORTAL_USER_DATA_HS: {
+        if (!PortalParseDecimal(text, UINT32_MAX, &value))
+            return false;
+        record->hs = value;
+        return true;
+    }
+    case PORTAL_USER_DATA_P: {
+        uint32_t pair[2];
+        if (!PortalParsePair(text, pair))
+            return false;
+        std::memcpy(record->p, pair, sizeof(pair));
+        return true;
+    }
     case PORTAL_USER_DATA_IG: return PortalParseGuid(text, record->ig);
     case PORTAL_USER_DATA_TRN: return PortalParseGuid(text, record->trn);
     case PORTAL_USER_DATA_GG:

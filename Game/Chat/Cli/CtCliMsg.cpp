@@ -6,12 +6,14 @@
 #include "Game/Chat/Cli/CtCliContextInt.h"
 #include "Game/Net/GcGame.h"
 #include "Game/Net/GcPortalBodies.h"
+#include "Game/Portal/PlGroup.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Services/Msg/MsgRecordReader.h"
 
 #include <cstring>
+#include <string>
 #include <iterator>
 
 namespace {
@@ -165,7 +167,12 @@ void CtCliMsgOnPortalRecord(uint32_t code, const void* packed, uint32_t bytes) {
             LogMsg(LOG_SEVERITY_ERROR, "Chat: a whisper record that does not unpack was dropped");
             return;
         }
-        context->OnWhisper(CtGuid(whisper->senderId), whisper->senderName, whisper->gameName, whisper->text);
+        // The unpacked texts may lie at odd addresses: each is copied out.
+        const std::u16string sender = PortalCommon::PortalRecordText(whisper->senderName, GC_PORTAL_USER_NAME_CHARS);
+        const std::u16string game = PortalCommon::PortalRecordText(whisper->gameName, GC_PORTAL_USER_NAME_CHARS);
+        const std::u16string text = PortalCommon::PortalRecordText(whisper->text, GC_PORTAL_TEXT_CHARS);
+        context->OnWhisper(CtGuid(whisper->senderId), whisper->senderName ? sender.c_str() : nullptr,
+                           whisper->gameName ? game.c_str() : nullptr, whisper->text ? text.c_str() : nullptr);
         return;
     }
     const auto* result =
@@ -174,5 +181,8 @@ void CtCliMsgOnPortalRecord(uint32_t code, const void* packed, uint32_t bytes) {
         LogMsg(LOG_SEVERITY_ERROR, "Chat: a whisper result record that does not unpack was dropped");
         return;
     }
-    context->OnWhisperResult(uint32_t(result->result), CtGuid(result->userId), result->userName, result->text);
+    const std::u16string name = PortalCommon::PortalRecordText(result->userName, GC_PORTAL_USER_NAME_CHARS);
+    const std::u16string text = PortalCommon::PortalRecordText(result->text, GC_PORTAL_TEXT_CHARS);
+    context->OnWhisperResult(uint32_t(result->result), CtGuid(result->userId),
+                             result->userName ? name.c_str() : nullptr, result->text ? text.c_str() : nullptr);
 }
