@@ -33,10 +33,7 @@ struct DemoChatRig : DemoMsgClientWorld {
         join.mapId = 15;
         join.joinKey = joins.Issue(join);
         server = std::make_unique<CDemoGameConnection>(
-            1, DemoServiceContext{store.get(), &tokens, &log, &joins}, [this](const void* data, size_t bytes) {
-                sent.append(static_cast<const char*>(data), bytes);
-                return true;
-            });
+            1, DemoServiceContext{store.get(), &tokens, &log, &joins}, DemoMsgClientSink(&sent));
         client = std::make_unique<CDemoMsgClient>(server.get(), &sent);
         EXPECT_TRUE(client->Key(DemoMsgClientGameHeader(join)));
     }

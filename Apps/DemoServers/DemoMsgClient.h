@@ -19,6 +19,14 @@
 #include <string>
 #include <vector>
 
+// A connection's send function that keeps what the server sends in sent.
+inline FDemoSend DemoMsgClientSink(std::string* sent) {
+    return [sent](const void* data, size_t bytes) {
+        sent->append(static_cast<const char*>(data), bytes);
+        return true;
+    };
+}
+
 // The game server's connect header as the client builds it for the join.
 inline std::string DemoMsgClientGameHeader(const DemoJoin& join) {
     GcGameJoinHeader fields{};

@@ -56,12 +56,7 @@ public:
         store = std::make_unique<CDemoWorldStore>(world, std::string());
         return DemoServiceContext{store.get(), &tokens, &log, &joins};
     }
-    FDemoSend Sink() {
-        return [this](const void* data, size_t bytes) {
-            sent.append(static_cast<const char*>(data), bytes);
-            return true;
-        };
-    }
+    FDemoSend Sink() { return DemoMsgClientSink(&sent); }
 
     DemoWorld world;
     std::unique_ptr<CDemoWorldStore> store;

@@ -16,8 +16,9 @@ enum : uint32_t {
     PORTAL_LINK_LOOKUP_WATCH = 5,
 };
 
-}  // namespace
-
+// Whether the client user's channel of the portal channel's kind is that
+// channel (a party, squad or team); a custom channel always is. False for a
+// guild channel, which follows the guild, and for an unknown kind.
 bool CtCliPortalIsClientChannel(PortalClient::IUser* client, PortalClient::IChannel* channel) {
     using namespace PortalClient;
     switch (channel->GetType()) {
@@ -30,6 +31,8 @@ bool CtCliPortalIsClientChannel(PortalClient::IUser* client, PortalClient::IChan
     default: return false;
     }
 }
+
+}  // namespace
 
 void CPortalLink::Subscribe() {
     if (m_subscribed)

@@ -34,9 +34,4 @@ private:
     PortalClient::IContext* m_subscribed = nullptr;
 };
 
-// Whether the client user's channel of the portal channel's kind is that
-// channel (a party, squad or team); a custom channel always is. False for a
-// guild channel, which follows the guild, and for an unknown kind.
-bool CtCliPortalIsClientChannel(PortalClient::IUser* client, PortalClient::IChannel* channel);
-
 }  // namespace ChatClient
