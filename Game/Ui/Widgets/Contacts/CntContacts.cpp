@@ -27,17 +27,7 @@ constexpr uint32_t CONTACTS_CORNER_ICON = 2;
 constexpr float CONTACTS_MARGINS[4] = {25, 17, 0, 20};
 constexpr uint32_t CONTACTS_TAB_ICON_SHADER = 1;
 
-FFrameProc s_contactsListProc = nullptr;
-
 }  // namespace
-
-FFrameProc ContactsListProc() {
-    return s_contactsListProc;
-}
-
-void ContactsSetListProc(FFrameProc proc) {
-    s_contactsListProc = proc;
-}
 
 const char16_t* ContactsOwnName(const char16_t* portalName) {
     for (const char16_t* c = portalName; *c; ++c) {
@@ -55,8 +45,7 @@ void CContacts::OnCreate(const void*) {
     PortalClient::IUser* clientUser = PlCliContextGet()->GetClientUser();
     CtlTextSetRawText(name, clientUser ? ContactsOwnName(clientUser->GetName()) : u"");
     FrameCreate(self, CONTACTS_OMNI_STYLE, CONTACTS_CHILD_OMNI, ContactsOmniProc, static_cast<IOmniNotify*>(this));
-    if (const FFrameProc list = ContactsListProc())
-        FrameCreate(self, CONTACTS_LIST_STYLE, CONTACTS_CHILD_LIST, list, nullptr);
+    FrameCreate(self, CONTACTS_LIST_STYLE, CONTACTS_CHILD_LIST, ContactsListProc, nullptr);
 }
 
 // The dialog frame's look, title and tabs, once the page is in it.
