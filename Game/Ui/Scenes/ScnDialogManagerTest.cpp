@@ -107,7 +107,6 @@ protected:
         s_scnDialogTestMsgs.clear();
         PvpCliSetInPvp(false);
         WvwCliSetAvailable(false);
-        Ui::Contacts::ContactsSetListProc(nullptr);
         EXPECT_EQ(UiDialogMgr()->GetOpenMask(), 0u) << "a dialog outlived its scene";
         CContactsTestBase::TearDown();
     }
@@ -586,15 +585,6 @@ TEST_F(ScnDialogManagerTest, RegisteredKeysByTheSceneAndTheDemoFlag) {
     }
 }
 
-// A list standing in for the contacts list: its filter and text.
-class CScnDialogTestList final : public TFrame<CScnDialogTestList, Ui::Contacts::IList> {
-public:
-    void SetFilter(uint32_t filter) override { s_filters.push_back(filter); }
-    void SetFilterText(const char16_t* text) override { s_texts.push_back(text); }
-    static inline std::vector<uint32_t> s_filters;
-    static inline std::vector<std::u16string> s_texts;
-};
-
 class ScnDialogManagerArtTest : public ScnDialogManagerTest {
 protected:
     bool WantsArt() const override { return true; }
@@ -603,17 +593,17 @@ protected:
 // The contacts window is dialog 6 of the game's table: kept on a second
 // request, which may turn it to the looking-for-group tab.
 TEST_F(ScnDialogManagerArtTest, ContactsOpenOnceAndTurnToTheLfgTab) {
-    Ui::Contacts::ContactsSetListProc(CScnDialogTestList::FrameProc);
-    CScnDialogTestList::s_filters.clear();
     Bind(&Ui::DialogManagerGameTable());
     const uint32_t contacts = UiDialogMgr()->OpenContacts(0);
     ASSERT_TRUE(contacts);
     EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_CONTACTS));
     Advance();
-    CScnDialogTestList::s_filters.clear();
     EXPECT_EQ(m_manager->OpenContacts(1), contacts);
     EXPECT_EQ(CtlDialogGetSelectedTab(contacts), Ui::Contacts::LIST_FILTER_LOOKING_FOR_GROUP);
-    EXPECT_EQ(CScnDialogTestList::s_filters, std::vector<uint32_t>{1});
+    const uint32_t list = FrameGetChild(CtlDialogGetPage(contacts), Ui::Contacts::CONTACTS_CHILD_LIST);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(static_cast<Ui::Contacts::CList*>(CtlInstanceFromFrame<Ui::Contacts::IList>(list))->GetFilter(),
+              Ui::Contacts::LIST_FILTER_LOOKING_FOR_GROUP);
     UiDialogMgr()->ToggleContacts();
     Settle();
     EXPECT_FALSE(FrameIsValid(contacts));

@@ -16,16 +16,6 @@ namespace {
 
 using namespace Ui::Contacts;
 
-// What the window asked of its list.
-std::vector<uint32_t> s_cntTestFilters;
-std::vector<std::u16string> s_cntTestTexts;
-
-class CCntTestList final : public TFrame<CCntTestList, IList> {
-public:
-    void SetFilter(uint32_t filter) override { s_cntTestFilters.push_back(filter); }
-    void SetFilterText(const char16_t* text) override { s_cntTestTexts.push_back(text); }
-};
-
 class CCntTestOmniOwner final : public IOmniNotify {
 public:
     void OnFilterText(uint32_t, const char16_t* text) override { texts.push_back(text); }
@@ -100,22 +90,34 @@ protected:
     bool WantsArt() const override { return true; }
     void SetUp() override {
         CContactsTestBase::SetUp();
-        ContactsSetListProc(CCntTestList::FrameProc);
-        s_cntTestFilters.clear();
-        s_cntTestTexts.clear();
+        m_portal.AddContact(m_portal.AddUser(u"Bob", PortalClient::PORTAL_STATUS_ONLINE),
+                            PortalClient::PORTAL_CONTACT_KIND_MUTUAL);
+        m_portal.AddContact(m_portal.AddUser(u"Cy", PortalClient::PORTAL_STATUS_ONLINE),
+                            PortalClient::PORTAL_CONTACT_KIND_FOLLOWER);
         m_dialog = CtlDialogCreate(m_parent, 0xD04, 6, 0, ContactsProc, nullptr);
         FrameSetPosAndSize(m_dialog, {100, 100}, {0, 0});
         Advance();
         m_page = CtlDialogGetPage(m_dialog);
     }
-    void TearDown() override {
-        ContactsSetListProc(nullptr);
-        CContactsTestBase::TearDown();
-    }
     uint32_t Child(uint32_t childCode) const { return FrameGetChild(m_page, childCode); }
     template <class T>
     void Send(uint32_t msgId, T* payload) const {
         FrameSendMsg(m_page, msgId, payload, nullptr);
+    }
+
+    CList* List() const {
+        return static_cast<CList*>(CtlInstanceFromFrame<IList>(Child(CONTACTS_CHILD_LIST)));
+    }
+    // The contacts the list shows.
+    std::vector<std::u16string> Shown() const {
+        auto* grid = CtlInstanceFromFrame<Ui::ICtlGridView>(FrameGetChild(Child(CONTACTS_CHILD_LIST), LIST_CHILD_GRID));
+        std::vector<std::u16string> shown;
+        for (PortalClient::IContact* contact : m_portal.contacts) {
+            const uint32_t row = grid->GetRowBackgroundFrame(ContactsRowKey(contact->GetSerial()));
+            if (row && FrameIsShown(FrameGetParent(row)))
+                shown.push_back(contact->GetContactName());
+        }
+        return shown;
     }
 
     uint32_t m_dialog = 0;
@@ -125,12 +127,16 @@ protected:
 TEST_F(CntContactsTest, WindowHoldsItsChildrenWithTheOwnNameWithoutPrefix) {
     ASSERT_TRUE(m_page);
     EXPECT_TRUE(FrameTestStyles(Child(CONTACTS_CHILD_STATUS), STATUS_SELECT_STYLE_BOUND));
-    EXPECT_EQ(m_portal.listeners.size(), 1u) << "the bound selector listens";
+    EXPECT_NE(std::find(m_portal.listeners.begin(), m_portal.listeners.end(),
+                        static_cast<PortalClient::IContextNotify*>(
+                            static_cast<CStatusSelect*>(CtlInstanceFromFrame<IStatusSelect>(Child(CONTACTS_CHILD_STATUS))))),
+              m_portal.listeners.end())
+        << "the bound selector listens";
     TFArray<char16_t> name;
     CtlTextGetPlainText(Child(CONTACTS_CHILD_NAME), &name);
     EXPECT_EQ(std::u16string(name.Ptr()), u"Ann.1234");
     EXPECT_TRUE(Child(CONTACTS_CHILD_OMNI));
-    EXPECT_TRUE(Child(CONTACTS_CHILD_LIST));
+    EXPECT_TRUE(FrameHasClass(Child(CONTACTS_CHILD_LIST), ContactsListProc)) << "the window makes the list";
     EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_CONTACTS));
     EXPECT_EQ(FrameGetNativeSize(m_page), CONTACTS_NATIVE_SIZE);
     // The add box and the list leave room at the right, the list is under
@@ -149,16 +155,17 @@ TEST_F(CntContactsTest, WindowHoldsItsChildrenWithTheOwnNameWithoutPrefix) {
 // is refused); its sizing message keeps the page at least 325 x 337; the
 // add box's text reaches the list.
 TEST_F(CntContactsTest, TabsSizingAndTextReachTheList) {
-    EXPECT_EQ(s_cntTestFilters, std::vector<uint32_t>{LIST_FILTER_FRIENDS}) << "the first tab is selected";
-    s_cntTestFilters.clear();
+    EXPECT_EQ(List()->GetFilter(), LIST_FILTER_FRIENDS) << "the first tab is selected";
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{u"Bob"});
     uint32_t tab = 2;
     Send(CTL_DIALOG_PAGE_MSG_TAB_SELECTED, &tab);
-    EXPECT_EQ(s_cntTestFilters, std::vector<uint32_t>{2});
+    EXPECT_EQ(List()->GetFilter(), 2u);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{u"Cy"});
     CAssertCatcher asserts;
     tab = IList::FILTERS;
     Send(CTL_DIALOG_PAGE_MSG_TAB_SELECTED, &tab);
     EXPECT_TRUE(asserts.Saw("tab < IList::FILTERS"));
-    EXPECT_EQ(s_cntTestFilters, std::vector<uint32_t>{2});
+    EXPECT_EQ(List()->GetFilter(), 2u);
     struct Case {
         Vec2 proposed, adjusted;
     };
@@ -167,14 +174,17 @@ TEST_F(CntContactsTest, TabsSizingAndTextReachTheList) {
         Send(CTL_DIALOG_PAGE_MSG_SIZING, &size);
         EXPECT_EQ(size, c.adjusted);
     }
-    s_cntTestFilters.clear();
     CtlInstanceFromFrame<Ui::IContacts>(m_page)->ShowLfgTab();
     EXPECT_EQ(CtlDialogGetSelectedTab(m_dialog), LIST_FILTER_LOOKING_FOR_GROUP);
-    EXPECT_EQ(s_cntTestFilters, std::vector<uint32_t>{LIST_FILTER_LOOKING_FOR_GROUP});
+    EXPECT_EQ(List()->GetFilter(), LIST_FILTER_LOOKING_FOR_GROUP);
+    tab = LIST_FILTER_FRIENDS;
+    Send(CTL_DIALOG_PAGE_MSG_TAB_SELECTED, &tab);
     CtlEditSetText(FrameGetChild(Child(CONTACTS_CHILD_OMNI), OMNI_CHILD_EDIT), u"Bo");
     FrameNotify(FrameGetChild(Child(CONTACTS_CHILD_OMNI), OMNI_CHILD_EDIT), 3, 0, nullptr);
-    ASSERT_FALSE(s_cntTestTexts.empty());
-    EXPECT_EQ(s_cntTestTexts.back(), u"Bo");
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{u"Bob"});
+    CtlEditSetText(FrameGetChild(Child(CONTACTS_CHILD_OMNI), OMNI_CHILD_EDIT), u"Bx");
+    FrameNotify(FrameGetChild(Child(CONTACTS_CHILD_OMNI), OMNI_CHILD_EDIT), 3, 0, nullptr);
+    EXPECT_TRUE(Shown().empty()) << "the typed text reaches the list";
 }
 
 TEST(CntOwnName, EverythingAfterTheFirstColon) {

@@ -53,10 +53,6 @@ inline constexpr uint32_t LIST_GRID_STYLE = 0x88;
 inline constexpr uint32_t LIST_ART_ACH_POINTS = 156101;
 inline constexpr float LIST_HEADER_ICON_SIZE = 28;
 
-// The user menu's styles on a contact row and on a user row.
-inline constexpr uint32_t ROW_MENU_STYLE_CONTACT = 0x185;
-inline constexpr uint32_t ROW_MENU_STYLE_USER = 0x85;
-
 // The portal's requester tag of the list's watches.
 inline constexpr const char* LIST_WATCH_TAG = "Game/Ui/Widgets/Contacts/CntList";
 
@@ -87,7 +83,6 @@ protected:
 class IRow {
 public:
     using Notify = IRowNotify;
-    using NotifyInterface = IRowNotify;
 
     virtual void SetContact(PortalClient::IContact* contact) = 0;
     virtual void SetUser(PortalClient::IUser* user) = 0;
@@ -112,7 +107,8 @@ bool ContactsFilterAdmitsUser(uint32_t filter, uint32_t status);
 // names (account and character). An empty or null text matches.
 bool ContactsTextMatchesContact(const char16_t* text, PortalClient::IContact* contact);
 bool ContactsTextMatchesUser(const char16_t* text, PortalClient::IUser* user);
-// The sort ranks of a portal status: away, then online, then offline.
+// The sort rank of a status: online and looking for group first, then
+// offline, away, and last no status (User::USER_STATUS_NONE or more).
 uint32_t ContactsStatusRank(uint32_t status);
 
 // The sort functions of the columns (FCtlGridCellCompare, for the cells of
@@ -135,7 +131,6 @@ public:
     ~CList();
 
     void OnCreate(const void*);
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
 
     // IList
@@ -151,7 +146,6 @@ public:
     void OnUserStatusChanged(PortalClient::IUser* user) override;
     void OnUserNameChanged(PortalClient::IUser* user) override;
     void OnUserCharacterNameChanged(PortalClient::IUser* user, const char16_t* oldName) override;
-    void OnReset() override;
 
     // ICtlGridViewNotify
     void OnGridViewChanged(int32_t, bool) override {}
@@ -170,8 +164,9 @@ private:
     IRow* AddRow(int32_t rowCode);
     void FilterContactRow(PortalClient::IContact* contact);
     void FilterUserRow(PortalClient::IUser* user);
+    // The user's row and the row of the contact whose target he is.
+    void FilterRowsOf(PortalClient::IUser* user);
     void FilterAll();
-    void WatchAll(bool watch);
 
     uint32_t m_filter = LIST_FILTER_FRIENDS;
     std::u16string m_filterText;
