@@ -4,7 +4,6 @@
 
 #include "Game/Ui/Widgets/Contacts/CntCell.h"
 
-#include "Core/Basics/Str.h"
 #include "Core/Common/RefLink.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlEdit.h"
@@ -43,21 +42,6 @@ bool CellPlayerIsMember(PortalClient::IChannel* channel) {
     PortalClient::IUser* player = PlCliContextGet()->GetClientUser();
     const uint32_t role = player && channel ? player->GetChannelRole(channel) : PortalClient::PORTAL_CHANNEL_ROLE_NONE;
     return role == PortalClient::PORTAL_CHANNEL_ROLE_MEMBER || role == PortalClient::PORTAL_CHANNEL_ROLE_LEADER;
-}
-
-// The plain text of a text control, cut to chars - 1 characters.
-void CellCopyPlainText(uint32_t textFrame, char16_t* text, uint32_t chars) {
-    if (!text || !chars)
-        return;
-    text[0] = 0;
-    if (!textFrame)
-        return;
-    TFArray<char16_t> plain(MEM_ARENA_DEFAULT);
-    CtlTextGetPlainText(textFrame, &plain);
-    const uint32_t length = plain.Count() ? uint32_t(StrLen(plain.Ptr())) : 0;
-    const uint32_t copied = std::min(length, chars - 1);
-    std::copy(plain.Ptr(), plain.Ptr() + copied, text);
-    text[copied] = 0;
 }
 
 // The family: the contact kept by its user id, the watch of the user
@@ -235,7 +219,7 @@ public:
     }
 
     void GetSortKey(char16_t* text, uint32_t chars) const override {
-        CellCopyPlainText(GetChildFrame(CELL_CHILD_CONTENT), text, chars);
+        User::UserTextCopyPlain(GetChildFrame(CELL_CHILD_CONTENT), text, chars);
     }
 
     void OnUserMsChanged(PortalClient::IUser* user) override {

@@ -136,16 +136,19 @@ TEST_F(CntCellTest, AContactWithoutItsUserFillsInWhenHeComes) {
     EXPECT_GT(m_owner.Take(), 0);
 }
 
-// Unknown points sort like none; the points text is the number, or the
-// unknown text.
+// Unknown points (and a damaged negative count) sort like none; the points
+// text is the number, or the unknown text.
 TEST_F(CntCellTest, UnknownPointsSortLikeNone) {
     CContactsTestUser& unknown = m_portal.AddUser(u"Kx2:A.1", PORTAL_STATUS_ONLINE);
     CContactsTestUser& none = m_portal.AddUser(u"Kx2:B.2", PORTAL_STATUS_ONLINE);
     CContactsTestUser& some = m_portal.AddUser(u"Kx2:C.3", PORTAL_STATUS_ONLINE);
-    unknown.points = Ui::User::USER_POINTS_UNKNOWN, none.points = 0, some.points = 7;
+    CContactsTestUser& damaged = m_portal.AddUser(u"Kx2:D.4", PORTAL_STATUS_ONLINE);
+    unknown.points = Ui::User::USER_POINTS_UNKNOWN, none.points = 0, some.points = 7, damaged.points = -5;
     const uint32_t a = Cell(ContactsAchPointsCellProc, m_portal.AddContact(unknown, PORTAL_CONTACT_KIND_MUTUAL));
     const uint32_t b = Cell(ContactsAchPointsCellProc, m_portal.AddContact(none, PORTAL_CONTACT_KIND_MUTUAL));
     const uint32_t c = Cell(ContactsAchPointsCellProc, m_portal.AddContact(some, PORTAL_CONTACT_KIND_MUTUAL));
+    const uint32_t d = Cell(ContactsAchPointsCellProc, m_portal.AddContact(damaged, PORTAL_CONTACT_KIND_MUTUAL));
+    EXPECT_EQ(ContactsCompareAchPoints(d, b), 0) << "any negative count is none, not a huge number";
     EXPECT_EQ(ContactsCompareAchPoints(a, b), 0);
     EXPECT_EQ(ContactsCompareAchPoints(b, a), 0);
     EXPECT_GT(ContactsCompareAchPoints(a, c), 0) << "more points first";

@@ -127,10 +127,10 @@ protected:
 TEST_F(CntContactsTest, WindowHoldsItsChildrenWithTheOwnNameWithoutPrefix) {
     ASSERT_TRUE(m_page);
     EXPECT_TRUE(FrameTestStyles(Child(CONTACTS_CHILD_STATUS), STATUS_SELECT_STYLE_BOUND));
-    EXPECT_NE(std::find(m_portal.listeners.begin(), m_portal.listeners.end(),
-                        static_cast<PortalClient::IContextNotify*>(
-                            static_cast<CStatusSelect*>(CtlInstanceFromFrame<IStatusSelect>(Child(CONTACTS_CHILD_STATUS))))),
-              m_portal.listeners.end())
+    auto* selector = static_cast<CStatusSelect*>(CtlInstanceFromFrame<IStatusSelect>(Child(CONTACTS_CHILD_STATUS)));
+    const auto& listeners = m_portal.listeners;
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), static_cast<PortalClient::IContextNotify*>(selector)),
+              listeners.end())
         << "the bound selector listens";
     TFArray<char16_t> name;
     CtlTextGetPlainText(Child(CONTACTS_CHILD_NAME), &name);

@@ -336,6 +336,9 @@ IRow* CList::AddRow(int32_t rowCode) {
 
 void CList::AddContactRow(PortalClient::IContact* contact) {
     const int32_t code = ContactsRowKey(contact->GetSerial());
+    // A second report of the same object keeps its row.
+    if (Grid() && Grid()->HasRow(code))
+        return FilterContactRow(contact);
     IRow* row = AddRow(code);
     if (!row)
         return;
@@ -353,6 +356,9 @@ void CList::AddContactRow(PortalClient::IContact* contact) {
 
 void CList::AddUserRow(PortalClient::IUser* user) {
     const int32_t code = ContactsRowKey(user->GetSerial());
+    // A second report of the same object keeps its row.
+    if (Grid() && Grid()->HasRow(code))
+        return FilterUserRow(user);
     IRow* row = AddRow(code);
     if (!row)
         return;
@@ -533,8 +539,8 @@ void CRow::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, v
     if (msg->button != ROW_BUTTON_RIGHT || !msg->inside)
         return;
     PortalClient::IUser* user = PlCliContextGet()->FindUser(m_userId);
-    UserMenuOpen(ThisFrame(), ROW_CHILD_MENU, FrameLocalToScreen(ThisFrame(), {msg->x, msg->y}), m_userId,
-                 user ? user->GetName() : nullptr, this, IsContactRow());
+    UserMenuOpen(ThisFrame(), ROW_CHILD_MENU, {msg->x, msg->y}, m_userId, user ? user->GetName() : nullptr, this,
+                 IsContactRow());
 }
 
 void CRow::OnUserMenuOwnerCommand() {

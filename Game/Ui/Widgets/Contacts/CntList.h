@@ -48,9 +48,9 @@ enum : uint32_t {
 };
 
 // The grid's style and the header icon of the achievement points column
-// (an archive file id, shown 28 x 28).
+// (the user lists' points icon, an archive file id, shown 28 x 28).
 inline constexpr uint32_t LIST_GRID_STYLE = 0x88;
-inline constexpr uint32_t LIST_ART_ACH_POINTS = 156101;
+inline constexpr uint32_t LIST_ART_ACH_POINTS = 156382;
 inline constexpr float LIST_HEADER_ICON_SIZE = 28;
 
 // The portal's requester tag of the list's watches.

@@ -171,8 +171,9 @@ TEST(CntListRules, FilterTable) {
         {LIST_FILTER_KIND_0, PORTAL_CONTACT_KIND_IGNORED, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ContactsFilterAdmitsContact(c.filter, c.kindOrStatus), c.contact) << c.filter << " " << c.kindOrStatus;
-        EXPECT_EQ(ContactsFilterAdmitsUser(c.filter, c.kindOrStatus), c.user) << c.filter << " " << c.kindOrStatus;
+        const std::string what = std::to_string(c.filter) + " " + std::to_string(c.kindOrStatus);
+        EXPECT_EQ(ContactsFilterAdmitsContact(c.filter, c.kindOrStatus), c.contact) << what;
+        EXPECT_EQ(ContactsFilterAdmitsUser(c.filter, c.kindOrStatus), c.user) << what;
     }
     CAssertCatcher asserts;
     EXPECT_FALSE(ContactsFilterAdmitsContact(IList::FILTERS, PORTAL_CONTACT_KIND_MUTUAL));
@@ -187,7 +188,8 @@ TEST_F(CntListTest, TheFilterTextNeedsEveryWord) {
     CContactsTestUser& ranger = Friend(u"Kx2:Ranger.1234", PORTAL_CONTACT_KIND_MUTUAL);
     ranger.characterName = u"Wild Hunter";
     Friend(u"Kx2:Rose.4321", PORTAL_CONTACT_KIND_MUTUAL);
-    CContactsTestContact& absent = m_portal.AddContact(Guid{77, 0, 0, {}}, u"Kx2:Absent.77", PORTAL_CONTACT_KIND_MUTUAL);
+    CContactsTestContact& absent =
+        m_portal.AddContact(Guid{77, 0, 0, {}}, u"Kx2:Absent.77", PORTAL_CONTACT_KIND_MUTUAL);
     absent.nickname = u"Old Pal";
     MakeList();
     SortBy(LIST_COLUMN_NAME, false);
@@ -307,6 +309,8 @@ TEST_F(CntListTest, RowsFollowThePortal) {
     EXPECT_EQ(Shown(), Names{"Early"});
     List()->SetFilter(LIST_FILTER_KIND_4);
     EXPECT_EQ(Shown(), Names{"Late"});
+    m_portal.Tell([&](PortalClient::IContextNotify* notify) { notify->OnContactAdded(&lateContact); });
+    EXPECT_EQ(Shown(), Names{"Late"}) << "a second report keeps the one row";
     m_portal.RemoveContact(lateContact);
     EXPECT_TRUE(Shown().empty());
     EXPECT_FALSE(Grid()->HasRow(RowOf(lateContact)));
@@ -326,12 +330,13 @@ TEST_F(CntListTest, RowsFollowThePortal) {
 }
 
 // A double click on a contact row whispers to the contact by his portal
-// name; a right click opens the user menu for the row's user beside the
+// name (a nickname would reach nobody); a right click opens the user menu for the row's user beside the
 // pointer; the menu's own command starts the rename box in the name cell.
 TEST_F(CntListTest, RowsWhisperOpenTheMenuAndRename) {
     CContactsTestUser& bo = Friend(u"Kx2:Bo.12", PORTAL_CONTACT_KIND_MUTUAL);
     MakeList();
     CContactsTestContact& contact = *static_cast<CContactsTestContact*>(m_portal.FindContact(bo.GetId()));
+    contact.nickname = u"Pal";
     const int32_t code = RowOf(contact);
     const Vec2 at = RowPoint(code);
     Move(at);
