@@ -44,6 +44,20 @@ bool CellPlayerIsMember(PortalClient::IChannel* channel) {
     return role == PortalClient::PORTAL_CHANNEL_ROLE_MEMBER || role == PortalClient::PORTAL_CHANNEL_ROLE_LEADER;
 }
 
+// The content child fills the cell; the cell is as large as its content
+// within the width (0: any width).
+void CellFillWithContent(uint32_t cell, const void* param) {
+    const auto* msg = static_cast<const FrameSizedMsg*>(param);
+    FrameSetPosAndSize(FrameGetChild(cell, CELL_CHILD_CONTENT), {0, 0}, {msg->width, msg->height});
+}
+
+void CellMeasureContent(uint32_t cell, void* param, float width) {
+    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+    const Vec2 size = FrameGetNativeSizeFit(FrameGetChild(cell, CELL_CHILD_CONTENT), {width, msg->maxHeight});
+    msg->answer[0] = size.x;
+    msg->answer[1] = size.y;
+}
+
 // The family: the contact kept by its user id, the watch of the user
 // (bits Watch) from SetContact or the user's arrival to the user's
 // departure or the cell's end, and the report to the owner. C refreshes
@@ -128,14 +142,10 @@ public:
         FrameCreate(ThisFrame(), CELL_STATUS_STYLE, CELL_CHILD_CONTENT, UserStatusProc, nullptr);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* msg = static_cast<const FrameSizedMsg*>(param);
-        FrameSetPosAndSize(GetChildFrame(CELL_CHILD_CONTENT), {0, 0}, {msg->width, msg->height});
+        CellFillWithContent(ThisFrame(), param);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 size = FrameGetNativeSize(GetChildFrame(CELL_CHILD_CONTENT));
-        msg->answer[0] = size.x;
-        msg->answer[1] = size.y;
+        CellMeasureContent(ThisFrame(), param, 0);
     }
 
     uint32_t GetSortKey() const override { return m_status; }
@@ -196,69 +206,65 @@ public:
     }
 };
 
-// ---- Location ----
+// ---- Text cells ----
 
-class CLocationGridCell final : public TContactCell<CLocationGridCell, ILocationGridCell, CELL_WATCH_LOCATION>,
-                                public ICtlTextNotify {
+// A cell that shows a text control (style Style) as large as its text
+// within C::MEASURE_WIDTH (0: any width); C hears of each new text with
+// OnTextShown.
+template <class C, class I, uint32_t Watch, uint32_t Style>
+class TTextCell : public TContactCell<C, I, Watch>, public ICtlTextNotify {
 public:
     void OnCreate(const void*) {
-        const uint32_t text = FrameCreate(ThisFrame(), CELL_LOCATION_STYLE, CELL_CHILD_CONTENT, CtlTextFrameProc,
+        const uint32_t text = FrameCreate(this->ThisFrame(), Style, CELL_CHILD_CONTENT, CtlTextFrameProc,
                                           static_cast<ICtlTextNotify*>(this));
         CtlTextSetStyle(text, CELL_TEXT_STYLE);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* msg = static_cast<const FrameSizedMsg*>(param);
-        FrameSetPosAndSize(GetChildFrame(CELL_CHILD_CONTENT), {0, 0}, {msg->width, msg->height});
+        CellFillWithContent(this->ThisFrame(), param);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 size =
-            FrameGetNativeSizeFit(GetChildFrame(CELL_CHILD_CONTENT), {CELL_LOCATION_MEASURE_WIDTH, msg->maxHeight});
-        msg->answer[0] = size.x;
-        msg->answer[1] = size.y;
+        CellMeasureContent(this->ThisFrame(), param, C::MEASURE_WIDTH);
     }
 
-    void GetSortKey(char16_t* text, uint32_t chars) const override {
-        User::UserTextCopyPlain(GetChildFrame(CELL_CHILD_CONTENT), text, chars);
-    }
+    // ICtlTextNotify
+    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
+    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
+    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
+    void OnTextReplaced(uint32_t, uint32_t) override { static_cast<C*>(this)->OnTextShown(); }
+
+protected:
+    uint32_t Text() const { return this->GetChildFrame(CELL_CHILD_CONTENT); }
+    void OnTextShown() {}
+};
+
+// ---- Location ----
+
+// The owner hears of the text once it is decoded.
+class CLocationGridCell final
+    : public TTextCell<CLocationGridCell, ILocationGridCell, CELL_WATCH_LOCATION, CELL_LOCATION_STYLE> {
+public:
+    static constexpr float MEASURE_WIDTH = CELL_LOCATION_MEASURE_WIDTH;
+
+    void GetSortKey(char16_t* text, uint32_t chars) const override { User::UserTextCopyPlain(Text(), text, chars); }
 
     void OnUserMsChanged(PortalClient::IUser* user) override {
         if (IsOurs(user))
             Refresh();
     }
 
-    // ICtlTextNotify: the owner hears of the text once it is decoded.
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t, uint32_t) override { TellOwner(); }
-
+    void OnTextShown() { TellOwner(); }
     void Refresh() {
-        if (const uint32_t text = GetChildFrame(CELL_CHILD_CONTENT))
+        if (const uint32_t text = Text())
             CtlTextSetCodedText(text, PortalGetLocationText(User()));
     }
 };
 
 // ---- Achievement points ----
 
-class CAchPointsGridCell final : public TContactCell<CAchPointsGridCell, IAchPointsGridCell, CELL_WATCH_NONE>,
-                                 public ICtlTextNotify {
+class CAchPointsGridCell final
+    : public TTextCell<CAchPointsGridCell, IAchPointsGridCell, CELL_WATCH_NONE, CELL_POINTS_STYLE> {
 public:
-    void OnCreate(const void*) {
-        const uint32_t text = FrameCreate(ThisFrame(), CELL_POINTS_STYLE, CELL_CHILD_CONTENT, CtlTextFrameProc,
-                                          static_cast<ICtlTextNotify*>(this));
-        CtlTextSetStyle(text, CELL_TEXT_STYLE);
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* msg = static_cast<const FrameSizedMsg*>(param);
-        FrameSetPosAndSize(GetChildFrame(CELL_CHILD_CONTENT), {0, 0}, {msg->width, msg->height});
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 size = FrameGetNativeSize(GetChildFrame(CELL_CHILD_CONTENT));
-        msg->answer[0] = size.x;
-        msg->answer[1] = size.y;
-    }
+    static constexpr float MEASURE_WIDTH = 0;
 
     int32_t GetSortKey() const override {
         PortalClient::IUser* user = User();
@@ -270,18 +276,13 @@ public:
             Refresh();
     }
 
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t, uint32_t) override {}
-
     void Refresh() {
         PortalClient::IUser* user = User();
         FrameShow(ThisFrame(), user != nullptr);
         if (!user)
             return;
         const int32_t points = User::UserGetAchievementPoints(user);
-        if (const uint32_t text = GetChildFrame(CELL_CHILD_CONTENT)) {
+        if (const uint32_t text = Text()) {
             CtlTextSetCodedText(text, points == User::USER_POINTS_UNKNOWN
                                           ? TextGetCoded(CELL_TEXT_UNKNOWN)
                                           : TextFormat(CELL_TEXT_NUMBER, TEXT_PARAM_NUMERIC1, uint32_t(points),

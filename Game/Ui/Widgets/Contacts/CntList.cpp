@@ -179,6 +179,17 @@ const char16_t* ListRawName(const Guid& userId) {
     return name && *name ? name : contact->GetDisplayName();
 }
 
+// Binds a user row's cell of the column to the user.
+void ListInitUserCell(uint32_t cell, int32_t col, PortalClient::IUser* user) {
+    switch (col) {
+    case LIST_COLUMN_STATUS: CtlInstanceFromFrame<User::IStatusGridCell>(cell)->Init(user, nullptr); break;
+    case LIST_COLUMN_NAME: CtlInstanceFromFrame<User::INameGridCell>(cell)->Init(user, nullptr); break;
+    case LIST_COLUMN_LFG: CtlInstanceFromFrame<User::ILfgGridCell>(cell)->Init(user); break;
+    case LIST_COLUMN_LOCATION: CtlInstanceFromFrame<User::ITextGridCell>(cell)->Init(user); break;
+    default: CtlInstanceFromFrame<User::IAchPointsGridCell>(cell)->Init(user); break;
+    }
+}
+
 }  // namespace
 
 // ---- The rules ----
@@ -322,59 +333,45 @@ void CList::AddColumns(ICtlGridView* grid) const {
     }
 }
 
-IRow* CList::AddRow(int32_t rowCode) {
+IRow* CList::AddRow(int32_t rowCode, bool contactRow) {
     ICtlGridView* grid = Grid();
-    if (!grid || rowCode == ICtlGridView::INVALID_ROW)
+    if (!grid || rowCode == ICtlGridView::INVALID_ROW || grid->HasRow(rowCode))
         return nullptr;
     grid->SetRowBackground(rowCode, ContactsRowProc);
-    const uint32_t row = grid->GetRowBackgroundFrame(rowCode);
-    if (!row)
+    const uint32_t rowFrame = grid->GetRowBackgroundFrame(rowCode);
+    if (!rowFrame)
         return nullptr;
-    FrameSetNotifyTarget(row, static_cast<IRowNotify*>(this));
-    return CtlInstanceFromFrame<IRow>(row);
-}
-
-void CList::AddContactRow(PortalClient::IContact* contact) {
-    const int32_t code = ContactsRowKey(contact->GetSerial());
-    // A second report of the same object keeps its row.
-    if (Grid() && Grid()->HasRow(code))
-        return FilterContactRow(contact);
-    IRow* row = AddRow(code);
-    if (!row)
-        return;
-    row->SetContact(contact);
+    FrameSetNotifyTarget(rowFrame, static_cast<IRowNotify*>(this));
+    IRow* row = CtlInstanceFromFrame<IRow>(rowFrame);
     auto* cellOwner = static_cast<User::IUserCellNotify*>(static_cast<CRow*>(row));
     for (int32_t col = 0; col < LIST_COLUMNS; ++col) {
-        const uint32_t cell = Grid()->CreateCell(code, col, LIST_COLUMN_TABLE[col].contactCell);
-        if (!cell)
-            continue;
-        FrameSetNotifyTarget(cell, cellOwner);
-        CtlInstanceFromFrame<IContactCell>(cell)->SetContact(contact);
+        const ListColumn& column = LIST_COLUMN_TABLE[col];
+        if (const uint32_t cell = grid->CreateCell(rowCode, col, contactRow ? column.contactCell : column.userCell))
+            FrameSetNotifyTarget(cell, cellOwner);
+    }
+    return row;
+}
+
+// A second report of the same contact or user keeps its row.
+void CList::AddContactRow(PortalClient::IContact* contact) {
+    const int32_t code = ContactsRowKey(contact->GetSerial());
+    if (IRow* row = AddRow(code, true)) {
+        row->SetContact(contact);
+        for (int32_t col = 0; col < LIST_COLUMNS; ++col) {
+            if (const uint32_t cell = Grid()->GetCellFrame(code, col))
+                CtlInstanceFromFrame<IContactCell>(cell)->SetContact(contact);
+        }
     }
     FilterContactRow(contact);
 }
 
 void CList::AddUserRow(PortalClient::IUser* user) {
     const int32_t code = ContactsRowKey(user->GetSerial());
-    // A second report of the same object keeps its row.
-    if (Grid() && Grid()->HasRow(code))
-        return FilterUserRow(user);
-    IRow* row = AddRow(code);
-    if (!row)
-        return;
-    row->SetUser(user);
-    auto* cellOwner = static_cast<User::IUserCellNotify*>(static_cast<CRow*>(row));
-    for (int32_t col = 0; col < LIST_COLUMNS; ++col) {
-        const uint32_t cell = Grid()->CreateCell(code, col, LIST_COLUMN_TABLE[col].userCell);
-        if (!cell)
-            continue;
-        FrameSetNotifyTarget(cell, cellOwner);
-        switch (col) {
-        case LIST_COLUMN_STATUS: CtlInstanceFromFrame<User::IStatusGridCell>(cell)->Init(user, nullptr); break;
-        case LIST_COLUMN_NAME: CtlInstanceFromFrame<User::INameGridCell>(cell)->Init(user, nullptr); break;
-        case LIST_COLUMN_LFG: CtlInstanceFromFrame<User::ILfgGridCell>(cell)->Init(user); break;
-        case LIST_COLUMN_LOCATION: CtlInstanceFromFrame<User::ITextGridCell>(cell)->Init(user); break;
-        default: CtlInstanceFromFrame<User::IAchPointsGridCell>(cell)->Init(user); break;
+    if (IRow* row = AddRow(code, false)) {
+        row->SetUser(user);
+        for (int32_t col = 0; col < LIST_COLUMNS; ++col) {
+            if (const uint32_t cell = Grid()->GetCellFrame(code, col))
+                ListInitUserCell(cell, col, user);
         }
     }
     FilterUserRow(user);

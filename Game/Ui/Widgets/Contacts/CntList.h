@@ -160,8 +160,10 @@ private:
     void AddColumns(ICtlGridView* grid) const;
     void AddContactRow(PortalClient::IContact* contact);
     void AddUserRow(PortalClient::IUser* user);
-    // The row (its frame) of the code with the row class and the cells.
-    IRow* AddRow(int32_t rowCode);
+    // A new row of the code: the row class and the cells of a contact row
+    // or of a user row, owned by the row; null when the grid has that row
+    // already or takes none.
+    IRow* AddRow(int32_t rowCode, bool contactRow);
     void FilterContactRow(PortalClient::IContact* contact);
     void FilterUserRow(PortalClient::IUser* user);
     // The user's row and the row of the contact whose target he is.
