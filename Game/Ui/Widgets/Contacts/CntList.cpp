@@ -94,26 +94,26 @@ std::optional<uint32_t> ListPointsKey(uint32_t cell) {
     return uint32_t(std::max(*points, 0));
 }
 
-std::optional<ListText> ListNameKey(uint32_t cell) {
+// The text of a contact cell (C) or a user cell (U) of a text column.
+template <class C, class U>
+std::optional<ListText> ListTextKey(uint32_t cell, FFrameProc contactProc, FFrameProc userProc) {
     ListText text{};
-    if (auto* contact = ListCell<INameGridCell>(cell, ContactsNameCellProc))
+    if (auto* contact = ListCell<C>(cell, contactProc))
         contact->GetSortKey(text.chars, LIST_KEY_CHARS);
-    else if (auto* user = ListCell<User::INameGridCell>(cell, UserNameGridCellProc))
+    else if (auto* user = ListCell<U>(cell, userProc))
         user->GetText(text.chars, LIST_KEY_CHARS);
     else
         return std::nullopt;
     return text;
 }
 
+std::optional<ListText> ListNameKey(uint32_t cell) {
+    return ListTextKey<INameGridCell, User::INameGridCell>(cell, ContactsNameCellProc, UserNameGridCellProc);
+}
+
 std::optional<ListText> ListLocationKey(uint32_t cell) {
-    ListText text{};
-    if (auto* contact = ListCell<ILocationGridCell>(cell, ContactsLocationCellProc))
-        contact->GetSortKey(text.chars, LIST_KEY_CHARS);
-    else if (auto* user = ListCell<User::ITextGridCell>(cell, UserLocationGridCellProc))
-        user->GetText(text.chars, LIST_KEY_CHARS);
-    else
-        return std::nullopt;
-    return text;
+    return ListTextKey<ILocationGridCell, User::ITextGridCell>(cell, ContactsLocationCellProc,
+                                                                UserLocationGridCellProc);
 }
 
 // Positive when key a belongs after key b (compare answers the order of
