@@ -326,6 +326,8 @@ public:
             return;
         if (msg->notifyId == CTL_EDIT_NOTIFY_ENTER)
             FinishRename(msg->childId);
+        else if (msg->notifyId == CTL_EDIT_NOTIFY_ESCAPE)
+            FrameDestroy(msg->childId);
         else if (msg->notifyId == FRAME_NOTIFY_DESTROY)
             FrameShow(GetChildFrame(CELL_CHILD_CONTENT), true);
     }

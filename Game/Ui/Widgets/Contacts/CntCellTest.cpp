@@ -165,7 +165,8 @@ TEST_F(CntCellTest, UnknownPointsSortLikeNone) {
 }
 
 // Enter stores the typed alias (at most 20 characters) and shows the name
-// again; a box that goes without Enter asks for nothing.
+// again; a box that goes without Enter (destroyed, or left with Escape)
+// asks for nothing.
 TEST_F(CntCellTest, RenamingStoresTheAliasOnlyOnEnter) {
     CContactsTestUser& user = m_portal.AddUser(u"Kx2:Bo.1", PORTAL_STATUS_ONLINE);
     CContactsTestContact& contact = m_portal.AddContact(user, PORTAL_CONTACT_KIND_MUTUAL);
@@ -178,6 +179,14 @@ TEST_F(CntCellTest, RenamingStoresTheAliasOnlyOnEnter) {
     EXPECT_TRUE(FrameHasFocus(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT)));
     EXPECT_GE(FrameGetNativeSize(cell).y, CELL_NAME_MIN_HEIGHT);
     FrameDestroy(box);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
+    EXPECT_TRUE(contact.nicknameRequests.empty());
+    name->StartRename();
+    box = FrameGetChild(cell, CELL_CHILD_RENAME);
+    CtlEditSetText(box, u"Never");
+    FrameNotify(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT), CTL_EDIT_NOTIFY_ESCAPE, 0, nullptr);
+    Advance();
+    EXPECT_FALSE(FrameGetChild(cell, CELL_CHILD_RENAME)) << "Escape closes the box";
     EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
     EXPECT_TRUE(contact.nicknameRequests.empty());
 

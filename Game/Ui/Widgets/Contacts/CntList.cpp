@@ -14,7 +14,6 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntCell.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
-#include "Game/Ui/Widgets/User/UsrStatus.h"
 #include "Game/Ui/Widgets/User/UsrTooltip.h"
 
 #include <algorithm>

@@ -329,8 +329,9 @@ TEST_F(CntListTest, RowsFollowThePortal) {
     EXPECT_TRUE(m_portal.listeners.empty());
 }
 
-// A double click on a contact row whispers to the contact by his portal
-// name (a nickname would reach nobody); a right click opens the user menu for the row's user beside the
+// The pointer on a row shows the user tool tip; a double click on a contact
+// row whispers to the contact by his portal name (a nickname would reach
+// nobody); a right click opens the user menu for the row's user beside the
 // pointer; the menu's own command starts the rename box in the name cell.
 TEST_F(CntListTest, RowsWhisperOpenTheMenuAndRename) {
     CContactsTestUser& bo = Friend(u"Kx2:Bo.12", PORTAL_CONTACT_KIND_MUTUAL);
@@ -339,6 +340,13 @@ TEST_F(CntListTest, RowsWhisperOpenTheMenuAndRename) {
     contact.nickname = u"Pal";
     const int32_t code = RowOf(contact);
     const Vec2 at = RowPoint(code);
+    const uint32_t row = Grid()->GetRowBackgroundFrame(code);
+    Move(at);
+    Advance();
+    EXPECT_TRUE(FrameGetChild(row, ROW_CHILD_TOOL_TIP)) << "the user tool tip while the pointer is on the row";
+    Move({at.x, 700});
+    Advance();
+    EXPECT_FALSE(FrameGetChild(row, ROW_CHILD_TOOL_TIP)) << "and not once it left";
     Move(at);
     Down(0, at, 1, 1);
     Up(0, at, 0);
@@ -348,7 +356,6 @@ TEST_F(CntListTest, RowsWhisperOpenTheMenuAndRename) {
     Up(0, at, 0);
     EXPECT_TRUE(m_chat.whispers.empty()) << "a single click whispers to nobody";
 
-    const uint32_t row = Grid()->GetRowBackgroundFrame(code);
     Down(2, at, 4);
     Up(2, at, 0);
     Advance();
