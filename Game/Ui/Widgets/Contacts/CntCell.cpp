@@ -93,18 +93,23 @@ public:
         StartWatch(user);
         Self()->Refresh();
     }
+    // The portal still holds the user while it tells of his removal: the
+    // cell shows him gone already.
     void OnUserRemoved(PortalClient::IUser* user) override {
         if (!IsOurs(user))
             return;
         EndWatch();
+        m_leaving = user;
         Self()->Refresh();
+        m_leaving = nullptr;
     }
 
 protected:
     PortalClient::IContact* Contact() const { return CellFindContact(m_userId); }
     PortalClient::IUser* User() const {
         PortalClient::IContact* contact = Contact();
-        return contact ? contact->GetUser() : nullptr;
+        PortalClient::IUser* user = contact ? contact->GetUser() : nullptr;
+        return user == m_leaving ? nullptr : user;
     }
     bool IsOurs(PortalClient::IUser* user) const {
         return user && !PortalClient::PlGuidIsZero(m_userId) && PortalClient::PlGuidEquals(user->GetId(), m_userId);
@@ -132,6 +137,7 @@ private:
 
     Guid m_userId{};
     TRefLink<PortalClient::IPortalObject> m_watched;
+    PortalClient::IUser* m_leaving = nullptr;
 };
 
 // ---- Status ----
@@ -157,7 +163,7 @@ public:
 
     void Refresh() {
         PortalClient::IContact* contact = Contact();
-        m_status = contact ? contact->GetUserStatus() : PortalClient::PORTAL_STATUS_OFFLINE;
+        m_status = contact && User() ? contact->GetUserStatus() : PortalClient::PORTAL_STATUS_OFFLINE;
         if (const uint32_t status = GetChildFrame(CELL_CHILD_CONTENT))
             CtlInstanceFromFrame<User::IStatus>(status)->SetStatus(m_status, 0);
         TellOwner();
@@ -394,7 +400,7 @@ public:
     // The colour; the owner hears of the text when the name widget tells.
     void Refresh() {
         if (const uint32_t name = GetChildFrame(CELL_CHILD_CONTENT))
-            CtlInstanceFromFrame<User::IName>(name)->SetColor(ContactsNameColor(Contact()));
+            CtlInstanceFromFrame<User::IName>(name)->SetColor(ContactsNameColor(Contact(), User()));
     }
 
 private:
@@ -413,14 +419,13 @@ private:
 
 }  // namespace
 
-uint32_t ContactsNameColor(PortalClient::IContact* contact) {
+uint32_t ContactsNameColor(PortalClient::IContact* contact, PortalClient::IUser* user) {
     if (!contact)
         return CELL_NAME_COLOR_INACTIVE;
-    PortalClient::IUser* user = contact->GetUser();
     PortalClient::IChannel* party = user ? user->GetPartyChannel() : nullptr;
     if (party && CellPlayerIsMember(party))
         return CELL_NAME_COLOR_PARTY;
-    if (contact->GetKind() != PortalClient::PORTAL_CONTACT_KIND_BLOCKED &&
+    if (user && contact->GetKind() != PortalClient::PORTAL_CONTACT_KIND_BLOCKED &&
         contact->GetUserStatus() != PortalClient::PORTAL_STATUS_OFFLINE)
         return CELL_NAME_COLOR_DEFAULT;
     return CELL_NAME_COLOR_INACTIVE;

@@ -55,10 +55,10 @@ enum : uint32_t {
     CELL_TEXT_UNKNOWN = 49789,
 };
 
-// The colour of a contact's name: the party colour when its user shares
-// the player's party, the name's own colour for a friend of any status but
-// offline, else grey.
-uint32_t ContactsNameColor(PortalClient::IContact* contact);
+// The colour of a contact's name, with its user (null: none): the party
+// colour when the user shares the player's party, the name's own colour
+// for a contact that is not blocked and not offline, else grey.
+uint32_t ContactsNameColor(PortalClient::IContact* contact, PortalClient::IUser* user);
 
 // Every contact cell: the contact it shows.
 class IContactCell {

@@ -96,7 +96,8 @@ TEST_F(CntCellTest, EachCellWatchesItsUserWhileBoth) {
 
 // A contact whose user the portal does not hold: the looking-for-group and
 // points cells hide, the location is empty, the status is the contact's
-// (offline); once the user comes the cells watch him and fill in.
+// (offline); once the user comes the cells watch him and fill in, and
+// empty again when he goes.
 TEST_F(CntCellTest, AContactWithoutItsUserFillsInWhenHeComes) {
     const Guid id{500, 0, 0, {}};
     CContactsTestContact& contact = m_portal.AddContact(id, u"Kx2:Late.5", PORTAL_CONTACT_KIND_MUTUAL);
@@ -134,6 +135,15 @@ TEST_F(CntCellTest, AContactWithoutItsUserFillsInWhenHeComes) {
     EXPECT_EQ(CtlInstanceFromFrame<IStatusGridCell>(status)->GetSortKey(), PORTAL_STATUS_AWAY);
     EXPECT_EQ(CtlInstanceFromFrame<ILfgGridCell>(lfg)->GetSortKey(), 0u);
     EXPECT_GT(m_owner.Take(), 0);
+    // While the portal tells of his removal it still holds him: the cells
+    // show him gone already.
+    user.status = PORTAL_STATUS_ONLINE;
+    m_portal.RemoveUser(user);
+    EXPECT_EQ(CtlInstanceFromFrame<Ui::User::IStatus>(FrameGetChild(status, CELL_CHILD_CONTENT))->GetStatus(),
+              PORTAL_STATUS_OFFLINE);
+    EXPECT_FALSE(FrameIsShown(lfg));
+    EXPECT_FALSE(FrameIsShown(points));
+    EXPECT_TRUE(user.HoldsNone());
 }
 
 // Unknown points (and a damaged negative count) sort like none; the points
@@ -224,9 +234,10 @@ TEST_F(CntCellTest, TheNameColourFollowsPartyKindAndStatus) {
         user.partyRole = PortalClient::PORTAL_CHANNEL_ROLE_MEMBER;
         m_portal.own.party = c.playerInParty ? &party : nullptr;
         m_portal.own.partyRole = PortalClient::PORTAL_CHANNEL_ROLE_MEMBER;
-        EXPECT_EQ(ContactsNameColor(&contact), c.colour) << c.kind << " " << c.status << " " << c.userInParty;
+        EXPECT_EQ(ContactsNameColor(&contact, &user), c.colour) << c.kind << " " << c.status << " " << c.userInParty;
+        EXPECT_EQ(ContactsNameColor(&contact, nullptr), CELL_NAME_COLOR_INACTIVE) << "without his user";
     }
-    EXPECT_EQ(ContactsNameColor(nullptr), CELL_NAME_COLOR_INACTIVE);
+    EXPECT_EQ(ContactsNameColor(nullptr, nullptr), CELL_NAME_COLOR_INACTIVE);
     m_portal.own.party = nullptr;
 }
 
