@@ -2,10 +2,13 @@
 
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Net/GcPortalBodies.h"
+#include "Game/Portal/Cli/PlCliContextInt.h"
 #include "Game/Ui/Controls/CtlGridViewInt.h"
 #include "Game/Ui/Widgets/Contacts/CntCell.h"
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
 #include "Game/Ui/Widgets/ContextMenu/CmUser.h"
+#include "Services/Msg/MsgPackBuffer.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +83,8 @@ protected:
         const uint32_t background = Grid()->GetRowBackgroundFrame(code);
         return background ? CtlInstanceFromFrame<IRow>(background) : nullptr;
     }
-    // The shown rows in list order: a contact row by its contact's name, a
-    // user row as "user " and the user's name.
+    // The shown rows in list order: a contact row by its contact's display
+    // name, a user row as "user " and the user's name.
     std::vector<std::string> Shown() {
         std::vector<std::string> shown;
         for (int32_t code = Grid()->GetNextRow(Ui::ICtlGridView::INVALID_ROW); code != Ui::ICtlGridView::INVALID_ROW;
@@ -90,10 +93,10 @@ protected:
             if (!FrameIsShown(FrameGetParent(background)))
                 continue;
             IRow* row = Row(code);
-            PortalClient::IUser* user = m_portal.FindUser(row->GetUserId());
-            PortalClient::IContact* contact = m_portal.FindContact(row->GetUserId());
+            PortalClient::IUser* user = PlCliContextGet()->FindUser(row->GetUserId());
+            PortalClient::IContact* contact = PlCliContextGet()->FindContact(row->GetUserId());
             if (row->IsContactRow())
-                shown.push_back(contact ? CntTestNarrow(contact->GetContactName()) : "?");
+                shown.push_back(contact ? CntTestNarrow(contact->GetDisplayName()) : "?");
             else
                 shown.push_back("user " + (user ? CntTestNarrow(user->GetName()) : std::string("?")));
         }
@@ -198,14 +201,14 @@ TEST_F(CntListTest, TheFilterTextNeedsEveryWord) {
         Names shown;
     };
     const Case cases[] = {
-        {u"", {"Kx2:Absent.77", "Kx2:Ranger.1234", "Kx2:Rose.4321"}},
+        {u"", {"Old Pal", "Kx2:Ranger.1234", "Kx2:Rose.4321"}},
         {u"r", {"Kx2:Ranger.1234", "Kx2:Rose.4321"}},
         {u"RANGER", {"Kx2:Ranger.1234"}},
         {u"hunter wild", {"Kx2:Ranger.1234"}},
         {u"  rose   4321 ", {"Kx2:Rose.4321"}},
         {u"rose hunter", {}},
-        {u"pal", {"Kx2:Absent.77"}},
-        {u"absent", {"Kx2:Absent.77"}},
+        {u"pal", {"Old Pal"}},
+        {u"absent", {"Old Pal"}},
         {u"nobody", {}},
     };
     for (const Case& c : cases) {
@@ -389,6 +392,91 @@ TEST_F(CntListTest, UserRowsRenameNothing) {
     Down(0, at, 1, 1);
     Up(0, at, 0);
     EXPECT_TRUE(m_chat.whispers.empty()) << "only contacts are whispered to from the list";
+}
+
+// The portal context's requests go nowhere; the account is user 1.
+class CCntTestRequests final : public PortalClient::IRequests {
+public:
+    Guid GetAccountUserId() override { return Guid{1, 0, 0, {}}; }
+    bool IsPlayerConnected() override { return false; }
+    void ChannelInvite(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
+                       const PortalUserRef&) override {}
+    void ChannelJoin(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
+                     int) override {}
+    void ChannelJoinExisting(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
+                             int) override {}
+    void ChannelSetRole(uint32_t, const char16_t*, const Guid&, int) override {}
+    void ChannelTalk(const char16_t*, const PortalUserRef&, const char16_t*) override {}
+    void GroupGetInfo(const Guid&, unsigned) override {}
+    void GroupInvite(uint32_t, const Guid&, const Guid&, const char16_t*, int) override {}
+    void GroupSetRole(const Guid&, const Guid&, const char16_t*) override {}
+    void GroupRoleSetData(uint32_t, const Guid&, const char16_t*, const char16_t*, unsigned, unsigned) override {}
+    void GroupSetWatch(int, const Guid&, unsigned, unsigned, const PortalWatchPair*) override {}
+    void PresGetUserInfo(uint32_t, const PortalUserRef&, unsigned) override {}
+    void PresSetContactData(uint32_t, const PortalUserRef&, const PortalUserRef&,
+                            const char16_t*) override {}
+    void PresSetContactRelation(uint32_t, const PortalUserRef&, const PortalUserRef&,
+                                unsigned) override {}
+    void PresSetStatus(uint32_t, const PortalUserRef&, int) override {}
+    void WatchUsers(const Guid*, uint32_t, uint32_t) override {}
+    void WatchChannels(const char16_t* const*, uint32_t, uint32_t) override {}
+    void SendPartyJoinRequest(const Guid&) override {}
+    void SendLookingForGroup(bool) override {}
+    void SendSquadRequest(uint32_t) override {}
+    void ChatLine(uint32_t, uint32_t, const char16_t*) override {}
+};
+
+// With the portal context itself: its contact records make the rows, its
+// reset takes them and every watch of the list and its cells (the context
+// asserts a watch that outlives its user).
+class CntListPortalTest : public CntListTest {
+protected:
+    void SetUp() override {
+        CntListTest::SetUp();
+        PlCliContextSet(&m_context);
+    }
+    void TearDown() override {
+        FrameDestroyChildren(m_parent);
+        PlCliContextSet(&m_portal);
+        CntListTest::TearDown();
+    }
+    void Contact(uint8_t target, const char16_t* name, uint32_t relation) {
+        GcPortalBodiesPrepare();
+        GcPortalUserContact record{};
+        record.userId[0] = 1;
+        record.userName = u"kx2:Ann";
+        record.contactId[0] = target;
+        record.contactName = name;
+        record.relation = relation;
+        record.nickname = u"";
+        record.text = u"";
+        unsigned bytes = 0;
+        const uint8_t* packed = m_packer.Pack(g_gcPortalUserContactDef, &record, sizeof(record), &bytes);
+        ASSERT_TRUE(packed);
+        m_context.HandleRecord(GC_PORTAL_EVENT_USER_CONTACT, packed, bytes);
+    }
+
+    CCntTestRequests m_requests;
+    PortalClient::CContext m_context{&m_requests};
+    CMsgPackBuffer m_packer;
+};
+
+TEST_F(CntListPortalTest, ThePortalsContactsMakeTheRowsAndItsResetTakesThem) {
+    Contact(2, u"kx2:Bo.12", PortalClient::PORTAL_RELATION_FOLLOW | PortalClient::PORTAL_RELATION_FOLLOWER);
+    MakeList();
+    Contact(3, u"kx2:Cy.34", PortalClient::PORTAL_RELATION_FOLLOWER);
+    Contact(4, u"kx2:Di.56", PortalClient::PORTAL_RELATION_BLOCK);
+    EXPECT_EQ(Shown(), Names{"Bo.12"});
+    List()->SetFilter(LIST_FILTER_KIND_4);
+    EXPECT_EQ(Shown(), Names{"Cy.34"});
+    List()->SetFilter(LIST_FILTER_KIND_0);
+    EXPECT_EQ(Shown(), Names{"Di.56"});
+    Contact(4, u"kx2:Di.56", PortalClient::PORTAL_RELATION_NONE);
+    EXPECT_TRUE(Shown().empty());
+    CAssertCatcher asserts;
+    m_context.Reset();
+    EXPECT_EQ(asserts.Count(), 0u) << "no watch outlived its user";
+    EXPECT_EQ(Grid()->GetNextRow(Ui::ICtlGridView::INVALID_ROW), Ui::ICtlGridView::INVALID_ROW);
 }
 
 }  // namespace
