@@ -1706,6 +1706,17 @@ wait_region_cleared() {
     fail "$3 stays ($differing pixels of region $1 differ from before)"
 }
 
+# The creature of the name, once targeted, comes to show its plate (its
+# region's picture) and its selection ring. The pictures are not waited
+# on to settle: the ring bobs and the characters move as they idle,
+# which on a busy machine, where shots come farther apart, moves more
+# pixels than a settled screen may.
+targets_wait_selected() {
+    wait_region_picture "${2}Plate" "$3"
+    cp "$work/whole.ppm" "$work/shot.ppm"
+    check_ring "$1" "$4"
+}
+
 # The settled picture shows the selection ring's gold in the region (at
 # least TARGETS_RING_MIN_PIXELS pixels: the ring bobs within it), else
 # fails naming the step.
@@ -2205,10 +2216,8 @@ Targets)
     screen_has_frame "first Tab" Text "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_SPECIES_TEXT"
-    wait_settled
-    check_ring "first Tab" "$TARGETS_NEAR_RING_REGION"
-    check_region_picture "${TARGETS_NEAR_NAME}Plate" "$TARGETS_NEAR_PLATE_REGION"
-    check_region_picture Frame "$TARGETS_FRAME_REGION"
+    targets_wait_selected "first Tab" "$TARGETS_NEAR_NAME" "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_RING_REGION"
+    wait_region_picture Frame "$TARGETS_FRAME_REGION"
     # The farther one: the nearer one's ring and plates go.
     mark_screen
     press "$TARGETS_KEY"
@@ -2216,9 +2225,7 @@ Targets)
     screen_lacks "second Tab" "$TARGETS_NEAR_NAME "
     screen_has_frame "second Tab" Text "$TARGETS_FAR_PLATE_REGION" "$TARGETS_FAR_NAME "
     screen_has_frame "second Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_FAR_NAME "
-    wait_settled
-    check_ring "second Tab" "$TARGETS_FAR_RING_REGION"
-    check_region_picture "${TARGETS_FAR_NAME}Plate" "$TARGETS_FAR_PLATE_REGION"
+    targets_wait_selected "second Tab" "$TARGETS_FAR_NAME" "$TARGETS_FAR_PLATE_REGION" "$TARGETS_FAR_RING_REGION"
     wait_region_cleared "$TARGETS_NEAR_OVER_REGION" "$work/untargeted.ppm" "second Tab: $TARGETS_NEAR_NAME's ring or plate"
     cp "$work/shot.ppm" "$work/far.ppm"
     # The skill's use names the farther one, and the target frame's health
