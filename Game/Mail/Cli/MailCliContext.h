@@ -100,6 +100,7 @@ struct MailSendRecord {
 enum MailSendRefusal : uint32_t {
     MAIL_SEND_OK = 0,
     MAIL_SEND_NO_CHARACTER,     // no controlled character or no inventory
+    MAIL_SEND_NO_ITEM,          // checked a null item
     MAIL_SEND_ITEM_NOT_MAILABLE,
     MAIL_SEND_ITEM_NOT_IN_BAGS, // not in the character's bags
     MAIL_SEND_ITEM_TOO_MANY,    // a stack of more than MAIL_SEND_ITEM_COUNT_MAX
@@ -188,6 +189,9 @@ public:
     virtual int32_t IndexOfParcel(uint32_t parcelId) const = 0;
     // The item is in the controlled character's inventory and may be sold.
     virtual bool CanSellItem(const ItemClient::IItem* item) const = 0;
+    // Whether the item may go into a new parcel: mailable and in the
+    // controlled character's bags; MAIL_SEND_OK when it may.
+    virtual MailSendRefusal CheckMailItem(const ItemClient::IItem* item) const = 0;
     virtual const MailItem* GetPickupItem(uint32_t index) const = 0;
     virtual uint32_t GetPickupItemId(uint32_t index) const = 0;
     virtual uint32_t GetPickupCoins() const = 0;

@@ -87,11 +87,11 @@ enum : uint16_t {
 };
 
 // The records as the message layer packs them (variable parts as pointers,
-// array counts in front of them).
+// array counts in front of them). Requests first, then the server's.
 #pragma pack(push, 1)
-struct MailMsgParcel {  // 93
+struct MailMsgOne {  // 93, 122 (0), 349, 350, 590, 618 (coins), 619 (item id)
     uint16_t msgId;
-    uint32_t parcelId;
+    uint32_t value;
 };
 struct MailMsgParcelRequest {  // 92, 94-97, 178
     uint16_t msgId;
@@ -132,9 +132,71 @@ struct MailMsgAddress {  // 102
     const char16_t* subject;
     uint32_t coins;
 };
-struct MailMsgTakePickup {  // 122
+
+struct MailMsgParcelItem {  // 345
     uint16_t msgId;
-    uint32_t zero;
+    uint32_t parcelId;
+    uint32_t itemId;
+    uint32_t itemDefId;
+    uint32_t itemData;
+    uint16_t count;
+};
+struct MailMsgParcelBody {  // 346
+    uint16_t msgId;
+    uint32_t parcelId;
+    const char16_t* body;
+};
+struct MailMsgParcelSku {  // 347
+    uint16_t msgId;
+    uint32_t parcelId;
+    uint32_t skuId;
+};
+struct MailMsgParcelDone {  // 348
+    uint16_t msgId;
+    uint32_t parcelId;
+    uint32_t coins;
+    uint32_t flags;
+    uint32_t value;
+    const char16_t* sender;
+    const char16_t* subject;
+};
+struct MailMsgTemplateDone {  // 615
+    uint16_t msgId;
+    uint32_t parcelId;
+    uint32_t templateId;
+    uint32_t coins;
+    uint32_t secondAmount;
+    uint32_t flags;
+    uint32_t value;
+};
+struct MailMsgItemTaken {  // 351
+    uint16_t msgId;
+    uint32_t parcelId;
+    uint32_t itemId;
+};
+struct MailMsgItemCount {  // 353
+    uint16_t msgId;
+    uint32_t parcelId;
+    uint32_t itemId;
+    uint16_t count;
+};
+struct MailMsgResponse {  // 352
+    uint16_t msgId;
+    uint32_t requestId;
+    uint8_t response;
+    uint32_t value;
+};
+struct MailMsgPickupItem {  // 617
+    uint16_t msgId;
+    uint32_t itemId;
+    uint32_t itemDefId;
+    uint32_t itemData;
+    uint16_t count;
+};
+struct MailMsgPickupCount {  // 363
+    uint16_t msgId;
+    uint32_t itemId;
+    uint16_t count;
 };
 #pragma pack(pop)
 
@@ -150,7 +212,7 @@ MsgFieldDef* MailCliMsgDef(uint16_t msgId);
 using FMailCliMsgSend = void (*)(const void* record, unsigned recordBytes);
 void MailCliMsgSetSender(FMailCliMsgSend sender);
 
-void MailCliMsgSendParcel(uint16_t msgId, uint32_t parcelId);
+void MailCliMsgSendMarkRead(uint32_t parcelId);
 void MailCliMsgSendParcelRequest(uint16_t msgId, uint32_t parcelId, uint32_t requestId);
 void MailCliMsgSendTakeItem(uint32_t parcelId, uint32_t requestId, uint32_t itemId);
 void MailCliMsgSendSellItem(uint32_t requestId, uint32_t itemId, uint16_t count, uint32_t unitPrice);
