@@ -130,7 +130,8 @@ protected:
 // One listed parcel. Text getters answer coded strings of the thread's text
 // pool (valid until its next recycle); the Raw ones the stored texts. The
 // requests each take a new request id, send their message and return the
-// id; a request its parcel cannot make sends nothing and returns 0.
+// id; a request its parcel cannot make reports an assertion, sends nothing
+// and returns 0.
 class IParcel {
 public:
     // Bits 0-30 of the coins.
