@@ -47,6 +47,16 @@ bool QuickLaunchTournamentInviteShown();
 
 namespace Ui::QuickLaunch {
 
+// The tournament context's incoming invitations, as the tournament-invite
+// button reads them.
+class ITournamentInvites {
+public:
+    virtual uint32_t GetIncomingInviteCount() = 0;
+
+protected:
+    ~ITournamentInvites() = default;
+};
+
 // The popup's public interface; it declares no operation of its own.
 class IPartyPopupFrame {
 public:
@@ -75,3 +85,7 @@ protected:
 };
 
 }  // namespace Ui::QuickLaunch
+
+// The tournament context registers its invitations here while it exists
+// (null: none, the start); without one no invitation waits.
+void QuickLaunchSetTournamentInvites(Ui::QuickLaunch::ITournamentInvites* invites);
