@@ -15,6 +15,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlPartyInt.h"
@@ -197,6 +198,8 @@ protected:
     QlPartyTest() { m_withDevice = true; }
     void SetUp() override {
         CUiRootTestBase::SetUp();
+        m_savedAnchor = AnchorPointGet(PARTY_BUTTON_ANCHOR_POINT);
+        m_savedAnchorFlags = AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT);
         PlCliContextSet(&m_portal);
         UiDialogMgr()->SetCommand(&m_command);
     }
@@ -206,6 +209,7 @@ protected:
         UiDialogMgr()->SetCommand(nullptr);
         QuickLaunchSetTournamentInvites(nullptr);
         PlCliContextSet(nullptr);
+        AnchorPointSet(PARTY_BUTTON_ANCHOR_POINT, m_savedAnchor, m_savedAnchorFlags);
         CUiRootTestBase::TearDown();
     }
 
@@ -253,6 +257,8 @@ protected:
     CPartyTestChannel m_squad{PortalClient::PORTAL_CHANNEL_TYPE_SQUAD, u"Wolves"};
     CDialogMgrTestCommand m_command;
     uint32_t m_button = 0;
+    Vec2 m_savedAnchor{};
+    uint32_t m_savedAnchorFlags = 0;
 };
 
 TEST_F(QlPartyTest, TheBarMakesBothButtonsOnLayerOneWithTheirSizes) {
@@ -282,6 +288,30 @@ TEST_F(QlPartyTest, TheFaceTakesClicksOnlyWithASignedInUser) {
         FrameDestroy(m_button);
         Advance();
     }
+}
+
+// The button's centre is the tutorial hints' anchor while the button is
+// enabled and shown; disabling the button disables the face too.
+TEST_F(QlPartyTest, TheButtonPublishesItsCentreWhileEnabledAndShown) {
+    MakeButton();
+    EXPECT_EQ(AnchorPointGet(PARTY_BUTTON_ANCHOR_POINT), FrameLocalToScreen(m_button, {53 / 2.0f, 39 / 2.0f}));
+    EXPECT_EQ(AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT), uint32_t(ANCHOR_POINT_FLAG_USABLE));
+    FrameEnable(m_button, false);
+    Advance();
+    EXPECT_EQ(AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT), 0u);
+    EXPECT_FALSE(FrameIsEnabled(Face()));
+    FrameEnable(m_button, true);
+    Advance();
+    EXPECT_EQ(AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT), uint32_t(ANCHOR_POINT_FLAG_USABLE));
+    EXPECT_TRUE(FrameIsEnabled(Face()));
+    FrameShow(m_button, false);
+    Advance();
+    EXPECT_EQ(AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT), 0u);
+    FrameShow(m_button, true);
+    Advance();
+    FrameDestroy(m_button);
+    Advance();
+    EXPECT_EQ(AnchorPointGetFlags(PARTY_BUTTON_ANCHOR_POINT), 0u) << "a gone button is no anchor";
 }
 
 // The popup hangs 8 below the button, left edges aligned; while it is open
