@@ -50,6 +50,10 @@ protected:
 // when neither is known.
 const char16_t* UserNameText(const Guid& userId);
 
+// The plain text of a text control (none for frame 0), cut to chars - 1
+// characters and ended.
+void UserTextCopyPlain(uint32_t textFrame, char16_t* text, uint32_t chars);
+
 class CName final : public TFrame<CName, IName>, public ICtlTextNotify, public PortalClient::IContextNotify {
 public:
     CName();

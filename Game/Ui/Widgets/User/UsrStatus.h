@@ -7,7 +7,6 @@
 // takes no mouse input. Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Controls/CtlText.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <cstdint>
@@ -73,7 +72,7 @@ uint32_t UserStatusColor(uint32_t status);
 // The sort weight of a status: lighter sorts first.
 uint32_t UserStatusSortWeight(uint32_t status);
 
-class CStatus final : public TFrame<CStatus, IStatus>, public ICtlTextNotify {
+class CStatus final : public TFrame<CStatus, IStatus> {
 public:
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -85,16 +84,11 @@ public:
     uint32_t GetStatus() const override { return m_status; }
     uint32_t GetFlags() const override { return m_flags; }
 
-    // ICtlTextNotify
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t childCode, uint32_t key) override;
-
 private:
     bool ShowsName() const;
-    void ShowName();
-    void TakeMouse();
+    void ShowName() const;
+    // The open tool tip's status widget, or null.
+    IStatus* ToolTipStatus() const;
 
     uint32_t m_status = USER_STATUS_NONE;
     uint32_t m_flags = 0;

@@ -10,7 +10,6 @@
 
 #include "Core/Common/RefLink.h"
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Controls/CtlText.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <cstdint>
@@ -38,24 +37,16 @@ protected:
     ~IUserTooltip() = default;
 };
 
-class CUserTooltip final : public TFrame<CUserTooltip, IUserTooltip>,
-                           public ICtlTextNotify,
-                           public PortalClient::IContextNotify {
+class CUserTooltip final : public TFrame<CUserTooltip, IUserTooltip>, public PortalClient::IContextNotify {
 public:
     CUserTooltip();
     ~CUserTooltip();
 
-    void OnCreate(const void* param);
+    void OnCreate(const PortalClient::IUser* user);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
 
     bool ShowsDetails() const override { return m_details; }
-
-    // ICtlTextNotify
-    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
-    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
-    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
-    void OnTextReplaced(uint32_t childCode, uint32_t key) override;
 
     // PortalClient::IContextNotify
     void OnUserCraftValueC(PortalClient::IUser* user) override;
@@ -74,6 +65,7 @@ private:
     void RefreshFor(PortalClient::IUser* user);
     void RefreshForContact(PortalClient::IContact* contact);
     void Refresh();
+    void ShowDetail(uint32_t childCode, const char16_t* codedText, bool raw = false) const;
 
     TRefLink<PortalClient::IPortalObject> m_user;
     bool m_details = false;
