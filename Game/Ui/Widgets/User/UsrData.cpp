@@ -43,12 +43,12 @@ uint32_t UserGetCurrentWorld(PortalClient::IUser* user) {
     return user ? user->GetS() : 0;
 }
 
-bool UserIsCloseContact(PortalClient::IUser* user) {
+bool UserIsCloseContact(PortalClient::IUser* user, PortalClient::IContact* leaving) {
     if (!user || !user->GetCharacterName())
         return false;
     PortalClient::IContext* portal = PlCliContextGet();
     PortalClient::IContact* contact = portal ? portal->FindContact(user->GetId()) : nullptr;
-    return contact && contact->GetKind() >= USER_CLOSE_CONTACT_KIND;
+    return contact && contact != leaving && contact->GetKind() >= USER_CLOSE_CONTACT_KIND;
 }
 
 }  // namespace Ui::User

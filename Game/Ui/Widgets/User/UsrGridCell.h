@@ -15,6 +15,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliUser.h"
 #include "Game/Ui/Controls/CtlGridView.h"
 
 #include <cstdint>

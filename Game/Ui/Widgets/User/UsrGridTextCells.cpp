@@ -5,7 +5,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentShard.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Portal/Cli/PlCliUser.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"

@@ -26,9 +26,11 @@ const char16_t* UserContactName(PortalClient::IContact* contact) {
 
 }  // namespace
 
-const char16_t* UserNameText(const Guid& userId) {
+const char16_t* UserNameText(const Guid& userId, PortalClient::IContact* leaving) {
     PortalClient::IContext* portal = PlCliContextGet();
     PortalClient::IContact* contact = portal ? portal->FindContact(userId) : nullptr;
+    if (contact == leaving)
+        contact = nullptr;
     PortalClient::IUser* user = portal ? portal->FindUser(userId) : nullptr;
     const char16_t* name = UserContactName(contact);
     if (!name && user)
@@ -83,14 +85,14 @@ void CName::SetColor(uint32_t color) {
         CtlInstanceFromFrame<ICtlText>(text)->SetTextColor(color);
 }
 
-void CName::RefreshFor(const Guid& userId) {
+void CName::RefreshFor(const Guid& userId, PortalClient::IContact* leaving) {
     if (PortalClient::PlGuidEquals(userId, m_userId))
-        Refresh();
+        Refresh(leaving);
 }
 
-void CName::Refresh() {
+void CName::Refresh(PortalClient::IContact* leaving) {
     if (const uint32_t text = GetChildFrame(USER_NAME_CHILD_TEXT))
-        CtlTextSetCodedText(text, UserNameText(m_userId));
+        CtlTextSetCodedText(text, UserNameText(m_userId, leaving));
 }
 
 void CName::OnTextReplaced(uint32_t, uint32_t) {
@@ -104,7 +106,7 @@ void CName::OnContactAdded(PortalClient::IContact* contact) {
 
 void CName::OnContactRemoved(PortalClient::IContact* contact) {
     if (contact)
-        RefreshFor(contact->GetTargetUserId());
+        RefreshFor(contact->GetTargetUserId(), contact);
 }
 
 void CName::OnContactUpdated(PortalClient::IContact* contact) {

@@ -47,8 +47,9 @@ protected:
 
 // The coded name of a user of that id: the contact's name or the user's
 // account name, with the user's character name; USER_NAME_TEXT_UNKNOWN
-// when neither is known.
-const char16_t* UserNameText(const Guid& userId);
+// when neither is known. A contact the portal is removing (leaving)
+// counts as gone.
+const char16_t* UserNameText(const Guid& userId, PortalClient::IContact* leaving = nullptr);
 
 // The plain text of a text control (none for frame 0), cut to chars - 1
 // characters and ended.
@@ -83,8 +84,8 @@ public:
     void OnUserCharacterNameChanged(PortalClient::IUser* user, const char16_t* oldName) override;
 
 private:
-    void RefreshFor(const Guid& userId);
-    void Refresh();
+    void RefreshFor(const Guid& userId, PortalClient::IContact* leaving = nullptr);
+    void Refresh(PortalClient::IContact* leaving = nullptr);
 
     Guid m_userId{};
 };

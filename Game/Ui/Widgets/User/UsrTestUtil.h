@@ -66,6 +66,44 @@ public:
     std::u16string nickname;
 };
 
+class CUserTestRole final : public PortalClient::IRole {
+public:
+    explicit CUserTestRole(bool real) : real(real) {}
+
+    bool IsRealOrLeader() override { return real; }
+    bool IsRealNonLeader() override { return real; }
+    bool IsReal() override { return real; }
+    bool Outranks(PortalClient::IRole*) override { return false; }
+    bool CanHold(uint32_t) override { return false; }
+    uint32_t GetSerial() override { return 0; }
+    uint32_t GetPermissions() override { return 0; }
+    PortalClient::IGroup* GetGroup() override { return nullptr; }
+    const char16_t* GetName() override { return real ? u"member" : u"invited"; }
+    uint32_t GetRank() override { return 0; }
+    bool HasPermission(uint32_t) override { return false; }
+    bool IsPending() override { return !real; }
+    bool IsLeader() override { return false; }
+    uint32_t ClearRoleData() override { return 0; }
+    uint32_t SetRoleData(uint32_t, const char16_t*, uint32_t) override { return 0; }
+    uint32_t SetRank(uint32_t) override { return 0; }
+
+    bool real;
+};
+
+// A guild whose members hold the roles a test gives them.
+class CUserTestGroup final : public PortalClient::CTestGroup {
+public:
+    explicit CUserTestGroup(uint32_t id) { m_id.data1 = id; }
+
+    PortalClient::IGroup* AsGroup() override { return this; }
+    PortalClient::IRole* FindRoleOfUser(PortalClient::IUser* user) override {
+        const auto role = roles.find(user);
+        return role == roles.end() ? nullptr : role->second;
+    }
+
+    std::map<PortalClient::IUser*, PortalClient::IRole*> roles;
+};
+
 class CUserTestPortal final : public PortalClient::CTestContext {
 public:
     void AddNotify(PortalClient::IContextNotify* notify) override { listeners.push_back(notify); }

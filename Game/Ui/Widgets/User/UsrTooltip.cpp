@@ -129,10 +129,10 @@ void CUserTooltip::RefreshFor(PortalClient::IUser* user) {
         Refresh();
 }
 
-void CUserTooltip::RefreshForContact(PortalClient::IContact* contact) {
+void CUserTooltip::RefreshForContact(PortalClient::IContact* contact, PortalClient::IContact* leaving) {
     PortalClient::IUser* user = User();
     if (contact && user && PortalClient::PlGuidEquals(contact->GetTargetUserId(), user->GetId()))
-        Refresh();
+        Refresh(leaving);
 }
 
 void CUserTooltip::ShowDetail(uint32_t childCode, const char16_t* text, bool raw) const {
@@ -148,13 +148,13 @@ void CUserTooltip::ShowDetail(uint32_t childCode, const char16_t* text, bool raw
         CtlTextSetCodedText(frame, text);
 }
 
-void CUserTooltip::Refresh() {
+void CUserTooltip::Refresh(PortalClient::IContact* leaving) {
     PortalClient::IUser* user = User();
     if (!user) {
         LogMsg(LOG_SEVERITY_ERROR, "User tool tip: the user is gone");
         return;
     }
-    m_details = UserIsCloseContact(user);
+    m_details = UserIsCloseContact(user, leaving);
     for (uint32_t code : {USER_TOOLTIP_CHILD_STATUS_ICON, USER_TOOLTIP_CHILD_STATUS_NAME}) {
         if (const uint32_t status = GetChildFrame(code))
             CtlInstanceFromFrame<IStatus>(status)->SetStatus(user->GetStatus(), 0);
@@ -241,7 +241,7 @@ void CUserTooltip::OnContactAdded(PortalClient::IContact* contact) {
 }
 
 void CUserTooltip::OnContactRemoved(PortalClient::IContact* contact) {
-    RefreshForContact(contact);
+    RefreshForContact(contact, contact);
 }
 
 void CUserTooltip::OnContactUpdated(PortalClient::IContact* contact) {

@@ -63,8 +63,9 @@ public:
 private:
     PortalClient::IUser* User() const;
     void RefreshFor(PortalClient::IUser* user);
-    void RefreshForContact(PortalClient::IContact* contact);
-    void Refresh();
+    void RefreshForContact(PortalClient::IContact* contact, PortalClient::IContact* leaving = nullptr);
+    // leaving: a contact the portal is removing.
+    void Refresh(PortalClient::IContact* leaving = nullptr);
     void ShowDetail(uint32_t childCode, const char16_t* codedText, bool raw = false) const;
 
     TRefLink<PortalClient::IPortalObject> m_user;

@@ -133,6 +133,9 @@ TEST_F(UsrTooltipTest, FollowsItsUsersReports) {
     m_portal.Tell([&](auto* n) { n->OnUserCraftValueB(m_user); });
     Advance();
     EXPECT_EQ(Shown(FrameGetChild(tip, USER_TOOLTIP_CHILD_PROFESSION)).substr(0, 13), "47325(n1=12,s");
+    // The portal tells of a removal before the contact goes.
+    m_portal.Tell([&](auto* n) { n->OnContactRemoved(contact); });
+    EXPECT_FALSE(Details(tip));
     FrameDestroy(tip);
     EXPECT_TRUE(m_portal.listeners.empty()) << "the tool tip stopped listening";
 }
