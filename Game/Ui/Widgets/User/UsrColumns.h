@@ -25,8 +25,9 @@ struct UserColumn {
     uint32_t disciplineIndex;
 };
 
-// The header icons' side.
+// The header icons' side on the screen and in their art.
 inline constexpr float USER_COLUMN_ICON_SIZE = 28;
+inline constexpr float USER_COLUMN_ART_SIZE = 32;
 
 std::span<const UserColumn> UserRosterColumns();
 
