@@ -135,7 +135,6 @@ int32_t UserCellCompareStatus(uint32_t cellA, uint32_t cellB);
 // other.
 int32_t UserCellCompareName(uint32_t cellA, uint32_t cellB);
 int32_t UserCellCompareText(uint32_t cellA, uint32_t cellB);
-int32_t UserCellCompareLfg(uint32_t cellA, uint32_t cellB);
 // More points first; unknown points last.
 int32_t UserCellCompareAchPoints(uint32_t cellA, uint32_t cellB);
 // Higher level first.

@@ -80,12 +80,6 @@ int32_t UserCellCompareText(uint32_t cellA, uint32_t cellB) {
                                           });
 }
 
-int32_t UserCellCompareLfg(uint32_t cellA, uint32_t cellB) {
-    return UserCellCompare<ILfgGridCell>(cellA, cellB, {UserLfgGridCellProc}, [](const auto& a, const auto& b) {
-        return UserCellOrder(!a.GetSortValue(), !b.GetSortValue());
-    });
-}
-
 int32_t UserCellCompareAchPoints(uint32_t cellA, uint32_t cellB) {
     return UserCellCompare<IAchPointsGridCell>(cellA, cellB, {UserAchPointsGridCellProc},
                                                [](const auto& a, const auto& b) {
