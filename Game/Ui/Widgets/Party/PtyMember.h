@@ -77,10 +77,6 @@ protected:
     ~IMemberFrame() = default;
 };
 
-// The name a row shows of a user: the character of the user's player
-// record, else the user's character name (null when it has none).
-const char16_t* PartyMemberName(PortalClient::IUser* user);
-
 }  // namespace Ui::Party
 
 void PartyMemberProc(const FrameMsgHdr* hdr, void* param, void* out);

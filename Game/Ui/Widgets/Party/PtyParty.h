@@ -22,8 +22,6 @@ enum : uint32_t {
     // Rows: full, and compact (the member row's compact bit).
     PARTY_FRAME_ROW_STYLE = 0x30,
     PARTY_FRAME_ROW_STYLE_COMPACT = 0x130,
-    // The preference flag of compact rows.
-    PARTY_FRAME_PREF_COMPACT = 35,
 };
 
 namespace Ui::Party {

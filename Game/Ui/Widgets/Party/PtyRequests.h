@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace PortalClient {
 class IChannel;
@@ -45,6 +46,12 @@ struct PartyRequest {
     PortalClient::IUser* user;
     PortalClient::IChannel* channel;
 };
+
+// The pending entries, the local user's pending memberships first, then
+// the users pending in the local party; leaving (may be null) names an
+// entry that is going and is left out (the local user leaving a channel
+// leaves out all of that channel).
+std::vector<PartyRequest> RequestsCollect(const PartyRequest* leaving);
 
 // Whether the local player decides the entry: the local player was
 // invited, or another user applied to the local player's party.

@@ -44,10 +44,6 @@ PortalClient::IChannel* PartyRootWantedChannel();
 // pending users.
 bool PartyRootWantsRequests(PortalClient::IChannel* wanted);
 
-// The frame procedures the root creates its buttons with; tests set their
-// own, null puts the quick-launch buttons back.
-void PartyRootSetButtonProcs(FFrameProc partyButton, FFrameProc tournamentButton);
-
 // Creates the root as the scene's child of the code and places it at the
 // scene's top left; answers its frame id (0 when it could not be made).
 uint32_t PartyRootCreate(uint32_t sceneFrameId, uint32_t childCode);
