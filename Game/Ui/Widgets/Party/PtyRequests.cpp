@@ -117,10 +117,18 @@ public:
         m_index = 0;
         FrameSetOpacity(self, 0);
         FrameFade(self, 0, 0, 1, PTY_REQUESTS_FADE_SECONDS);
-        if (!Rebuild(nullptr))
+        m_list = RequestsCollect(nullptr);
+        if (m_list.empty())
             return;
+        Show();
         if (CurrentIsActionable())
             PlayCue();
+    }
+
+    // Made with nothing pending: it goes at once.
+    void OnMsg(TCtlMsg<FRAME_MSG_CREATED>, const FrameMsgHdr&, void*, void*) {
+        if (m_list.empty())
+            FrameDestroy(ThisFrame());
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
@@ -236,16 +244,15 @@ private:
             Show();
     }
 
-    // False when the list is empty: the frame is then gone.
-    bool Rebuild(const PartyRequest* leaving) {
+    // An empty list takes the frame.
+    void Rebuild(const PartyRequest* leaving) {
         m_list = RequestsCollect(leaving);
         if (m_list.empty()) {
             FrameDestroy(ThisFrame());
-            return false;
+            return;
         }
         m_index %= uint32_t(m_list.size());
         Show();
-        return true;
     }
 
     bool CurrentIsActionable() const { return !m_list.empty() && RequestsIsActionable(m_list[m_index]); }
