@@ -114,14 +114,15 @@ public:
                       params, {paint->x0, paint->y0, paint->x1, paint->y1}, 0);
     }
 
-    // The level at the bottom right, the symbol centred at its fixed size.
+    // The symbol at the top centre at its fixed size, the level at the
+    // bottom centre.
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameSizedMsg*>(param);
         const uint32_t level = GetChildFrame(PTY_BADGE_CHILD_LEVEL);
         const Vec2 levelSize = FrameGetNativeSize(level);
-        FrameSetPosAndSize(level, {msg->width - levelSize.x, 0}, levelSize);
+        FrameSetPosAndSize(level, {(msg->width - levelSize.x) / 2, 0}, levelSize);
         FrameSetPosAndSize(GetChildFrame(PTY_BADGE_CHILD_ICON),
-                           {(msg->width - PTY_BADGE_ICON_SIZE) / 2, (msg->height - PTY_BADGE_ICON_SIZE) / 2},
+                           {(msg->width - PTY_BADGE_ICON_SIZE) / 2, msg->height - PTY_BADGE_ICON_SIZE},
                            {PTY_BADGE_ICON_SIZE, PTY_BADGE_ICON_SIZE});
     }
 

@@ -38,7 +38,8 @@ struct MemberInsets {
     float left, right, top, bottom;
 };
 constexpr MemberInsets PTY_MEMBER_FULL_INSETS = {22, 2, 2, 7};
-constexpr MemberInsets PTY_MEMBER_COMPACT_INSETS = {28, 2, 2, 7};
+// The compact row keeps the badge's width clear at its left.
+constexpr MemberInsets PTY_MEMBER_COMPACT_INSETS = {5 + 32 + 2, 2, 2, 7};
 constexpr float PTY_MEMBER_EXTRA = 4;
 constexpr float PTY_MEMBER_GAP = 5;
 constexpr float PTY_MEMBER_FULL_MIN_HEIGHT = 64 + 5, PTY_MEMBER_COMPACT_MIN_HEIGHT = 16 + 3;
