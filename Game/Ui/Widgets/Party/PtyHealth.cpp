@@ -32,7 +32,11 @@ public:
         m_user = const_cast<PortalClient::IUser*>(user);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) { FrameInvalidate(ThisFrame()); }
+    // Read before each paint: every frame.
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
+        Read();
+        FrameInvalidate(ThisFrame());
+    }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
@@ -41,7 +45,6 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        Read();
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         const FrameRect rect = PartyHealthQuadRect({paint->x0, paint->y0, paint->x1, paint->y1});
         FloaterDrawQuad(ThisFrame(), PTY_HEALTH_LAYER_BACKGROUND, rect, m_downed ? PTY_HEALTH_BASE_DOWNED : PTY_HEALTH_BASE,

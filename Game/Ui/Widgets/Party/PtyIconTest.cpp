@@ -1,4 +1,7 @@
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Game/Ui/Widgets/Party/PtyHealth.h"
 #include "Game/Ui/Widgets/Party/PtyIcon.h"
@@ -6,6 +9,8 @@
 #include "Game/Ui/Widgets/Party/PtyTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -77,6 +82,64 @@ TEST_F(PartyBadgeTest, TheBadgeFollowsTheUsersProfessionAndLevel) {
     m_portal.Tell([&](PortalClient::IContextNotify* notify) { notify->OnUserCraftValueA(&m_bo); });
     EXPECT_EQ(Icon(badge), PTY_ICON_NONE) << "an unknown profession draws nothing";
     EXPECT_FALSE(FrameIsShown(Level(badge)));
+}
+
+}  // namespace
+
+namespace {
+
+class PartyDownedTest : public CPartyTestBase {
+protected:
+    void SetUp() override {
+        CPartyTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        m_member = std::make_unique<ChCliTest::CChCliTestControlledPlayer>(41);
+        ASSERT_TRUE(m_member->Ready());
+        CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+        ASSERT_TRUE(player);
+        if (!player->GetControlledCharacter())
+            player->SetControlledCharacter(41);
+        ASSERT_EQ(player->GetControlledCharacter(), m_member->Character());
+        m_bo.m_player = player;
+    }
+    void TearDown() override {
+        FrameDestroyChildren(m_parent);
+        m_member.reset();
+        CPartyTestBase::TearDown();
+    }
+    static IPortraitFrame* Portrait(uint32_t frame) { return CtlInstanceFromFrame<IPortraitFrame>(frame); }
+    uint32_t MakePortrait(uint32_t style) {
+        const uint32_t portrait = Make(PartyPortraitProc, style, &m_bo);
+        FrameSendMsg(portrait, PTY_PORTRAIT_MSG_SET_USER, &m_bo, nullptr);
+        return portrait;
+    }
+
+    std::unique_ptr<ChCliTest::CChCliTestControlledPlayer> m_member;
+};
+
+// A downed member's bar turns dark red; the portrait that follows the
+// character pulses, one that does not never does; standing up again stops
+// the pulse, and a member without a record keeps the last fraction.
+TEST_F(PartyDownedTest, ADownedMemberPulsesAndTurnsRed) {
+    CharClient::CCharacter* character = m_member->Character();
+    ASSERT_TRUE(character->SetLifeState(CharClient::CHAR_LIFE_DOWNED));
+    const uint32_t bar = Make(PartyHealthProc, 0x30, &m_bo);
+    Advance();
+    EXPECT_TRUE(CtlInstanceFromFrame<IHealthFrame>(bar)->IsDowned());
+    const uint32_t following = MakePortrait(0x30 | PTY_PORTRAIT_STYLE_FOLLOW);
+    const uint32_t plain = MakePortrait(0x30);
+    EXPECT_TRUE(Portrait(following)->IsPulsing());
+    EXPECT_FALSE(Portrait(plain)->IsPulsing());
+    FrameSystemAdvance(0.25f, 0.25f, 0.25f);
+    EXPECT_NEAR(Portrait(following)->GetPhase(), 2 * (0.01f + 0.25f), 1e-4) << "two per second since the binding";
+
+    ASSERT_TRUE(character->SetLifeState(CharClient::CHAR_LIFE_ALIVE));
+    character->Notify(&CharClient::ICharacterNotify::OnRally, uint32_t(CharClient::CHAR_LIFE_DOWNED), uint8_t(0));
+    EXPECT_FALSE(Portrait(following)->IsPulsing()) << "up again";
+    m_bo.m_player = nullptr;
+    Advance();
+    EXPECT_FALSE(CtlInstanceFromFrame<IHealthFrame>(bar)->IsDowned()) << "no record: the normal colours";
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ public:
             return entry.first->GetType() == PortalClient::PORTAL_CHANNEL_TYPE_PARTY && IsPending(entry.second);
         });
     }
+    CharClient::IPlayer* GetPlayer() override { return m_player; }
     uint32_t GetCraftValueA() override { return m_profession; }
     uint32_t GetCraftValueB() override { return m_level; }
     uint32_t InviteToParty() override {
@@ -76,6 +77,7 @@ public:
     std::u16string m_characterName;
     std::map<PortalClient::IChannel*, uint32_t> m_roles;
     uint32_t m_profession = 0, m_level = 0;
+    CharClient::IPlayer* m_player = nullptr;
 
 private:
     PortalClient::IChannel* Exclusive(uint32_t type) {
