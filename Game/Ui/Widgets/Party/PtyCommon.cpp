@@ -3,6 +3,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Ui/Controls/CtlIconButton.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/ContextMenu/CmCharacter.h"
 
 namespace {
@@ -40,6 +42,17 @@ const char16_t* PartyMemberCodedName(PortalClient::IUser* user) {
         return PartyLiteral(player->GetName());
     const char16_t* name = user ? user->GetCharacterName() : nullptr;
     return name ? PartyLiteral(name) : nullptr;
+}
+
+Vec2 PartyShownSize(uint32_t child) {
+    return child && FrameIsShown(child) ? FrameGetNativeSize(child) : Vec2{0, 0};
+}
+
+uint32_t PartyCreateIconButton(uint32_t parentId, uint32_t style, uint32_t childCode, const FrameRect& imageRect,
+                               const uint32_t (&files)[4]) {
+    const CUiArtName normal(files[0]), hover(files[1]), pressed(files[2]), disabled(files[3]);
+    const CtlBtnIconSet icons = {{32, 32}, imageRect, normal.Get(), hover.Get(), pressed.Get(), disabled.Get()};
+    return FrameCreate(parentId, style, childCode, CtlIconButtonProc, const_cast<CtlBtnIconSet*>(&icons));
 }
 
 void PartyOpenCharacterMenu(uint32_t frameId, uint32_t childCode, Vec2 point, PortalClient::IUser* user) {

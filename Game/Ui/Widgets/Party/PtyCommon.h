@@ -4,6 +4,7 @@
 // a right click. Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
 
@@ -26,6 +27,12 @@ const char16_t* PartyUserCodedName(PortalClient::IUser* user);
 // The coded name a compact row shows: the name of the user's player, else
 // the user's character name; null when the user has neither.
 const char16_t* PartyMemberCodedName(PortalClient::IUser* user);
+// The child's natural size; nothing for a missing or hidden one.
+Vec2 PartyShownSize(uint32_t child);
+// An icon button of art 32 x 32 as the parent's child: its image rectangle
+// and the archive files of its normal, hover, pressed and disabled looks.
+uint32_t PartyCreateIconButton(uint32_t parentId, uint32_t style, uint32_t childCode, const FrameRect& imageRect,
+                               const uint32_t (&files)[4]);
 // Opens the character menu as the frame's child of the code at the screen
 // point: for the user's character when the client knows it, else for the
 // user.

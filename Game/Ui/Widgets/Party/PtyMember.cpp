@@ -9,7 +9,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
-#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuff.h"
 #include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
@@ -54,6 +53,9 @@ constexpr int32_t PTY_VOTE_TITLE_TEXT_STYLE = 3, PTY_VOTE_LINE_TEXT_STYLE = 6;
 constexpr uint32_t PTY_VOTE_TEXT_STYLE = 0x30;
 constexpr uint32_t PTY_VOTE_BUTTON_STYLE = 0x30;
 constexpr uint32_t PTY_VOTE_CLICK = 3;
+constexpr FrameRect PTY_VOTE_BUTTON_RECT = {4, 4, 28, 28};
+constexpr uint32_t PTY_VOTE_AGREE_ART[4] = {154979, 154981, 154980, 154979};
+constexpr uint32_t PTY_VOTE_WITHDRAW_ART[4] = {154982, 154984, 154983, 154982};
 
 // Places a child of the parent at its natural size with its top left
 // corner at (x, fromTop) below the parent's top edge.
@@ -64,15 +66,6 @@ Vec2 PartyPlaceFromTop(uint32_t child, float parentHeight, float x, float fromTo
     FrameSetPosAndSize(child, {x, parentHeight - fromTop - size.y}, size);
     return size;
 }
-
-Vec2 PartyNativeSizeOf(uint32_t child) {
-    return child && FrameIsShown(child) ? FrameGetNativeSize(child) : Vec2{0, 0};
-}
-
-// The icon set of a 32 x 32 button of four archive files.
-struct PartyButtonArt {
-    CUiArtName normal, hover, pressed, disabled;
-};
 
 }  // namespace
 
@@ -105,9 +98,9 @@ public:
                                : PTY_VOTE_TEXT_LINE_OTHER,
                  name);
         if (isInitiator)
-            MakeButton(PTY_VOTE_CHILD_WITHDRAW, 154982, 154984, 154983);
+            MakeButton(PTY_VOTE_CHILD_WITHDRAW, PTY_VOTE_WITHDRAW_ART);
         else if (!isTarget)
-            MakeButton(PTY_VOTE_CHILD_AGREE, 154979, 154981, 154980);
+            MakeButton(PTY_VOTE_CHILD_AGREE, PTY_VOTE_AGREE_ART);
         FrameInvalidateNativeSize(self);
     }
 
@@ -134,9 +127,9 @@ public:
             msg->answer[1] = PTY_VOTE_EMPTY_SIZE.y;
             return;
         }
-        const Vec2 title = PartyNativeSizeOf(GetChildFrame(PTY_VOTE_CHILD_TITLE));
-        const Vec2 line = PartyNativeSizeOf(GetChildFrame(PTY_VOTE_CHILD_TEXT));
-        const Vec2 button = PartyNativeSizeOf(Button());
+        const Vec2 title = PartyShownSize(GetChildFrame(PTY_VOTE_CHILD_TITLE));
+        const Vec2 line = PartyShownSize(GetChildFrame(PTY_VOTE_CHILD_TEXT));
+        const Vec2 button = PartyShownSize(Button());
         msg->answer[0] = std::max({title.x, line.x, button.x}) + 2 * PTY_VOTE_INSET;
         msg->answer[1] = title.y + line.y + button.y + 2 * PTY_VOTE_INSET;
     }
@@ -163,11 +156,8 @@ private:
         CtlTextSetStyle(text, style);
         CtlTextSetCodedText(text, TextFormat(textId, TEXT_PARAM_LITERAL1, name, TEXT_PARAM_END));
     }
-    void MakeButton(uint32_t childCode, uint32_t normal, uint32_t hover, uint32_t pressed) {
-        const PartyButtonArt art = {CUiArtName(normal), CUiArtName(hover), CUiArtName(pressed), CUiArtName(normal)};
-        const CtlBtnIconSet icons = {{32, 32}, {4, 4, 28, 28}, art.normal.Get(), art.hover.Get(), art.pressed.Get(),
-                                     art.disabled.Get()};
-        FrameCreate(ThisFrame(), PTY_VOTE_BUTTON_STYLE, childCode, CtlIconButtonProc, const_cast<CtlBtnIconSet*>(&icons));
+    void MakeButton(uint32_t childCode, const uint32_t (&files)[4]) {
+        PartyCreateIconButton(ThisFrame(), PTY_VOTE_BUTTON_STYLE, childCode, PTY_VOTE_BUTTON_RECT, files);
     }
 
     PartyVoteRecord m_vote = {};
@@ -368,9 +358,9 @@ private:
 
     Vec2 MeasureFull() const {
         const MemberInsets& in = PTY_MEMBER_FULL_INSETS;
-        const Vec2 portrait = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_PORTRAIT));
-        const Vec2 health = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_HEALTH));
-        const Vec2 buffs = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_BUFFS));
+        const Vec2 portrait = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_PORTRAIT));
+        const Vec2 health = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_HEALTH));
+        const Vec2 buffs = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_BUFFS));
         const float width = std::max(portrait.x + (buffs.x > 0 ? PTY_MEMBER_GAP + buffs.x : 0), health.x);
         const float height = std::max(portrait.y + health.y, PTY_MEMBER_FULL_MIN_HEIGHT);
         return {in.left + in.right + width + PTY_MEMBER_EXTRA, in.top + in.bottom + height + PTY_MEMBER_EXTRA};
@@ -378,9 +368,9 @@ private:
 
     Vec2 MeasureCompact() const {
         const MemberInsets& in = PTY_MEMBER_COMPACT_INSETS;
-        const Vec2 name = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_NAME));
-        const Vec2 health = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_HEALTH));
-        const Vec2 buffs = PartyNativeSizeOf(GetChildFrame(PTY_MEMBER_CHILD_BUFFS));
+        const Vec2 name = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_NAME));
+        const Vec2 health = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_HEALTH));
+        const Vec2 buffs = PartyShownSize(GetChildFrame(PTY_MEMBER_CHILD_BUFFS));
         const float column = std::max(PTY_MEMBER_COMPACT_COLUMN, name.x);
         const float width = column + (buffs.x > 0 ? PTY_MEMBER_GAP + buffs.x : 0);
         const float height = std::max({name.y + health.y, buffs.y, PTY_MEMBER_COMPACT_MIN_HEIGHT});

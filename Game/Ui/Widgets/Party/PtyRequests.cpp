@@ -7,7 +7,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
-#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Party/PtyCommon.h"
@@ -57,10 +56,6 @@ bool RequestsIsLeaving(const PartyRequest& entry, const PartyRequest* leaving) {
 void RequestsAdd(std::vector<PartyRequest>* list, const PartyRequest& entry, const PartyRequest* leaving) {
     if (!RequestsIsLeaving(entry, leaving))
         list->push_back(entry);
-}
-
-Vec2 RequestsNativeSizeOf(uint32_t child) {
-    return child && FrameIsShown(child) ? FrameGetNativeSize(child) : Vec2{0, 0};
 }
 
 }  // namespace
@@ -208,7 +203,7 @@ private:
     static bool IsParty(PortalClient::IChannel* channel) {
         return channel && channel->GetType() == PortalClient::PORTAL_CHANNEL_TYPE_PARTY;
     }
-    Vec2 Size(uint32_t childCode) const { return RequestsNativeSizeOf(GetChildFrame(childCode)); }
+    Vec2 Size(uint32_t childCode) const { return PartyShownSize(GetChildFrame(childCode)); }
 
     void MakeText(uint32_t childCode, int32_t textStyle, uint32_t color) {
         const uint32_t text = FrameCreate(ThisFrame(), PTY_REQUESTS_TEXT_STYLE, childCode, CtlTextFrameProc, nullptr);
@@ -221,10 +216,8 @@ private:
         }
     }
     void MakeButton(const RequestsButtonArt& art) {
-        const CUiArtName normal(art.files[0]), hover(art.files[1]), pressed(art.files[2]), disabled(art.files[3]);
-        const CtlBtnIconSet icons = {{32, 32}, art.imageRect, normal.Get(), hover.Get(), pressed.Get(), disabled.Get()};
-        const uint32_t button = FrameCreate(ThisFrame(), PTY_REQUESTS_BUTTON_STYLE, art.childCode, CtlIconButtonProc,
-                                            const_cast<CtlBtnIconSet*>(&icons));
+        const uint32_t button =
+            PartyCreateIconButton(ThisFrame(), PTY_REQUESTS_BUTTON_STYLE, art.childCode, art.imageRect, art.files);
         FrameSetLayer(button, PTY_REQUESTS_LAYER_BUTTON);
         FrameShow(button, false);
     }
