@@ -22,7 +22,6 @@ enum : uint32_t {
     PARTY_ROOT_CHILD_REQUESTS = 2,
     PARTY_ROOT_CHILD_TOURNAMENT = 3,
     PARTY_ROOT_CHILD_STYLE = 0x30,
-    PARTY_ROOT_BUTTON_LAYER = 1,
 };
 // The gap above the button row.
 inline constexpr float PARTY_ROOT_TOP_SPACE = 32;
