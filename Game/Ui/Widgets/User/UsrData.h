@@ -24,7 +24,7 @@ int32_t UserGetAchievementPoints(PortalClient::IUser* user);
 uint32_t UserGetHomeWorld(PortalClient::IUser* user);
 uint32_t UserGetCurrentWorld(PortalClient::IUser* user);
 // Whether the user has a character name and is a close contact of the
-// player.
-bool UserIsCloseContact(PortalClient::IUser* user);
+// player; a contact the portal is removing (leaving) counts as gone.
+bool UserIsCloseContact(PortalClient::IUser* user, PortalClient::IContact* leaving = nullptr);
 
 }  // namespace Ui::User
