@@ -96,7 +96,7 @@ public:
     }
     void OnChannelMemberLeft(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t) override {
         const PartyRequest leaving = {user, channel};
-        Update(user && user->IsClient() ? channel : nullptr, &leaving);
+        Update(nullptr, &leaving);
     }
     void OnClientMembershipJoined(PortalClient::IChannel*, PortalClient::IUser*, uint32_t) override {
         Update(nullptr, nullptr);
