@@ -205,6 +205,7 @@ void CDialogManager::RegisterKeys() {
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_SKILLS, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_WINDOW, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_CONTACTS, FRAME_KEY_ANY_MODIFIERS);
 }
 
 uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
@@ -226,6 +227,7 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
         dialogs->ToggleHero();
         return 1;
     case DIALOG_CONTROL_INVENTORY: dialogs->ToggleInventory(); return 1;
+    case DIALOG_CONTROL_CONTACTS: dialogs->ToggleContacts(); return 1;
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;
     default: return 0;
     }
