@@ -92,6 +92,9 @@ TEST(DemoSocialTest, RequestsAreReadStrictly) {
         {"a user by id and name", "Presence/GetUserInfo", "$3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7;kx2:B",
          "<Request/>", true},
         {"a channel's talk", "Channel/Talk", "$Party-1", "<Request><Text>x</Text></Request>", true},
+        {"a scoped channel", "Channel/Invite", "$kx2:Party-1", "<Request/>", true},
+        {"a channel without a name", "Channel/Invite", "$", "<Request/>", false},
+        {"a channel name with a user's part", "Channel/Invite", "$kx2:Party;x", "<Request/>", false},
         {"a private channel", "Channel/Join", "@user:$3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7", "<Request/>", true},
         {"not social", "Auth/LoginFinish", "", "<Request/>", false},
         {"an id that is no GUID", "Presence/GetUserInfo", "$12345;x", "<Request/>", false},
@@ -187,36 +190,57 @@ TEST(DemoSocialTest, APartyIsMadeJoinedByTheInvitedScriptedPlayerAndLeft) {
         kDemoSocialNow);
     ASSERT_EQ(join.code, 0) << join.result;
     ASSERT_EQ(join.notices.size(), 2u);
-    EXPECT_EQ(join.notices[0].result, "channel Party-1 of 1 members");
-    const CDemoSocialPosts channel = DemoSocialConvert(join.notices[0].body, GcPortalPostChannelInfo);
-    EXPECT_EQ(channel.codes, std::vector<uint32_t>{GC_PORTAL_EVENT_CHANNEL_INFO});
-    EXPECT_EQ(channel.empty, std::vector<bool>{false});
-    const CDemoSocialPosts own = DemoSocialConvert(join.notices[1].body, GcPortalPostUserInfo);
+    // The own membership first: the client makes the channel from it.
+    const CDemoSocialPosts own = DemoSocialConvert(join.notices[0].body, GcPortalPostUserInfo);
     EXPECT_EQ(own.codes, (std::vector<uint32_t>{GC_PORTAL_EVENT_USER_INFO, GC_PORTAL_EVENT_USER_CHANNEL,
                                                  GC_PORTAL_EVENT_USER_CONTACT, GC_PORTAL_EVENT_USER_END}));
+    EXPECT_NE(join.notices[0].body.find("<Name>kx2:Party-1</Name>"), std::string::npos) << join.notices[0].body;
+    EXPECT_EQ(join.notices[1].result, "channel kx2:Party-1 of 1 members");
+    const CDemoSocialPosts channel = DemoSocialConvert(join.notices[1].body, GcPortalPostChannelInfo);
+    EXPECT_EQ(channel.codes, std::vector<uint32_t>{GC_PORTAL_EVENT_CHANNEL_INFO});
+    EXPECT_EQ(channel.empty, std::vector<bool>{false});
 
     const DemoSocialAnswer invite = social.Serve(
-        DemoSocialRead("Channel/Invite", "$Party-1", "<Request><UserName>kx2:Brannoc</UserName></Request>"),
+        DemoSocialRead("Channel/Invite", "$kx2:Party-1", "<Request><UserName>kx2:Brannoc</UserName></Request>"),
         kDemoSocialNow);
     EXPECT_EQ(invite.code, 0) << invite.result;
+    ASSERT_EQ(invite.notices.size(), 1u);
+    EXPECT_NE(invite.notices[0].body.find("<UserRole>invited</UserRole>"), std::string::npos) << invite.notices[0].body;
     const std::vector<DemoSocialNotice> joined = social.TakeDue(kDemoSocialNow + std::chrono::seconds(1));
-    ASSERT_EQ(joined.size(), 1u);
-    EXPECT_EQ(joined[0].result, "channel Party-1 of 2 members");
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0].command, "UserInfo");
+    EXPECT_NE(joined[0].body.find("<Role>member</Role>"), std::string::npos) << joined[0].body;
+    EXPECT_EQ(joined[1].result, "channel kx2:Party-1 of 2 members");
+    EXPECT_EQ(social.Serve(DemoSocialRead("Channel/Invite", "$kx2:Party-1",
+                                          "<Request><UserName>kx2:Brannoc</UserName></Request>"),
+                           kDemoSocialNow)
+                  .notices.size(),
+              0u)
+        << "a member is not invited again";
 
-    const DemoSocialAnswer talk =
-        social.Serve(DemoSocialRead("Channel/Talk", "$Party-1", "<Request><Text>hi all</Text></Request>"), kDemoSocialNow);
+    const DemoSocialAnswer talk = social.Serve(
+        DemoSocialRead("Channel/Talk", "$kx2:Party-1", "<Request><Text>hi all</Text></Request>"), kDemoSocialNow);
     ASSERT_EQ(talk.notices.size(), 1u) << "the own line at once";
-    EXPECT_EQ(talk.notices[0].headers[0], (std::pair<char, std::string>{INET_VIA, "Party-1"}));
+    EXPECT_EQ(talk.notices[0].headers[0], (std::pair<char, std::string>{INET_VIA, "kx2:Party-1"}));
     EXPECT_EQ(social.TakeDue(kDemoSocialNow + std::chrono::seconds(1)).size(), 1u) << "his answer";
 
+    const std::string brannoc = "<UserId>3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7</UserId>";
+    EXPECT_EQ(social
+                  .Serve(DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
+                                        "<Request>" + brannoc + "<UserRole>overlord</UserRole></Request>"),
+                         kDemoSocialNow)
+                  .code,
+              DEMO_SOCIAL_ERR_BAD_REQUEST)
+        << "a role the client cannot read";
     const DemoSocialAnswer leave = social.Serve(
-        DemoSocialRead("Channel/SetRole", "$Party-1",
+        DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
                        "<Request><UserId>70D93BE1-6575-93A0-FB5E-0FFAF302CC5D</UserId><UserRole>none</UserRole></Request>"),
         kDemoSocialNow);
     EXPECT_EQ(leave.code, 0) << leave.result;
-    EXPECT_EQ(social.Serve(DemoSocialRead("Channel/Talk", "$Party-1", "<Request><Text>x</Text></Request>"), kDemoSocialNow)
-                  .code,
-              DEMO_SOCIAL_ERR_UNKNOWN_CHANNEL)
+    EXPECT_EQ(
+        social.Serve(DemoSocialRead("Channel/Talk", "$kx2:Party-1", "<Request><Text>x</Text></Request>"), kDemoSocialNow)
+            .code,
+        DEMO_SOCIAL_ERR_UNKNOWN_CHANNEL)
         << "the channel is gone";
     EXPECT_EQ(social.Serve(DemoSocialRead("Channel/JoinExisting", "$Party-9", "<Request><UserRole>member</UserRole></Request>"),
                            kDemoSocialNow)
