@@ -334,7 +334,8 @@ uint32_t CDemoMail::Check(const DemoMailRequest& request, const Draft& draft, co
         return DEMO_MAIL_BAD_RECIPIENT;
     }
     for (size_t i = 0; i < draft.items.size(); ++i) {
-        const auto [itemId, count] = draft.items[i];
+        const uint32_t itemId = draft.items[i].first;
+        const uint32_t count = draft.items[i].second;
         const DemoInventoryItem* item = inventory.Find(itemId);
         const bool twice = std::any_of(draft.items.begin(), draft.items.begin() + i,
                                        [&](const auto& earlier) { return earlier.first == itemId; });

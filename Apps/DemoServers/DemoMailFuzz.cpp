@@ -24,14 +24,6 @@ const uint16_t kDemoMailFuzzRequests[] = {
 
 constexpr Guid kDemoMailFuzzScripted = {0x3C5A9E10, 0x7B21, 0x4D4E, {0x9A, 0x0C, 0x2F, 0x6B, 0x81, 0xD4, 0xE5, 0xA7}};
 
-DemoCharacter DemoMailFuzzCharacter() {
-    DemoCharacter character = DemoCharacterMake(u"Alda");
-    std::string reason;
-    for (const char* line : {"bag 0 111", "slot 0 103 5", "slot 1 106", "slot 2 110", "equipment 29 104"})
-        DemoItemsTakeInventoryLine(&character.items, &character.held, line, &reason);
-    return character;
-}
-
 // What no answer may break: the purse's room, the mailboxes' and parcels'.
 bool DemoMailFuzzHolds(const CDemoMail& mail, const CDemoInventory& inventory) {
     for (const DemoMailParcel& parcel : mail.GetMailbox()) {
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)s_prepared;
     if (!size || size > (1u << 12))
         return 0;
-    CDemoInventory inventory(DemoMailFuzzCharacter(), nullptr);
+    CDemoInventory inventory(DemoFuzzCharacter(), nullptr);
     inventory.ChangeCoins(5000);
     CDemoMail mail(DemoMailPerson{u"Alda", "demo", Guid{}},
                    DemoMailPerson{u"Brannoc", "Brannoc.4821", kDemoMailFuzzScripted});
