@@ -2,7 +2,6 @@
 
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
-#include "Apps/DemoServers/DemoRequestTable.h"
 #include "Apps/DemoServers/DemoScripted.h"
 
 #include <algorithm>
@@ -10,102 +9,35 @@
 
 namespace {
 
-// The unpacked records, as the message packer lays them out.
-#pragma pack(push, 1)
-struct DemoMailParcelRecord {
+// The requests the server reads, by the client's own definitions
+// (MailCliMsgDef): their names in the log.
+struct DemoMailRequestName {
     uint16_t msgId;
-    uint32_t parcelId;
-    uint32_t requestId;
+    const char* name;
 };
-struct DemoMailReadRecord {
-    uint16_t msgId;
-    uint32_t parcelId;
+constexpr DemoMailRequestName kDemoMailRequests[] = {
+    {DEMO_MAIL_REQUEST_DELETE, "MailDelete(92)"},
+    {DEMO_MAIL_REQUEST_READ, "MailRead(93)"},
+    {DEMO_MAIL_REQUEST_PAY_COD, "MailPayCod(94)"},
+    {DEMO_MAIL_REQUEST_RETURN, "MailReturn(95)"},
+    {DEMO_MAIL_REQUEST_96, "MailRequest(96)"},
+    {DEMO_MAIL_REQUEST_TAKE_COINS, "MailTakeCoins(97)"},
+    {DEMO_MAIL_REQUEST_TAKE_ITEM, "MailTakeItem(98)"},
+    {DEMO_MAIL_REQUEST_SELL, "MailSell(99)"},
+    {DEMO_MAIL_REQUEST_SEND_ITEMS, "MailSendItems(100)"},
+    {DEMO_MAIL_REQUEST_SEND_BODY, "MailSendBody(101)"},
+    {DEMO_MAIL_REQUEST_SEND, "MailSend(102)"},
+    {DEMO_MAIL_REQUEST_PICKUP, "MailPickup(122)"},
+    {DEMO_MAIL_REQUEST_TAKE_AMOUNT, "MailTakeAmount(178)"},
 };
-struct DemoMailTakeItemRecord {
-    uint16_t msgId;
-    uint32_t parcelId;
-    uint32_t requestId;
-    uint32_t itemId;
-};
-struct DemoMailSellRecord {
-    uint16_t msgId;
-    uint32_t requestId;
-    uint32_t itemId;
-    uint16_t count;
-    uint32_t unitPrice;
-};
-struct DemoMailEntryRecord {
-    uint32_t itemId;
-    uint8_t count;
-};
-struct DemoMailItemsRecord {
-    uint16_t msgId;
-    uint32_t requestId;
-    uint8_t count;
-    const uint8_t* entries;
-};
-struct DemoMailBodyRecord {
-    uint16_t msgId;
-    const char16_t* body;
-};
-struct DemoMailSendRecord {
-    uint16_t msgId;
-    uint8_t recipientId[16];
-    const char16_t* recipient;
-    const char16_t* subject;
-    uint32_t coins;
-};
-#pragma pack(pop)
 
-constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nullptr) {
-    return MsgFieldMake(kind, param, sub);
+const DemoMailRequestName* DemoMailFindRequest(uint16_t msgId) {
+    for (const DemoMailRequestName& request : kDemoMailRequests) {
+        if (request.msgId == msgId)
+            return &request;
+    }
+    return nullptr;
 }
-constexpr MsgFieldDef kDemoMailEnd = MsgFieldMake(MP_END);
-
-#define DEMO_MAIL_PARCEL_DEF(id) {F(MP_MSGID, id), F(MP_VARINT), F(MP_VARINT), kDemoMailEnd}
-MsgFieldDef s_demoMailDelete[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_DELETE);
-MsgFieldDef s_demoMailPayCod[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_PAY_COD);
-MsgFieldDef s_demoMailReturn[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_RETURN);
-MsgFieldDef s_demoMail96[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_96);
-MsgFieldDef s_demoMailTakeCoins[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_TAKE_COINS);
-MsgFieldDef s_demoMailTakeAmount[] = DEMO_MAIL_PARCEL_DEF(DEMO_MAIL_REQUEST_TAKE_AMOUNT);
-#undef DEMO_MAIL_PARCEL_DEF
-MsgFieldDef s_demoMailRead[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_READ), F(MP_VARINT), kDemoMailEnd};
-MsgFieldDef s_demoMailTakeItem[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_TAKE_ITEM), F(MP_VARINT), F(MP_VARINT), F(MP_VARINT),
-                                    kDemoMailEnd};
-MsgFieldDef s_demoMailSell[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_SELL), F(MP_VARINT), F(MP_VARINT), F(MP_WORD),
-                                F(MP_VARINT), kDemoMailEnd};
-MsgFieldDef s_demoMailEntry[] = {F(MP_VARINT), F(MP_BYTE), kDemoMailEnd};
-MsgFieldDef s_demoMailItems[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_SEND_ITEMS), F(MP_VARINT),
-                                 F(MP_ARRAY_VAR_SMALL, DEMO_MAIL_ITEMS, s_demoMailEntry), kDemoMailEnd};
-MsgFieldDef s_demoMailBody[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_SEND_BODY), F(MP_STRING, DEMO_MAIL_SEND_BODY_CHARS),
-                                kDemoMailEnd};
-MsgFieldDef s_demoMailSend[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_SEND), F(MP_BLOB16),
-                                F(MP_STRING, DEMO_MAIL_SEND_NAME_CHARS), F(MP_STRING, DEMO_MAIL_SEND_SUBJECT_CHARS),
-                                F(MP_VARINT), kDemoMailEnd};
-MsgFieldDef s_demoMailPickup[] = {F(MP_MSGID, DEMO_MAIL_REQUEST_PICKUP), F(MP_VARINT), kDemoMailEnd};
-
-const DemoRequestDef kDemoMailRequests[] = {
-    {s_demoMailDelete, "MailDelete(92)", 0},
-    {s_demoMailRead, "MailRead(93)", 0},
-    {s_demoMailPayCod, "MailPayCod(94)", 0},
-    {s_demoMailReturn, "MailReturn(95)", 0},
-    {s_demoMail96, "MailRequest(96)", 0},
-    {s_demoMailTakeCoins, "MailTakeCoins(97)", 0},
-    {s_demoMailTakeItem, "MailTakeItem(98)", 0},
-    {s_demoMailSell, "MailSell(99)", 0},
-    {s_demoMailItems, "MailSendItems(100)", 0},
-    {s_demoMailBody, "MailSendBody(101)", 0},
-    {s_demoMailSend, "MailSend(102)", 0},
-    {s_demoMailPickup, "MailPickup(122)", 0},
-    {s_demoMailTakeAmount, "MailTakeAmount(178)", 0},
-};
-
-constexpr const char* kDemoMailResponseNames[DEMO_MAIL_RESPONSES] = {
-    "Success",    "ProcessingPreviousMail", "InventoryFull", "CodNotPaid", "BadRecipient",
-    "BadCoins",   "BadItem",                "Unavailable",   "TimedOut",   "TooLarge",
-    "IsBlocked",  "RecipientIsSelf",
-};
 
 template <class T>
 T DemoMailRecord(const uint8_t* record) {
@@ -168,19 +100,23 @@ void DemoMailAppend(DemoMsgOuts* out, DemoMsgOuts more) {
 }  // namespace
 
 const char* DemoMailResponseName(uint32_t response) {
-    return response < DEMO_MAIL_RESPONSES ? kDemoMailResponseNames[response] : "Unknown";
+    return response < DEMO_MAIL_RESPONSES ? MailClient::MailResponseGetName(response) : "Unknown";
 }
 
 MsgFieldDef* DemoMailClientDef(uint16_t msgId) {
-    return DemoRequestFieldDef(kDemoMailRequests, msgId);
+    return DemoMailFindRequest(msgId) ? MailCliMsgDef(msgId) : nullptr;
 }
 
 std::string DemoMailClientName(uint16_t msgId) {
-    return DemoRequestName(kDemoMailRequests, msgId);
+    const DemoMailRequestName* request = DemoMailFindRequest(msgId);
+    return request ? request->name : "Message" + std::to_string(msgId);
 }
 
 void DemoMailPrepareTables() {
-    DemoRequestPrepare(kDemoMailRequests);
+    for (const DemoMailRequestName& request : kDemoMailRequests) {
+        if (MsgFieldDef* def = MailCliMsgDef(request.msgId))
+            MsgDefPrepare(def);
+    }
 }
 
 bool DemoMailDecode(uint16_t msgId, const uint8_t* record, DemoMailRequest* request) {
@@ -191,46 +127,46 @@ bool DemoMailDecode(uint16_t msgId, const uint8_t* record, DemoMailRequest* requ
     switch (msgId) {
         case DEMO_MAIL_REQUEST_READ:
         case DEMO_MAIL_REQUEST_PICKUP:  // its one value in the parcel's place
-            request->parcelId = DemoMailRecord<DemoMailReadRecord>(record).parcelId;
+            request->parcelId = DemoMailRecord<MailMsgOne>(record).value;
             break;
         case DEMO_MAIL_REQUEST_TAKE_ITEM: {
-            const auto take = DemoMailRecord<DemoMailTakeItemRecord>(record);
+            const auto take = DemoMailRecord<MailMsgTakeItem>(record);
             request->parcelId = take.parcelId;
             request->requestId = take.requestId;
             request->itemId = take.itemId;
             break;
         }
         case DEMO_MAIL_REQUEST_SELL: {
-            const auto sell = DemoMailRecord<DemoMailSellRecord>(record);
+            const auto sell = DemoMailRecord<MailMsgSellItem>(record);
             request->requestId = sell.requestId;
             request->itemId = sell.itemId;
             request->coins = sell.unitPrice;
             break;
         }
         case DEMO_MAIL_REQUEST_SEND_ITEMS: {
-            const auto items = DemoMailRecord<DemoMailItemsRecord>(record);
+            const auto items = DemoMailRecord<MailMsgItems>(record);
             request->requestId = items.requestId;
             // The unpacker holds the count to the array's room.
-            for (uint32_t i = 0; i < std::min<uint32_t>(items.count, DEMO_MAIL_ITEMS); ++i) {
-                DemoMailEntryRecord entry;
-                std::memcpy(&entry, items.entries + i * sizeof(entry), sizeof(entry));
+            const auto* entries = reinterpret_cast<const uint8_t*>(items.entries);
+            for (uint32_t i = 0; i < std::min<uint32_t>(items.entryCount, DEMO_MAIL_ITEMS); ++i) {
+                const auto entry = DemoMailRecord<MailMsgItemEntry>(entries + i * sizeof(MailMsgItemEntry));
                 request->items.emplace_back(entry.itemId, entry.count);
             }
             break;
         }
         case DEMO_MAIL_REQUEST_SEND_BODY:
-            request->body = DemoMsgText(DemoMailRecord<DemoMailBodyRecord>(record).body, DEMO_MAIL_SEND_BODY_CHARS);
+            request->body = DemoMsgText(DemoMailRecord<MailMsgBody>(record).body, DEMO_MAIL_SEND_BODY_CHARS);
             break;
         case DEMO_MAIL_REQUEST_SEND: {
-            const auto send = DemoMailRecord<DemoMailSendRecord>(record);
+            const auto send = DemoMailRecord<MailMsgAddress>(record);
             std::memcpy(&request->recipientId, send.recipientId, sizeof(request->recipientId));
-            request->recipient = DemoMsgText(send.recipient, DEMO_MAIL_SEND_NAME_CHARS);
+            request->recipient = DemoMsgText(send.recipientName, DEMO_MAIL_SEND_NAME_CHARS);
             request->subject = DemoMsgText(send.subject, DEMO_MAIL_SEND_SUBJECT_CHARS);
             request->coins = send.coins;
             break;
         }
         default: {
-            const auto parcel = DemoMailRecord<DemoMailParcelRecord>(record);
+            const auto parcel = DemoMailRecord<MailMsgParcelRequest>(record);
             request->parcelId = parcel.parcelId;
             request->requestId = parcel.requestId;
             break;

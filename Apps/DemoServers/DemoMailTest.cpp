@@ -9,6 +9,13 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mail/Cli/MailCliContextInt.h"
+#include "Game/Mail/Cli/MailCliMsg.h"
+#include "Apps/DemoServers/DemoFuzzRecord.h"
+#include "Core/Common/Prop.h"
+#include "Core/Common/PropSlots.h"
+#include "Game/Net/GcConn.h"
+#include "Tests/MsgTestDispatch.h"
 #include "Services/Msg/MsgAlloc.h"
 #include "Services/Msg/MsgPack.h"
 #include "Tests/TestFiles.h"
@@ -47,50 +54,25 @@ DemoMailRequest DemoMailTestHead(const std::u16string& recipient, uint32_t coins
     return head;
 }
 
-// The answers' messages as the client's mail tables read them.
-#pragma pack(push, 1)
-struct DemoMailTestItem {
-    uint16_t msgId;
-    uint32_t parcelId;
-    uint32_t itemId;
-    uint32_t dataId;
-    uint32_t data;
-    uint16_t count;
-};
-struct DemoMailTestParcel {
-    uint16_t msgId;
-    uint32_t parcelId;
-    uint32_t coins;
-    uint32_t flags;
-    uint32_t value;
-    const char16_t* sender;
-    const char16_t* subject;
-};
-struct DemoMailTestResult {
-    uint16_t msgId;
-    uint32_t requestId;
-    uint8_t response;
-    uint32_t value;
-};
-#pragma pack(pop)
+// The message unpacked whole by the client's definition of its id (a
+// failure when it does not unpack or bytes are left); its texts point into
+// the message's bytes.
+uint16_t DemoMailTestId(const DemoMsgOut& out) {
+    uint16_t msgId = 0;
+    if (out.message.Bytes().size() >= sizeof(msgId))
+        std::memcpy(&msgId, out.message.Bytes().data(), sizeof(msgId));
+    return msgId;
+}
 
-MsgFieldDef s_demoMailTestItem[] = {MsgFieldMake(MP_MSGID, DEMO_MAIL_MSG_ITEM), MsgFieldMake(MP_VARINT),
-                                    MsgFieldMake(MP_VARINT), MsgFieldMake(MP_VARINT), MsgFieldMake(MP_VARINT),
-                                    MsgFieldMake(MP_WORD), MsgFieldMake(MP_END)};
-MsgFieldDef s_demoMailTestParcel[] = {MsgFieldMake(MP_MSGID, DEMO_MAIL_MSG_PARCEL), MsgFieldMake(MP_VARINT),
-                                      MsgFieldMake(MP_VARINT), MsgFieldMake(MP_VARINT), MsgFieldMake(MP_VARINT),
-                                      MsgFieldMake(MP_STRING, DEMO_MAIL_SENDER_CHARS),
-                                      MsgFieldMake(MP_STRING, DEMO_MAIL_SUBJECT_CHARS), MsgFieldMake(MP_END)};
-MsgFieldDef s_demoMailTestResult[] = {MsgFieldMake(MP_MSGID, DEMO_MAIL_MSG_RESULT), MsgFieldMake(MP_VARINT),
-                                      MsgFieldMake(MP_BYTE), MsgFieldMake(MP_VARINT), MsgFieldMake(MP_END)};
-
-// The message unpacked whole by the definition (a failure when it does not
-// unpack or bytes are left); its texts live in the allocator.
 template <class T>
-T DemoMailTestUnpack(MsgFieldDef* def, const DemoMsgOut& out, CMsgUnpackAllocator* allocator) {
+T DemoMailTestUnpack(const DemoMsgOut& out, CMsgUnpackAllocator* allocator) {
+    MsgFieldDef* def = MailCliMsgDef(DemoMailTestId(out));
+    T record{};
+    EXPECT_NE(def, nullptr) << out.name;
+    if (!def)
+        return record;
     MsgDefPrepare(def);
     const std::vector<uint8_t>& wire = out.message.Bytes();
-    T record{};
     const uint8_t* at = wire.data();
     bool bad = false;
     EXPECT_EQ(sizeof(T), def[0].defSize);
@@ -167,12 +149,12 @@ TEST_F(DemoMailTest, AParcelToTheScriptedPlayerIsSentAndAnsweredLater) {
                                         "send MailParcel(348) ok parcel 1000 from Brannoc subject=Re:?Hello coins 0"}));
     ASSERT_EQ(answer.size(), 3u);
     CMsgUnpackAllocator allocator;
-    const auto item = DemoMailTestUnpack<DemoMailTestItem>(s_demoMailTestItem, answer[0], &allocator);
+    const auto item = DemoMailTestUnpack<MailMsgParcelItem>(answer[0], &allocator);
     EXPECT_EQ(item.parcelId, 1000u);
     EXPECT_EQ(item.itemId, 9000u);
-    EXPECT_EQ(item.dataId, uint32_t(DEMO_MAIL_GIFT_ITEM));
+    EXPECT_EQ(item.itemDefId, uint32_t(DEMO_MAIL_GIFT_ITEM));
     EXPECT_EQ(item.count, DEMO_MAIL_GIFT_COUNT);
-    const auto parcel = DemoMailTestUnpack<DemoMailTestParcel>(s_demoMailTestParcel, answer[2], &allocator);
+    const auto parcel = DemoMailTestUnpack<MailMsgParcelDone>(answer[2], &allocator);
     EXPECT_EQ(parcel.parcelId, 1000u);
     EXPECT_EQ(DemoMailTestText(parcel.sender), u"Brannoc");
     EXPECT_EQ(DemoMailTestText(parcel.subject), u"Re: Hello");
@@ -294,7 +276,7 @@ TEST_F(DemoMailTest, TheAnswersItemIsTakenAndTheParcelRequestsAnswered) {
         m_mail.Receive(DemoMailTestRequest(DEMO_MAIL_REQUEST_96, 4242, 21), &m_inventory, 1, kDemoMailNow);
     ASSERT_EQ(unlisted.answers.size(), 1u);
     CMsgUnpackAllocator allocator;
-    const auto result = DemoMailTestUnpack<DemoMailTestResult>(s_demoMailTestResult, unlisted.answers[0], &allocator);
+    const auto result = DemoMailTestUnpack<MailMsgResponse>(unlisted.answers[0], &allocator);
     EXPECT_EQ(result.requestId, 21u);
     EXPECT_EQ(result.response, DEMO_MAIL_UNAVAILABLE);
     EXPECT_EQ(result.value, 0u);
@@ -368,4 +350,117 @@ TEST(DemoMailContentTest, TheDemoContentHoldsTheWelcomeLetter) {
     const std::string text(strings.begin(), strings.end());
     for (const uint32_t textId : {letter->GetTextSender(), letter->GetTextSubject(), letter->GetTextMessage()})
         EXPECT_NE(text.find("string\t" + std::to_string(textId) + "\ten\tplain\t"), std::string::npos) << textId;
+}
+
+namespace {
+
+// What the client's mail context sends, caught as its records.
+std::vector<std::vector<uint8_t>> s_demoMailClientSent;
+
+void DemoMailClientCatch(const void* record, unsigned bytes) {
+    const auto* at = static_cast<const uint8_t*>(record);
+    s_demoMailClientSent.emplace_back(at, at + bytes);
+}
+
+// The client's own mail context in the thread's slot, its requests caught,
+// and the demo's mailbox: each request the client makes goes over the
+// wire to the demo, each mail message of the demo's answers back to the
+// client's handlers.
+class DemoMailClientTest : public ::testing::Test {
+protected:
+    DemoMailClientTest() {
+        DemoMailPrepareTables();
+        m_props = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT | PROP_CONTEXT_FLAG_SKIP_CREATE);
+        PropContextSet(m_props);
+        PropSetSlot(PROP_SLOT_TEXT, PropGetCreateProc(PROP_SLOT_TEXT)());
+        m_context = new MailClient::CContext(MailClient::MailServices{});
+        PropSetSlot(PROP_SLOT_MAIL_CLIENT, m_context);
+        MailCliMsgSetSender(DemoMailClientCatch);
+        s_demoMailClientSent.clear();
+    }
+    ~DemoMailClientTest() override {
+        MailCliMsgSetSender(nullptr);
+        s_demoMailClientSent.clear();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_props);
+    }
+
+    // The client's requests since the last call, packed by the client's
+    // definitions, read by the demo's, and served; the mail messages of the
+    // answers handed to the client. The requests' log lines.
+    std::vector<std::string> Exchange() {
+        std::vector<std::string> lines;
+        for (const std::vector<uint8_t>& record : std::exchange(s_demoMailClientSent, {})) {
+            uint16_t msgId = 0;
+            std::memcpy(&msgId, record.data(), sizeof(msgId));
+            CMsgPackBuffer packer;
+            unsigned bytes = 0;
+            const uint8_t* wire = packer.Pack(MailCliMsgDef(msgId), record.data(), unsigned(record.size()), &bytes);
+            EXPECT_NE(wire, nullptr) << msgId;
+            if (!wire)
+                continue;
+            const uint8_t* body = wire + sizeof(msgId);
+            CDemoFuzzRecord read;
+            EXPECT_TRUE(read.Read(DemoMailClientDef(msgId), msgId, &body, wire + bytes)) << msgId;
+            DemoMailRequest request;
+            EXPECT_TRUE(DemoMailDecode(msgId, read.Data(), &request)) << msgId;
+            const DemoReply reply = m_mail.Receive(request, &m_inventory, 1, kDemoMailNow);
+            lines.push_back(reply.request + " " + reply.result);
+            Deliver(reply.answers);
+        }
+        return lines;
+    }
+    // The demo's mail messages handed to the client's handlers.
+    void Deliver(const DemoMsgOuts& messages) {
+        for (const DemoMsgOut& message : messages) {
+            if (!MailCliMsgDef(DemoMailTestId(message)))
+                continue;
+            EXPECT_TRUE(
+                MsgTestDispatchWire(GC_PROTOCOL_GAME, message.message.Bytes().data(), message.message.Bytes().size()))
+                << message.name;
+        }
+    }
+
+    PropContext* m_props = nullptr;
+    MailClient::CContext* m_context = nullptr;
+    CDemoInventory m_inventory{DemoExchangeCharacter(), nullptr};
+    CDemoMail m_mail{DemoMailPerson{u"Alda", "demo", kDemoMailOwnId},
+                     DemoMailPerson{u"Brannoc", "Brannoc.4821", kDemoMailScriptedId}};
+};
+
+}  // namespace
+
+// A parcel the client sends to the scripted player, his answer listed by
+// the client's context with its sender, subject, body and item, and the
+// client's requests on it answered so that the context takes them.
+TEST_F(DemoMailClientTest, TheClientsMailboxTakesTheScriptedPlayersAnswer) {
+    const MailMsgItemEntry entry{201, 2};
+    MailCliMsgSendItems(5, &entry, 1);
+    MailCliMsgSendBody(u"Greetings from the square.");
+    const uint8_t nobody[16] = {};
+    MailCliMsgSendAddress(nobody, u"Brannoc", u"Hello", 0);
+    EXPECT_EQ(Exchange(), (std::vector<std::string>{
+                              "MailSendItems(100) ok request 5 items 1 201x2",
+                              "MailSendBody(101) ok request 5 body of 26 characters",
+                              "MailSend(102) ok request 5 to Brannoc subject=Hello coins 0"}));
+    Deliver(m_mail.TakeDue(kDemoMailNow + std::chrono::milliseconds(DEMO_MAIL_ANSWER_DELAY_MS)));
+    ASSERT_EQ(m_context->GetParcelCount(), 1u);
+    MailClient::IParcel* parcel = m_context->GetParcel(0);
+    EXPECT_EQ(parcel->GetId(), 1000u);
+    EXPECT_EQ(std::u16string(parcel->GetSenderRaw()), u"Brannoc");
+    EXPECT_EQ(std::u16string(parcel->GetSubjectRaw()), u"Re: Hello");
+    EXPECT_EQ(std::u16string(parcel->GetBodyRaw()),
+              u"Well met, Alda! Your letter found me by the river. Take these potions for the road. - Brannoc");
+    ASSERT_EQ(parcel->GetItemCount(), 1u);
+    EXPECT_EQ(parcel->GetItem(0)->itemDefId, uint32_t(DEMO_MAIL_GIFT_ITEM));
+    EXPECT_EQ(parcel->GetItem(0)->count, uint32_t(DEMO_MAIL_GIFT_COUNT));
+
+    parcel->MarkRead();
+    parcel->TakeItem(0);
+    EXPECT_EQ(Exchange(), (std::vector<std::string>{"MailRead(93) ok parcel 1000 read",
+                                                    "MailTakeItem(98) ok request 1 parcel 1000 item 9000"}));
+    EXPECT_EQ(parcel->GetItemCount(), 0u) << "the item taken out of the client's parcel";
+    parcel->Delete();
+    EXPECT_EQ(Exchange(), (std::vector<std::string>{"MailDelete(92) ok request 2 parcel 1000"}));
+    EXPECT_EQ(m_context->GetParcelCount(), 0u);
 }

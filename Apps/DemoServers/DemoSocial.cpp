@@ -112,12 +112,6 @@ std::string DemoSocialTextBody(const std::string& text) {
     });
 }
 
-// A channel's name in an address: scoped ("kx2:Party-1") or not, without
-// the marks that start or part an address.
-bool DemoSocialIsChannelName(const std::string& name) {
-    return !name.empty() && name.find_first_of("$@;") == std::string::npos;
-}
-
 // Client text as one field of a log line.
 std::string DemoSocialQuoted(const std::string& text) {
     return DemoLogField(text);
@@ -144,7 +138,8 @@ bool DemoSocialReadAddress(const std::string& text, bool channel, DemoSocialAddr
         const std::string user = "@user:";
         if (text.compare(0, user.size(), user) == 0)
             return DemoSocialReadAddress(text.substr(user.size()), false, address);
-        if (text[0] != '$' || !DemoSocialIsChannelName(rest))
+        // Scoped ("$kx2:Party-1") or not.
+        if (text[0] != '$' || rest.empty() || !PhIsChannelNameAllowed(rest.c_str()))
             return false;
         address->channel = rest;
         return true;
