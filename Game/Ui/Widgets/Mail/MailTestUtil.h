@@ -6,6 +6,7 @@
 // requests answer ids 1, 2, ... A parcel holds what the test sets. The
 // fixture is the item widgets' world with a bag of twenty slots.
 
+#include "Engine/Text/Text.h"
 #include "Game/Mail/Cli/MailCliContext.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/ItemWidgetsTestUtil.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 class CMailTestContext;
+
+// "%str1%".
+inline constexpr uint32_t MAIL_TEST_TEXT_LITERAL = 46378;
 
 class CMailTestParcel final : public MailClient::IParcel {
 public:
@@ -38,13 +42,13 @@ public:
     }
     uint32_t GetItemCount() const override { return uint32_t(items.size()); }
     const char16_t* GetBodyRaw() const override { return body.c_str(); }
-    const char16_t* GetBody() const override { return body.c_str(); }
+    const char16_t* GetBody() const override { return Coded(body); }
     uint32_t GetId() const override { return m_id; }
     const Content::IMailDef* GetTemplate() const override { return nullptr; }
     const char16_t* GetSenderRaw() const override { return sender.c_str(); }
-    const char16_t* GetSender() const override { return sender.c_str(); }
+    const char16_t* GetSender() const override { return Coded(sender); }
     const char16_t* GetSubjectRaw() const override { return subject.c_str(); }
-    const char16_t* GetSubject() const override { return subject.c_str(); }
+    const char16_t* GetSubject() const override { return Coded(subject); }
     bool IsCod() const override { return cod; }
     void GetFlags(uint32_t* out) const override { *out = flags; }
     uint32_t GetValue() const override { return 0; }
@@ -73,6 +77,11 @@ public:
     std::vector<std::pair<uint32_t, MailClient::MailItem>> items;
 
 private:
+    // The text as the literal parameter of the plain text, as the mail
+    // context codes the texts it shows.
+    static const char16_t* Coded(const std::u16string& text) {
+        return TextFormat(MAIL_TEST_TEXT_LITERAL, 7, text.c_str(), 0);
+    }
     uint32_t Request(const char* what, const std::string& more = {});
 
     CMailTestContext& m_box;
