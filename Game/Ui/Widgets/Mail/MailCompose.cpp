@@ -40,8 +40,6 @@ class CComposePageFrame final : public TFrame<CComposePageFrame, IComposePageFra
                                 public MailClient::IContextNotify,
                                 public INameEditNotify {
 public:
-    CComposePageFrame();
-    ~CComposePageFrame();
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*);
@@ -78,19 +76,9 @@ private:
     void CreateLabel(uint32_t childCode, uint32_t textId);
 
     uint32_t m_pendingRequest = 0;
-    MailClient::IContext* m_mailContext = nullptr;
+    CMailSubscription m_mail{this};
     Guid m_recipientId = {};
 };
-
-CComposePageFrame::CComposePageFrame() : m_mailContext(MailCliContextGet()) {
-    if (m_mailContext)
-        m_mailContext->AddNotify(this);
-}
-
-CComposePageFrame::~CComposePageFrame() {
-    if (m_mailContext)
-        m_mailContext->RemoveNotify(this);
-}
 
 void CComposePageFrame::CreateLabel(uint32_t childCode, uint32_t textId) {
     const CtlTextRecord record{TextGetCoded(textId)};
@@ -198,7 +186,8 @@ void CComposePageFrame::Clear() {
 // anything goes out, as does the mail context's own check; both show the
 // bad-item response.
 void CComposePageFrame::Send() {
-    if (!m_mailContext || m_pendingRequest)
+    MailClient::IContext* context = m_mail.Get();
+    if (!context || m_pendingRequest)
         return;
     if (!AttachmentsMailable()) {
         ShowResponse(MailClient::MAIL_RESPONSE_BAD_ITEM);
@@ -224,7 +213,7 @@ void CComposePageFrame::Send() {
     record.cashOnDelivery = 0;
     for (uint32_t slot = 0; slot < MailClient::MAIL_ITEM_SLOTS; ++slot)
         record.items[slot] = SlotItem(COMPOSE_CHILD_FIRST_SLOT + slot);
-    m_pendingRequest = m_mailContext->SendMail(record);
+    m_pendingRequest = context->SendMail(record);
     if (m_pendingRequest)
         return;
     FrameEnable(GetChildFrame(COMPOSE_CHILD_SEND), ParamGetFlag(PARAM_FLAG_DEMO) == 0);
@@ -243,9 +232,8 @@ bool CComposePageFrame::AttachmentsMailable() const {
 }
 
 void CComposePageFrame::OnMailReset() {
-    ASSERTMSG(m_mailContext, "m_mailContext");
-    if (m_mailContext)
-        std::exchange(m_mailContext, nullptr)->RemoveNotify(this);
+    ASSERTMSG(m_mail.Get(), "m_mailContext");
+    m_mail.Release();
 }
 
 void CComposePageFrame::OnMailResponse(uint32_t requestId, uint32_t response, uint32_t) {

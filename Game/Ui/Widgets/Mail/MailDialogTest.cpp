@@ -13,6 +13,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/Common/EditMeter.h"
 #include "Game/Ui/Widgets/Mail/MailInt.h"
 #include "Game/Ui/Widgets/Mail/MailTestUtil.h"
@@ -174,6 +175,7 @@ TEST_F(MailDialogTest, AddressingAndReply) {
     CMailTestParcel* parcel = m_mail.Add(4);
     parcel->sender = u"Ysolde";
     Open();
+    m_mail.Take();
     const Guid id = {77, 1, 2, {3}};
     Dialog()->ComposeToRecipient(id, u"Brannoc");
     EXPECT_EQ(Shown(), "compose");
@@ -181,6 +183,8 @@ TEST_F(MailDialogTest, AddressingAndReply) {
     EXPECT_EQ(ComposePage()->GetRecipientId().data1, 77u);
     Dialog()->ComposeToName(u"Brannoc");
     EXPECT_EQ(ComposePage()->GetRecipientId().data1, 77u);
+    Click(FrameGetChild(Compose(), COMPOSE_CHILD_SEND));
+    EXPECT_EQ(m_mail.Take(), std::vector<std::string>{"send Brannoc// 0 [-,-,-,-,-,] id 77"});
 
     CtlEditSetText(FrameGetChild(Compose(), COMPOSE_CHILD_SUBJECT), u"Old");
     Select(4);
@@ -190,6 +194,30 @@ TEST_F(MailDialogTest, AddressingAndReply) {
     EXPECT_EQ(Recipient(), u"Ysolde");
     EXPECT_EQ(Subject(), u"");
     EXPECT_EQ(ComposePage()->GetRecipientId().data1, 0u);
+}
+
+// Tab moves through recipient, subject, body and coins, and back.
+TEST_F(MailDialogTest, TabOrder) {
+    Open();
+    Dialog()->ComposeToName(u"");
+    const struct {
+        uint32_t from;
+        uint32_t backwards;
+        uint32_t to;
+    } cases[] = {
+        {COMPOSE_CHILD_RECIPIENT, 0, COMPOSE_CHILD_SUBJECT}, {COMPOSE_CHILD_SUBJECT, 0, COMPOSE_CHILD_BODY},
+        {COMPOSE_CHILD_BODY, 0, COMPOSE_CHILD_COINS},        {COMPOSE_CHILD_COINS, 0, COMPOSE_CHILD_RECIPIENT},
+        {COMPOSE_CHILD_COINS, 1, COMPOSE_CHILD_BODY},        {COMPOSE_CHILD_SUBJECT, 1, COMPOSE_CHILD_RECIPIENT},
+        {COMPOSE_CHILD_RECIPIENT, 1, COMPOSE_CHILD_COINS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + (c.backwards ? " back" : ""));
+        FrameNotify(FrameGetChild(Compose(), c.from), CTL_EDIT_NOTIFY_NEXT_FIELD, c.backwards, nullptr);
+        uint32_t focus = FrameGetFocus();
+        while (focus && FrameGetParent(focus) != Compose())
+            focus = FrameGetParent(focus);
+        EXPECT_EQ(focus, FrameGetChild(Compose(), c.to));
+    }
 }
 
 // An item goes into the first free slot once; an item that may not be
@@ -500,6 +528,39 @@ TEST_F(MailDialogTest, SoundsAndListeners) {
     EXPECT_GT(m_mail.Listeners(), 0u);
     FrameDestroy(std::exchange(m_dialog, 0));
     EXPECT_EQ(m_mail.Listeners(), 0u);
+}
+
+// A mail window of the test's own that writes down what it is asked.
+class CMailTestDialog final : public Ui::IMailDialogFrame {
+public:
+    void ComposeAttachItem(ItemClient::CItem* item) override { calls.push_back("attach " + std::to_string(item->GetId())); }
+    void ComposeToRecipient(const Guid& id, const char16_t*) override {
+        calls.push_back("recipient " + std::to_string(id.data1));
+    }
+    void ComposeToName(const char16_t*) override { calls.push_back("name"); }
+
+    std::vector<std::string> calls;
+};
+
+// The one-call openers open the window through the dialog manager and
+// hand on what they got; a window that does not open gets nothing.
+TEST_F(MailDialogTest, TheOpenersGoThroughTheDialogManager) {
+    CDialogMgrTestCommand command;
+    CMailTestDialog window;
+    command.mail = &window;
+    Ui::IDialogMgrCommand* previous = UiDialogMgr()->SetCommand(&command);
+    ItemClient::CItem* sword = Carry(SWORD);
+    EXPECT_EQ(MailDialogComposeToName(u"Brannoc"), &window);
+    EXPECT_EQ(MailDialogComposeToRecipient({5, 0, 0, {}}, u"Brannoc"), &window);
+    EXPECT_EQ(MailDialogComposeItem(sword), &window);
+    EXPECT_EQ(MailDialogComposeToName(nullptr), &window);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"name", "recipient 5", "attach " + std::to_string(sword->GetId())}));
+    EXPECT_EQ(std::count(command.calls.begin(), command.calls.end(), "OpenMail"), 4);
+    UiDialogMgr()->SetCommand(nullptr);
+    window.calls.clear();
+    EXPECT_EQ(MailDialogComposeToName(u"Brannoc"), nullptr);
+    EXPECT_TRUE(window.calls.empty());
+    UiDialogMgr()->SetCommand(previous);
 }
 
 }  // namespace

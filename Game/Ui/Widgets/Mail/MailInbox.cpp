@@ -51,8 +51,6 @@ IInboxEntry* InboxEntryOf(uint32_t frameId) {
 
 class CInboxEntry final : public TFrame<CInboxEntry, IInboxEntry>, public MailClient::IContextNotify {
 public:
-    CInboxEntry();
-    ~CInboxEntry();
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*);
@@ -76,21 +74,11 @@ private:
     void SetHighlight(bool on) const;
 
     IParcel* m_parcel = nullptr;
-    MailClient::IContext* m_mailContext = nullptr;
+    CMailSubscription m_mail{this};
     bool m_selected = false;
     bool m_hovered = false;
     bool m_showsRead = false;
 };
-
-CInboxEntry::CInboxEntry() : m_mailContext(MailCliContextGet()) {
-    if (m_mailContext)
-        m_mailContext->AddNotify(this);
-}
-
-CInboxEntry::~CInboxEntry() {
-    if (m_mailContext)
-        m_mailContext->RemoveNotify(this);
-}
 
 void CInboxEntry::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -146,8 +134,7 @@ void CInboxEntry::SetSelected(bool selected) {
 }
 
 void CInboxEntry::OnMailReset() {
-    if (m_mailContext)
-        std::exchange(m_mailContext, nullptr)->RemoveNotify(this);
+    m_mail.Release();
 }
 
 void CInboxEntry::OnParcelRead(IParcel* parcel) {
@@ -194,8 +181,6 @@ class CInboxList final : public TFrame<CInboxList, IInboxList>,
                          public MailClient::IContextNotify,
                          public IInboxEntryNotify {
 public:
-    CInboxList();
-    ~CInboxList();
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
@@ -218,19 +203,9 @@ public:
     void OnEntrySelected(IInboxEntry* entry) override;
 
 private:
-    MailClient::IContext* m_mailContext = nullptr;
+    CMailSubscription m_mail{this};
     IInboxEntry* m_selected = nullptr;
 };
-
-CInboxList::CInboxList() : m_mailContext(MailCliContextGet()) {
-    if (m_mailContext)
-        m_mailContext->AddNotify(this);
-}
-
-CInboxList::~CInboxList() {
-    if (m_mailContext)
-        m_mailContext->RemoveNotify(this);
-}
 
 void CInboxList::OnCreate(const void*) {
     const uint32_t list = FrameCreate(ThisFrame(), INBOX_CHILD_STYLE, INBOX_LIST_CHILD_FRAME_LIST, CtlFrameListProc, nullptr);
@@ -239,9 +214,9 @@ void CInboxList::OnCreate(const void*) {
     FCtlFrameListSortHandler sort = InboxEntryComesAfter;
     FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
     FrameSendMsg(list, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
-    const uint32_t count = m_mailContext ? m_mailContext->GetParcelCount() : 0;
+    const uint32_t count = m_mail.Get() ? m_mail.Get()->GetParcelCount() : 0;
     for (uint32_t index = 0; index < count; ++index) {
-        if (IParcel* parcel = m_mailContext->GetParcel(index))
+        if (IParcel* parcel = m_mail.Get()->GetParcel(index))
             OnParcelAdded(parcel);
     }
 }
@@ -256,8 +231,7 @@ void CInboxList::SelectFirst() {
 }
 
 void CInboxList::OnMailReset() {
-    if (m_mailContext)
-        std::exchange(m_mailContext, nullptr)->RemoveNotify(this);
+    m_mail.Release();
 }
 
 // A new mail is listed in its place; the selection stays.

@@ -80,6 +80,24 @@ enum : uint32_t {
     MAIL_SOUND_FAILURE = 82,
 };
 
+// A listener's hold on the mail context: subscribed while it lives; a
+// reset (OnMailReset) lets the context go at once.
+class CMailSubscription {
+public:
+    explicit CMailSubscription(MailClient::IContextNotify* listener);
+    ~CMailSubscription() { Release(); }
+    CMailSubscription(const CMailSubscription&) = delete;
+    CMailSubscription& operator=(const CMailSubscription&) = delete;
+
+    // Null once let go, or without a context.
+    MailClient::IContext* Get() const { return m_context; }
+    void Release();
+
+private:
+    MailClient::IContextNotify* m_listener;
+    MailClient::IContext* m_context;
+};
+
 // The text tag of a literal parameter (%str1%).
 inline constexpr uint32_t MAIL_TEXT_PARAM_LITERAL = 7;
 

@@ -57,8 +57,6 @@ ReadPageLook ReadPageLookOf(const IParcel& parcel) {
 
 class CReadPageFrame final : public TFrame<CReadPageFrame, IReadPageFrame>, public MailClient::IContextNotify {
 public:
-    CReadPageFrame();
-    ~CReadPageFrame();
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*);
@@ -94,19 +92,9 @@ private:
     uint32_t BodyText() const;
 
     IParcel* m_parcel = nullptr;
-    MailClient::IContext* m_mailContext = nullptr;
+    CMailSubscription m_mail{this};
     TFArray<uint32_t> m_requests;
 };
-
-CReadPageFrame::CReadPageFrame() : m_mailContext(MailCliContextGet()) {
-    if (m_mailContext)
-        m_mailContext->AddNotify(this);
-}
-
-CReadPageFrame::~CReadPageFrame() {
-    if (m_mailContext)
-        m_mailContext->RemoveNotify(this);
-}
 
 void CReadPageFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -211,8 +199,7 @@ void CReadPageFrame::Refresh() {
 
 void CReadPageFrame::OnMailReset() {
     m_parcel = nullptr;
-    if (m_mailContext)
-        std::exchange(m_mailContext, nullptr)->RemoveNotify(this);
+    m_mail.Release();
 }
 
 // The mail that moved into the removed one's place is shown, else the
@@ -220,8 +207,8 @@ void CReadPageFrame::OnMailReset() {
 void CReadPageFrame::OnParcelRemoved(IParcel* parcel, uint32_t index) {
     if (!parcel || parcel != m_parcel)
         return;
-    const uint32_t count = m_mailContext ? m_mailContext->GetParcelCount() : 0;
-    IParcel* next = count ? m_mailContext->GetParcel(std::min(index, count - 1)) : nullptr;
+    const uint32_t count = m_mail.Get() ? m_mail.Get()->GetParcelCount() : 0;
+    IParcel* next = count ? m_mail.Get()->GetParcel(std::min(index, count - 1)) : nullptr;
     m_parcel = next != parcel ? next : nullptr;
     if (m_parcel)
         AuPlayUiSound(MAIL_SOUND_OPEN);

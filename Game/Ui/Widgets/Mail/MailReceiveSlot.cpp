@@ -22,8 +22,6 @@ constexpr uint32_t RECEIVE_SLOT_NONE = 0xFFFFFFFFu;
 class CReceiveItemSlotFrame final : public TFrame<CReceiveItemSlotFrame, IReceiveItemSlotFrame>,
                                     public MailClient::IContextNotify {
 public:
-    CReceiveItemSlotFrame();
-    ~CReceiveItemSlotFrame();
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*);
@@ -51,18 +49,8 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_itemId = RECEIVE_SLOT_NONE;
     uint32_t m_parcelId = RECEIVE_SLOT_NONE;
-    MailClient::IContext* m_mailContext = nullptr;
+    CMailSubscription m_mail{this};
 };
-
-CReceiveItemSlotFrame::CReceiveItemSlotFrame() : m_mailContext(MailCliContextGet()) {
-    if (m_mailContext)
-        m_mailContext->AddNotify(this);
-}
-
-CReceiveItemSlotFrame::~CReceiveItemSlotFrame() {
-    if (m_mailContext)
-        m_mailContext->RemoveNotify(this);
-}
 
 void CReceiveItemSlotFrame::OnCreate(const void*) {
     FrameCreate(ThisFrame(), RECEIVE_SLOT_IMAGE_STYLE, RECEIVE_SLOT_CHILD_IMAGE, ItemDefImageFrameProc, nullptr);
@@ -87,7 +75,7 @@ void CReceiveItemSlotFrame::SetItem(uint32_t parcelId, uint32_t itemId) {
 void CReceiveItemSlotFrame::Refresh() {
     const Content::IItemDef* def = nullptr;
     uint32_t count = 1;
-    IParcel* parcel = m_parcelId && m_mailContext ? m_mailContext->FindParcel(m_parcelId) : nullptr;
+    IParcel* parcel = m_parcelId && m_mail.Get() ? m_mail.Get()->FindParcel(m_parcelId) : nullptr;
     if (const MailClient::MailItem* item = parcel ? parcel->GetItemById(m_itemId) : nullptr) {
         const Content::IContext* content = CnContextGet();
         def = content ? content->GetItem(item->itemDefId) : nullptr;
@@ -103,8 +91,7 @@ void CReceiveItemSlotFrame::Refresh() {
 }
 
 void CReceiveItemSlotFrame::OnMailReset() {
-    if (m_mailContext)
-        std::exchange(m_mailContext, nullptr)->RemoveNotify(this);
+    m_mail.Release();
 }
 
 void CReceiveItemSlotFrame::OnParcelItemRemoved(IParcel* parcel, uint32_t itemId) {

@@ -4,6 +4,8 @@
 #include "Game/Ui/Widgets/Mail/MailInt.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
+#include <utility>
+
 namespace Ui::Mail {
 
 namespace {
@@ -16,6 +18,17 @@ constexpr float MAIL_UPRIGHT = 1.5707964f;
 bool MailItemCanAttach(const ItemClient::IItem* item) {
     const MailClient::IContext* context = MailCliContextGet();
     return item && context && context->CheckMailItem(item) == MailClient::MAIL_SEND_OK;
+}
+
+CMailSubscription::CMailSubscription(MailClient::IContextNotify* listener)
+    : m_listener(listener), m_context(MailCliContextGet()) {
+    if (m_context)
+        m_context->AddNotify(m_listener);
+}
+
+void CMailSubscription::Release() {
+    if (m_context)
+        std::exchange(m_context, nullptr)->RemoveNotify(m_listener);
 }
 
 CharClient::CInventory* MailControlledInventory() {
