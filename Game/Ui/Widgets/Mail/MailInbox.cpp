@@ -62,7 +62,6 @@ public:
     IParcel* GetParcel() const override { return m_parcel; }
     void SetParcel(IParcel* parcel) override;
     void SetSelected(bool selected) override;
-    bool IsSelected() const override { return m_selected; }
     bool ShowsRead() const override { return m_showsRead; }
 
     // MailClient::IContextNotify

@@ -272,7 +272,6 @@ public:
     virtual IParcel* GetParcel() const = 0;
     virtual void SetParcel(IParcel* parcel) = 0;
     virtual void SetSelected(bool selected) = 0;
-    virtual bool IsSelected() const = 0;
     // Whether the entry shows its parcel as read.
     virtual bool ShowsRead() const = 0;
 
