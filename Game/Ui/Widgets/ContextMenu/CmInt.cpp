@@ -10,7 +10,7 @@
 namespace {
 
 enum : uint32_t {
-    CONTEXT_MENU_ENTRY_STYLE = 0,
+    CONTEXT_MENU_BUTTON_STYLE = 0,
     CONTEXT_MENU_ENTRIES_MAX = 256,
 };
 
@@ -20,11 +20,11 @@ namespace Ui::ContextMenu {
 
 class CContextMenu final : public TFrame<CContextMenu, IContextMenu> {
 public:
-    void AddEntry(uint32_t command, const char16_t* codedText, uint32_t flags) override {
+    void AddEntry(uint32_t command, const char16_t* codedText, uint32_t, uint32_t, uint32_t flags) override {
         if (m_entryCount >= CONTEXT_MENU_ENTRIES_MAX || GetChildFrame(command))
             return;
         const uint32_t entry =
-            CtlBtnCreate(ThisFrame(), CONTEXT_MENU_ENTRY_STYLE, command, UiTextButtonProc, codedText);
+            CtlBtnCreate(ThisFrame(), CONTEXT_MENU_BUTTON_STYLE, command, UiTextButtonProc, codedText);
         if (!entry)
             return;
         m_commands[m_entryCount++] = command;
@@ -41,7 +41,7 @@ public:
             return;
         }
         const auto* record = static_cast<const ContextMenuEntryRecord*>(param);
-        AddEntry(record->command, record->text, record->flags);
+        AddEntry(record->command, record->text, record->normalArt, record->hoverArt, record->flags);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* notify = static_cast<const FrameNotifyMsg*>(param);
@@ -90,7 +90,7 @@ uint32_t ContextMenuCreate(uint32_t parentFrameId, uint32_t childCode) {
 }
 
 void ContextMenuInit(uint32_t menuFrameId, uint32_t command, const char16_t* codedText, uint32_t flags) {
-    ContextMenuEntryRecord record = {command, codedText, flags};
+    ContextMenuEntryRecord record = {command, codedText, flags, 0, 0};
     FrameSendMsg(menuFrameId, CONTEXT_MENU_MSG_ADD_ENTRY, &record, nullptr);
 }
 
@@ -105,3 +105,22 @@ void ContextMenuPlace(uint32_t menuFrameId, Vec2 point) {
 void ContextMenuFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::ContextMenu::CContextMenu::FrameProc(hdr, param, out);
 }
+
+uint32_t ContextMenuCreateChild(uint32_t, uint32_t) {
+    return 0;
+}
+uint32_t ContextMenuAddOwnedEntry(uint32_t, Ui::ContextMenu::IEntryNotify*, uint32_t, const char16_t*, bool) {
+    return 0;
+}
+void ContextMenuPlaceChild(uint32_t, uint32_t, Vec2) {}
+FrameRect ContextMenuPlacement(Vec2, Vec2, Vec2) {
+    return {};
+}
+void ContextMenuLayoutEntries(uint32_t, const FrameRect&) {}
+Vec2 ContextMenuMeasureEntries(uint32_t) {
+    return {};
+}
+void ContextMenuDrawBackground(uint32_t, const FrameRect&) {}
+void ContextMenuOpenForAgent(uint32_t, uint32_t, Vec2, IAgent*) {}
+void ContextMenuEntryProc(const FrameMsgHdr*, void*, void*) {}
+void ContextMenuIconProc(const FrameMsgHdr*, void*, void*) {}

@@ -1,49 +1,162 @@
 #pragma once
-// The generic context menu: a popup of numbered entries that a widget
-// fills and opens at the point that was clicked. Choosing an entry tells
-// the owner (the menu's parent) with notification CONTEXT_MENU_NOTIFY_CHOSEN
-// and the entry's command code as its param; the owner then closes the
-// menu. Entries are text buttons stacked from the top (child code = the
-// command code); an entry with CONTEXT_MENU_ENTRY_DISABLED shows but does
-// not answer. Client context thread only.
+// Context menus: the generic menu a widget fills with numbered entries and
+// opens at the point that was clicked, the entry and icon widgets every
+// menu of the family (user, character) is built from, the layout, measure
+// and background the menus share, their placement beside the point, and
+// the opener for a clicked agent of the world.
+//
+// The generic menu: choosing an entry tells the menu's parent with
+// CONTEXT_MENU_NOTIFY_CHOSEN (param: the entry's command code) and the menu
+// then closes itself; the mouse entering an entry tells the parent with
+// CONTEXT_MENU_NOTIFY_HOVER. An entry added with CONTEXT_MENU_ENTRY_DISABLED
+// shows in the disabled colour and answers no click. Entries stack from the
+// top (child code = the command code). Client context thread only.
 
 #include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
 
 #include <cstdint>
 
+class IAgent;
+
 enum : uint32_t {
-    // Control message: param const ContextMenuEntryRecord*.
+    // Control message to a generic menu: param const ContextMenuEntryRecord*.
     CONTEXT_MENU_MSG_ADD_ENTRY = 72,
+    // Control messages to an entry: its highlight off (72) and on (73).
+    CONTEXT_MENU_ENTRY_MSG_HIGHLIGHT_OFF = 72,
+    CONTEXT_MENU_ENTRY_MSG_HIGHLIGHT_ON = 73,
+
+    // Notifications of the generic menu to its parent (param: command code).
     CONTEXT_MENU_NOTIFY_CHOSEN = 3,
+    CONTEXT_MENU_NOTIFY_HOVER = 4,
+    // Notifications of an entry without an owner to its parent.
+    CONTEXT_MENU_ENTRY_NOTIFY_LEFT = 3,
+    CONTEXT_MENU_ENTRY_NOTIFY_ENTERED = 5,
+    CONTEXT_MENU_ENTRY_NOTIFY_CLICKED = 7,
+
     CONTEXT_MENU_ENTRY_DISABLED = 2,
+
+    // A menu of its own (ContextMenuCreate), and a generic menu hosted as the
+    // child of another menu, as large as it (ContextMenuCreateChild).
     CONTEXT_MENU_STYLE = FRAME_STYLE_EPHEMERAL | FRAME_STYLE_POPUP,
+    CONTEXT_MENU_STYLE_CHILD = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT,
+    // Entries and icons: the owner's notify interface as create parameter.
+    CONTEXT_MENU_ENTRY_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT,
+
+    // Layout, in pixels.
+    CONTEXT_MENU_MIN_WIDTH = 125,
+    CONTEXT_MENU_ENTRY_SPACING = 5,
+    CONTEXT_MENU_ENTRY_MIN_WIDTH = 75,
+    CONTEXT_MENU_ENTRY_MIN_TEXT_HEIGHT = 20,
+    CONTEXT_MENU_ENTRY_TEXT_MARGIN = 5,
 };
 
+// An entry the generic menu is asked to add. Zero arts: the standard pair.
 struct ContextMenuEntryRecord {
     uint32_t command;
     const char16_t* text;  // coded
     uint32_t flags;
+    uint32_t normalArt;
+    uint32_t hoverArt;
+};
+
+// What an entry without an owner is made from (its create parameter).
+struct ContextMenuEntryContent {
+    const char16_t* text;  // coded
+    uint32_t normalArt;
+    uint32_t hoverArt;
 };
 
 namespace Ui {
 
 class IContextMenu {
 public:
-    virtual void AddEntry(uint32_t command, const char16_t* codedText, uint32_t flags) = 0;
+    // flags CONTEXT_MENU_ENTRY_DISABLED: shown disabled. A code the menu has
+    // already is not added again.
+    virtual void AddEntry(uint32_t command, const char16_t* codedText, uint32_t normalArt, uint32_t hoverArt,
+                          uint32_t flags) = 0;
     virtual uint32_t GetEntryCount() const = 0;
 
 protected:
     ~IContextMenu() = default;
 };
 
+namespace ContextMenu {
+
+// What every menu that owns entries hears of them.
+class IEntryNotify {
+public:
+    virtual void OnEntryHover(uint32_t command, bool entered) = 0;
+    virtual void OnEntryClicked(uint32_t command) = 0;
+
+protected:
+    ~IEntryNotify() = default;
+};
+
+class IEntry {
+public:
+    using Notify = IEntryNotify;
+    // Zero arts show no icon.
+    virtual void SetContent(const char16_t* codedText, uint32_t normalArt, uint32_t hoverArt) = 0;
+    // The text with the standard menu icon pair.
+    virtual void SetText(const char16_t* codedText) = 0;
+
+protected:
+    ~IEntry() = default;
+};
+
+class IIcon {
+public:
+    // Clears the hover flag.
+    virtual void SetArt(uint32_t normalArt, uint32_t hoverArt) = 0;
+    virtual void SetHover(bool hover) = 0;
+    virtual bool IsHover() const = 0;
+
+protected:
+    ~IIcon() = default;
+};
+
+}  // namespace ContextMenu
 }  // namespace Ui
 
 // Destroys the parent's child of the code, when there is one, and makes an
-// empty menu there; the menu's frame id.
+// empty generic menu there; the menu's frame id. ContextMenuCreateChild
+// makes it as large as its parent (a menu hosting a generic one).
 uint32_t ContextMenuCreate(uint32_t parentFrameId, uint32_t childCode);
+uint32_t ContextMenuCreateChild(uint32_t parentFrameId, uint32_t childCode);
+// Adds an entry with the standard icon pair.
 void ContextMenuInit(uint32_t menuFrameId, uint32_t command, const char16_t* codedText, uint32_t flags);
-// The menu at its natural size with its top-left corner at the point.
+
+// An entry of a menu that owns its entries: child code = the command code,
+// owner = the menu's notify interface; disabled when asked. The entry's
+// frame id (0 when the menu has one of that code already).
+uint32_t ContextMenuAddOwnedEntry(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner, uint32_t command,
+                                  const char16_t* codedText, bool disabled);
+
+// The menu at its natural size with its top-left corner at the point: it
+// hangs down and to the right of it. Where that leaves the screen, the menu
+// opens to the left of the point, or above it, and never past the screen's
+// top or left edge.
 void ContextMenuPlace(uint32_t menuFrameId, Vec2 point);
+// Places the parent's child of the code when there is one.
+void ContextMenuPlaceChild(uint32_t parentFrameId, uint32_t childCode, Vec2 point);
+// Where ContextMenuPlace puts a menu of that size on a screen of that size.
+FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize);
+
+// The menus' shared handlers of FRAME_MSG_SIZED, FRAME_MSG_GET_NATIVE_SIZE
+// and FRAME_MSG_PAINT: the children stacked top-down at their natural
+// heights and the full width, CONTEXT_MENU_ENTRY_SPACING apart; the widest
+// child (at least CONTEXT_MENU_MIN_WIDTH) by the sum of their heights and
+// spacings; the background stretched over the rectangle with the edge art
+// tiled along its edges.
+void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
+Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
+void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
+
+// The menu for a clicked agent of the world: nothing for an agent that
+// takes no menu, else the character menu of the agent's character.
+void ContextMenuOpenForAgent(uint32_t parentFrameId, uint32_t childCode, Vec2 point, IAgent* agent);
 
 void ContextMenuFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void ContextMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
+void ContextMenuIconProc(const FrameMsgHdr* hdr, void* param, void* out);
