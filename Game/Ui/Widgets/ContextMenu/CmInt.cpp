@@ -1,40 +1,85 @@
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Game/Ui/Controls/CtlTextButton.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
+#include "Game/Ui/Widgets/ContextMenu/CmCharacter.h"
 
 #include <algorithm>
 
 namespace {
 
 enum : uint32_t {
-    CONTEXT_MENU_BUTTON_STYLE = 0,
-    CONTEXT_MENU_ENTRIES_MAX = 256,
+    CONTEXT_MENU_SHADER_PLAIN = 1,
+    CONTEXT_MENU_SHADER_EDGE = 5,
 };
+
+// The menu's children in creation order.
+template <class F>
+void ContextMenuForEachChild(uint32_t menuFrameId, F&& visit) {
+    for (uint32_t child = FrameGetRelated(menuFrameId, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(menuFrameId, FRAME_REL_NEXT_CHILD, child))
+        visit(child);
+}
+
+// An entry owned by the menu; with arts it shows them, else the standard
+// pair.
+uint32_t ContextMenuMakeEntry(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner, uint32_t command,
+                              const char16_t* codedText, uint32_t normalArt, uint32_t hoverArt, bool disabled) {
+    if (!menuFrameId || FrameGetChild(menuFrameId, command))
+        return 0;
+    const uint32_t entry = FrameCreate(menuFrameId, CONTEXT_MENU_ENTRY_STYLE, command, ContextMenuEntryProc, owner);
+    if (!entry)
+        return 0;
+    auto* content = CtlInstanceFromFrame<Ui::ContextMenu::IEntry>(entry);
+    if (normalArt || hoverArt)
+        content->SetContent(codedText, normalArt, hoverArt);
+    else
+        content->SetText(codedText);
+    if (disabled)
+        FrameEnable(entry, false);
+    FrameInvalidateNativeSize(menuFrameId);
+    return entry;
+}
 
 }  // namespace
 
 namespace Ui::ContextMenu {
 
-class CContextMenu final : public TFrame<CContextMenu, IContextMenu> {
+// The generic menu: entries a widget adds by number; a choice goes to the
+// parent, then the menu closes.
+class CContextMenu final : public TFrame<CContextMenu, IContextMenu>, public IEntryNotify {
 public:
-    void AddEntry(uint32_t command, const char16_t* codedText, uint32_t, uint32_t, uint32_t flags) override {
-        if (m_entryCount >= CONTEXT_MENU_ENTRIES_MAX || GetChildFrame(command))
-            return;
-        const uint32_t entry =
-            CtlBtnCreate(ThisFrame(), CONTEXT_MENU_BUTTON_STYLE, command, UiTextButtonProc, codedText);
-        if (!entry)
-            return;
-        m_commands[m_entryCount++] = command;
-        if (flags & CONTEXT_MENU_ENTRY_DISABLED)
-            FrameEnable(entry, false);
-        FrameInvalidateNativeSize(ThisFrame());
+    // IContextMenu
+    void AddEntry(uint32_t command, const char16_t* codedText, uint32_t normalArt, uint32_t hoverArt,
+                  uint32_t flags) override {
+        ContextMenuMakeEntry(ThisFrame(), this, command, codedText, normalArt, hoverArt,
+                             (flags & CONTEXT_MENU_ENTRY_DISABLED) != 0);
     }
-    uint32_t GetEntryCount() const override { return m_entryCount; }
+    uint32_t GetEntryCount() const override {
+        uint32_t count = 0;
+        ContextMenuForEachChild(ThisFrame(), [&](uint32_t) { ++count; });
+        return count;
+    }
 
-    void OnCreate(const void*) {}
+    // IEntryNotify
+    void OnEntryHover(uint32_t command, bool entered) override {
+        if (entered)
+            NotifyParent(CONTEXT_MENU_NOTIFY_HOVER, command, nullptr);
+    }
+    // The parent may close the menu itself while it hears of the choice.
+    void OnEntryClicked(uint32_t command) override {
+        const uint32_t self = ThisFrame();
+        NotifyParent(CONTEXT_MENU_NOTIFY_CHOSEN, command, nullptr);
+        if (FrameIsValid(self) && !FrameIsDestroying(self))
+            FrameDestroy(self);
+    }
+
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
         if (hdr.msgId != CONTEXT_MENU_MSG_ADD_ENTRY || !param) {
             ASSERTMSG(false, "No valid case for switch variable 'hdr.msgId'");
@@ -43,42 +88,20 @@ public:
         const auto* record = static_cast<const ContextMenuEntryRecord*>(param);
         AddEntry(record->command, record->text, record->normalArt, record->hoverArt, record->flags);
     }
-    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
-        const auto* notify = static_cast<const FrameNotifyMsg*>(param);
-        if (notify->notifyId == CTL_BTN_NOTIFY_CLICKED)
-            NotifyParent(CONTEXT_MENU_NOTIFY_CHOSEN, notify->childCode, nullptr);
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        ContextMenuLayoutEntries(ThisFrame(), {0, 0, sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
-        const Vec2 size = Measure();
+        const Vec2 size = ContextMenuMeasureEntries(ThisFrame());
         answer[0] = size.x;
         answer[1] = size.y;
     }
-    // Entries from the top down, each as wide as the menu.
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        float top = sized->y1;
-        for (uint32_t index = 0; index < m_entryCount; ++index) {
-            const uint32_t entry = GetChildFrame(m_commands[index]);
-            const float height = FrameGetNativeSize(entry).y;
-            FrameSetRect(entry, {sized->x0, top - height, sized->x1, top});
-            top -= height;
-        }
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        ContextMenuDrawBackground(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1});
     }
-
-private:
-    Vec2 Measure() const {
-        Vec2 size = {0, 0};
-        for (uint32_t index = 0; index < m_entryCount; ++index) {
-            const Vec2 entry = FrameGetNativeSize(GetChildFrame(m_commands[index]));
-            size.x = std::max(size.x, entry.x);
-            size.y += entry.y;
-        }
-        return size;
-    }
-
-    uint32_t m_commands[CONTEXT_MENU_ENTRIES_MAX] = {};
-    uint32_t m_entryCount = 0;
 };
 
 }  // namespace Ui::ContextMenu
@@ -89,9 +112,35 @@ uint32_t ContextMenuCreate(uint32_t parentFrameId, uint32_t childCode) {
     return FrameCreate(parentFrameId, CONTEXT_MENU_STYLE, childCode, ContextMenuFrameProc, nullptr);
 }
 
+uint32_t ContextMenuCreateChild(uint32_t parentFrameId, uint32_t childCode) {
+    if (const uint32_t old = FrameGetChild(parentFrameId, childCode))
+        FrameDestroy(old);
+    return FrameCreate(parentFrameId, CONTEXT_MENU_STYLE_CHILD, childCode, ContextMenuFrameProc, nullptr);
+}
+
 void ContextMenuInit(uint32_t menuFrameId, uint32_t command, const char16_t* codedText, uint32_t flags) {
-    ContextMenuEntryRecord record = {command, codedText, flags, 0, 0};
+    ContextMenuEntryRecord record = {command, codedText, flags, CONTEXT_MENU_ART_ICON, CONTEXT_MENU_ART_ICON_HOVER};
     FrameSendMsg(menuFrameId, CONTEXT_MENU_MSG_ADD_ENTRY, &record, nullptr);
+}
+
+uint32_t ContextMenuAddOwnedEntry(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner, uint32_t command,
+                                  const char16_t* codedText, bool disabled) {
+    return ContextMenuMakeEntry(menuFrameId, owner, command, codedText, 0, 0, disabled);
+}
+
+FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize) {
+    float x0 = point.x;
+    float y1 = point.y;
+    // Past the right edge: to the left of the point; below the bottom: above.
+    if (x0 + menuSize.x > screenSize.x)
+        x0 = point.x - menuSize.x;
+    if (y1 - menuSize.y < 0)
+        y1 = point.y + menuSize.y;
+    // Never past the top or left edge: a menu larger than the screen keeps
+    // its first entries in sight.
+    x0 = std::max(0.0f, std::min(x0, screenSize.x - menuSize.x));
+    y1 = std::min(screenSize.y, std::max(y1, menuSize.y));
+    return {x0, y1 - menuSize.y, x0 + menuSize.x, y1};
 }
 
 void ContextMenuPlace(uint32_t menuFrameId, Vec2 point) {
@@ -99,28 +148,79 @@ void ContextMenuPlace(uint32_t menuFrameId, Vec2 point) {
     if (!menuFrameId)
         return;
     const Vec2 size = FrameGetNativeSize(menuFrameId);
-    FrameSetRect(menuFrameId, {point.x, point.y - size.y, point.x + size.x, point.y});
+    const uint32_t parent = FrameGetParent(menuFrameId);
+    const Vec2 onScreen = parent ? FrameLocalToScreen(parent, point) : point;
+    const FrameRect placed = ContextMenuPlacement(onScreen, size, FrameGetScreenSize());
+    FrameSetRect(menuFrameId, parent ? FrameScreenToLocalRect(parent, placed) : placed);
+}
+
+void ContextMenuPlaceChild(uint32_t parentFrameId, uint32_t childCode, Vec2 point) {
+    ASSERTMSG(parentFrameId, "parentFrameId");
+    if (!parentFrameId)
+        return;
+    if (const uint32_t menu = FrameGetChild(parentFrameId, childCode))
+        ContextMenuPlace(menu, point);
+}
+
+void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect) {
+    float top = rect.y1;
+    ContextMenuForEachChild(menuFrameId, [&](uint32_t child) {
+        const float height = FrameGetNativeSize(child).y;
+        FrameSetRect(child, {rect.x0, top - height, rect.x1, top});
+        top -= height + CONTEXT_MENU_ENTRY_SPACING;
+    });
+}
+
+Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId) {
+    Vec2 size = {CONTEXT_MENU_MIN_WIDTH, 0};
+    uint32_t count = 0;
+    ContextMenuForEachChild(menuFrameId, [&](uint32_t child) {
+        const Vec2 entry = FrameGetNativeSize(child);
+        size.x = std::max(size.x, entry.x);
+        size.y += entry.y;
+        ++count;
+    });
+    if (count > 1)
+        size.y += CONTEXT_MENU_ENTRY_SPACING * float(count - 1);
+    return size;
+}
+
+void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect) {
+    FrameContentParams params;
+    params.Init();
+    UiArtDrawQuad(menuFrameId, CONTEXT_MENU_ART_BACKGROUND, CONTEXT_MENU_SHADER_PLAIN, CONTEXT_MENU_BACKGROUND_SIZE,
+                  params, rect, 0);
+    CIGrMaterial* edge = UiArtMaterial(CONTEXT_MENU_ART_EDGE, CONTEXT_MENU_SHADER_EDGE);
+    if (!edge)
+        return;
+    params.SetLayer(1);
+    params.SetMaterial(edge, CONTEXT_MENU_EDGE_SIZE);
+    params.SetModelRect(rect);
+    UiCommonDrawTiledEdges(menuFrameId, params);
+    GrMaterialRelease(edge);
+}
+
+void ContextMenuComposeMailTo(const char16_t* name) {
+    if (!name || !*name)
+        return;
+    Ui::CDialogMgr* dialogs = UiDialogMgr();
+    if (!dialogs || !dialogs->OpenMail())
+        return;
+    if (Ui::IMailDialogFrame* mail = dialogs->GetMailDialog())
+        mail->ComposeToName(name);
+}
+
+// Only character agents take a menu: gadgets, attack targets and items
+// lying in the world have no character.
+void ContextMenuOpenForAgent(uint32_t parentFrameId, uint32_t childCode, Vec2 point, IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    CharClient::CContext* characters = CharClientContext();
+    if (!agent || !characters)
+        return;
+    if (CharClient::CCharacter* character = characters->GetCharacterByAgent(agent))
+        CharacterMenuOpen(parentFrameId, childCode, point, character);
 }
 
 void ContextMenuFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::ContextMenu::CContextMenu::FrameProc(hdr, param, out);
 }
-
-uint32_t ContextMenuCreateChild(uint32_t, uint32_t) {
-    return 0;
-}
-uint32_t ContextMenuAddOwnedEntry(uint32_t, Ui::ContextMenu::IEntryNotify*, uint32_t, const char16_t*, bool) {
-    return 0;
-}
-void ContextMenuPlaceChild(uint32_t, uint32_t, Vec2) {}
-FrameRect ContextMenuPlacement(Vec2, Vec2, Vec2) {
-    return {};
-}
-void ContextMenuLayoutEntries(uint32_t, const FrameRect&) {}
-Vec2 ContextMenuMeasureEntries(uint32_t) {
-    return {};
-}
-void ContextMenuDrawBackground(uint32_t, const FrameRect&) {}
-void ContextMenuOpenForAgent(uint32_t, uint32_t, Vec2, IAgent*) {}
-void ContextMenuEntryProc(const FrameMsgHdr*, void*, void*) {}
-void ContextMenuIconProc(const FrameMsgHdr*, void*, void*) {}

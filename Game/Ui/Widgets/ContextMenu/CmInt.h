@@ -42,14 +42,30 @@ enum : uint32_t {
     CONTEXT_MENU_STYLE_CHILD = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT,
     // Entries and icons: the owner's notify interface as create parameter.
     CONTEXT_MENU_ENTRY_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT,
-
-    // Layout, in pixels.
-    CONTEXT_MENU_MIN_WIDTH = 125,
-    CONTEXT_MENU_ENTRY_SPACING = 5,
-    CONTEXT_MENU_ENTRY_MIN_WIDTH = 75,
-    CONTEXT_MENU_ENTRY_MIN_TEXT_HEIGHT = 20,
-    CONTEXT_MENU_ENTRY_TEXT_MARGIN = 5,
 };
+
+// Layout, in pixels.
+inline constexpr float CONTEXT_MENU_MIN_WIDTH = 125;
+inline constexpr float CONTEXT_MENU_ENTRY_SPACING = 5;
+inline constexpr float CONTEXT_MENU_ENTRY_MIN_WIDTH = 75;
+inline constexpr float CONTEXT_MENU_ENTRY_MIN_TEXT_HEIGHT = 20;
+inline constexpr float CONTEXT_MENU_ENTRY_TEXT_MARGIN = 5;
+
+// The menus' art (archive file ids): the standard entry icon pair, the
+// background (stretched) and the edge strip (tiled along the edges).
+enum : uint32_t {
+    CONTEXT_MENU_ART_ICON = 156930,        // 16 x 16
+    CONTEXT_MENU_ART_ICON_HOVER = 156931,  // 16 x 16
+    CONTEXT_MENU_ART_BACKGROUND = 156932,  // 4 x 4
+    CONTEXT_MENU_ART_EDGE = 156933,        // 64 x 4
+};
+inline constexpr Vec2 CONTEXT_MENU_ICON_SIZE = {16, 16};
+inline constexpr Vec2 CONTEXT_MENU_BACKGROUND_SIZE = {4, 4};
+inline constexpr Vec2 CONTEXT_MENU_EDGE_SIZE = {64, 4};
+
+// Entry text colours (ARGB).
+inline constexpr uint32_t CONTEXT_MENU_TEXT_COLOR_ENABLED = 0xFFE8E0C8;
+inline constexpr uint32_t CONTEXT_MENU_TEXT_COLOR_DISABLED = 0xFF807868;
 
 // An entry the generic menu is asked to add. Zero arts: the standard pair.
 struct ContextMenuEntryRecord {
@@ -153,8 +169,12 @@ void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
 void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
 
-// The menu for a clicked agent of the world: nothing for an agent that
-// takes no menu, else the character menu of the agent's character.
+// The mail window opened (or the open one) with its compose page addressed
+// to the name; nothing when the name is empty or the window cannot open.
+void ContextMenuComposeMailTo(const char16_t* name);
+
+// The menu for a clicked agent of the world: the character menu of the
+// agent's character; nothing for an agent without one.
 void ContextMenuOpenForAgent(uint32_t parentFrameId, uint32_t childCode, Vec2 point, IAgent* agent);
 
 void ContextMenuFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
