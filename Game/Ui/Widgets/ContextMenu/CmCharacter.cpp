@@ -97,13 +97,13 @@ CharacterMenuTarget CharacterMenuResolve(CharClient::CCharacter* character, Port
     return {character, user};
 }
 
-CharacterMenuFacts CharacterMenuGatherFacts(const CharacterMenuTarget& target, CharClient::CPlayer* clientPlayer) {
+CharacterMenuFacts CharacterMenuGatherFacts(const CharacterMenuTarget& target, CharClient::CCharacter* mine) {
     CharacterMenuFacts facts = {};
     facts.demo = ParamGetFlag(PARAM_FLAG_DEMO) != 0;
     PortalClient::IContext* portal = PlCliContextGet();
     PortalClient::IUser* user = target.user;
     PortalClient::IUser* own = portal ? portal->GetClientUser() : nullptr;
-    facts.self = user ? user == own : clientPlayer && target.character == clientPlayer->GetControlledCharacter();
+    facts.self = user ? user == own : target.character == mine;
     PortalClient::IChannel* myParty = portal ? portal->GetPartyChannel() : nullptr;
     PortalClient::IChannel* theirParty = user ? user->GetPartyChannel() : nullptr;
     facts.targetInMyParty = CharacterMenuMemberState(user, myParty);
@@ -117,7 +117,7 @@ CharacterMenuFacts CharacterMenuGatherFacts(const CharacterMenuTarget& target, C
     facts.iHaveSquad = mySquad != nullptr;
     facts.targetInOtherSquad = theirSquad && theirSquad != mySquad;
     // Every character the client knows shares the player's map instance.
-    facts.sameInstance = target.character && clientPlayer && clientPlayer->GetControlledCharacter();
+    facts.sameInstance = target.character && mine;
     if (user && portal) {
         PortalClient::IContact* contact = portal->FindContact(user->GetId());
         facts.isFriend = contact && contact->GetKind() >= PortalClient::PORTAL_CONTACT_KIND_FOLLOWING;
@@ -332,7 +332,7 @@ uint32_t CharacterMenuOpenFor(uint32_t parentFrameId, uint32_t childCode, Vec2 p
     ASSERTMSG(clientPlayer, "clientPlayer");
     if (!clientPlayer)
         return 0;
-    const uint32_t mask = CharacterMenuShowMask(CharacterMenuGatherFacts(target, clientPlayer));
+    const uint32_t mask = CharacterMenuShowMask(CharacterMenuGatherFacts(target, characters->GetControlledCharacter()));
     if (!mask)
         return 0;
     CharacterMenuCreate create = {mask, CHARACTER_MENU_DISABLED_MASK, target.character, target.user};

@@ -14,6 +14,9 @@
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/Mail/MailDialog.h"
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +39,14 @@ inline Guid Id(uint8_t number) {
 }
 inline uint32_t Number(const Guid& id) {
     return *reinterpret_cast<const uint8_t*>(&id);
+}
+
+// The mask of the entry codes.
+constexpr uint32_t Bits(std::initializer_list<uint32_t> codes) {
+    uint32_t mask = 0;
+    for (uint32_t code : codes)
+        mask |= 1u << code;
+    return mask;
 }
 
 // All requests of the fixture's stand-ins, in order.
@@ -131,7 +142,8 @@ public:
         return nullptr;
     }
     PortalClient::IUser* FindUserByPlayer(CharClient::IPlayer* player) override {
-        return player && player == userPlayer ? playerUser : nullptr;
+        const auto user = playerUsers.find(player);
+        return user == playerUsers.end() ? nullptr : user->second;
     }
     PortalClient::IChannel* GetPartyChannel() override { return party; }
     PortalClient::IChannel* GetSquadChannel() override { return squad; }
@@ -149,9 +161,8 @@ public:
     std::vector<CContact*> contacts;
     PortalClient::IChannel* party = nullptr;
     PortalClient::IChannel* squad = nullptr;
-    // The portal user of one player.
-    CharClient::IPlayer* userPlayer = nullptr;
-    PortalClient::IUser* playerUser = nullptr;
+    // The portal users of the players of the game.
+    std::map<CharClient::IPlayer*, PortalClient::IUser*> playerUsers;
 
 private:
     uint32_t Add(std::string request) {
@@ -223,9 +234,14 @@ protected:
     }
     // Releases the mouse over the entry of the code.
     static void Choose(uint32_t menu, uint32_t code) {
+        const uint32_t entry = menu ? FrameGetChild(menu, code) : 0;
+        if (!entry) {
+            ADD_FAILURE() << "no entry " << code;
+            return;
+        }
         FrameMouseMsg msg = {};
         msg.inside = 1;
-        FrameDeliver(FrameIdGet(FrameGetChild(menu, code)), FRAME_MSG_MOUSE_UP, &msg, nullptr);
+        FrameDeliver(FrameIdGet(entry), FRAME_MSG_MOUSE_UP, &msg, nullptr);
     }
     // The requests since the last call.
     CRequests Take() { return std::exchange(m_requests, {}); }

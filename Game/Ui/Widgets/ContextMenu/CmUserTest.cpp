@@ -12,16 +12,10 @@
 
 namespace {
 
+using CmTest::Bits;
 using CmTest::CContact;
 using CmTest::CUser;
 using CmTest::Id;
-
-constexpr uint32_t Bits(std::initializer_list<uint32_t> codes) {
-    uint32_t mask = 0;
-    for (uint32_t code : codes)
-        mask |= 1u << code;
-    return mask;
-}
 
 class CmUserTest : public CmTest::CMenuTestBase {
 protected:

@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
