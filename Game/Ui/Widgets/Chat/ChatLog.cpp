@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
+#include "Game/Ui/Widgets/ContextMenu/CmUser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,8 @@ constexpr uint32_t CHAT_LOG_VIEW_STYLE = 0x1000 | 0x100;
 constexpr uint32_t CHAT_LOG_LIST_STYLE = 16;
 constexpr float CHAT_LOG_PASSIVE_MIN_INDENT = 20;
 constexpr uint32_t CHAT_LOG_CHANNEL_LINES_MAX = 100;
+constexpr uint32_t CHAT_LOG_BUTTON_LEFT = 0;
+constexpr uint32_t CHAT_LOG_BUTTON_RIGHT = 2;
 
 struct ChatLogLine {
     uint32_t type;
@@ -35,7 +38,7 @@ struct ChatLogLine {
     const char16_t* text;
 };
 
-class CLog final : public TFrame<CLog, ILog>, public ChatClient::IContextNotify {
+class CLog final : public TFrame<CLog, ILog>, public ChatClient::IContextNotify, public IUserMenuNotify {
 public:
     ~CLog() { CtCliContextGet()->RemoveNotify(this); }
 
@@ -97,13 +100,16 @@ public:
     void OnTextSizeChanged(uint32_t, uint32_t) override { Refill(); }
     void OnShowTimestampsChanged(bool, bool) override { Refill(); }
 
+    // IUserMenuNotify: the log has no command of its own.
+    void OnUserMenuOwnerCommand() override {}
+
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
         if (msg->childCode != CHAT_LOG_CHILD_LIST || msg->notifyId != CTL_FRAME_LIST_NOTIFY_ITEM || !msg->data)
             return;
         const auto* item = static_cast<const FrameNotifyMsg*>(msg->data);
         if (item->notifyId == CTL_DATA_LINK_NOTIFY_CLICK && item->data)
-            OnLinkClick(*static_cast<const CtlDataLinkClickMsg*>(item->data));
+            OnLinkClick(*static_cast<const CtlDataLinkClickMsg*>(item->data), item->childId);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -194,17 +200,27 @@ private:
         }
     }
 
-    // A left click on a player's name starts a whisper to that player.
-    void OnLinkClick(const CtlDataLinkClickMsg& click) {
+    // A left click on a player's name starts a whisper to that player; a
+    // right click opens the user menu below the clicked line.
+    void OnLinkClick(const CtlDataLinkClickMsg& click, uint32_t entry) {
         if (!click.link || click.link->GetType() != DATA_LINK_TYPE_USER || !click.click)
             return;
         const uint8_t* userId = click.link->GetUserId();
         const char16_t* userName = click.link->GetUserName();
-        if (click.click->button != 0 || !userId || !userName || !userName[0])
+        if (!userId || !userName || !userName[0])
             return;
         Guid id;
         std::memcpy(&id, userId, sizeof(id));
-        CtCliContextGet()->OpenWhisper(id, userName);
+        if (click.click->button == CHAT_LOG_BUTTON_LEFT)
+            CtCliContextGet()->OpenWhisper(id, userName);
+        else if (click.click->button == CHAT_LOG_BUTTON_RIGHT)
+            UserMenuOpen(ThisFrame(), CHAT_LOG_CHILD_USER_MENU, EntryCorner(entry), id, userName, this);
+    }
+    // The entry's bottom-left corner in the log; the log's own without one.
+    Vec2 EntryCorner(uint32_t entry) const {
+        if (!FrameIsValid(entry))
+            return {0, 0};
+        return FrameScreenToLocal(ThisFrame(), FrameLocalToScreen(entry, {0, 0}));
     }
 
     uint32_t m_nextCode = 1;

@@ -20,6 +20,7 @@
 #include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
+#include "Game/Ui/Widgets/ContextMenu/CmUser.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,25 @@ TEST_F(ChatWindowTest, ALeftClickOnANameStartsAWhisperWithTheUsersId) {
     EXPECT_TRUE(m_chat.Take().empty()) << "a right click and an item link start nothing";
     click(&user, 0);
     EXPECT_EQ(m_chat.Take(), std::vector<std::string>{"open whisper Ann.1000 42"});
+}
+
+TEST_F(ChatWindowTest, ARightClickOnANameOpensTheUserMenuInTheLog) {
+    MakeWindow();
+    const uint32_t log = Child(CHAT_CHILD_FULL_LOG);
+    const uint32_t list = FrameGetChild(log, CHAT_LOG_CHILD_LIST);
+    ASSERT_NE(list, 0u);
+    CChatTestUserLink user;
+    const CtlTextMouseMsg mouse = {1, 2};
+    CtlDataLinkClickMsg msg = {&user, &mouse};
+    FrameNotifyMsg entry = {0, 1, CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
+    FrameNotify(list, CTL_FRAME_LIST_NOTIFY_ITEM, 0, &entry);
+    const uint32_t menu = FrameGetChild(log, CHAT_LOG_CHILD_USER_MENU);
+    ASSERT_NE(menu, 0u);
+    EXPECT_NE(FrameGetChild(menu, USER_MENU_BLOCK), 0u) << "the entries of another user";
+    // Another right click replaces the menu.
+    FrameNotify(list, CTL_FRAME_LIST_NOTIFY_ITEM, 0, &entry);
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_NE(FrameGetChild(log, CHAT_LOG_CHILD_USER_MENU), 0u);
 }
 
 TEST_F(ChatWindowTest, AnInsertedLinkGoesOutAsItsCode) {
