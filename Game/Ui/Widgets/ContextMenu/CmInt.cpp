@@ -200,13 +200,15 @@ void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect) {
     GrMaterialRelease(edge);
 }
 
+Ui::IMailDialogFrame* ContextMenuOpenMail() {
+    Ui::CDialogMgr* dialogs = UiDialogMgr();
+    return dialogs && dialogs->OpenMail() ? dialogs->GetMailDialog() : nullptr;
+}
+
 void ContextMenuComposeMailTo(const char16_t* name) {
     if (!name || !*name)
         return;
-    Ui::CDialogMgr* dialogs = UiDialogMgr();
-    if (!dialogs || !dialogs->OpenMail())
-        return;
-    if (Ui::IMailDialogFrame* mail = dialogs->GetMailDialog())
+    if (Ui::IMailDialogFrame* mail = ContextMenuOpenMail())
         mail->ComposeToName(name);
 }
 

@@ -19,6 +19,10 @@
 
 class IAgent;
 
+namespace Ui {
+class IMailDialogFrame;
+}
+
 enum : uint32_t {
     // Control message to a generic menu: param const ContextMenuEntryRecord*.
     CONTEXT_MENU_MSG_ADD_ENTRY = 72,
@@ -169,8 +173,11 @@ void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
 void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
 
-// The mail window opened (or the open one) with its compose page addressed
-// to the name; nothing when the name is empty or the window cannot open.
+// The mail window, opened through the dialog manager (or the open one);
+// null when it cannot open.
+Ui::IMailDialogFrame* ContextMenuOpenMail();
+// The mail window with its compose page addressed to the name; nothing
+// when the name is empty or the window cannot open.
 void ContextMenuComposeMailTo(const char16_t* name);
 
 // The menu for a clicked agent of the world: the character menu of the

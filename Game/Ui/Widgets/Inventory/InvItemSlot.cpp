@@ -13,14 +13,18 @@
 #include "Game/Content/ContentItem.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Param/Param.h"
 #include "Game/Ui/Services/ChatLink/ChatLink.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
+#include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Game/Ui/Widgets/Inventory/InvStackSplit.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
+#include "Game/Vendor/Cli/VendCliContext.h"
 
 #include <algorithm>
 
@@ -54,6 +58,15 @@ enum : uint32_t {
     ITEM_SLOT_CHAT_KIND_SYSTEM = 6,
     // Gizmos of this kind are not used by a double-click.
     ITEM_SLOT_GIZMO_KIND_NOT_USED = 2,
+    // The context menu's entries (command codes) and their texts.
+    ITEM_SLOT_MENU_EQUIP = 3,
+    ITEM_SLOT_MENU_MAIL = 5,
+    ITEM_SLOT_MENU_SELL = 8,
+    ITEM_SLOT_MENU_USE = 9,
+    ITEM_SLOT_TEXT_MENU_EQUIP = 297340,
+    ITEM_SLOT_TEXT_MENU_MAIL = 297341,
+    ITEM_SLOT_TEXT_MENU_SELL = 297342,
+    ITEM_SLOT_TEXT_MENU_USE = 297343,
 };
 
 // The minute count changes every 60 seconds.
@@ -98,6 +111,13 @@ bool InvItemSlotIsUsable(const ItemClient::IItem& item) {
     default:
         return false;
     }
+}
+
+// The open vendor when it buys the item.
+VendorClient::IVendorInstance* InvItemSlotBuyingVendor(const ItemClient::IItem* item) {
+    VendorClient::IContext* vendors = VendCliContextGet();
+    VendorClient::IVendorInstance* vendor = vendors ? vendors->GetActiveVendor() : nullptr;
+    return vendor && vendor->CanSell(item) ? vendor : nullptr;
 }
 
 // The first empty slot of the bags or of the vault.
@@ -209,6 +229,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_DRAG_SOURCE_EFFECT>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_DRAG_SOURCE>, const FrameMsgHdr&, void* param, void*);
+    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*);
 
 private:
     bool IsOwner(CharClient::CCharacter* owner) const {
@@ -266,9 +287,11 @@ private:
     // it goes into the chat's edit line.
     void SendChatLink() { ChatSendItemLinkFrom(ItemImage()); }
     void InsertChatLink() { ChatInsertItemLinkFrom(ItemImage()); }
-    // Filled by their own features: the item's context menu, the dialogs
-    // it opens and the confirmations it asks.
-    void OpenContextMenu(Vec2) {}
+    // The item's context menu at the point, and its chosen entry.
+    void OpenContextMenu(Vec2 at);
+    void RunMenuEntry(uint32_t entry);
+    // Filled by their own features: the dialogs the item opens and the
+    // confirmations it asks.
     void ConfirmSoulbind(CItem*, uint32_t) {}
     void ConfirmSalvage(CItem*, CItem*) {}
     void OpenUpgrade(CItem*, CItem*) {}
@@ -630,6 +653,67 @@ void CItemSlotFrame::Activate() {
         EquipBag();
     } else if (failedRules & CharClient::CHAR_EQUIP_FAIL_OWNER) {
         AddSystemLine(ITEM_SLOT_TEXT_CANNOT_EQUIP);
+    }
+}
+
+// Equip (or, for a bag, into a bag slot), use, send by mail (not in the
+// demo) and sell to an open vendor that buys it, when each applies.
+void CItemSlotFrame::OpenContextMenu(Vec2 at) {
+    if (!m_item || !m_inventory)
+        return;
+    const uint32_t menu = ContextMenuCreate(ThisFrame(), ITEM_SLOT_CHILD_CONTEXT_MENU);
+    ASSERTMSG(menu, "contextMenuFrameId != 0u");
+    if (!menu)
+        return;
+    uint32_t failedRules = 0;
+    const auto add = [menu](uint32_t entry, uint32_t text, bool when) {
+        if (when)
+            ContextMenuInit(menu, entry, TextGetCoded(text), 0);
+    };
+    add(ITEM_SLOT_MENU_EQUIP, ITEM_SLOT_TEXT_MENU_EQUIP,
+        CanEquip(&failedRules) || InvItemSlotItemType(*m_item) == Content::ITEM_TYPE_BAG);
+    add(ITEM_SLOT_MENU_USE, ITEM_SLOT_TEXT_MENU_USE, InvItemSlotIsUsable(*m_item));
+    add(ITEM_SLOT_MENU_MAIL, ITEM_SLOT_TEXT_MENU_MAIL, m_item->IsTradable() && !ParamGetFlag(PARAM_FLAG_DEMO));
+    add(ITEM_SLOT_MENU_SELL, ITEM_SLOT_TEXT_MENU_SELL, InvItemSlotBuyingVendor(m_item) != nullptr);
+    if (!CtlInstanceFromFrame<Ui::IContextMenu>(menu)->GetEntryCount()) {
+        FrameDestroy(menu);
+        return;
+    }
+    ContextMenuPlace(menu, at);
+}
+
+void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
+    const auto* notify = static_cast<const FrameNotifyMsg*>(param);
+    if (notify && notify->childCode == ITEM_SLOT_CHILD_CONTEXT_MENU && notify->notifyId == CONTEXT_MENU_NOTIFY_CHOSEN)
+        RunMenuEntry(notify->param);
+}
+
+// The item may have changed since the menu opened: each entry checks again.
+void CItemSlotFrame::RunMenuEntry(uint32_t entry) {
+    if (!m_item || !m_inventory)
+        return;
+    uint32_t failedRules = 0;
+    switch (entry) {
+    case ITEM_SLOT_MENU_EQUIP:
+        if (CanEquip(&failedRules))
+            Equip();
+        else if (InvItemSlotItemType(*m_item) == Content::ITEM_TYPE_BAG)
+            EquipBag();
+        break;
+    case ITEM_SLOT_MENU_USE:
+        if (InvItemSlotIsUsable(*m_item))
+            Use();
+        break;
+    case ITEM_SLOT_MENU_MAIL:
+        if (Ui::IMailDialogFrame* mail = ContextMenuOpenMail())
+            mail->ComposeAttachItem(m_item);
+        break;
+    case ITEM_SLOT_MENU_SELL:
+        if (VendorClient::IVendorInstance* vendor = InvItemSlotBuyingVendor(m_item))
+            vendor->Sell(m_item);
+        break;
+    default:
+        ASSERTMSG(false, "No valid case for switch variable 'entry'");
     }
 }
 

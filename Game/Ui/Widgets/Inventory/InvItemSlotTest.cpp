@@ -6,7 +6,9 @@
 // on the target channel; a press and a move past the threshold drag the item with its id
 // and place, an item going ends its drag, a drop onto another slot sends
 // the move; the overlay shows hover and drop states; the cooldown text
-// shows while the item's timer runs and blinks in its last minute.
+// shows while the item's timer runs and blinks in its last minute; a right
+// click opens the context menu of what the item allows (equip, use, mail,
+// sell) and carries out the chosen entry.
 
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
@@ -17,9 +19,13 @@
 #include "Game/Agent/AgTimer.h"
 #include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
+#include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Tests/AssertCatcher.h"
@@ -305,6 +311,110 @@ TEST_F(InvItemSlotTest, ModifiedAndRightClicksNeitherActivateNorDrag) {
         Release(c.button, at);
         EXPECT_EQ(Sent(), std::vector<std::string>{}) << c.button << " " << c.modifiers;
     }
+}
+
+namespace {
+
+// The mail window the slot's menu attaches items to.
+class CInvSlotTestMail final : public Ui::IMailDialogFrame {
+public:
+    void ComposeAttachItem(ItemClient::CItem* item) override { attached.push_back(item); }
+    void ComposeToRecipient(const Guid&, const char16_t*) override {}
+    void ComposeToName(const char16_t*) override {}
+    std::vector<ItemClient::CItem*> attached;
+};
+
+class InvItemSlotMenuTest : public InvItemSlotTest {
+public:
+    void SetUp() override {
+        InvItemSlotTest::SetUp();
+        m_command.mail = &m_mail;
+        m_oldCommand = UiDialogMgr()->SetCommand(&m_command);
+    }
+    void TearDown() override {
+        ParamReset();
+        UiDialogMgr()->SetCommand(m_oldCommand);
+        InvItemSlotTest::TearDown();
+    }
+    // A right click on the slot; the entries of the menu it opened.
+    std::vector<uint32_t> OpenMenu(uint32_t slot) const {
+        Press(RIGHT, Centre(slot));
+        Release(RIGHT, Centre(slot));
+        std::vector<uint32_t> entries;
+        const uint32_t menu = FrameGetChild(slot, ITEM_SLOT_CHILD_CONTEXT_MENU);
+        for (uint32_t child = menu ? FrameGetRelated(menu, FRAME_REL_FIRST_CHILD, 0) : 0; child;
+             child = FrameGetRelated(menu, FRAME_REL_NEXT_CHILD, child))
+            entries.push_back(FrameGetChildCode(child));
+        return entries;
+    }
+    static void Choose(uint32_t slot, uint32_t entry) {
+        FrameNotify(FrameGetChild(slot, ITEM_SLOT_CHILD_CONTEXT_MENU), CONTEXT_MENU_NOTIFY_CHOSEN, entry, nullptr);
+    }
+
+    CInvSlotTestMail m_mail;
+    CDialogMgrTestCommand m_command;
+    Ui::IDialogMgrCommand* m_oldCommand = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InvItemSlotMenuTest, ARightClickOffersWhatTheItemAllowsAndCarriesItOut) {
+    using FSetup = std::function<CInvSlotTestItem*(InvItemSlotMenuTest&, CInvSlotTestWorld&)>;
+    struct Case {
+        const char* name;
+        FSetup setup;
+        std::vector<uint32_t> entries;
+        uint32_t chosen;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a consumable: use", [](InvItemSlotMenuTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.potion, 3); },
+         {9, 5}, 9, {"use #3"}},
+        {"a bag: into the first empty bag slot",
+         [](InvItemSlotMenuTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.bag10); }, {3, 5}, 3,
+         {"equip bag #3 -> 2"}},
+        {"a weapon the owner can wear",
+         [](InvItemSlotMenuTest& t, CInvSlotTestWorld& w) {
+             t.m_rules.Fit(&t.m_defs.sword, 29);
+             return w.Put(INV, 0, &t.m_defs.sword);
+         },
+         {3, 5}, 5, {}},
+        {"a key: only the mail", [](InvItemSlotMenuTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.key); },
+         {5}, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_world.emplace(m_defs);
+        m_mail.attached.clear();
+        CInvSlotTestItem* item = c.setup(*this, *m_world);
+        const uint32_t slot = MakeSlot(INV, 0);
+        EXPECT_EQ(OpenMenu(slot), c.entries);
+        Choose(slot, c.chosen);
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(m_mail.attached.size(), c.chosen == 5 ? 1u : 0u);
+        if (!m_mail.attached.empty()) {
+            EXPECT_EQ(m_mail.attached[0], item);
+        }
+        FrameDestroy(slot);
+    }
+}
+
+TEST_F(InvItemSlotMenuTest, TheDemoSendsNoMailAndAnEmptySlotOpensNoMenu) {
+    const char* args[] = {"Kx2", "-demo", nullptr};
+    ParamReset();
+    ParamSetProcessArgs(2, const_cast<char**>(args));
+    ParamInit();
+    m_world->Put(INV, 0, &m_defs.key);
+    const uint32_t withKey = MakeSlot(INV, 0);
+    EXPECT_TRUE(OpenMenu(withKey).empty());
+    EXPECT_EQ(FrameGetChild(withKey, ITEM_SLOT_CHILD_CONTEXT_MENU), 0u);
+    ParamReset();
+    const uint32_t empty = MakeSlot(INV, 1);
+    EXPECT_TRUE(OpenMenu(empty).empty());
+    EXPECT_EQ(OpenMenu(withKey), std::vector<uint32_t>{5});
+    CAssertCatcher catcher;
+    Choose(withKey, 7);
+    EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'entry'"));
 }
 
 // A press and a move farther than the threshold drag the item's id and
