@@ -163,9 +163,7 @@ protected:
     ~ICharacterMenu() = default;
 };
 
-class CCharacterMenu final : public TFrame<CCharacterMenu, ICharacterMenu>,
-                             public CharClient::ICharacterNotify,
-                             public IEntryNotify {
+class CCharacterMenu final : public TMenuFrame<CCharacterMenu, ICharacterMenu>, public CharClient::ICharacterNotify {
 public:
     ~CCharacterMenu() { StopListening(); }
 
@@ -198,41 +196,10 @@ public:
         FrameDestroy(ThisFrame());
     }
 
-    // IEntryNotify
-    void OnEntryHover(uint32_t, bool) override {}
-    void OnEntryClicked(uint32_t command) override {
-        const uint32_t self = ThisFrame();
-        Carry(command);
-        if (FrameIsValid(self) && !FrameIsDestroying(self))
-            FrameDestroy(self);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        ContextMenuLayoutEntries(ThisFrame(), {0, 0, sized->width, sized->height});
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
-        const Vec2 size = ContextMenuMeasureEntries(ThisFrame());
-        answer[0] = size.x;
-        answer[1] = size.y;
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        const auto* paint = static_cast<const FramePaintMsg*>(param);
-        ContextMenuDrawBackground(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1});
-    }
-
-private:
-    void StopListening() {
-        if (m_listening && m_character)
-            m_character->RemoveNotify(this);
-        m_listening = false;
-    }
-
     // The user is the one given, else the portal's user of the character's
     // player; without a portal id, the requests that take a name go by the
     // player's name.
-    void Carry(uint32_t command) {
+    void CarryOut(uint32_t command) {
         PortalClient::IContext* portal = PlCliContextGet();
         if (!portal)
             return;
@@ -307,6 +274,13 @@ private:
         default:
             ASSERTMSG(false, "No valid case for switch variable 'command'");
         }
+    }
+
+private:
+    void StopListening() {
+        if (m_listening && m_character)
+            m_character->RemoveNotify(this);
+        m_listening = false;
     }
 
     CharClient::CCharacter* m_character = nullptr;

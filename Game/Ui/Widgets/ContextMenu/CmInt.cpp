@@ -53,7 +53,7 @@ namespace Ui::ContextMenu {
 
 // The generic menu: entries a widget adds by number; a choice goes to the
 // parent, then the menu closes.
-class CContextMenu final : public TFrame<CContextMenu, IContextMenu>, public IEntryNotify {
+class CContextMenu final : public TMenuFrame<CContextMenu, IContextMenu> {
 public:
     // IContextMenu
     void AddEntry(uint32_t command, const char16_t* codedText, uint32_t normalArt, uint32_t hoverArt,
@@ -72,13 +72,8 @@ public:
         if (entered)
             NotifyParent(CONTEXT_MENU_NOTIFY_HOVER, command, nullptr);
     }
-    // The parent may close the menu itself while it hears of the choice.
-    void OnEntryClicked(uint32_t command) override {
-        const uint32_t self = ThisFrame();
-        NotifyParent(CONTEXT_MENU_NOTIFY_CHOSEN, command, nullptr);
-        if (FrameIsValid(self) && !FrameIsDestroying(self))
-            FrameDestroy(self);
-    }
+    // The choice goes to the parent, which may close the menu itself.
+    void CarryOut(uint32_t command) { NotifyParent(CONTEXT_MENU_NOTIFY_CHOSEN, command, nullptr); }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
         if (hdr.msgId != CONTEXT_MENU_MSG_ADD_ENTRY || !param) {
@@ -87,20 +82,6 @@ public:
         }
         const auto* record = static_cast<const ContextMenuEntryRecord*>(param);
         AddEntry(record->command, record->text, record->normalArt, record->hoverArt, record->flags);
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        ContextMenuLayoutEntries(ThisFrame(), {0, 0, sized->width, sized->height});
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
-        const Vec2 size = ContextMenuMeasureEntries(ThisFrame());
-        answer[0] = size.x;
-        answer[1] = size.y;
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        const auto* paint = static_cast<const FramePaintMsg*>(param);
-        ContextMenuDrawBackground(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1});
     }
 };
 

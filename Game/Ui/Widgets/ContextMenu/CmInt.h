@@ -14,6 +14,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
 
@@ -139,6 +140,50 @@ protected:
 }  // namespace ContextMenu
 }  // namespace Ui
 
+// What every menu does with FRAME_MSG_SIZED, FRAME_MSG_GET_NATIVE_SIZE and
+// FRAME_MSG_PAINT: the children stacked top-down at their natural heights
+// and the full width, CONTEXT_MENU_ENTRY_SPACING apart; the widest child
+// (at least CONTEXT_MENU_MIN_WIDTH) by the sum of their heights and
+// spacings; the background stretched over the rectangle with the edge art
+// tiled along its edges.
+void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
+Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
+void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
+
+namespace Ui::ContextMenu {
+
+// A menu that owns its entries: the menus' layout, measure and background,
+// and the menu closing itself once C::CarryOut (command) has run; what
+// CarryOut calls may have closed it already.
+template <class C, class I>
+class TMenuFrame : public TFrame<C, I>, public IEntryNotify {
+public:
+    void OnEntryHover(uint32_t, bool) override {}
+    void OnEntryClicked(uint32_t command) override {
+        const uint32_t self = this->ThisFrame();
+        static_cast<C*>(this)->CarryOut(command);
+        if (FrameIsValid(self) && !FrameIsDestroying(self))
+            FrameDestroy(self);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        ContextMenuLayoutEntries(this->ThisFrame(), {0, 0, sized->width, sized->height});
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
+        float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
+        const Vec2 size = ContextMenuMeasureEntries(this->ThisFrame());
+        answer[0] = size.x;
+        answer[1] = size.y;
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        ContextMenuDrawBackground(this->ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1});
+    }
+};
+
+}  // namespace Ui::ContextMenu
+
 // Destroys the parent's child of the code, when there is one, and makes an
 // empty generic menu there; the menu's frame id. ContextMenuCreateChild
 // makes it as large as its parent (a menu hosting a generic one).
@@ -163,15 +208,6 @@ void ContextMenuPlaceChild(uint32_t parentFrameId, uint32_t childCode, Vec2 poin
 // Where ContextMenuPlace puts a menu of that size on a screen of that size.
 FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize);
 
-// The menus' shared handlers of FRAME_MSG_SIZED, FRAME_MSG_GET_NATIVE_SIZE
-// and FRAME_MSG_PAINT: the children stacked top-down at their natural
-// heights and the full width, CONTEXT_MENU_ENTRY_SPACING apart; the widest
-// child (at least CONTEXT_MENU_MIN_WIDTH) by the sum of their heights and
-// spacings; the background stretched over the rectangle with the edge art
-// tiled along its edges.
-void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
-Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
-void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
 
 // The mail window, opened through the dialog manager (or the open one);
 // null when it cannot open.

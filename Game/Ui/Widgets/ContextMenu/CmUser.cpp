@@ -100,7 +100,7 @@ UserMenuFacts UserMenuGatherFacts(const Guid& userId, bool full) {
 
 namespace Ui::ContextMenu {
 
-class CUserMenu final : public TFrame<CUserMenu, IUserMenu>, public IEntryNotify {
+class CUserMenu final : public TMenuFrame<CUserMenu, IUserMenu> {
 public:
     void OnCreate(const void*) { FrameEnableMouse(ThisFrame(), USER_MENU_MOUSE); }
 
@@ -122,36 +122,9 @@ public:
         FrameInvalidateNativeSize(self);
     }
 
-    // IEntryNotify
-    void OnEntryHover(uint32_t, bool) override {}
-    // Carries the entry out, then closes; the owner may have closed the
-    // menu already while it carried out its command.
-    void OnEntryClicked(uint32_t command) override {
-        const uint32_t self = ThisFrame();
-        Carry(command);
-        if (FrameIsValid(self) && !FrameIsDestroying(self))
-            FrameDestroy(self);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        ContextMenuLayoutEntries(ThisFrame(), {0, 0, sized->width, sized->height});
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
-        const Vec2 size = ContextMenuMeasureEntries(ThisFrame());
-        answer[0] = size.x;
-        answer[1] = size.y;
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        const auto* paint = static_cast<const FramePaintMsg*>(param);
-        ContextMenuDrawBackground(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1});
-    }
-
-private:
     // Every action looks the user up again. What it needs is copied first:
     // the owner's command may close the menu.
-    void Carry(uint32_t command) {
+    void CarryOut(uint32_t command) {
         const Guid userId = m_userId;
         const TString<char16_t> stored = m_userName;
         const char16_t* name = UserMenuResolveName(userId, stored.Ptr());
@@ -198,6 +171,7 @@ private:
         }
     }
 
+private:
     Guid m_userId{};
     TString<char16_t> m_userName;
 };
