@@ -4,7 +4,6 @@
 #include "Core/Common/RefLink.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -18,11 +17,7 @@
 namespace {
 
 // The entries in display order, each with its text.
-struct CharacterMenuEntry {
-    uint32_t command;
-    uint32_t text;
-};
-constexpr CharacterMenuEntry CHARACTER_MENU_ORDER[] = {
+constexpr ContextMenuEntryText CHARACTER_MENU_ORDER[] = {
     {CHARACTER_MENU_CANCEL_INVITE, 297320},
     {CHARACTER_MENU_INVITE_TO_PARTY, 297321},
     {CHARACTER_MENU_JOIN_PARTY, 297322},
@@ -37,10 +32,6 @@ constexpr CharacterMenuEntry CHARACTER_MENU_ORDER[] = {
     {CHARACTER_MENU_SEND_MAIL, 297331},
     {CHARACTER_MENU_TOURNAMENT_REQUEST, 297332},
 };
-
-constexpr uint32_t CharacterMenuBit(uint32_t command) {
-    return 1u << command;
-}
 
 // What the opener hands the menu frame.
 struct CharacterMenuCreate {
@@ -137,7 +128,7 @@ uint32_t CharacterMenuShowMask(const CharacterMenuFacts& facts) {
     uint32_t mask = 0;
     const auto show = [&mask](uint32_t command, bool when) {
         if (when)
-            mask |= CharacterMenuBit(command);
+            mask |= ContextMenuBit(command);
     };
     show(CHARACTER_MENU_CANCEL_INVITE, other && v == CHARACTER_MENU_STATE_INVITED);
     show(CHARACTER_MENU_INVITE_TO_PARTY, other && !facts.targetInParty && v == CHARACTER_MENU_STATE_NONE);
@@ -178,13 +169,8 @@ public:
             m_character->AddNotify(this);
             m_listening = true;
         }
-        const uint32_t self = ThisFrame();
-        for (const CharacterMenuEntry& entry : CHARACTER_MENU_ORDER) {
-            if (create->showMask & CharacterMenuBit(entry.command))
-                ContextMenuAddOwnedEntry(self, this, entry.command, TextGetCoded(entry.text),
-                                         (create->disabledMask & CharacterMenuBit(entry.command)) != 0);
-        }
-        FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTON0);
+        ContextMenuAddTableEntries(ThisFrame(), this, CHARACTER_MENU_ORDER, create->showMask, create->disabledMask);
+        FrameEnableMouse(ThisFrame(), FRAME_MOUSE_ENABLE_BUTTON0);
     }
 
     // ICharacterNotify

@@ -69,7 +69,7 @@ struct CharacterMenuFacts {
 
 // Bit n set: entry n is shown. The block entry (9) is always disabled.
 uint32_t CharacterMenuShowMask(const CharacterMenuFacts& facts);
-inline constexpr uint32_t CHARACTER_MENU_DISABLED_MASK = 1u << CHARACTER_MENU_BLOCK;
+inline constexpr uint32_t CHARACTER_MENU_DISABLED_MASK = uint32_t(1) << CHARACTER_MENU_BLOCK;
 
 // Destroy the parent's child of the code, when there is one, and open the
 // character menu there at the point for a character (a player's character;

@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -107,6 +108,16 @@ void ContextMenuInit(uint32_t menuFrameId, uint32_t command, const char16_t* cod
 uint32_t ContextMenuAddOwnedEntry(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner, uint32_t command,
                                   const char16_t* codedText, bool disabled) {
     return ContextMenuMakeEntry(menuFrameId, owner, command, codedText, 0, 0, disabled);
+}
+
+void ContextMenuAddTableEntries(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner,
+                                std::span<const ContextMenuEntryText> table, uint32_t showMask, uint32_t disabledMask) {
+    for (const ContextMenuEntryText& entry : table) {
+        if (showMask & ContextMenuBit(entry.command))
+            ContextMenuAddOwnedEntry(menuFrameId, owner, entry.command, TextGetCoded(entry.text),
+                                     (disabledMask & ContextMenuBit(entry.command)) != 0);
+    }
+    FrameInvalidateNativeSize(menuFrameId);
 }
 
 FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize) {

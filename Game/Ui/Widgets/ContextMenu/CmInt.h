@@ -17,6 +17,7 @@
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
+#include <span>
 
 class IAgent;
 
@@ -183,6 +184,20 @@ public:
 };
 
 }  // namespace Ui::ContextMenu
+
+// An entry of a menu's table: its command code and its text id.
+struct ContextMenuEntryText {
+    uint32_t command;
+    uint32_t text;
+};
+// A command's bit in an entry mask.
+constexpr uint32_t ContextMenuBit(uint32_t command) {
+    return 1u << command;
+}
+// The entries of the table whose bits the show mask holds, in the table's
+// order, owned by the menu; those of the disabled mask disabled.
+void ContextMenuAddTableEntries(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner,
+                                std::span<const ContextMenuEntryText> table, uint32_t showMask, uint32_t disabledMask);
 
 // Destroys the parent's child of the code, when there is one, and makes an
 // empty generic menu there; the menu's frame id. ContextMenuCreateChild

@@ -4,7 +4,6 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Engine/Text/Text.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Portal/Cli/PlCliContext.h"
@@ -18,11 +17,7 @@ enum : uint32_t {
 };
 
 // The entries in display order, each with its text.
-struct UserMenuEntry {
-    uint32_t command;
-    uint32_t text;
-};
-constexpr UserMenuEntry USER_MENU_ORDER[] = {
+constexpr ContextMenuEntryText USER_MENU_ORDER[] = {
     {USER_MENU_ADD_FRIEND, 297300},
     {USER_MENU_WHISPER, 297301},
     {USER_MENU_INVITE_TO_PARTY, 297302},
@@ -33,10 +28,6 @@ constexpr UserMenuEntry USER_MENU_ORDER[] = {
     {USER_MENU_UNBLOCK, 297307},
     {USER_MENU_TOURNAMENT_REQUEST, 297308},
 };
-
-constexpr uint32_t UserMenuBit(uint32_t command) {
-    return 1u << command;
-}
 
 // The name the menu acts with: the one it was given, else the portal's.
 const char16_t* UserMenuResolveName(const Guid& userId, const char16_t* storedName) {
@@ -61,7 +52,7 @@ uint32_t UserMenuEntryMask(const UserMenuFacts& facts) {
     uint32_t mask = 0;
     const auto show = [&mask](uint32_t command, bool when) {
         if (when)
-            mask |= UserMenuBit(command);
+            mask |= ContextMenuBit(command);
     };
     show(USER_MENU_INVITE_TO_PARTY, other && facts.inWorld && facts.online);
     show(USER_MENU_ADD_FRIEND, other && facts.full && !isFriend && !facts.demo);
@@ -115,11 +106,7 @@ public:
             FrameDestroy(self);
             return;
         }
-        for (const UserMenuEntry& entry : USER_MENU_ORDER) {
-            if (mask & UserMenuBit(entry.command))
-                ContextMenuAddOwnedEntry(self, this, entry.command, TextGetCoded(entry.text), false);
-        }
-        FrameInvalidateNativeSize(self);
+        ContextMenuAddTableEntries(self, this, USER_MENU_ORDER, mask, 0);
     }
 
     // Every action looks the user up again. What it needs is copied first:
