@@ -12,6 +12,7 @@
 #include "Game/Ui/Widgets/ContextMenu/CmCharacter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -161,6 +162,18 @@ void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect) {
         FrameSetRect(child, {rect.x0, top - height, rect.x1, top});
         top -= height + CONTEXT_MENU_ENTRY_SPACING;
     });
+}
+
+void ContextMenuFollowNaturalSize(uint32_t menuFrameId, Vec2 size) {
+    if (!FrameTestStyles(menuFrameId, FRAME_STYLE_POPUP) || !size.x || !size.y)
+        return;
+    const Vec2 natural = ContextMenuMeasureEntries(menuFrameId);
+    // The layout snaps rectangles to a fraction of a pixel.
+    if (std::abs(natural.x - size.x) < 0.5f && std::abs(natural.y - size.y) < 0.5f)
+        return;
+    const Vec2 pos = FrameGetPosition(menuFrameId);
+    const float top = pos.y + size.y;
+    FrameSetRect(menuFrameId, {pos.x, top - natural.y, pos.x + natural.x, top});
 }
 
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId) {

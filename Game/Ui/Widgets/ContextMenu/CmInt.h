@@ -150,6 +150,9 @@ protected:
 void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
 void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
+// A menu of its own sized otherwise than its entries measure (their texts
+// arrived after it was placed) takes their size, its top-left corner kept.
+void ContextMenuFollowNaturalSize(uint32_t menuFrameId, Vec2 size);
 
 namespace Ui::ContextMenu {
 
@@ -169,6 +172,7 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        ContextMenuFollowNaturalSize(this->ThisFrame(), {sized->width, sized->height});
         ContextMenuLayoutEntries(this->ThisFrame(), {0, 0, sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

@@ -7,6 +7,7 @@
 
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
@@ -137,6 +138,26 @@ TEST_F(CmIntTest, AMenuIsAtLeast125WideAndStacksItsEntriesFiveApart) {
     const FrameRect middle = FrameGetRect(FrameGetChild(menu, 2));
     EXPECT_EQ(top.y0 - middle.y1, CONTEXT_MENU_ENTRY_SPACING);
     EXPECT_EQ(top.x1 - top.x0, CONTEXT_MENU_MIN_WIDTH);
+}
+
+TEST_F(CmIntTest, AMenuFollowsItsEntriesTextsThatArriveLate) {
+    const uint32_t menu = ContextMenuCreate(m_owner, 1);
+    ContextMenuInit(menu, 1, u"", 0);
+    ContextMenuInit(menu, 2, u"", 0);
+    ContextMenuPlace(menu, {40, 350});
+    Advance();
+    const FrameRect before = FrameGetRect(menu);
+    EXPECT_EQ(before.x1 - before.x0, CONTEXT_MENU_MIN_WIDTH);
+    // The entry's text shows a long text only now.
+    CtlTextSetRawText(FrameGetChild(FrameGetChild(menu, 2), 2), u"A much longer entry text than the menu was placed for");
+    Advance();
+    Advance();
+    const FrameRect after = FrameGetRect(menu);
+    EXPECT_GT(after.x1 - after.x0, CONTEXT_MENU_MIN_WIDTH);
+    EXPECT_NEAR(after.x1 - after.x0, FrameGetNativeSize(menu).x, 0.5f);
+    EXPECT_EQ(after.x0, before.x0);
+    EXPECT_EQ(after.y1, before.y1) << "its top-left corner stays";
+    EXPECT_EQ(FrameGetRect(FrameGetChild(menu, 2)).x1, after.x1) << "the entries as wide as the menu";
 }
 
 TEST(CmIntPlacementTest, MenusHangDownRightAndStayOnTheScreen) {
