@@ -51,7 +51,8 @@
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
-#include "Game/Ui/Widgets/User/UsrStatus.h"
+#include "Game/Ui/Widgets/User/UsrColumns.h"
+#include "Game/Ui/Widgets/User/UsrGridCell.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributeEffect.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDragTarget.h"
@@ -556,7 +557,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         for (uint32_t fileId : pair)
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
-    wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
+    wanted[Ui::User::USER_CELL_ART_LFG] = {16, 16};
+    for (const Ui::User::UserColumn& column : Ui::User::UserRosterColumns()) {
+        if (column.headerIconFileId)
+            wanted[column.headerIconFileId] = {Ui::User::USER_COLUMN_ART_SIZE, Ui::User::USER_COLUMN_ART_SIZE};
+    }
     for (uint32_t art = 0; art < Ui::Contacts::OMNI_ADD_ARTS; ++art)
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)

@@ -102,6 +102,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return inventory;
     if (MsgFieldDef* vendor = DemoVendorClientDef(msgId))
         return vendor;
+    if (MsgFieldDef* mail = DemoMailClientDef(msgId))
+        return mail;
     if (MsgFieldDef* loot = DemoLootClientDef(msgId))
         return loot;
     if (MsgFieldDef* traits = DemoTraitsClientDef(msgId))
@@ -121,6 +123,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoInventoryClientName(msgId);
     if (DemoVendorClientDef(msgId))
         return DemoVendorClientName(msgId);
+    if (DemoMailClientDef(msgId))
+        return DemoMailClientName(msgId);
     if (DemoLootClientDef(msgId))
         return DemoLootClientName(msgId);
     if (DemoTraitsClientDef(msgId))
@@ -178,6 +182,7 @@ void DemoGamePrepareTables() {
     DemoChatPrepareTables();
     DemoVendorPrepareTables();
     DemoLootPrepareTables();
+    DemoMailPrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -220,9 +225,14 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
     m_step = EStep::HELLO;
     m_joinedAt = std::chrono::steady_clock::now();
     DemoAccount scripted;
-    m_chat = m_context.world->FindScripted(&scripted)
+    const bool hasScripted = m_context.world->FindScripted(&scripted);
+    m_chat = hasScripted
                  ? CDemoChat({join.character, join.userId}, DemoChatSpeaker{scripted.characters[0].name, scripted.userId})
                  : CDemoChat({join.character, join.userId}, std::nullopt);
+    std::optional<DemoMailPerson> scriptedWriter;
+    if (hasScripted)
+        scriptedWriter = DemoMailPerson{scripted.characters[0].name, DemoWorldPortalName(scripted), scripted.userId};
+    m_mail = CDemoMail(MailPerson(), scriptedWriter);
     Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
     return StsErrorPacked{};
 }
@@ -261,6 +271,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return m_stream.Reply(m_chat.Receive(msgId, record, std::chrono::steady_clock::now()));
             if (DemoVendorClientDef(msgId))
                 return HandleVendor(msgId, record);
+            if (DemoMailClientDef(msgId))
+                return HandleMail(msgId, record);
             if (DemoLootClientDef(msgId))
                 return HandleLoot(msgId, record);
             if (DemoInventoryClientDef(msgId))
@@ -433,6 +445,21 @@ bool CDemoGameConnection::HandleVendor(uint16_t msgId, const uint8_t* record) {
     return m_stream.Reply(m_vendor.Receive(request, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
 }
 
+bool CDemoGameConnection::HandleMail(uint16_t msgId, const uint8_t* record) {
+    DemoMailRequest request;
+    DemoMailDecode(msgId, record, &request);
+    return m_stream.Reply(m_mail.Receive(request, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER,
+                                         std::chrono::steady_clock::now()));
+}
+
+// The join's character as the mail's writer: its name and the account's
+// portal user.
+DemoMailPerson CDemoGameConnection::MailPerson() const {
+    DemoAccount account;
+    const bool found = m_context.world->FindAccount(m_join.account, &account);
+    return DemoMailPerson{m_join.character, found ? DemoWorldPortalName(account) : std::string(), m_join.userId};
+}
+
 bool CDemoGameConnection::HandleLoot(uint16_t msgId, const uint8_t* record) {
     DemoLootRequest request;
     DemoLootDecode(msgId, record, &request);
@@ -502,7 +529,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     const auto now = std::chrono::steady_clock::now();
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
-          m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now)}) {
+          m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -516,7 +543,8 @@ bool CDemoGameConnection::OnTime() {
             return false;
     }
     if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue() ||
-        !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())))
+        !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())) ||
+        !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

@@ -19,13 +19,15 @@
 // (DemoSkillsPurchase.h) and its traits (DemoTraits.h), the vendor near the start point, who
 // buys, sells and buys back (DemoVendor.h), and the loot of a defeated
 // creature (DemoLoot.h), and the chat lines with the scripted player's
-// answers (DemoChat.h). A join for character creation loads no
+// answers (DemoChat.h), and the mail with the scripted player's answers
+// (DemoMail.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
 #include "Apps/DemoServers/DemoChat.h"
+#include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoInventory.h"
@@ -120,6 +122,8 @@ private:
     bool PlaceVendor(const DemoGameStart& start);
     bool HandleVendor(uint16_t msgId, const uint8_t* record);
     bool HandleLoot(uint16_t msgId, const uint8_t* record);
+    bool HandleMail(uint16_t msgId, const uint8_t* record);
+    DemoMailPerson MailPerson() const;
     DemoMsgOuts SkillsAndTraitsMsgs() const;
     bool HandleSkillPurchase(const uint8_t* record);
     bool HandleTraits(uint16_t msgId, const uint8_t* record);
@@ -169,6 +173,7 @@ private:
     // its traits, from the map's load.
     std::optional<CDemoSkillsPurchase> m_skillPurchase;
     std::optional<CDemoTraits> m_traits;
-    // The chat of the join's character, from the join.
+    // The chat and the mailbox of the join's character, from the join.
     CDemoChat m_chat;
+    CDemoMail m_mail;
 };

@@ -11,6 +11,7 @@
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInventory.h"
+#include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
@@ -1681,6 +1682,46 @@ TEST(DemoProtocolTest, HeroRequestsAreAnsweredWithTheirUpdatesAndLoggedBothWays)
         {DemoProtocolClientMsg(swap),
          {CDemoMsgWriter(104).Varint(1).Byte(4), CDemoMsgWriter(108).Varint(1).Byte(0).Byte(4)},
          {"game recv Signal(16) c1 ok agent 1 weapon swap: weapon set 5 -> 4"}},
+    };
+    DemoProtocolExpectExchanges(client, rig.log, cases);
+}
+
+// The mail requests in the client's layouts over the game connection: a
+// parcel's three parts to the world's scripted player are answered by the
+// stack's new count and the result (his answer follows in three seconds,
+// DemoMailTest); a request on a parcel not listed gets its result, the pickup its coins.
+TEST(DemoProtocolTest, MailRequestsAreReadInTheClientsLayoutsAndAnswered) {
+    CDemoProtocolRig rig;
+    rig.world.accounts[0].characters.at(0).held = {{EDemoItemPlace::BAG, 0, 111, 1}, {EDemoItemPlace::SLOT, 0, 103, 5}};
+    DemoAccount scripted;
+    scripted.name = "brannoc@example.com";
+    scripted.userId = Guid{0x3C5A9E10, 0x7B21, 0x4D4E, {0x9A, 0x0C, 0x2F, 0x6B, 0x81, 0xD4, 0xE5, 0xA7}};
+    scripted.scripted = true;
+    scripted.portalName = "Brannoc.4821";
+    scripted.characters.push_back(DemoCharacterMake(u"Brannoc"));
+    rig.world.accounts.push_back(scripted);
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    const uint8_t nobody[16] = {};
+    const std::vector<DemoProtocolExchange> cases = {
+        {CDemoMsgWriter(100).Varint(5).Byte(1).Varint(201).Byte(2), {}, {"game recv MailSendItems(100) c1 ok request 5 items 1 201x2"}},
+        {CDemoMsgWriter(101).String(u"hi"), {}, {"game recv MailSendBody(101) c1 ok request 5 body of 2 characters"}},
+        {CDemoMsgWriter(102).Raw(nobody, 16).String(u"Brannoc").String(u"Hello").Varint(0),
+         {CDemoMsgWriter(318).Varint(201).Varint(3), CDemoMsgWriter(352).Varint(5).Byte(0).Varint(0)},
+         {"game recv MailSend(102) c1 ok request 5 to Brannoc subject=Hello coins 0",
+          "game send ItemQuantity(318) c1 ok item 201 quantity 3",
+          "game send MailResult(352) c1 ok request 5 response 0 Success, delivered to Brannoc's mailbox, his answer in "
+          "3000 ms"}},
+        {CDemoMsgWriter(97).Varint(1234).Varint(6),
+         {CDemoMsgWriter(352).Varint(6).Byte(7).Varint(0)},
+         {"game recv MailTakeCoins(97) c1 ok request 6 parcel 1234",
+          "game send MailResult(352) c1 ok request 6 response 7 Unavailable, no such parcel in the mailbox"}},
+        {CDemoMsgWriter(122).Varint(0),
+         {CDemoMsgWriter(618).Varint(0)},
+         {"game recv MailPickup(122) c1 ok", "game send PickupCoins(618) c1 ok coins 0, the trading-post pickup is empty"}},
     };
     DemoProtocolExpectExchanges(client, rig.log, cases);
 }

@@ -20,6 +20,7 @@ constexpr char kDemoSocialScope[] = "kx2:";
 constexpr char kDemoSocialPartyType[] = "kx2:Party.Ui?";
 constexpr char kDemoSocialLeader[] = "admin";
 constexpr char kDemoSocialMember[] = "member";
+constexpr char kDemoSocialInvited[] = "invited";
 constexpr char kDemoSocialNone[] = "none";
 
 struct DemoSocialPath {
@@ -137,6 +138,7 @@ bool DemoSocialReadAddress(const std::string& text, bool channel, DemoSocialAddr
         const std::string user = "@user:";
         if (text.compare(0, user.size(), user) == 0)
             return DemoSocialReadAddress(text.substr(user.size()), false, address);
+        // Scoped ("$kx2:Party-1") or not.
         if (text[0] != '$' || rest.empty() || !PhIsChannelNameAllowed(rest.c_str()))
             return false;
         address->channel = rest;
@@ -304,9 +306,11 @@ std::vector<DemoSocialNotice> CDemoSocial::SignInNotices() const {
     return notices;
 }
 
-void CDemoSocial::Later(std::chrono::steady_clock::time_point now, DemoSocialNotice notice) {
+void CDemoSocial::Later(std::chrono::steady_clock::time_point now, DemoSocialNotice notice, std::string acceptChannel,
+                        const Guid& acceptUser) {
     if (m_pending.size() < DEMO_SOCIAL_PENDING_MAX)
-        m_pending.push_back({now + std::chrono::milliseconds(DEMO_SOCIAL_ANSWER_DELAY_MS), std::move(notice)});
+        m_pending.push_back({now + std::chrono::milliseconds(DEMO_SOCIAL_ANSWER_DELAY_MS), std::move(notice),
+                             std::move(acceptChannel), acceptUser});
 }
 
 DemoSocialAnswer CDemoSocial::Serve(const DemoSocialRequest& request, std::chrono::steady_clock::time_point now) {
@@ -413,17 +417,20 @@ DemoSocialAnswer CDemoSocial::Join(const DemoSocialRequest& request) {
     if (!channel) {
         if (request.type != kDemoSocialPartyType || m_channels.size() >= DEMO_SOCIAL_CHANNELS)
             return DemoSocialRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "the demo makes party channels only, at most 8");
-        m_channels.push_back(Channel{"Party-" + std::to_string(m_nextChannel++), kDemoSocialPartyType, {}});
+        // Scoped, as the client's channel table names channels.
+        m_channels.push_back(
+            Channel{kDemoSocialScope + std::string("Party-") + std::to_string(m_nextChannel++), kDemoSocialPartyType, {}});
         channel = &m_channels.back();
     }
-    const bool member = std::any_of(channel->members.begin(), channel->members.end(),
-                                    [&](const Member& entry) { return DemoGuidEqual(entry.user.id, m_own.id); });
+    const bool member = FindMember(channel, m_own.id) != nullptr;
     if (!member && channel->members.size() >= DEMO_SOCIAL_MEMBERS)
         return DemoSocialRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "the channel is full");
     if (!member)
         channel->members.push_back(Member{m_own, request.role});
+    // The own user's membership first: the client makes the channel from
+    // it and takes the channel's information only for a channel it has.
     return DemoSocialAnswer{0, "<Reply/>\n", "joined channel " + channel->name + " as " + request.role,
-                            {ChannelInfoNotice(*channel), OwnInfoNotice("user " + m_own.name + " in " + channel->name)}};
+                            {OwnInfoNotice("user " + m_own.name + " in " + channel->name), ChannelInfoNotice(*channel)}};
 }
 
 DemoSocialAnswer CDemoSocial::Invite(const DemoSocialRequest& request, std::chrono::steady_clock::time_point now) {
@@ -434,29 +441,55 @@ DemoSocialAnswer CDemoSocial::Invite(const DemoSocialRequest& request, std::chro
     if (!FindUser(request.userId, request.userName, &invitee) || !invitee.online ||
         DemoGuidEqual(invitee.id, m_own.id))
         return DemoSocialRefuse(DEMO_SOCIAL_ERR_UNKNOWN_USER, "no user online to invite " + DemoSocialQuoted(request.userName));
-    const bool member = std::any_of(channel->members.begin(), channel->members.end(),
-                                    [&](const Member& entry) { return DemoGuidEqual(entry.user.id, invitee.id); });
-    if (!member && channel->members.size() < DEMO_SOCIAL_MEMBERS) {
-        // The scripted player accepts a second later.
-        channel->members.push_back(Member{invitee, kDemoSocialMember});
-        Later(now, ChannelInfoNotice(*channel));
+    DemoSocialAnswer answer{0, "<Reply/>\n", "invited " + invitee.name + " into " + channel->name, {}};
+    if (FindMember(channel, invitee.id))
+        return answer;
+    if (channel->members.size() >= DEMO_SOCIAL_MEMBERS)
+        return DemoSocialRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "the channel is full");
+    // Invited at once; the scripted player accepts a second later.
+    channel->members.push_back(Member{invitee, kDemoSocialInvited});
+    answer.notices.push_back(ChannelInfoNotice(*channel));
+    Later(now, DemoSocialNotice{}, channel->name, invitee.id);
+    return answer;
+}
+
+// The invitee's acceptance, while the invitation stands: his membership
+// record, then the channel's information.
+std::vector<DemoSocialNotice> CDemoSocial::Accept(const std::string& channelName, const Guid& userId) {
+    Channel* channel = FindChannel(channelName);
+    Member* member = channel ? FindMember(channel, userId) : nullptr;
+    if (!member || member->role != kDemoSocialInvited)
+        return {};
+    member->role = kDemoSocialMember;
+    return {DemoSocialNotice{"Presence", "UserInfo", {}, UserInfo(member->user, false),
+                             "user " + member->user.name + " accepts, member of " + channel->name},
+            ChannelInfoNotice(*channel)};
+}
+
+CDemoSocial::Member* CDemoSocial::FindMember(Channel* channel, const Guid& userId) {
+    for (Member& member : channel->members) {
+        if (DemoGuidEqual(member.user.id, userId))
+            return &member;
     }
-    return DemoSocialAnswer{0, "<Reply/>\n", "invited " + invitee.name + " into " + channel->name, {}};
+    return nullptr;
 }
 
 DemoSocialAnswer CDemoSocial::SetRole(const DemoSocialRequest& request) {
     Channel* channel = FindChannel(request.to.channel);
     if (!channel)
         return DemoSocialRefuse(DEMO_SOCIAL_ERR_UNKNOWN_CHANNEL, "no such channel");
-    auto member = std::find_if(channel->members.begin(), channel->members.end(),
-                               [&](const Member& entry) { return DemoGuidEqual(entry.user.id, request.userId); });
-    if (member == channel->members.end())
+    Member* member = FindMember(channel, request.userId);
+    if (!member)
         return DemoSocialRefuse(DEMO_SOCIAL_ERR_UNKNOWN_USER, "no such member");
+    const bool leaves = request.role == kDemoSocialNone || request.role.empty();
+    // Only roles the client reads: another would make it drop the channel's records.
+    if (!leaves && request.role != kDemoSocialMember && request.role != kDemoSocialLeader)
+        return DemoSocialRefuse(DEMO_SOCIAL_ERR_BAD_REQUEST, "a role is none, member or admin");
     const std::string name = member->user.name;
     DemoSocialAnswer answer{0, "<Reply/>\n", name + " is " + request.role + " in " + channel->name, {}};
-    if (request.role == kDemoSocialNone || request.role.empty()) {
+    if (leaves) {
         const bool self = DemoGuidEqual(request.userId, m_own.id);
-        channel->members.erase(member);
+        channel->members.erase(channel->members.begin() + (member - channel->members.data()));
         answer.notices.push_back(ChannelInfoNotice(*channel));
         // A channel the account left is gone: the demo's channels are its own.
         if (self)
@@ -505,8 +538,14 @@ int CDemoSocial::GetWaitMilliseconds(std::chrono::steady_clock::time_point now) 
 std::vector<DemoSocialNotice> CDemoSocial::TakeDue(std::chrono::steady_clock::time_point now) {
     std::vector<DemoSocialNotice> due;
     while (!m_pending.empty() && m_pending.front().at <= now) {
-        due.push_back(std::move(m_pending.front().notice));
+        Pending pending = std::move(m_pending.front());
         m_pending.pop_front();
+        if (pending.acceptChannel.empty()) {
+            due.push_back(std::move(pending.notice));
+            continue;
+        }
+        for (DemoSocialNotice& notice : Accept(pending.acceptChannel, pending.acceptUser))
+            due.push_back(std::move(notice));
     }
     return due;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The demo portal's social side for one signed-in account: its presence
 // (status), its contacts (the world's friends), the channels it makes and
-// joins (a party it leads, which the scripted player joins when invited)
-// and its whispers, which the scripted player answers a second later.
+// joins (a party it leads: the scripted player it invites stands invited at
+// once and accepts a second later) and its whispers, which the scripted
+// player answers a second later. Channel names are scoped ("kx2:Party-1").
 // Requests are read from the client's STS requests (the "t" header and the
 // XML body); every count and length of them is checked. Answers are XML
 // reply bodies, refusals STS error codes, and what the portal sends on its
@@ -137,17 +138,25 @@ private:
         std::string type;
         std::vector<Member> members;
     };
+    // A notice due, or an invitee's acceptance (a channel named), whose
+    // records are made when it is due.
     struct Pending {
         std::chrono::steady_clock::time_point at;
         DemoSocialNotice notice;
+        std::string acceptChannel;
+        Guid acceptUser{};
     };
 
     bool FindUser(const Guid& id, const std::string& name, User* user) const;
     Channel* FindChannel(const std::string& name);
+    static Member* FindMember(Channel* channel, const Guid& userId);
+    std::vector<DemoSocialNotice> Accept(const std::string& channelName, const Guid& userId);
     std::string UserInfo(const User& user, bool own) const;
     DemoSocialNotice OwnInfoNotice(const std::string& result) const;
     DemoSocialNotice ChannelInfoNotice(const Channel& channel) const;
-    void Later(std::chrono::steady_clock::time_point now, DemoSocialNotice notice);
+    // A notice a second from now, or (a channel named) the user's acceptance.
+    void Later(std::chrono::steady_clock::time_point now, DemoSocialNotice notice, std::string acceptChannel = {},
+               const Guid& acceptUser = {});
 
     DemoSocialAnswer GetUserInfo(const DemoSocialRequest& request) const;
     DemoSocialAnswer SetStatus(const DemoSocialRequest& request);

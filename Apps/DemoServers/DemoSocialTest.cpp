@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoSocial.h"
 
 #include "Game/Net/GcPortalBodies.h"
+#include "Game/Portal/Cli/PlCliGroupTestUtil.h"
 #include "Services/InetMsg/InetHeader.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -19,17 +21,18 @@ constexpr Guid kDemoSocialOwnId = {0x70D93BE1, 0x6575, 0x93A0, {0xFB, 0x5E, 0x0F
 constexpr Guid kDemoSocialScriptedId = {0x3C5A9E10, 0x7B21, 0x4D4E, {0x9A, 0x0C, 0x2F, 0x6B, 0x81, 0xD4, 0xE5, 0xA7}};
 
 // The demo account, friend of the scripted Brannoc, and an account
-// nobody is signed in to.
-DemoWorld DemoSocialWorld() {
+// nobody is signed in to; the first two of the user ids given.
+DemoWorld DemoSocialWorld(const std::string& ownId = "70D93BE1-6575-93A0-FB5E-0FFAF302CC5D",
+                          const std::string& scriptedId = "3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7") {
     DemoWorld world;
     std::string error;
     EXPECT_TRUE(DemoWorldParse("[account demo@example.com]\n"
-                               "user-id = 70D93BE1-6575-93A0-FB5E-0FFAF302CC5D\n"
+                               "user-id = " + ownId + "\n"
                                "salt = 00\nverifier = 02\n"
                                "friend = brannoc@example.com\n"
                                "character = Alda\n"
                                "[account brannoc@example.com]\n"
-                               "user-id = 3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7\n"
+                               "user-id = " + scriptedId + "\n"
                                "portal-name = Brannoc.4821\n"
                                "scripted = yes\n"
                                "character = Brannoc\n"
@@ -92,6 +95,9 @@ TEST(DemoSocialTest, RequestsAreReadStrictly) {
         {"a user by id and name", "Presence/GetUserInfo", "$3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7;kx2:B",
          "<Request/>", true},
         {"a channel's talk", "Channel/Talk", "$Party-1", "<Request><Text>x</Text></Request>", true},
+        {"a scoped channel", "Channel/Invite", "$kx2:Party-1", "<Request/>", true},
+        {"a channel without a name", "Channel/Invite", "$", "<Request/>", false},
+        {"a channel name with a user's part", "Channel/Invite", "$kx2:Party;x", "<Request/>", false},
         {"a private channel", "Channel/Join", "@user:$3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7", "<Request/>", true},
         {"not social", "Auth/LoginFinish", "", "<Request/>", false},
         {"an id that is no GUID", "Presence/GetUserInfo", "$12345;x", "<Request/>", false},
@@ -187,36 +193,57 @@ TEST(DemoSocialTest, APartyIsMadeJoinedByTheInvitedScriptedPlayerAndLeft) {
         kDemoSocialNow);
     ASSERT_EQ(join.code, 0) << join.result;
     ASSERT_EQ(join.notices.size(), 2u);
-    EXPECT_EQ(join.notices[0].result, "channel Party-1 of 1 members");
-    const CDemoSocialPosts channel = DemoSocialConvert(join.notices[0].body, GcPortalPostChannelInfo);
-    EXPECT_EQ(channel.codes, std::vector<uint32_t>{GC_PORTAL_EVENT_CHANNEL_INFO});
-    EXPECT_EQ(channel.empty, std::vector<bool>{false});
-    const CDemoSocialPosts own = DemoSocialConvert(join.notices[1].body, GcPortalPostUserInfo);
+    // The own membership first: the client makes the channel from it.
+    const CDemoSocialPosts own = DemoSocialConvert(join.notices[0].body, GcPortalPostUserInfo);
     EXPECT_EQ(own.codes, (std::vector<uint32_t>{GC_PORTAL_EVENT_USER_INFO, GC_PORTAL_EVENT_USER_CHANNEL,
                                                  GC_PORTAL_EVENT_USER_CONTACT, GC_PORTAL_EVENT_USER_END}));
+    EXPECT_NE(join.notices[0].body.find("<Name>kx2:Party-1</Name>"), std::string::npos) << join.notices[0].body;
+    EXPECT_EQ(join.notices[1].result, "channel kx2:Party-1 of 1 members");
+    const CDemoSocialPosts channel = DemoSocialConvert(join.notices[1].body, GcPortalPostChannelInfo);
+    EXPECT_EQ(channel.codes, std::vector<uint32_t>{GC_PORTAL_EVENT_CHANNEL_INFO});
+    EXPECT_EQ(channel.empty, std::vector<bool>{false});
 
     const DemoSocialAnswer invite = social.Serve(
-        DemoSocialRead("Channel/Invite", "$Party-1", "<Request><UserName>kx2:Brannoc</UserName></Request>"),
+        DemoSocialRead("Channel/Invite", "$kx2:Party-1", "<Request><UserName>kx2:Brannoc</UserName></Request>"),
         kDemoSocialNow);
     EXPECT_EQ(invite.code, 0) << invite.result;
+    ASSERT_EQ(invite.notices.size(), 1u);
+    EXPECT_NE(invite.notices[0].body.find("<UserRole>invited</UserRole>"), std::string::npos) << invite.notices[0].body;
     const std::vector<DemoSocialNotice> joined = social.TakeDue(kDemoSocialNow + std::chrono::seconds(1));
-    ASSERT_EQ(joined.size(), 1u);
-    EXPECT_EQ(joined[0].result, "channel Party-1 of 2 members");
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0].command, "UserInfo");
+    EXPECT_NE(joined[0].body.find("<Role>member</Role>"), std::string::npos) << joined[0].body;
+    EXPECT_EQ(joined[1].result, "channel kx2:Party-1 of 2 members");
+    EXPECT_EQ(social.Serve(DemoSocialRead("Channel/Invite", "$kx2:Party-1",
+                                          "<Request><UserName>kx2:Brannoc</UserName></Request>"),
+                           kDemoSocialNow)
+                  .notices.size(),
+              0u)
+        << "a member is not invited again";
 
-    const DemoSocialAnswer talk =
-        social.Serve(DemoSocialRead("Channel/Talk", "$Party-1", "<Request><Text>hi all</Text></Request>"), kDemoSocialNow);
+    const DemoSocialAnswer talk = social.Serve(
+        DemoSocialRead("Channel/Talk", "$kx2:Party-1", "<Request><Text>hi all</Text></Request>"), kDemoSocialNow);
     ASSERT_EQ(talk.notices.size(), 1u) << "the own line at once";
-    EXPECT_EQ(talk.notices[0].headers[0], (std::pair<char, std::string>{INET_VIA, "Party-1"}));
+    EXPECT_EQ(talk.notices[0].headers[0], (std::pair<char, std::string>{INET_VIA, "kx2:Party-1"}));
     EXPECT_EQ(social.TakeDue(kDemoSocialNow + std::chrono::seconds(1)).size(), 1u) << "his answer";
 
+    const std::string brannoc = "<UserId>3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7</UserId>";
+    EXPECT_EQ(social
+                  .Serve(DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
+                                        "<Request>" + brannoc + "<UserRole>overlord</UserRole></Request>"),
+                         kDemoSocialNow)
+                  .code,
+              DEMO_SOCIAL_ERR_BAD_REQUEST)
+        << "a role the client cannot read";
     const DemoSocialAnswer leave = social.Serve(
-        DemoSocialRead("Channel/SetRole", "$Party-1",
+        DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
                        "<Request><UserId>70D93BE1-6575-93A0-FB5E-0FFAF302CC5D</UserId><UserRole>none</UserRole></Request>"),
         kDemoSocialNow);
     EXPECT_EQ(leave.code, 0) << leave.result;
-    EXPECT_EQ(social.Serve(DemoSocialRead("Channel/Talk", "$Party-1", "<Request><Text>x</Text></Request>"), kDemoSocialNow)
-                  .code,
-              DEMO_SOCIAL_ERR_UNKNOWN_CHANNEL)
+    EXPECT_EQ(
+        social.Serve(DemoSocialRead("Channel/Talk", "$kx2:Party-1", "<Request><Text>x</Text></Request>"), kDemoSocialNow)
+            .code,
+        DEMO_SOCIAL_ERR_UNKNOWN_CHANNEL)
         << "the channel is gone";
     EXPECT_EQ(social.Serve(DemoSocialRead("Channel/JoinExisting", "$Party-9", "<Request><UserRole>member</UserRole></Request>"),
                            kDemoSocialNow)
@@ -285,3 +312,135 @@ TEST(DemoSocialTest, TheWorldsSocialLinesAreCheckedAndWrittenBack) {
     ASSERT_TRUE(DemoWorldScripted(again));
     EXPECT_EQ(DemoWorldScripted(again)->name, "brannoc@example.com");
 }
+
+// The party's records read by the client's own portal context: the records
+// go through the client's conversion into the context's record handling,
+// and the requests the context makes are answered as the client writes
+// them, so an invitation of the scripted player ends with him a member of
+// the client's party channel.
+namespace PortalClient {
+namespace {
+
+// Hands each record the conversion posts to the context, its pieces joined.
+class CDemoPartyPoster final : public IGcPortalPost {
+public:
+    explicit CDemoPartyPoster(CContext* context) : m_context(context) {}
+    void Post(uint32_t code, uint32_t count, const uint32_t bytes[], const void* const data[]) override {
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < count; ++i) {
+            const auto* at = static_cast<const uint8_t*>(data[i]);
+            record.insert(record.end(), at, at + bytes[i]);
+        }
+        m_context->HandleRecord(code, record.data(), uint32_t(record.size()));
+    }
+
+private:
+    CContext* m_context;
+};
+
+class DemoPartyTest : public PlCliGroupTestBase {
+protected:
+    // The notices as the glue takes them off the portal's connection.
+    void Feed(const std::vector<DemoSocialNotice>& notices) {
+        for (const DemoSocialNotice& notice : notices) {
+            std::string text = notice.body;
+            RapidXml::CXParser parser(4096, 4096);
+            const RapidXml::IXElem* root = parser.Parse(text.data());
+            ASSERT_TRUE(root) << notice.body;
+            CMsgPackBuffer buffer;
+            CDemoPartyPoster poster(&m_context);
+            const std::string path = notice.protocol + "/" + notice.command;
+            if (path == "Presence/UserInfo")
+                GcPortalPostUserInfo(root, &buffer, &poster);
+            else if (path == "Channel/ChannelInfo")
+                GcPortalPostChannelInfo(root, &buffer, &poster);
+            else
+                ADD_FAILURE() << "not a record of the party: " << path;
+        }
+    }
+    bool Has(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    // The account is the recorder's user 1, the scripted player user 2.
+    const DemoWorld m_world =
+        DemoSocialWorld("00000001-0000-0000-0000-000000000000", "00000002-0000-0000-0000-000000000000");
+    CDemoSocial m_social{m_world, m_world.accounts[0]};
+};
+
+TEST_F(DemoPartyTest, TheInvitedScriptedPlayerJoinsTheClientsPartyASecondLater) {
+    Feed(m_social.SignInNotices());
+    m_context.SetClientUser();
+    ASSERT_NE(m_context.GetClientUser(), nullptr);
+    m_context.InviteToParty(PlGroupTestGuid(2));
+    EXPECT_TRUE(Has(m_requests.Take(), "ChannelJoin")) << "no party yet: the context makes one first";
+
+    // The join as the context's channel join writes it.
+    const DemoSocialAnswer join = m_social.Serve(
+        DemoSocialRead("Channel/Join", "",
+                         "<Request><UserId>00000001-0000-0000-0000-000000000000</UserId><UserRole>admin</UserRole>"
+                         "<Type>kx2:Party.Ui?</Type></Request>"),
+        kDemoSocialNow);
+    ASSERT_EQ(join.code, 0) << join.result;
+    Feed(join.notices);
+    IChannel* party = m_context.GetPartyChannel();
+    ASSERT_NE(party, nullptr) << "the own membership record names a channel the client takes";
+    EXPECT_EQ(PlGroupTestText(party->GetName()), "kx2:Party-1");
+    EXPECT_EQ(m_context.GetPartyRole(), uint32_t(PORTAL_CHANNEL_ROLE_LEADER));
+    // The held invitation goes out once the client is in its party.
+    const std::vector<std::string> requests = m_requests.Take();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("ChannelInvite #2 kx2:Party-1 type 2", 0), 0u) << requests[0];
+    m_notify.Take();
+
+    const DemoSocialAnswer invite = m_social.Serve(
+        DemoSocialRead("Channel/Invite", "$kx2:Party-1",
+                         "<Request><UserId>00000002-0000-0000-0000-000000000000</UserId>"
+                         "<Type>kx2:Party.Ui?</Type></Request>"),
+        kDemoSocialNow);
+    ASSERT_EQ(invite.code, 0) << invite.result;
+    Feed(invite.notices);
+    EXPECT_TRUE(Has(m_notify.Take(), "pending kx2:Party-1 u2 2")) << "invited at once";
+    EXPECT_TRUE(m_social.TakeDue(kDemoSocialNow + std::chrono::milliseconds(999)).empty());
+
+    const std::vector<DemoSocialNotice> accepted = m_social.TakeDue(kDemoSocialNow + std::chrono::seconds(1));
+    ASSERT_EQ(accepted.size(), 2u);
+    EXPECT_EQ(accepted[0].result, "user kx2:Brannoc.4821 accepts, member of kx2:Party-1");
+    Feed(accepted);
+    EXPECT_TRUE(Has(m_notify.Take(), "joined kx2:Party-1 u2 3"));
+    EXPECT_EQ(User(2)->GetChannelRole(party), uint32_t(PORTAL_CHANNEL_ROLE_MEMBER));
+
+    // The kick takes him out of the client's party.
+    const DemoSocialAnswer kick = m_social.Serve(
+        DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
+                         "<Request><UserId>00000002-0000-0000-0000-000000000000</UserId><UserRole>none</UserRole>"
+                         "</Request>"),
+        kDemoSocialNow);
+    ASSERT_EQ(kick.code, 0) << kick.result;
+    Feed(kick.notices);
+    EXPECT_TRUE(Has(m_notify.Take(), "left kx2:Party-1 u2 3"));
+    EXPECT_EQ(m_context.GetPartyChannel(), party) << "the client stays in its party";
+}
+
+// A kick before the acceptance leaves nothing to accept.
+TEST_F(DemoPartyTest, AnInvitationWithdrawnBeforeItsAcceptanceIsNotAccepted) {
+    const DemoSocialAnswer join = m_social.Serve(
+        DemoSocialRead("Channel/Join", "", "<Request><UserRole>admin</UserRole><Type>kx2:Party.Ui?</Type></Request>"),
+        kDemoSocialNow);
+    ASSERT_EQ(join.code, 0) << join.result;
+    const std::string brannoc = "<UserId>00000002-0000-0000-0000-000000000000</UserId>";
+    ASSERT_EQ(m_social.Serve(DemoSocialRead("Channel/Invite", "$kx2:Party-1", "<Request>" + brannoc + "</Request>"),
+                             kDemoSocialNow)
+                  .code,
+              0);
+    ASSERT_EQ(m_social
+                  .Serve(DemoSocialRead("Channel/SetRole", "$kx2:Party-1",
+                                          "<Request>" + brannoc + "<UserRole>none</UserRole></Request>"),
+                         kDemoSocialNow)
+                  .code,
+              0);
+    EXPECT_TRUE(m_social.TakeDue(kDemoSocialNow + std::chrono::seconds(2)).empty());
+}
+
+}  // namespace
+}  // namespace PortalClient

@@ -21,14 +21,6 @@ const uint16_t kDemoTradeFuzzRequests[] = {
     DEMO_LOOT_REQUEST_FINISH, DEMO_LOOT_REQUEST_TAKE,   DEMO_LOOT_REQUEST_OPEN,
 };
 
-DemoCharacter DemoTradeFuzzCharacter() {
-    DemoCharacter character = DemoCharacterMake(u"Alda");
-    std::string reason;
-    for (const char* line : {"bag 0 111", "bag 1 110", "slot 0 103 5", "slot 1 106", "equipment 29 104"})
-        DemoItemsTakeInventoryLine(&character.items, &character.held, line, &reason);
-    return character;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)s_prepared;
     if (!size || size > (1u << 12))
         return 0;
-    CDemoInventory inventory(DemoTradeFuzzCharacter(), nullptr);
+    CDemoInventory inventory(DemoFuzzCharacter(), nullptr);
     inventory.ChangeCoins(5000);
     CDemoVendor vendor(12);
     vendor.Interact("Signal(16)", 1);

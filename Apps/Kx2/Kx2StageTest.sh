@@ -1484,18 +1484,39 @@ check_region_changed() {
     echo "$stage: $3 changed $differing pixels of the region $2"
 }
 
-# The region of a new picture comes to differ from that of the given one
-# in more than SHOWN_MIN_PIXELS pixels within 2 s (a bar that shows for a
-# moment over a world whose grass sways), else fails naming the step.
+# Pictures of the region "x y width height" taken one after another in
+# the background for REGION_BURST_SECONDS (burst-<n>.ppm), started before
+# the key that shows a bar for a moment: on a busy machine the pictures
+# taken after the servers' log line came too late for a bar of a second.
+REGION_BURST_SECONDS=6
+start_region_burst() {
+    rm -f "$work"/burst-*.ppm
+    (
+        end=$((SECONDS + REGION_BURST_SECONDS)) n=0
+        while [ "$SECONDS" -lt "$end" ]; do
+            n=$((n + 1))
+            timeout 20 import -window "$window" -crop "$(region_geometry "$1")" +repage "$work/burst-$n.ppm" 2>/dev/null
+        done
+        exit 0
+    ) &
+    burst=$!
+}
+
+# One of the burst's pictures differs from the region of the given picture
+# in more than SHOWN_MIN_PIXELS pixels (a bar that shows for a moment over
+# a world whose grass sways), else fails naming the step.
 SHOWN_MIN_PIXELS=2000
-wait_region_changed_soon() {
-    for _ in $(seq 20); do
-        take_picture
-        region_differs "$1" "$2" && [ "$differing" -gt "$SHOWN_MIN_PIXELS" ] && break
-        sleep 0.1
+check_region_burst_shown() {
+    local most=0 picture
+    wait "$burst"
+    crop_region "$1" "$2" "$work/region-before.ppm"
+    for picture in "$work"/burst-*.ppm; do
+        [ -s "$picture" ] || continue
+        pixels_differing "$work/region-before.ppm" "$picture"
+        [ "$differing" -gt "$most" ] && most=$differing
     done
-    [ "$differing" -gt "$SHOWN_MIN_PIXELS" ] || fail "$3: the region $2 did not change ($differing pixels)"
-    echo "$stage: $3 changed $differing pixels of the region $2"
+    [ "$most" -gt "$SHOWN_MIN_PIXELS" ] || fail "$3: the region $2 did not change ($most pixels)"
+    echo "$stage: $3 changed $most pixels of the region $2"
 }
 
 # Whether the HUD's first region (HUD_REGIONS' first: the orb, the skill
@@ -1704,6 +1725,17 @@ wait_region_cleared() {
         sleep 0.5
     done
     fail "$3 stays ($differing pixels of region $1 differ from before)"
+}
+
+# The creature of the name, once targeted, comes to show its plate (its
+# region's picture) and its selection ring. The pictures are not waited
+# on to settle: the ring bobs and the characters move as they idle,
+# which on a busy machine, where shots come farther apart, moves more
+# pixels than a settled screen may.
+targets_wait_selected() {
+    wait_region_picture "${2}Plate" "$3"
+    cp "$work/whole.ppm" "$work/shot.ppm"
+    check_ring "$1" "$4"
 }
 
 # The settled picture shows the selection ring's gold in the region (at
@@ -2205,10 +2237,8 @@ Targets)
     screen_has_frame "first Tab" Text "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_SPECIES_TEXT"
-    wait_settled
-    check_ring "first Tab" "$TARGETS_NEAR_RING_REGION"
-    check_region_picture "${TARGETS_NEAR_NAME}Plate" "$TARGETS_NEAR_PLATE_REGION"
-    check_region_picture Frame "$TARGETS_FRAME_REGION"
+    targets_wait_selected "first Tab" "$TARGETS_NEAR_NAME" "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_RING_REGION"
+    wait_region_picture Frame "$TARGETS_FRAME_REGION"
     # The farther one: the nearer one's ring and plates go.
     mark_screen
     press "$TARGETS_KEY"
@@ -2216,9 +2246,7 @@ Targets)
     screen_lacks "second Tab" "$TARGETS_NEAR_NAME "
     screen_has_frame "second Tab" Text "$TARGETS_FAR_PLATE_REGION" "$TARGETS_FAR_NAME "
     screen_has_frame "second Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_FAR_NAME "
-    wait_settled
-    check_ring "second Tab" "$TARGETS_FAR_RING_REGION"
-    check_region_picture "${TARGETS_FAR_NAME}Plate" "$TARGETS_FAR_PLATE_REGION"
+    targets_wait_selected "second Tab" "$TARGETS_FAR_NAME" "$TARGETS_FAR_PLATE_REGION" "$TARGETS_FAR_RING_REGION"
     wait_region_cleared "$TARGETS_NEAR_OVER_REGION" "$work/untargeted.ppm" "second Tab: $TARGETS_NEAR_NAME's ring or plate"
     cp "$work/shot.ppm" "$work/far.ppm"
     # The skill's use names the farther one, and the target frame's health
@@ -2422,10 +2450,11 @@ SkillsTraits)
     pointer_away
     wait_settled
     cp "$work/shot.ppm" "$work/before-cast.ppm"
+    start_region_burst "$SKILLS_TRAITS_CAST_REGION"
     press "$SKILLS_TRAITS_CAST_KEY"
     wait_logged "${SKILLS_TRAITS_CAST_LINES[0]}"
     logged_in_order "${SKILLS_TRAITS_CAST_LINES[@]}"
-    wait_region_changed_soon "$work/before-cast.ppm" "$SKILLS_TRAITS_CAST_REGION" "the cast bar"
+    check_region_burst_shown "$work/before-cast.ppm" "$SKILLS_TRAITS_CAST_REGION" "the cast bar"
     wait_settled
     mark_screen
     press "$SKILLS_TRAITS_KEY"

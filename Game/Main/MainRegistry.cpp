@@ -46,6 +46,8 @@ constexpr uint16_t s_mainLootSend[] = {83, 84, 85, 86};
 constexpr uint16_t s_mainLootRecv[] = {337, 338, 339, 340, 603, 341, 342, 344, 520};
 constexpr uint16_t s_mainVendorSend[] = {134, 135, 137, 138, 139};
 constexpr uint16_t s_mainVendorRecv[] = {486, 487, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497};
+constexpr uint16_t s_mainMailSend[] = {92, 93, 94, 95, 96, 97, 178, 98, 99, 100, 101, 102, 122};
+constexpr uint16_t s_mainMailRecv[] = {345, 346, 347, 348, 615, 349, 350, 590, 351, 353, 352, 617, 618, 619, 363};
 constexpr uint16_t s_mainChatSend[] = {72, 73};
 constexpr uint16_t s_mainChatRecv[] = {252, 253};
 constexpr uint16_t s_mainCommSend[] = {76};
@@ -81,6 +83,7 @@ const MainRegistryRow s_mainRows[] = {
     {"VendorClient", PROP_SLOT_VENDOR_CLIENT, s_mainVendorSend, s_mainVendorRecv},
     {"Comm", MAIN_REGISTRY_NO_SLOT, s_mainCommSend, {}},
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
+    {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -308,7 +308,7 @@ void PhPresenceStart(CInetMsgOut* out, int method) {
 // ---- Addresses ----
 
 bool PhIsChannelNameAllowed(const char* name) {
-    return !name || !name[std::strcspn(name, "$@;:")];
+    return !name || !name[std::strcspn(name, "$@;")];
 }
 
 bool PhFormatUserAddress(char* out, const PortalUserRefUtf8& userRef, unsigned size) {

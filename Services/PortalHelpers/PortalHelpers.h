@@ -221,7 +221,8 @@ enum : unsigned {
 };
 
 // Channel names may not hold the characters that address users or other
-// services: '$', '@', ';' and ':'.
+// services: '$', '@' and ';'. A scope's ':' stays ("kx2:Party-1" is
+// addressed as "$kx2:Party-1").
 bool PhIsChannelNameAllowed(const char* name);
 
 // "$<id>;<name>", "@<name>" or "$<id>". The reference must be valid.

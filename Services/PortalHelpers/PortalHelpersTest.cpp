@@ -362,7 +362,7 @@ TEST(PortalHelpers, UserAndChannelAddresses) {
 }
 
 TEST(PortalHelpers, ChannelNamesThatCouldAddressAnotherTargetAreRefused) {
-    for (const char* name : {"abc$def", "$lfg", "@Bob", "a;b", "user:x", "kx2:All"}) {
+    for (const char* name : {"abc$def", "$lfg", "@Bob", "a;b", "user:x@y"}) {
         CLogCatcher log;
         char address[PH_ADDRESS_BYTES] = "left";
         EXPECT_FALSE(PhIsChannelNameAllowed(name)) << name;
@@ -376,6 +376,12 @@ TEST(PortalHelpers, ChannelNamesThatCouldAddressAnotherTargetAreRefused) {
     }
     EXPECT_TRUE(PhIsChannelNameAllowed("Guild Chat.1-2_3?"));
     EXPECT_TRUE(PhIsChannelNameAllowed(""));
+}
+
+TEST(PortalHelpers, ScopedChannelNamesAreAddressedWithTheirScope) {
+    char address[PH_ADDRESS_BYTES];
+    EXPECT_TRUE(PhFormatChannelAddress(address, PhTestChannel("kx2:Party-1", "", kPhTestGuid), sizeof(address)));
+    EXPECT_STREQ(address, "$kx2:Party-1");
 }
 
 TEST(PortalHelpers, AddressesThatDoNotFitAreRefusedNotCut) {

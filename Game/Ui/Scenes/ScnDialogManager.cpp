@@ -20,6 +20,7 @@
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
 #include "Game/Ui/Widgets/Loot/LootDialog.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/Ui/Widgets/VendorDialog/VendorDialog.h"
 #include "Game/View/ViewContext.h"
@@ -82,7 +83,7 @@ const DialogTable s_dialogGameTable = {
         /* 26 item upgrade */ DialogFrame(0x16, R_CLOSE_OLD, P_CENTER),
         /* 27 kennel */ DialogFrame(0x904, R_ASSERT, DIALOG_PLACE_KENNEL),
         /* 28 loot */ DialogFrame(0x914, R_ASSERT, DIALOG_PLACE_LOOT, LootDialogProc),
-        /* 29 mail */ DialogFrame(0x914, R_KEEP, P_CENTER),
+        /* 29 mail */ DialogFrame(0x914, R_KEEP, P_CENTER, MailDialogProc),
         /* 30 */ DialogNone(),
         /* 31 megaphone */ DialogFrame(0x914, R_KEEP, P_CENTER),
         /* 32 mini deck */ DialogFrame(0x914, R_REPLACE, P_CENTER),
@@ -205,6 +206,7 @@ void CDialogManager::RegisterKeys() {
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_SKILLS, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO_WINDOW, FRAME_KEY_ANY_MODIFIERS);
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_CONTACTS, FRAME_KEY_ANY_MODIFIERS);
 }
 
 uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
@@ -226,6 +228,7 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
         dialogs->ToggleHero();
         return 1;
     case DIALOG_CONTROL_INVENTORY: dialogs->ToggleInventory(); return 1;
+    case DIALOG_CONTROL_CONTACTS: dialogs->ToggleContacts(); return 1;
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;
     default: return 0;
     }

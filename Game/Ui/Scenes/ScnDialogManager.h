@@ -87,6 +87,8 @@ const DialogTable& DialogManagerGameTable();
 
 // Game controls the creator handles.
 enum : uint32_t {
+    // The contacts window's key (Y by default).
+    DIALOG_CONTROL_CONTACTS = 155,
     DIALOG_CONTROL_GUILD = 156,
     // The hero window's own key: it opens on the equipment tab, or closes.
     DIALOG_CONTROL_HERO_WINDOW = 157,

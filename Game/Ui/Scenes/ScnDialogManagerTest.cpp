@@ -300,6 +300,17 @@ TEST_F(ScnDialogManagerTest, TheHeroWindowKeyToggles) {
     EXPECT_FALSE(FrameIsValid(hero));
 }
 
+TEST_F(ScnDialogManagerTest, TheContactsKeyToggles) {
+    CDialogManager& manager = BindTest();
+    EXPECT_EQ(manager.OnKey(Ui::DIALOG_CONTROL_CONTACTS, 0), 1u);
+    const uint32_t contacts = Dialog(Ui::DIALOG_ID_CONTACTS);
+    ASSERT_TRUE(contacts);
+    Settle();
+    manager.OnKey(Ui::DIALOG_CONTROL_CONTACTS, 0);
+    Settle();
+    EXPECT_FALSE(FrameIsValid(contacts));
+}
+
 // Where each rule puts a new dialog in the area (100, 50) - (1100, 750).
 TEST_F(ScnDialogManagerTest, OpenersPlaceByTheRule) {
     CDialogManager& manager = BindTest();

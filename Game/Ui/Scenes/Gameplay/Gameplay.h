@@ -45,6 +45,8 @@ enum : uint32_t {
     // The target frame holder at the top centre of the screen.
     GAMEPLAY_CHILD_TARGET_FRAME = 24,
     GAMEPLAY_TARGET_FRAME_LAYER = 300006,
+    // The party widgets' root at the top left of the screen.
+    GAMEPLAY_CHILD_PARTY = 25,
 };
 // How far the target frame holder lies below the scene's top edge.
 inline constexpr float GAMEPLAY_TARGET_FRAME_TOP_MARGIN = 8;

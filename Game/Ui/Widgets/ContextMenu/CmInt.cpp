@@ -7,8 +7,6 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/DialogManager/DialogManager.h"
-#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/Ui/Widgets/ContextMenu/CmCharacter.h"
 
 #include <algorithm>
@@ -203,18 +201,6 @@ void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect) {
     params.SetModelRect(rect);
     UiCommonDrawTiledEdges(menuFrameId, params);
     GrMaterialRelease(edge);
-}
-
-Ui::IMailDialogFrame* ContextMenuOpenMail() {
-    Ui::CDialogMgr* dialogs = UiDialogMgr();
-    return dialogs && dialogs->OpenMail() ? dialogs->GetMailDialog() : nullptr;
-}
-
-void ContextMenuComposeMailTo(const char16_t* name) {
-    if (!name || !*name)
-        return;
-    if (Ui::IMailDialogFrame* mail = ContextMenuOpenMail())
-        mail->ComposeToName(name);
 }
 
 // Only character agents take a menu: gadgets, attack targets and items

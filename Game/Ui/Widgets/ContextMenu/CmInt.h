@@ -21,10 +21,6 @@
 
 class IAgent;
 
-namespace Ui {
-class IMailDialogFrame;
-}
-
 enum : uint32_t {
     // Control message to a generic menu: param const ContextMenuEntryRecord*.
     CONTEXT_MENU_MSG_ADD_ENTRY = 72,
@@ -227,13 +223,6 @@ void ContextMenuPlaceChild(uint32_t parentFrameId, uint32_t childCode, Vec2 poin
 // Where ContextMenuPlace puts a menu of that size on a screen of that size.
 FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize);
 
-
-// The mail window, opened through the dialog manager (or the open one);
-// null when it cannot open.
-Ui::IMailDialogFrame* ContextMenuOpenMail();
-// The mail window with its compose page addressed to the name; nothing
-// when the name is empty or the window cannot open.
-void ContextMenuComposeMailTo(const char16_t* name);
 
 // The menu for a clicked agent of the world: the character menu of the
 // agent's character; nothing for an agent without one.
