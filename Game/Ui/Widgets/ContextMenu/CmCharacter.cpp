@@ -13,6 +13,7 @@
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
 
 namespace {
 
@@ -246,7 +247,8 @@ public:
                 portal->BlockUser(user->GetId());
             break;
         case CHARACTER_MENU_SEND_MAIL:
-            ContextMenuComposeMailTo(playerName ? playerName : user ? user->GetDisplayName() : nullptr);
+            if (const char16_t* name = playerName ? playerName : user ? user->GetDisplayName() : nullptr; name && *name)
+                MailDialogComposeToName(name);
             break;
         case CHARACTER_MENU_WHISPER:
             if (user)

@@ -7,11 +7,10 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/DialogManager/DialogManager.h"
-#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/Ui/Widgets/ContextMenu/CmCharacter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -163,6 +162,18 @@ void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect) {
     });
 }
 
+void ContextMenuFollowNaturalSize(uint32_t menuFrameId, Vec2 size) {
+    if (!FrameTestStyles(menuFrameId, FRAME_STYLE_POPUP) || !size.x || !size.y)
+        return;
+    const Vec2 natural = ContextMenuMeasureEntries(menuFrameId);
+    // The layout snaps rectangles to a fraction of a pixel.
+    if (std::abs(natural.x - size.x) < 0.5f && std::abs(natural.y - size.y) < 0.5f)
+        return;
+    const Vec2 pos = FrameGetPosition(menuFrameId);
+    const float top = pos.y + size.y;
+    FrameSetRect(menuFrameId, {pos.x, top - natural.y, pos.x + natural.x, top});
+}
+
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId) {
     Vec2 size = {CONTEXT_MENU_MIN_WIDTH, 0};
     uint32_t count = 0;
@@ -190,18 +201,6 @@ void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect) {
     params.SetModelRect(rect);
     UiCommonDrawTiledEdges(menuFrameId, params);
     GrMaterialRelease(edge);
-}
-
-Ui::IMailDialogFrame* ContextMenuOpenMail() {
-    Ui::CDialogMgr* dialogs = UiDialogMgr();
-    return dialogs && dialogs->OpenMail() ? dialogs->GetMailDialog() : nullptr;
-}
-
-void ContextMenuComposeMailTo(const char16_t* name) {
-    if (!name || !*name)
-        return;
-    if (Ui::IMailDialogFrame* mail = ContextMenuOpenMail())
-        mail->ComposeToName(name);
 }
 
 // Only character agents take a menu: gadgets, attack targets and items

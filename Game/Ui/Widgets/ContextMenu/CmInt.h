@@ -21,10 +21,6 @@
 
 class IAgent;
 
-namespace Ui {
-class IMailDialogFrame;
-}
-
 enum : uint32_t {
     // Control message to a generic menu: param const ContextMenuEntryRecord*.
     CONTEXT_MENU_MSG_ADD_ENTRY = 72,
@@ -150,6 +146,9 @@ protected:
 void ContextMenuLayoutEntries(uint32_t menuFrameId, const FrameRect& rect);
 Vec2 ContextMenuMeasureEntries(uint32_t menuFrameId);
 void ContextMenuDrawBackground(uint32_t menuFrameId, const FrameRect& rect);
+// A menu of its own sized otherwise than its entries measure (their texts
+// arrived after it was placed) takes their size, its top-left corner kept.
+void ContextMenuFollowNaturalSize(uint32_t menuFrameId, Vec2 size);
 
 namespace Ui::ContextMenu {
 
@@ -169,6 +168,7 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        ContextMenuFollowNaturalSize(this->ThisFrame(), {sized->width, sized->height});
         ContextMenuLayoutEntries(this->ThisFrame(), {0, 0, sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
@@ -223,13 +223,6 @@ void ContextMenuPlaceChild(uint32_t parentFrameId, uint32_t childCode, Vec2 poin
 // Where ContextMenuPlace puts a menu of that size on a screen of that size.
 FrameRect ContextMenuPlacement(Vec2 point, Vec2 menuSize, Vec2 screenSize);
 
-
-// The mail window, opened through the dialog manager (or the open one);
-// null when it cannot open.
-Ui::IMailDialogFrame* ContextMenuOpenMail();
-// The mail window with its compose page addressed to the name; nothing
-// when the name is empty or the window cannot open.
-void ContextMenuComposeMailTo(const char16_t* name);
 
 // The menu for a clicked agent of the world: the character menu of the
 // agent's character; nothing for an agent without one.

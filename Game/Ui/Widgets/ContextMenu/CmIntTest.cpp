@@ -1,12 +1,14 @@
 // The generic context menu: its entries (one per command, no twins), the
 // owner told of the chosen and the hovered command, a disabled entry, the
-// menu closing itself after a choice, its size, its placement hanging down
-// from the point and kept on the screen, and a new menu in place of the
-// old one. The entries on their own: what one without an owner tells its
+// menu closing itself after a choice, its size and its following texts
+// that arrive late, its placement hanging down from the point and kept on
+// the screen, a new menu in place of the old one, and a menu hosted in
+// another. The entries on their own: what one without an owner tells its
 // parent.
 
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
@@ -137,6 +139,39 @@ TEST_F(CmIntTest, AMenuIsAtLeast125WideAndStacksItsEntriesFiveApart) {
     const FrameRect middle = FrameGetRect(FrameGetChild(menu, 2));
     EXPECT_EQ(top.y0 - middle.y1, CONTEXT_MENU_ENTRY_SPACING);
     EXPECT_EQ(top.x1 - top.x0, CONTEXT_MENU_MIN_WIDTH);
+}
+
+TEST_F(CmIntTest, AMenuFollowsItsEntriesTextsThatArriveLate) {
+    const uint32_t menu = ContextMenuCreate(m_owner, 1);
+    ContextMenuInit(menu, 1, u"", 0);
+    ContextMenuInit(menu, 2, u"", 0);
+    ContextMenuPlace(menu, {40, 350});
+    Advance();
+    const FrameRect before = FrameGetRect(menu);
+    EXPECT_EQ(before.x1 - before.x0, CONTEXT_MENU_MIN_WIDTH);
+    // The entry's text shows a long text only now.
+    CtlTextSetRawText(FrameGetChild(FrameGetChild(menu, 2), 2), u"A much longer entry text than the menu was placed for");
+    Advance();
+    Advance();
+    const FrameRect after = FrameGetRect(menu);
+    EXPECT_GT(after.x1 - after.x0, CONTEXT_MENU_MIN_WIDTH);
+    EXPECT_NEAR(after.x1 - after.x0, FrameGetNativeSize(menu).x, 0.5f);
+    EXPECT_EQ(after.x0, before.x0);
+    EXPECT_EQ(after.y1, before.y1) << "its top-left corner stays";
+    EXPECT_EQ(FrameGetRect(FrameGetChild(menu, 2)).x1, after.x1) << "the entries as wide as the menu";
+}
+
+TEST_F(CmIntTest, AHostedMenuIsNoPopupOfItsOwnAndReplacesTheOldOne) {
+    const uint32_t host = FrameCreate(m_owner, 0, 2, CmIntTestOwnerProc, nullptr);
+    const uint32_t first = ContextMenuCreateChild(host, 0);
+    const uint32_t menu = ContextMenuCreateChild(host, 0);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_EQ(FrameGetChild(host, 0), menu);
+    EXPECT_FALSE(FrameTestStyles(menu, FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL));
+    ContextMenuInit(menu, 4, TextGetCoded(1), 0);
+    Release(FrameGetChild(menu, 4));
+    EXPECT_EQ(s_cmIntTestHeard, (std::vector<std::pair<uint32_t, uint32_t>>{{CONTEXT_MENU_NOTIFY_CHOSEN, 4}}));
+    EXPECT_EQ(FrameGetChild(host, 0), 0u);
 }
 
 TEST(CmIntPlacementTest, MenusHangDownRightAndStayOnTheScreen) {

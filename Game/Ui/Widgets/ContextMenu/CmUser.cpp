@@ -8,6 +8,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
+#include "Game/Ui/Widgets/Mail/MailDialog.h"
 #include "Game/View/ViewContext.h"
 
 namespace {
@@ -135,7 +136,8 @@ public:
                 portal->RemoveContact(userId);
             break;
         case USER_MENU_SEND_MAIL:
-            ContextMenuComposeMailTo(name);
+            if (name && *name)
+                MailDialogComposeToName(name);
             break;
         case USER_MENU_OWNER_COMMAND:
             ASSERTMSG(GetNotifyTarget(), "FrameIsTFrame()");

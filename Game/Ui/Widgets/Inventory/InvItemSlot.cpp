@@ -705,8 +705,7 @@ void CItemSlotFrame::RunMenuEntry(uint32_t entry) {
             Use();
         break;
     case ITEM_SLOT_MENU_MAIL:
-        if (Ui::IMailDialogFrame* mail = ContextMenuOpenMail())
-            mail->ComposeAttachItem(m_item);
+        MailDialogComposeItem(m_item);
         break;
     case ITEM_SLOT_MENU_SELL:
         if (VendorClient::IVendorInstance* vendor = InvItemSlotBuyingVendor(m_item))
