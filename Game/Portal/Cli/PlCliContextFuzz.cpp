@@ -16,6 +16,7 @@
 #include "Game/Portal/Cli/PlCliContextInt.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
 #include "Game/Portal/Cli/PlCliMsg.h"
+#include "Game/Portal/Cli/PlCliTestRequests.h"
 #include "Tests/MsgTestDispatch.h"
 
 #include <cstdint>
@@ -37,37 +38,6 @@ const uint32_t s_plFuzzCodes[] = {
 constexpr size_t PL_FUZZ_CHOICES = std::size(s_plFuzzCodes) + 1;
 constexpr uint32_t PL_FUZZ_CHANNEL_TYPES = 7;
 
-// Requests go nowhere; the account is the user whose id starts with 1.
-class CPlFuzzRequests final : public IRequests {
-public:
-    Guid GetAccountUserId() override {
-        Guid id{};
-        id.data1 = 1;
-        return id;
-    }
-    bool IsPlayerConnected() override { return false; }
-    void ChannelInvite(uint32_t, const PortalChannelRef&, int, const PortalUserRef&, const PortalUserRef&) override {}
-    void ChannelJoin(uint32_t, const PortalChannelRef&, int, const PortalUserRef&, int) override {}
-    void ChannelJoinExisting(uint32_t, const PortalChannelRef&, int, const PortalUserRef&, int) override {}
-    void ChannelSetRole(uint32_t, const char16_t*, const Guid&, int) override {}
-    void ChannelTalk(const char16_t*, const PortalUserRef&, const char16_t*) override {}
-    void GroupGetInfo(const Guid&, unsigned) override {}
-    void GroupInvite(uint32_t, const Guid&, const Guid&, const char16_t*, int) override {}
-    void GroupSetRole(const Guid&, const Guid&, const char16_t*) override {}
-    void GroupRoleSetData(uint32_t, const Guid&, const char16_t*, const char16_t*, unsigned, unsigned) override {}
-    void GroupSetWatch(int, const Guid&, unsigned, unsigned, const PortalWatchPair*) override {}
-    void PresGetUserInfo(uint32_t, const PortalUserRef&, unsigned) override {}
-    void PresSetContactData(uint32_t, const PortalUserRef&, const PortalUserRef&, const char16_t*) override {}
-    void PresSetContactRelation(uint32_t, const PortalUserRef&, const PortalUserRef&, unsigned) override {}
-    void PresSetStatus(uint32_t, const PortalUserRef&, int) override {}
-    void WatchUsers(const Guid*, uint32_t, uint32_t) override {}
-    void WatchChannels(const char16_t* const*, uint32_t, uint32_t) override {}
-    void SendPartyJoinRequest(const Guid&) override {}
-    void SendLookingForGroup(bool) override {}
-    void SendSquadRequest(uint32_t) override {}
-    void ChatLine(uint32_t, uint32_t, const char16_t*) override {}
-};
-
 void PlFuzzAssert(const char*, const char*, unsigned) {}
 
 struct CPlFuzzSetup {
@@ -88,7 +58,7 @@ struct CPlFuzzSetup {
     CPlFuzzSetup(const CPlFuzzSetup&) = delete;
     CPlFuzzSetup& operator=(const CPlFuzzSetup&) = delete;
 
-    CPlFuzzRequests m_requests;
+    CTestRequests m_requests;
     PropContext* m_props = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
 };
 

@@ -183,7 +183,7 @@ TEST_F(CntCellTest, RenamingStoresTheAliasOnlyOnEnter) {
     const uint32_t cell = Cell(ContactsNameCellProc, contact);
     auto* name = CtlInstanceFromFrame<INameGridCell>(cell);
     name->StartRename();
-    uint32_t box = FrameGetChild(cell, CELL_CHILD_RENAME);
+    const uint32_t box = FrameGetChild(cell, CELL_CHILD_RENAME);
     ASSERT_TRUE(box);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
     EXPECT_TRUE(FrameHasFocus(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT)));
@@ -191,22 +191,19 @@ TEST_F(CntCellTest, RenamingStoresTheAliasOnlyOnEnter) {
     FrameDestroy(box);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
     EXPECT_TRUE(contact.nicknameRequests.empty());
-    name->StartRename();
-    box = FrameGetChild(cell, CELL_CHILD_RENAME);
-    CtlEditSetText(box, u"Never");
-    FrameNotify(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT), CTL_EDIT_NOTIFY_ESCAPE, 0, nullptr);
-    Advance();
-    EXPECT_FALSE(FrameGetChild(cell, CELL_CHILD_RENAME)) << "Escape closes the box";
-    EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
+    // The box with the text, left with the edit's notification.
+    const auto rename = [&](const char16_t* text, uint32_t notifyId) {
+        name->StartRename();
+        const uint32_t edit = FrameGetChild(cell, CELL_CHILD_RENAME);
+        CtlEditSetText(edit, text);
+        FrameNotify(FrameGetChild(edit, CTL_EDIT_BOX_CHILD_EDIT), notifyId, 0, nullptr);
+        Advance();
+        EXPECT_FALSE(FrameGetChild(cell, CELL_CHILD_RENAME)) << notifyId;
+        EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT))) << notifyId;
+    };
+    rename(u"Never", CTL_EDIT_NOTIFY_ESCAPE);
     EXPECT_TRUE(contact.nicknameRequests.empty());
-
-    name->StartRename();
-    box = FrameGetChild(cell, CELL_CHILD_RENAME);
-    CtlEditSetText(box, u"Old Friend From The Hills");
-    FrameNotify(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT), CTL_EDIT_NOTIFY_ENTER, 0, nullptr);
-    Advance();
-    EXPECT_FALSE(FrameGetChild(cell, CELL_CHILD_RENAME));
-    EXPECT_TRUE(FrameIsShown(FrameGetChild(cell, CELL_CHILD_CONTENT)));
+    rename(u"Old Friend From The Hills", CTL_EDIT_NOTIFY_ENTER);
     EXPECT_EQ(contact.nicknameRequests, std::vector<std::u16string>{u"Old Friend From The "});
 }
 

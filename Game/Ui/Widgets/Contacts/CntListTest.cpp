@@ -3,7 +3,7 @@
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Net/GcPortalBodies.h"
-#include "Game/Portal/Cli/PlCliContextInt.h"
+#include "Game/Portal/Cli/PlCliTestRequests.h"
 #include "Game/Ui/Controls/CtlGridViewInt.h"
 #include "Game/Ui/Widgets/Contacts/CntCell.h"
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
@@ -394,38 +394,6 @@ TEST_F(CntListTest, UserRowsRenameNothing) {
     EXPECT_TRUE(m_chat.whispers.empty()) << "only contacts are whispered to from the list";
 }
 
-// The portal context's requests go nowhere; the account is user 1.
-class CCntTestRequests final : public PortalClient::IRequests {
-public:
-    Guid GetAccountUserId() override { return Guid{1, 0, 0, {}}; }
-    bool IsPlayerConnected() override { return false; }
-    void ChannelInvite(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
-                       const PortalUserRef&) override {}
-    void ChannelJoin(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
-                     int) override {}
-    void ChannelJoinExisting(uint32_t, const PortalChannelRef&, int, const PortalUserRef&,
-                             int) override {}
-    void ChannelSetRole(uint32_t, const char16_t*, const Guid&, int) override {}
-    void ChannelTalk(const char16_t*, const PortalUserRef&, const char16_t*) override {}
-    void GroupGetInfo(const Guid&, unsigned) override {}
-    void GroupInvite(uint32_t, const Guid&, const Guid&, const char16_t*, int) override {}
-    void GroupSetRole(const Guid&, const Guid&, const char16_t*) override {}
-    void GroupRoleSetData(uint32_t, const Guid&, const char16_t*, const char16_t*, unsigned, unsigned) override {}
-    void GroupSetWatch(int, const Guid&, unsigned, unsigned, const PortalWatchPair*) override {}
-    void PresGetUserInfo(uint32_t, const PortalUserRef&, unsigned) override {}
-    void PresSetContactData(uint32_t, const PortalUserRef&, const PortalUserRef&,
-                            const char16_t*) override {}
-    void PresSetContactRelation(uint32_t, const PortalUserRef&, const PortalUserRef&,
-                                unsigned) override {}
-    void PresSetStatus(uint32_t, const PortalUserRef&, int) override {}
-    void WatchUsers(const Guid*, uint32_t, uint32_t) override {}
-    void WatchChannels(const char16_t* const*, uint32_t, uint32_t) override {}
-    void SendPartyJoinRequest(const Guid&) override {}
-    void SendLookingForGroup(bool) override {}
-    void SendSquadRequest(uint32_t) override {}
-    void ChatLine(uint32_t, uint32_t, const char16_t*) override {}
-};
-
 // With the portal context itself: its contact records make the rows, its
 // reset takes them and every watch of the list and its cells (the context
 // asserts a watch that outlives its user).
@@ -456,7 +424,7 @@ protected:
         m_context.HandleRecord(GC_PORTAL_EVENT_USER_CONTACT, packed, bytes);
     }
 
-    CCntTestRequests m_requests;
+    PortalClient::CTestRequests m_requests;
     PortalClient::CContext m_context{&m_requests};
     CMsgPackBuffer m_packer;
 };
