@@ -216,6 +216,10 @@ bool CDemoSocial::FindUser(const Guid& id, const std::string& name, User* user) 
     user->id = account->userId;
     user->name = kDemoSocialScope + DemoWorldPortalName(*account);
     user->character = account->characters.empty() ? std::string() : DemoScriptedUtf8(account->characters[0].name);
+    if (!account->characters.empty()) {
+        user->profession = account->characters[0].fields.m_profession;
+        user->level = account->characters[0].fields.m_level;
+    }
     user->scripted = account->scripted;
     // The signed-in account is online; the others only when scripted.
     user->online = account->scripted || DemoGuidEqual(account->userId, m_own.id);
@@ -242,6 +246,10 @@ std::string CDemoSocial::UserInfo(const User& user, bool own) const {
         if (!own && !user.character.empty()) {
             out->BeginElement("AppData");
             out->ElementText("CN", user.character.c_str());
+            // The craft values: their version (1), the profession and the
+            // level, as party rows and contact tool tips show them.
+            const std::string crafts = "1," + std::to_string(user.profession) + "," + std::to_string(user.level);
+            out->ElementText("CS", crafts.c_str());
             out->EndElement();
         }
         out->BeginElement("Contacts");

@@ -121,6 +121,8 @@ private:
         Guid id{};
         std::string name;       // scoped: "kx2:<portal name>"
         std::string character;  // the first character's name, UTF-8
+        unsigned profession = 0;  // the first character's, 0 without one
+        unsigned level = 0;
         bool scripted = false;
         bool online = false;
     };

@@ -3,8 +3,11 @@
 
 #include "Apps/DemoServers/DemoSocial.h"
 
+#include "Apps/DemoServers/DemoCharacter.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Net/GcPortalBodies.h"
 #include "Game/Portal/Cli/PlCliGroupTestUtil.h"
+#include "Game/Portal/PlPack.h"
 #include "Services/InetMsg/InetHeader.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
@@ -340,6 +343,17 @@ private:
 
 class DemoPartyTest : public PlCliGroupTestBase {
 protected:
+    // The users' published data (AppData) is decoded as the running
+    // client decodes it.
+    void SetUp() override {
+        PlCliGroupTestBase::SetUp();
+        GcPortalRegisterUserAppDataPacker(PortalCommon::PortalUserDataPack);
+    }
+    void TearDown() override {
+        GcPortalUnregisterUserAppDataPacker(PortalCommon::PortalUserDataPack);
+        PlCliGroupTestBase::TearDown();
+    }
+
     // The notices as the glue takes them off the portal's connection.
     void Feed(const std::vector<DemoSocialNotice>& notices) {
         for (const DemoSocialNotice& notice : notices) {
@@ -372,6 +386,11 @@ TEST_F(DemoPartyTest, TheInvitedScriptedPlayerJoinsTheClientsPartyASecondLater) 
     Feed(m_social.SignInNotices());
     m_context.SetClientUser();
     ASSERT_NE(m_context.GetClientUser(), nullptr);
+    // His profession and level come with his user data: the party row's
+    // badge shows them.
+    ASSERT_NE(User(2), nullptr);
+    EXPECT_EQ(User(2)->GetCraftValueA(), uint32_t(CHAR_PROFESSION_WARRIOR));
+    EXPECT_EQ(User(2)->GetCraftValueB(), uint32_t(DEMO_CHARACTER_DEFAULT_LEVEL));
     m_context.InviteToParty(PlGroupTestGuid(2));
     EXPECT_TRUE(Has(m_requests.Take(), "ChannelJoin")) << "no party yet: the context makes one first";
 

@@ -283,6 +283,19 @@
 #            new-tab button makes a tab that shows no say lines (NewTab)
 #            until its options switch the say channel on, and shows none
 #            again once they switch it off; the first tab shows them (Log)
+#   Social   Alda says a line as in the Chat stage and right-clicks her
+#            friend's name in his answer: the user menu opens beside the
+#            name (Stage-Social-Menu); "Invite to Party" makes her party
+#            and invites him (the portal's join, invitation and his
+#            acceptance a second later): the party frame shows his row with
+#            portrait, health and profession badge (Party), and the
+#            portrait's tool tip names him; Y opens the contacts window,
+#            which lists him online (Contacts); the menu's "Send Mail" opens
+#            the mail window's compose page addressed to him; a subject, a
+#            body and Send send it (100, 101, 102, 352) and the page says so;
+#            his answer arrives (345, 346, 348) and the inbox lists it
+#            (Inbox); a click on it shows the read page with its body and
+#            potions (Read) and tells the server it was read (93)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -635,6 +648,44 @@ CHAT_LOG_REGION="5 640 400 52"
 CHAT_NEW_TAB="195 536"
 CHAT_NEW_TAB_TEXTS=("New Tab" "Say" "Guild" "Whisper")
 CHAT_FIRST_TAB="Chat"
+# The Social stage: the user menu on the friend's name, its entries and
+# region; the party's portal lines both ways and the party frame's region
+# with the portrait (the pointer on it opens its tool tip); the contacts
+# window's key, its texts and its list's region; the mail's lines both ways,
+# the compose page's fields, the inbox and read page's regions.
+SOCIAL_FRIEND=Brannoc
+SOCIAL_MENU_TEXTS=("Whisper" "Invite to Party" "Send Mail" "Block")
+SOCIAL_MENU_REGION="5 690 127 97"
+SOCIAL_PARTY_LINES=("portal recv Channel/Join c1 ok"
+    "portal send Channel/Join c1 200 joined channel kx2:Party-1 as admin"
+    "portal recv Channel/Invite c1 ok"
+    "portal send Channel/Invite c1 200 invited kx2:Brannoc.4821 into kx2:Party-1"
+    "portal send Presence/UserInfo c1 user kx2:Brannoc.4821 accepts, member of kx2:Party-1")
+SOCIAL_PARTY_REGION="8 40 150 130"
+SOCIAL_PORTRAIT="62 112"
+SOCIAL_TOOL_TIP_REGION="0 0 420 300"
+SOCIAL_CONTACTS_KEY=y
+SOCIAL_CONTACTS_TEXTS=("Friends" "Brannoc (Brannoc)")
+SOCIAL_CONTACTS_REGION="505 205 330 60"
+SOCIAL_COMPOSE_TEXTS=("Compose" "Inbox" "To:" "Subject:" "Send")
+SOCIAL_SUBJECT_FIELD="820 173"
+SOCIAL_BODY_FIELD="790 300"
+SOCIAL_SUBJECT="Greetings"
+SOCIAL_BODY="The river is high today."
+SOCIAL_SENT_LINES=("game recv MailSendItems(100) c1 ok request 1 items 0"
+    "game recv MailSendBody(101) c1 ok request 1 body of 24 characters"
+    "game recv MailSend(102) c1 ok request 1 to Brannoc subject=Greetings coins 0"
+    "game send MailResult(352) c1 ok request 1 response 0 Success, delivered to Brannoc's mailbox, his answer in 3000 ms")
+SOCIAL_SENT_TEXT="Your mail is on its way."
+SOCIAL_ANSWER_LINES=("game send MailItem(345) c1 ok parcel 1000 item 9000 Minor Healing Potion x3"
+    "game send MailBody(346) c1 ok parcel 1000 body of 93 characters"
+    "game send MailParcel(348) c1 ok parcel 1000 from Brannoc subject=Re:?Greetings coins 0")
+SOCIAL_ANSWER_SUBJECT="Re: Greetings"
+SOCIAL_INBOX_REGION="290 205 300 30"
+SOCIAL_READ_LINE="game recv MailRead(93) c1 ok parcel 1000 read"
+SOCIAL_READ_TEXTS=("Brannoc" "Re: Greetings"
+    "Well met, Alda! Your letter found me by the river. Take these potions for the road. - Brannoc")
+SOCIAL_READ_REGION="600 140 395 540"
 
 # The skills and traits stage: the first slot "x y" and its tool tip's
 # texts and region; the elite skill's key, its servers' lines and the cast
@@ -835,8 +886,9 @@ serve_accounts() {
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
-    # The Chat stage's account has the scripted friend who answers.
-    [ "$stage" = Chat ] && cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt"
+    # The Chat and Social stages' account has the scripted friend who
+    # answers.
+    case $stage in Chat | Social) cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt" ;; esac
     # The world withholds the character's finalization (a setting of the
     # whole world, before the first account) where the loading scene is
     # to stay.
@@ -1122,20 +1174,25 @@ check_region_picture() {
     cp "$work/whole.ppm" "$work/shot.ppm"
 }
 
-# The last screen settled after the mark lists a frame of the class whose
-# rectangle lies inside the region "x y width height" (with a fourth
-# argument, one whose whole text is that one); else fails naming the step.
-screen_has_frame() {
+# Whether the last screen settled after the mark lists a frame of the
+# class whose rectangle lies inside the region "x y width height" (with a
+# third argument, one whose whole text is that one).
+frame_inside() {
     local x y width height
-    read -r x y width height <<<"$3"
-    awk -v mark="$screen_mark" -v class="$2" -v x="$x" -v y="$y" -v w="$width" -v h="$height" -v text="${4-}" '
+    read -r x y width height <<<"$2"
+    awk -v mark="$screen_mark" -v class="$1" -v x="$x" -v y="$y" -v w="$width" -v h="$height" -v text="${3-}" '
         /Frame log: screen settled$/ { block++; inside = 0; next }
         /Frame log: [0-9]+ frames$/ { if (block > mark) found = inside; next }
         block > mark && index($0, "Frame log: " class " ") && (text == "" || substr($0, length($0) - length(text) - 1) == "\"" text "\"") {
             split(substr($0, index($0, "Frame log: ") + 11), f, " ")
             if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) inside = 1
         }
-        END { exit !found }' "$work/stderr" || fail "$1: no $2 frame${4+ of \"$4\"} inside $3"
+        END { exit !found }' "$work/stderr"
+}
+
+# The same, else fails naming the step.
+screen_has_frame() {
+    frame_inside "$2" "$3" "${4-}" || fail "$1: no $2 frame${4+ of \"$4\"} inside $3"
 }
 
 # The settled picture against the expected one.
@@ -1725,6 +1782,35 @@ wait_region_cleared() {
         sleep 0.5
     done
     fail "$3 stays ($differing pixels of region $1 differ from before)"
+}
+
+# A right click on the friend's name in the chat log opens the user menu
+# with its entries.
+social_user_menu() {
+    mark_screen
+    text_place "the chat log" "$SOCIAL_FRIEND"
+    click_at "${place% *}" "${place#* }" 3
+    wait_texts "the user menu" "${SOCIAL_MENU_TEXTS[@]}"
+}
+
+# Alda opens the chat window (its region comes to match
+# Stage-<stage>-$CHAT_WINDOW_PICTURE.png when that is set), says
+# CHAT_SAID and reads her friend's answer in the log.
+chat_say_to_friend() {
+    mark_screen
+    click_at $CHAT_VIEW_BUTTON
+    pointer_away
+    wait_texts "the chat window" "${CHAT_TAB_TEXTS[@]}"
+    [ -n "${CHAT_WINDOW_PICTURE:-}" ] && wait_region_picture "$CHAT_WINDOW_PICTURE" "$CHAT_WINDOW_REGION"
+    mark_screen
+    press Return
+    type_text "$CHAT_SAID"
+    press Return
+    wait_logged "${CHAT_SAID_LINES[0]}"
+    logged_in_order "${CHAT_SAID_LINES[@]}"
+    wait_logged "${CHAT_ANSWER_LINES[-1]}"
+    logged_in_order "${CHAT_SAID_LINES[@]}" "${CHAT_ANSWER_LINES[@]}"
+    wait_texts "the chat log" "${CHAT_LOG_TEXTS[@]}"
 }
 
 # The creature of the name, once targeted, comes to show its plate (its
@@ -2500,20 +2586,7 @@ Chat)
     # a second tab whose options switch the say channel on and off.
     play_alda_to_hud
     wait_settled
-    mark_screen
-    click_at $CHAT_VIEW_BUTTON
-    pointer_away
-    wait_texts "the chat window" "${CHAT_TAB_TEXTS[@]}"
-    wait_region_picture Window "$CHAT_WINDOW_REGION"
-    mark_screen
-    press Return
-    type_text "$CHAT_SAID"
-    press Return
-    wait_logged "${CHAT_SAID_LINES[0]}"
-    logged_in_order "${CHAT_SAID_LINES[@]}"
-    wait_logged "${CHAT_ANSWER_LINES[-1]}"
-    logged_in_order "${CHAT_SAID_LINES[@]}" "${CHAT_ANSWER_LINES[@]}"
-    wait_texts "the chat log" "${CHAT_LOG_TEXTS[@]}"
+    CHAT_WINDOW_PICTURE=Window chat_say_to_friend
     # The edit line keeps the focus and its caret blinks below the log.
     wait_region_picture Log "$CHAT_LOG_REGION"
     mark_screen
@@ -2538,6 +2611,60 @@ Chat)
     pointer_away
     wait_texts "the first tab" "${CHAT_LOG_TEXTS[@]}"
     wait_region_picture Log "$CHAT_LOG_REGION"
+    close_client
+    ;;
+Social)
+    # Alda meets her friend in the chat, invites him to a party, finds him
+    # among her contacts, writes to him and reads his answer.
+    play_alda_to_hud
+    wait_settled
+    chat_say_to_friend
+    social_user_menu
+    wait_region_picture Menu "$SOCIAL_MENU_REGION"
+    mark_screen
+    click_text "the user menu" "Invite to Party"
+    pointer_away
+    wait_logged "${SOCIAL_PARTY_LINES[-1]}"
+    logged_in_order "${SOCIAL_PARTY_LINES[@]}"
+    wait_region_picture Party "$SOCIAL_PARTY_REGION"
+    mark_screen
+    timeout 10 xdotool mousemove --window "$window" --sync $SOCIAL_PORTRAIT || fail "no pointer on the portrait"
+    wait_for 'frame_inside Text "$SOCIAL_TOOL_TIP_REGION" "$SOCIAL_FRIEND"'
+    pointer_away
+    mark_screen
+    press "$SOCIAL_CONTACTS_KEY"
+    wait_texts "the contacts window" "${SOCIAL_CONTACTS_TEXTS[@]}"
+    wait_region_picture Contacts "$SOCIAL_CONTACTS_REGION"
+    press "$SOCIAL_CONTACTS_KEY"
+    social_user_menu
+    mark_screen
+    click_text "the user menu" "Send Mail"
+    pointer_away
+    wait_texts "the compose page" "${SOCIAL_COMPOSE_TEXTS[@]}" "$SOCIAL_FRIEND"
+    click_at $SOCIAL_SUBJECT_FIELD
+    type_text "$SOCIAL_SUBJECT"
+    click_at $SOCIAL_BODY_FIELD
+    type_text "$SOCIAL_BODY"
+    mark_screen
+    click_text "the compose page" Send
+    pointer_away
+    wait_logged "${SOCIAL_SENT_LINES[-1]}"
+    logged_in_order "${SOCIAL_SENT_LINES[@]}"
+    wait_texts "the sent mail" "$SOCIAL_SENT_TEXT"
+    mark_screen
+    click_text "the sent mail" OK
+    pointer_away
+    wait_logged "${SOCIAL_ANSWER_LINES[-1]}"
+    logged_in_order "${SOCIAL_SENT_LINES[@]}" "${SOCIAL_ANSWER_LINES[@]}"
+    wait_texts "the inbox" "$SOCIAL_ANSWER_SUBJECT"
+    screen_lacks "the inbox" "$SOCIAL_SENT_TEXT"
+    wait_region_picture Inbox "$SOCIAL_INBOX_REGION"
+    mark_screen
+    click_text "the inbox" "$SOCIAL_ANSWER_SUBJECT"
+    pointer_away
+    wait_logged "$SOCIAL_READ_LINE"
+    wait_texts "the read page" "${SOCIAL_READ_TEXTS[@]}"
+    wait_region_picture Read "$SOCIAL_READ_REGION"
     close_client
     ;;
 Road)
