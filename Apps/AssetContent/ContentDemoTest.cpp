@@ -952,9 +952,20 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {157272, 157277, {1024, 128}}, {157259, 157259, {64, 64}}, {157266, 157266, {128, 128}},
         {156171, 156171, {32, 32}}, {157260, 157265, {128, 128}}, {157271, 157271, {32, 32}},
         {0x7A10, 0x7A1A, {64, 64}}, {0x7A1B, 0x7A1E, {32, 32}}, {0x7A40, 0x7A87, {128, 128}},
+        // The social widgets: the context menus' icons, background and edge,
+        // the party button, tournament-invite button and squad emblem, the
+        // party frames' portraits, badge plate, symbols, request and step
+        // buttons, and the mail window's envelope, separator, mail icons and
+        // slots.
+        {156930, 156931, {16, 16}}, {156932, 156932, {4, 4}}, {156933, 156933, {64, 4}},
+        {156992, 156993, {64, 64}}, {157119, 157121, {32, 32}}, {102613, 102613, {128, 128}},
+        {156985, 156985, {256, 256}}, {156987, 156987, {256, 256}}, {156988, 156988, {128, 128}},
+        {156990, 156990, {128, 128}}, {156984, 156984, {32, 32}}, {157010, 157013, {32, 32}},
+        {154979, 154984, {32, 32}}, {156998, 157001, {32, 32}}, {0x7D40, 0x7D40, {256, 256}},
+        {0x7D41, 0x7D41, {256, 8}}, {0x7D42, 0x7D45, {32, 32}}, {0x7D46, 0x7D48, {64, 64}},
     };
-    // One file id is one image: none of the hero window's or the skills and
-    // traits page's is another reader's.
+    // One file id is one image: none of the hero window's, the skills and
+    // traits page's or the social widgets' is another reader's.
     for (const auto& range : hero) {
         for (uint32_t fileId = range.first; fileId <= range.last; ++fileId)
             EXPECT_TRUE(wanted.emplace(fileId, range.size).second) << "file id " << fileId << " has two readers";

@@ -271,9 +271,9 @@ TEST_F(PortalCliRequestTest, RefusedArgumentsEndTheRequestUnsent) {
                                      new TPortalCliTestReply<IPortalCliChannelSetRoleNotify>(log));
          },
          ""},
-        {"join :",
+        {"join @",
          [&](auto* log) {
-             PortalCliChannelJoin(PortalCliTestChannel(u"a:b"), 0, ann, PORTAL_CHANNEL_ROLE_MEMBER, new CJoinNotify(log));
+             PortalCliChannelJoin(PortalCliTestChannel(u"a@b"), 0, ann, PORTAL_CHANNEL_ROLE_MEMBER, new CJoinNotify(log));
          },
          ""},
         {"group info of no group",

@@ -314,7 +314,7 @@ TEST_F(CntListTest, RowsFollowThePortal) {
     EXPECT_EQ(Shown(), Names{"Late"});
     m_portal.Tell([&](PortalClient::IContextNotify* notify) { notify->OnContactAdded(&lateContact); });
     EXPECT_EQ(Shown(), Names{"Late"}) << "a second report keeps the one row";
-    m_portal.RemoveContact(lateContact);
+    m_portal.DropContact(lateContact);
     EXPECT_TRUE(Shown().empty());
     EXPECT_FALSE(Grid()->HasRow(RowOf(lateContact)));
     // A user's status moves his row onto the looking-for-group tab.

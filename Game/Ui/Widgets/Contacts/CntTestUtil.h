@@ -188,7 +188,7 @@ public:
     CContactsTestContact& AddContact(CContactsTestUser& user, uint32_t kind) {
         return AddContact(user.GetId(), user.name, kind);
     }
-    void RemoveContact(CContactsTestContact& contact) {
+    void DropContact(CContactsTestContact& contact) {
         Tell([&](PortalClient::IContextNotify* notify) { notify->OnContactRemoved(&contact); });
         std::erase(contacts, &contact);
     }

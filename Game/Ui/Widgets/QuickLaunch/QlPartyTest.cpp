@@ -271,8 +271,8 @@ TEST_F(QlPartyTest, TheBarMakesBothButtonsOnLayerOneWithTheirSizes) {
         EXPECT_TRUE(FrameTestStyles(button, QUICK_LAUNCH_PARTY_BUTTON_STYLE));
         EXPECT_TRUE(FrameGetChild(button, PARTY_BUTTON_CHILD_FACE)) << "the face";
     }
-    EXPECT_EQ(FrameGetNativeSize(party), Vec2(53, 39));
-    EXPECT_EQ(FrameGetNativeSize(tournament), Vec2(32, 32));
+    EXPECT_EQ(FrameGetNativeSize(party), (Vec2{53, 39}));
+    EXPECT_EQ(FrameGetNativeSize(tournament), (Vec2{32, 32}));
     EXPECT_EQ(m_portal.partyListeners.size(), 1u) << "the party button listens to the party";
     FrameDestroy(party);
     Advance();

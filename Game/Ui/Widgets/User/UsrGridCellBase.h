@@ -169,7 +169,7 @@ public:
     }
 
     // The shown text, plain.
-    void GetText(char16_t* text, uint32_t chars) const { UserTextCopyPlain(Text(), text, chars); }
+    void CopyShownText(char16_t* text, uint32_t chars) const { UserTextCopyPlain(Text(), text, chars); }
 
     // ICtlTextNotify
     void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}

@@ -51,7 +51,7 @@ public:
     static constexpr int32_t TEXT_FONT = USER_CELL_FONT;
     static constexpr float TEXT_MAX_WIDTH = USER_CELL_PLACE_WIDTH;
 
-    void GetText(char16_t* text, uint32_t chars) const override { TUserTextCell::GetText(text, chars); }
+    void GetText(char16_t* text, uint32_t chars) const override { CopyShownText(text, chars); }
     void Init(PortalClient::IUser* user) override {
         if (Bind(user))
             Refresh();
@@ -68,7 +68,7 @@ public:
     static constexpr int32_t TEXT_FONT = USER_CELL_FONT;
     static constexpr float TEXT_MAX_WIDTH = USER_CELL_PLACE_WIDTH;
 
-    void GetText(char16_t* text, uint32_t chars) const override { TUserTextCell::GetText(text, chars); }
+    void GetText(char16_t* text, uint32_t chars) const override { CopyShownText(text, chars); }
     void Init(PortalClient::IUser* user) override {
         if (Bind(user))
             Refresh();
