@@ -93,10 +93,11 @@ enum : uint32_t {
     // The hero window's own key: it opens on the equipment tab, or closes.
     DIALOG_CONTROL_HERO_WINDOW = 157,
     DIALOG_CONTROL_INVENTORY = 158,
-    // The hero window's skills key: it opens on the skills and traits tab.
-    DIALOG_CONTROL_HERO_SKILLS = 160,
     DIALOG_CONTROL_WVW_SCORE = 161,
     DIALOG_CONTROL_HERO = 163,
+    // The hero window's skills key: it opens on the skills and traits tab
+    // (control 160 is the party button's).
+    DIALOG_CONTROL_HERO_SKILLS = 167,
     DIALOG_CONTROL_KENNEL = 172,
 };
 // The hero window's page that the hero key opens.

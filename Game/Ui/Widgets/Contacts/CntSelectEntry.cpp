@@ -21,8 +21,13 @@ constexpr float SELECT_ENTRY_PAD = 3;
 
 uint32_t SelectEntryMakeStatus(uint32_t parent, uint32_t style, uint32_t childCode, uint32_t status) {
     const uint32_t frame = FrameCreate(parent, style, childCode, UserStatusProc, nullptr);
-    if (frame)
-        CtlInstanceFromFrame<User::IStatus>(frame)->SetStatus(status, 0);
+    if (!frame)
+        return 0;
+    CtlInstanceFromFrame<User::IStatus>(frame)->SetStatus(status, 0);
+    // The entry takes the pointer: a status icon that opened its own tool
+    // tip over the drop list's popup would close the popup before a click
+    // chose the entry.
+    FrameEnableMouse(frame, 0);
     return frame;
 }
 

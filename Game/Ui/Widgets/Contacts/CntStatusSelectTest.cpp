@@ -174,6 +174,10 @@ TEST_F(CntStatusSelectTest, EntryChildrenAndMouseFollowItsStyle) {
             EXPECT_EQ(CtlInstanceFromFrame<Ui::User::IStatus>(name)->GetStatus(), 1u);
             EXPECT_TRUE(FrameTestStyles(name, Ui::User::USER_STATUS_STYLE_NAME));
         }
+        // The icon takes no pointer: its tool tip would close the popup.
+        const FrameRect iconRect = FrameLocalToScreenRect(icon, {0, 0, FrameGetSize(icon).x, FrameGetSize(icon).y});
+        Move({(iconRect.x0 + iconRect.x1) / 2, (iconRect.y0 + iconRect.y1) / 2});
+        EXPECT_NE(FrameGetMouseOver(), icon);
         const FrameRect rect = FrameLocalToScreenRect(entry, {0, 0, FrameGetSize(entry).x, FrameGetSize(entry).y});
         Move({1, 1});
         Notices();

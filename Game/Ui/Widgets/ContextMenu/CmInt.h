@@ -213,7 +213,8 @@ void ContextMenuInit(uint32_t menuFrameId, uint32_t command, const char16_t* cod
 uint32_t ContextMenuAddOwnedEntry(uint32_t menuFrameId, Ui::ContextMenu::IEntryNotify* owner, uint32_t command,
                                   const char16_t* codedText, bool disabled);
 
-// The menu at its natural size with its top-left corner at the point: it
+// The menu at its natural size with its top-left corner at the point (in
+// the coordinates of the menu's parent): it
 // hangs down and to the right of it. Where that leaves the screen, the menu
 // opens to the left of the point, or above it, and never past the screen's
 // top or left edge.

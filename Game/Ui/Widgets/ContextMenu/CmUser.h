@@ -81,8 +81,8 @@ uint32_t UserMenuEntryMask(const UserMenuFacts& facts);
 UserMenuFacts UserMenuGatherFacts(const Guid& userId, bool full);
 
 // Destroys the parent's child of the code, makes the user menu there for
-// the user, and places it with its top-left corner at the point (screen
-// coordinates). The menu's frame id; 0 when it has no entry (nothing stays
+// the user, and places it with its top-left corner at the point (in the
+// parent's coordinates, y up). The menu's frame id; 0 when it has no entry (nothing stays
 // open). owner may be null: the owner's command then does nothing.
 uint32_t UserMenuOpen(uint32_t parentFrameId, uint32_t childCode, Vec2 point, const Guid& userId,
                       const char16_t* userName, Ui::IUserMenuNotify* owner = nullptr, bool full = false);
