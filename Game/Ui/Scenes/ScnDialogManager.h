@@ -95,10 +95,11 @@ enum : uint32_t {
     DIALOG_CONTROL_INVENTORY = 158,
     DIALOG_CONTROL_WVW_SCORE = 161,
     DIALOG_CONTROL_HERO = 163,
-    // The hero window's skills key: it opens on the skills and traits tab
-    // (control 160 is the party button's).
-    DIALOG_CONTROL_HERO_SKILLS = 167,
     DIALOG_CONTROL_KENNEL = 172,
+    // The hero window's skills key: it opens on the skills and traits tab
+    // (control 160 is the party button's, 167 the high-resolution
+    // screenshot's).
+    DIALOG_CONTROL_HERO_SKILLS = 180,
 };
 // The hero window's page that the hero key opens.
 inline constexpr int32_t DIALOG_HERO_KEY_PAGE = 2;

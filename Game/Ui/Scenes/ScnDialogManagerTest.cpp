@@ -524,9 +524,9 @@ TEST_F(ScnDialogManagerTest, OnKeyOpensByControlAndState) {
         {"score in the demo with world versus world", 161, true, false, true, 0, 1, 55},
         {"hero on its page", 163, false, false, false, 2, 1, 15},
         {"hero on another page", 163, false, false, false, 0, 1, 15},
-        {"hero skills on its page", 167, false, false, false, 1, 1, 15},
-        {"hero skills on another page", 167, false, false, false, 2, 1, 15},
-        {"hero skills in the demo", 167, true, false, false, 0, 1, 15},
+        {"hero skills on its page", 180, false, false, false, 1, 1, 15},
+        {"hero skills on another page", 180, false, false, false, 2, 1, 15},
+        {"hero skills in the demo", 180, true, false, false, 0, 1, 15},
         {"hero window", 157, false, false, false, 4, 1, 15},
         {"hero window in the demo", 157, true, false, false, 2, 1, 15},
         {"kennel", 172, false, false, false, 0, 1, 27},
@@ -548,7 +548,7 @@ TEST_F(ScnDialogManagerTest, OnKeyOpensByControlAndState) {
         if (c.control == 163) {
             EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 2);
         }
-        if (c.control == 167) {
+        if (c.control == 180) {
             EXPECT_EQ(PrefGetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB), 1) << "the window shows the skills tab";
         }
         if (c.control == 157) {
@@ -572,7 +572,7 @@ TEST_F(ScnDialogManagerTest, RegisteredKeysByTheSceneAndTheDemoFlag) {
         {"kennel", VIEW_GAMEPLAY, false, 172, true},
         {"kennel in the demo", VIEW_GAMEPLAY, true, 172, false},
         {"hero in the demo", VIEW_GAMEPLAY, true, 163, true},
-        {"hero skills in the demo", VIEW_GAMEPLAY, true, 167, true},
+        {"hero skills in the demo", VIEW_GAMEPLAY, true, 180, true},
         {"hero window", VIEW_GAMEPLAY, false, 157, true},
         {"hero window at character select", VIEW_CHAR_SELECT, false, 157, false},
         {"inventory in the demo", VIEW_GAMEPLAY, true, 158, true},
