@@ -4,6 +4,7 @@
 
 #include "Apps/DemoServers/DemoExchangeTestUtil.h"
 #include "Apps/DemoServers/DemoMail.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoWorld.h"
 
 #include "Game/Content/ContentContext.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,8 +81,10 @@ T DemoMailTestUnpack(const DemoMsgOut& out, CMsgUnpackAllocator* allocator) {
     return record;
 }
 
+// An unpacked text (it points into the message where the unpacker left
+// it, not aligned for char16_t).
 std::u16string DemoMailTestText(const char16_t* text) {
-    return text ? std::u16string(text) : std::u16string();
+    return DemoMsgText(text, DEMO_MAIL_BODY_CHARS);
 }
 
 class DemoMailTest : public ::testing::Test {
@@ -150,12 +152,12 @@ TEST_F(DemoMailTest, AParcelToTheScriptedPlayerIsSentAndAnsweredLater) {
     ASSERT_EQ(answer.size(), 3u);
     CMsgUnpackAllocator allocator;
     const auto item = DemoMailTestUnpack<MailMsgParcelItem>(answer[0], &allocator);
-    EXPECT_EQ(item.parcelId, 1000u);
-    EXPECT_EQ(item.itemId, 9000u);
-    EXPECT_EQ(item.itemDefId, uint32_t(DEMO_MAIL_GIFT_ITEM));
-    EXPECT_EQ(item.count, DEMO_MAIL_GIFT_COUNT);
+    EXPECT_EQ(uint32_t(item.parcelId), 1000u);
+    EXPECT_EQ(uint32_t(item.itemId), 9000u);
+    EXPECT_EQ(uint32_t(item.itemDefId), uint32_t(DEMO_MAIL_GIFT_ITEM));
+    EXPECT_EQ(uint32_t(item.count), DEMO_MAIL_GIFT_COUNT);
     const auto parcel = DemoMailTestUnpack<MailMsgParcelDone>(answer[2], &allocator);
-    EXPECT_EQ(parcel.parcelId, 1000u);
+    EXPECT_EQ(uint32_t(parcel.parcelId), 1000u);
     EXPECT_EQ(DemoMailTestText(parcel.sender), u"Brannoc");
     EXPECT_EQ(DemoMailTestText(parcel.subject), u"Re: Hello");
     ASSERT_EQ(m_mail.GetMailbox().size(), 1u);
@@ -277,9 +279,9 @@ TEST_F(DemoMailTest, TheAnswersItemIsTakenAndTheParcelRequestsAnswered) {
     ASSERT_EQ(unlisted.answers.size(), 1u);
     CMsgUnpackAllocator allocator;
     const auto result = DemoMailTestUnpack<MailMsgResponse>(unlisted.answers[0], &allocator);
-    EXPECT_EQ(result.requestId, 21u);
-    EXPECT_EQ(result.response, DEMO_MAIL_UNAVAILABLE);
-    EXPECT_EQ(result.value, 0u);
+    EXPECT_EQ(uint32_t(result.requestId), 21u);
+    EXPECT_EQ(uint32_t(result.response), DEMO_MAIL_UNAVAILABLE);
+    EXPECT_EQ(uint32_t(result.value), 0u);
     EXPECT_EQ(Serve(DemoMailTestRequest(DEMO_MAIL_REQUEST_READ, 4242, 0)),
               (std::vector<std::string>{"recv MailRead(93) refused: parcel 4242: not in the mailbox; nothing sent"}));
     EXPECT_EQ(Serve(DemoMailTestRequest(DEMO_MAIL_REQUEST_DELETE, 1000, 20)),
