@@ -108,6 +108,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return loot;
     if (MsgFieldDef* traits = DemoTraitsClientDef(msgId))
         return traits;
+    if (MsgFieldDef* guild = DemoGuildClientDef(msgId))
+        return guild;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -129,6 +131,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoLootClientName(msgId);
     if (DemoTraitsClientDef(msgId))
         return DemoTraitsClientName(msgId);
+    if (DemoGuildClientDef(msgId))
+        return DemoGuildClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -183,6 +187,7 @@ void DemoGamePrepareTables() {
     DemoVendorPrepareTables();
     DemoLootPrepareTables();
     DemoMailPrepareTables();
+    DemoGuildPrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -233,6 +238,7 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
     if (hasScripted)
         scriptedWriter = DemoMailPerson{scripted.characters[0].name, DemoWorldPortalName(scripted), scripted.userId};
     m_mail = CDemoMail(MailPerson(), scriptedWriter);
+    m_guild = CDemoGuildGame(m_context.guilds, GuildMember());
     Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
     return StsErrorPacked{};
 }
@@ -282,6 +288,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return HandleSkillPurchase(record);
             if (DemoTraitsClientDef(msgId))
                 return HandleTraits(msgId, record);
+            if (DemoGuildClientDef(msgId))
+                return HandleGuild(msgId, record);
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
             else if (DemoPlayerClientDef(msgId))
@@ -383,7 +391,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_creatureLoot = m_context.world->GetCreatureLoot();
     m_loot = CDemoLoot();
     const unsigned coins = m_context.world->GetCoins();
-    if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
+    if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
+        !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
         !DemoPlayerSendCharacter(m_stream, player, SkillsAndTraitsMsgs()) ||
         (coins && !DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, {m_inventory->ChangeCoins(coins)})))
         return false;
@@ -458,6 +467,18 @@ DemoMailPerson CDemoGameConnection::MailPerson() const {
     DemoAccount account;
     const bool found = m_context.world->FindAccount(m_join.account, &account);
     return DemoMailPerson{m_join.character, found ? DemoWorldPortalName(account) : std::string(), m_join.userId};
+}
+
+// The join's account as a guild member: its user and scoped portal name.
+DemoGuildMember CDemoGameConnection::GuildMember() const {
+    const DemoMailPerson person = MailPerson();
+    return DemoGuildMember{person.userId, "kx2:" + person.portalName, std::string()};
+}
+
+bool CDemoGameConnection::HandleGuild(uint16_t msgId, const uint8_t* record) {
+    DemoGuildRequest request;
+    DemoGuildDecode(msgId, record, &request);
+    return m_stream.Reply(m_guild.Receive(request, m_step == EStep::IN_GAME, std::chrono::system_clock::now()));
 }
 
 bool CDemoGameConnection::HandleLoot(uint16_t msgId, const uint8_t* record) {

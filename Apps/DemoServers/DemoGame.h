@@ -19,9 +19,9 @@
 // (DemoSkillsPurchase.h) and its traits (DemoTraits.h), the vendor near the start point, who
 // buys, sells and buys back (DemoVendor.h), and the loot of a defeated
 // creature (DemoLoot.h), and the chat lines with the scripted player's
-// answers (DemoChat.h), and the mail with the scripted player's answers
-// (DemoMail.h). A join for character creation loads no
-// map: its ready is answered with the server's step (379), and its
+// answers (DemoChat.h), the mail with the scripted player's answers
+// (DemoMail.h), and the player's guild and its requests (DemoGuildMsg.h).
+// A join for character creation loads no map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
@@ -29,6 +29,7 @@
 #include "Apps/DemoServers/DemoChat.h"
 #include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoGuildMsg.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoJoins.h"
@@ -124,6 +125,8 @@ private:
     bool HandleLoot(uint16_t msgId, const uint8_t* record);
     bool HandleMail(uint16_t msgId, const uint8_t* record);
     DemoMailPerson MailPerson() const;
+    bool HandleGuild(uint16_t msgId, const uint8_t* record);
+    DemoGuildMember GuildMember() const;
     DemoMsgOuts SkillsAndTraitsMsgs() const;
     bool HandleSkillPurchase(const uint8_t* record);
     bool HandleTraits(uint16_t msgId, const uint8_t* record);
@@ -176,4 +179,6 @@ private:
     // The chat and the mailbox of the join's character, from the join.
     CDemoChat m_chat;
     CDemoMail m_mail;
+    // The guild the join's character represents and its requests.
+    CDemoGuildGame m_guild;
 };

@@ -6,6 +6,7 @@
 #include "Services/Base64/Base64.h"
 #include "Services/RapidXml/XParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -189,9 +190,11 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
         if (tlsDone && m_context.world->FindAccount(m_tls->UserName(), &account))
             m_account = account;
         m_social.reset();
+        m_guild.reset();
         if (!m_account)
             return Refuse(path, txnId, DEMO_PORTAL_ERR_NOT_SIGNED_IN, "no TLS sign-in");
-        m_social.emplace(m_context.world->GetWorld(), *m_account);
+        m_social.emplace(m_context.world->GetWorld(), *m_account, m_context.guilds);
+        m_guild.emplace(m_context.guilds, m_account->userId);
         return Answer(path, txnId, DemoPortalUserIdReply(m_account->userId),
                       "signed in account=" + DemoLogField(m_account->name)) &&
                SendNotices(m_social->SignInNotices());
@@ -218,6 +221,7 @@ bool CDemoPortalConnection::HandleRequest(const std::string& path, CInetMsg* msg
     }
     m_account.reset();
     m_social.reset();
+    m_guild.reset();
     return Answer(path, txnId, std::string(), "signed out");
 }
 
@@ -229,7 +233,9 @@ bool CDemoPortalConnection::ServeSocial(const std::string& path, CInetMsg* msg) 
     std::string reason;
     if (!DemoSocialReadRequest(path, address, msg->GetBody(), msg->GetBodyBytes(), &request, &reason))
         return Refuse(path, txnId, DEMO_PORTAL_ERR_BAD_REQUEST, "malformed request: " + reason);
-    const DemoSocialAnswer answer = m_social->Serve(request, std::chrono::steady_clock::now());
+    const DemoSocialAnswer answer = request.kind == EDemoSocialKind::GROUP
+                                        ? m_guild->Serve(request, *m_social)
+                                        : m_social->Serve(request, std::chrono::steady_clock::now());
     const bool answered = answer.code ? Refuse(path, txnId, answer.code, answer.result)
                                       : Answer(path, txnId, answer.body, answer.result);
     return answered && SendNotices(answer.notices);
@@ -245,11 +251,14 @@ bool CDemoPortalConnection::SendNotices(const std::vector<DemoSocialNotice>& not
 }
 
 int CDemoPortalConnection::GetWaitMilliseconds() const {
-    return m_social ? m_social->GetWaitMilliseconds(std::chrono::steady_clock::now()) : -1;
+    const int social = m_social ? m_social->GetWaitMilliseconds(std::chrono::steady_clock::now()) : -1;
+    const int guild = m_guild ? m_guild->GetWaitMilliseconds() : -1;
+    return social < 0 || guild < 0 ? std::max(social, guild) : std::min(social, guild);
 }
 
 bool CDemoPortalConnection::OnTime() {
-    return !m_social || SendNotices(m_social->TakeDue(std::chrono::steady_clock::now()));
+    return !m_social || (SendNotices(m_social->TakeDue(std::chrono::steady_clock::now())) &&
+                         SendNotices(m_guild->TakeChanges(*m_social)));
 }
 
 bool CDemoPortalConnection::ChangePassword(const std::string& path, CInetMsg* msg) {

@@ -5,13 +5,14 @@
 // accounts (one alias), game tokens and the logout. A request before the
 // sign-in it needs, or one the portal does not serve, gets an error record.
 // The social requests of the signed-in account (presence, contacts,
-// channels, whispers and groups) are served by DemoSocial.h, whose
-// records follow the sign-in and whose later ones the connection's timer
-// sends. A failed handshake (a wrong password or an unknown account alike) ends
+// channels, whispers) are served by DemoSocial.h, its group requests by
+// DemoGuildPortal.h; their records follow the sign-in, and the
+// connection's timer sends their later ones and its guilds' changes. A failed handshake (a wrong password or an unknown account alike) ends
 // in GnuTLS's alert and the connection's close. A password change is read
 // and refused: its verifier is of the client's older SRP, which the
 // portal's SRP-6a sign-in cannot take (docs/demo-servers.md).
 
+#include "Apps/DemoServers/DemoGuildPortal.h"
 #include "Apps/DemoServers/DemoService.h"
 #include "Apps/DemoServers/DemoSocial.h"
 #include "Apps/DemoServers/DemoTls.h"
@@ -106,4 +107,5 @@ private:
     std::unique_ptr<CDemoTlsSession> m_tls;
     std::optional<DemoAccount> m_account;  // signed in by LoginFinish
     std::optional<CDemoSocial> m_social;   // from LoginFinish
+    std::optional<CDemoGuildPortal> m_guild;  // from LoginFinish
 };

@@ -2,6 +2,7 @@
 
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoGuild.h"
 #include "Apps/DemoServers/DemoListener.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Services/Crypt/CryptRandom.h"
@@ -9,7 +10,8 @@
 struct CDemoServers::Running {
     Running(const DemoWorld& description, const std::string& path, CDemoLog* log)
         : world(description, path),
-          context{&world, &tokens, log, &joins},
+          guilds(DemoGuildOfWorld(description, std::chrono::system_clock::now())),
+          context{&world, &tokens, log, &joins, &guilds},
           tls([this](const std::string& user, DemoTlsUser* entry) { return DemoPortalLookUp(world, user, entry); }),
           portal(DEMO_PORTAL_SERVICE, log,
                  [this](unsigned connection, FDemoSend send) {
@@ -26,6 +28,7 @@ struct CDemoServers::Running {
     CDemoWorldStore world;
     CDemoTokens tokens;
     CDemoJoins joins;
+    CDemoGuilds guilds;
     const DemoServiceContext context;
     CDemoTlsConfig tls;
     // Stopped before what they serve goes.

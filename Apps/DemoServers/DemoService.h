@@ -1,6 +1,7 @@
 #pragma once
 // What the demo portal, authentication and game servers share while they
-// run: the world's accounts, the game tokens, the joins and the log.
+// run: the world's accounts, the game tokens, the joins, the log and the
+// guilds (null: none).
 
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoLog.h"
@@ -11,11 +12,14 @@
 #include <functional>
 #include <string>
 
+class CDemoGuilds;
+
 struct DemoServiceContext {
     CDemoWorldStore* world = nullptr;
     CDemoTokens* tokens = nullptr;
     CDemoLog* log = nullptr;
     CDemoJoins* joins = nullptr;
+    CDemoGuilds* guilds = nullptr;
 };
 
 // Writes all the bytes to the connection; false when it is gone.

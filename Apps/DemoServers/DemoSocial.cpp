@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoSocial.h"
 
+#include "Apps/DemoServers/DemoGuildPortal.h"
 #include "Apps/DemoServers/DemoScripted.h"
 #include "Apps/DemoServers/DemoSts.h"
 #include "Apps/DemoServers/DemoLog.h"
@@ -38,19 +39,15 @@ constexpr DemoSocialPath kDemoSocialPaths[] = {
     {"Channel/Invite", EDemoSocialKind::CHANNEL_INVITE},
     {"Channel/SetRole", EDemoSocialKind::CHANNEL_SET_ROLE},
     {"Channel/Talk", EDemoSocialKind::CHANNEL_TALK},
-    {"Group/GetGroupInfo", EDemoSocialKind::GROUP},
-    {"Group/Invite", EDemoSocialKind::GROUP},
-    {"Group/SetRole", EDemoSocialKind::GROUP},
-    {"Group/SetRoleData", EDemoSocialKind::GROUP},
-    {"Group/SetWatch", EDemoSocialKind::GROUP},
 };
 
 const DemoSocialPath* DemoSocialFindPath(const std::string& path) {
+    static constexpr DemoSocialPath kGroup = {"Group", EDemoSocialKind::GROUP};
     for (const DemoSocialPath& entry : kDemoSocialPaths) {
         if (path == entry.path)
             return &entry;
     }
-    return nullptr;
+    return DemoGuildPortalIsRequest(path) ? &kGroup : nullptr;
 }
 
 bool DemoSocialIsUtf8(const std::string& text) {
@@ -88,14 +85,6 @@ std::string DemoSocialGuidText(const Guid& guid) {
     return text;
 }
 
-// The XML of one element the writer fills.
-std::string DemoSocialXml(const std::function<void(RapidXml::IXBuilder*)>& write) {
-    TFArray<uint8_t> bytes;
-    RapidXml::CXArrayBuilder builder(&bytes);
-    write(&builder);
-    return std::string(reinterpret_cast<const char*>(bytes.Ptr()), bytes.Count());
-}
-
 std::string DemoSocialReplyBody(const std::function<void(RapidXml::IXBuilder*)>& write) {
     return DemoSocialXml([&](RapidXml::IXBuilder* out) {
         out->BeginElement("Reply");
@@ -122,6 +111,13 @@ DemoSocialAnswer DemoSocialRefuse(int32_t code, const std::string& result) {
 }
 
 }  // namespace
+
+std::string DemoSocialXml(const std::function<void(RapidXml::IXBuilder*)>& write) {
+    TFArray<uint8_t> bytes;
+    RapidXml::CXArrayBuilder builder(&bytes);
+    write(&builder);
+    return std::string(reinterpret_cast<const char*>(bytes.Ptr()), bytes.Count());
+}
 
 bool DemoSocialIsRequest(const std::string& path) {
     return DemoSocialFindPath(path) != nullptr;
@@ -193,10 +189,11 @@ bool DemoSocialReadRequest(const std::string& path, const std::string& toHeader,
         return false;
     }
     request->relation = PhReadRelation(root);
-    return true;
+    return request->kind != EDemoSocialKind::GROUP || DemoGuildPortalReadParts(root, path, request, reason);
 }
 
-CDemoSocial::CDemoSocial(const DemoWorld& world, const DemoAccount& account) : m_world(world) {
+CDemoSocial::CDemoSocial(const DemoWorld& world, const DemoAccount& account, const CDemoGuilds* guilds)
+    : m_world(world), m_guilds(guilds) {
     FindUser(account.userId, std::string(), &m_own);
     m_own.online = true;
     for (const std::string& name : account.friends) {
@@ -275,12 +272,12 @@ std::string CDemoSocial::UserInfo(const User& user, bool own) const {
             }
         }
         out->EndElement();
-        out->Element("Groups");
+        DemoGuildPortalWriteGroups(out, m_guilds ? m_guilds->GuildsOf(user.id) : std::vector<DemoGuild>(), user.id);
         out->EndElement();
     });
 }
 
-DemoSocialNotice CDemoSocial::OwnInfoNotice(const std::string& result) const {
+DemoSocialNotice CDemoSocial::OwnNotice(const std::string& result) const {
     return DemoSocialNotice{"Presence", "UserInfo", {}, UserInfo(m_own, true), result};
 }
 
@@ -306,7 +303,7 @@ DemoSocialNotice CDemoSocial::ChannelInfoNotice(const Channel& channel) const {
 }
 
 std::vector<DemoSocialNotice> CDemoSocial::SignInNotices() const {
-    std::vector<DemoSocialNotice> notices = {OwnInfoNotice("user " + m_own.name + " " + m_status + ", " +
+    std::vector<DemoSocialNotice> notices = {OwnNotice("user " + m_own.name + " " + m_status + ", " +
                                                            std::to_string(m_contacts.size()) + " contacts")};
     for (const Contact& contact : m_contacts)
         notices.push_back({"Presence", "UserInfo", {}, UserInfo(contact.user, false),
@@ -363,7 +360,7 @@ DemoSocialAnswer CDemoSocial::SetStatus(const DemoSocialRequest& request) {
     if (request.status != "online" && request.status != "away" && request.status != "offline")
         return DemoSocialRefuse(DEMO_SOCIAL_ERR_BAD_REQUEST, "no status of the portal's");
     m_status = request.status;
-    return DemoSocialAnswer{0, std::string(), "status " + m_status, {OwnInfoNotice("user " + m_own.name + " " + m_status)}};
+    return DemoSocialAnswer{0, std::string(), "status " + m_status, {OwnNotice("user " + m_own.name + " " + m_status)}};
 }
 
 DemoSocialAnswer CDemoSocial::SetContact(const DemoSocialRequest& request) {
@@ -393,7 +390,7 @@ DemoSocialAnswer CDemoSocial::SetContact(const DemoSocialRequest& request) {
     }
     // Relations have a reply body, contact data none.
     return DemoSocialAnswer{0, relation ? std::string("<Reply/>\n") : std::string(), result,
-                            {OwnInfoNotice("user " + m_own.name + " " + std::to_string(m_contacts.size()) + " contacts")}};
+                            {OwnNotice("user " + m_own.name + " " + std::to_string(m_contacts.size()) + " contacts")}};
 }
 
 DemoSocialAnswer CDemoSocial::Whisper(const DemoSocialRequest& request, std::chrono::steady_clock::time_point now) {
@@ -438,7 +435,7 @@ DemoSocialAnswer CDemoSocial::Join(const DemoSocialRequest& request) {
     // The own user's membership first: the client makes the channel from
     // it and takes the channel's information only for a channel it has.
     return DemoSocialAnswer{0, "<Reply/>\n", "joined channel " + channel->name + " as " + request.role,
-                            {OwnInfoNotice("user " + m_own.name + " in " + channel->name), ChannelInfoNotice(*channel)}};
+                            {OwnNotice("user " + m_own.name + " in " + channel->name), ChannelInfoNotice(*channel)}};
 }
 
 DemoSocialAnswer CDemoSocial::Invite(const DemoSocialRequest& request, std::chrono::steady_clock::time_point now) {
@@ -502,7 +499,7 @@ DemoSocialAnswer CDemoSocial::SetRole(const DemoSocialRequest& request) {
         // A channel the account left is gone: the demo's channels are its own.
         if (self)
             m_channels.erase(m_channels.begin() + (channel - m_channels.data()));
-        answer.notices.push_back(OwnInfoNotice("user " + m_own.name + " left a channel"));
+        answer.notices.push_back(OwnNotice("user " + m_own.name + " left a channel"));
         answer.result = name + " left";
         return answer;
     }

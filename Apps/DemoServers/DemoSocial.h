@@ -11,9 +11,12 @@
 
 #include "Apps/DemoServers/DemoWorld.h"
 
+#include "Services/RapidXml/XBuilder.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,10 @@ struct DemoSocialRequest {
     std::string text;
     std::string type;
     std::string role;
+    // A group request's parts (PORTAL_PART_*) and the event lists it names
+    // (EDemoGuildList, DemoGuildPortal.h).
+    unsigned parts = 0;
+    std::vector<uint8_t> eventLists;
 };
 
 // Whether the portal reads the path ("Presence/Whisper") as a social request.
@@ -104,10 +111,21 @@ struct DemoSocialAnswer {
     std::vector<DemoSocialNotice> notices;
 };
 
+// The XML of one element the writer fills.
+std::string DemoSocialXml(const std::function<void(RapidXml::IXBuilder*)>& write);
+
+class CDemoGuilds;
+
 class CDemoSocial {
 public:
-    // The signed-in account in the world as it is now.
-    CDemoSocial(const DemoWorld& world, const DemoAccount& account);
+    // The signed-in account in the world as it is now; its user
+    // information names the guilds it is in (none without guilds).
+    CDemoSocial(const DemoWorld& world, const DemoAccount& account, const CDemoGuilds* guilds = nullptr);
+
+    // The own user's information as a notice with its log result, and the
+    // own user's scoped name.
+    DemoSocialNotice OwnNotice(const std::string& result) const;
+    const std::string& GetOwnName() const { return m_own.name; }
 
     // The own user's information, then the contacts' (sent after the
     // sign-in).
@@ -154,7 +172,6 @@ private:
     static Member* FindMember(Channel* channel, const Guid& userId);
     std::vector<DemoSocialNotice> Accept(const std::string& channelName, const Guid& userId);
     std::string UserInfo(const User& user, bool own) const;
-    DemoSocialNotice OwnInfoNotice(const std::string& result) const;
     DemoSocialNotice ChannelInfoNotice(const Channel& channel) const;
     // A notice a second from now, or (a channel named) the user's acceptance.
     void Later(std::chrono::steady_clock::time_point now, DemoSocialNotice notice, std::string acceptChannel = {},
@@ -170,6 +187,7 @@ private:
     DemoSocialAnswer Talk(const DemoSocialRequest& request, std::chrono::steady_clock::time_point now);
 
     DemoWorld m_world;
+    const CDemoGuilds* m_guilds;
     User m_own;
     std::string m_status = "online";
     std::vector<Contact> m_contacts;

@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoSocial.h"
 
 #include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoPortalTestUtil.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Net/GcPortalBodies.h"
 #include "Game/Portal/Cli/PlCliGroupTestUtil.h"
@@ -324,23 +325,6 @@ TEST(DemoSocialTest, TheWorldsSocialLinesAreCheckedAndWrittenBack) {
 namespace PortalClient {
 namespace {
 
-// Hands each record the conversion posts to the context, its pieces joined.
-class CDemoPartyPoster final : public IGcPortalPost {
-public:
-    explicit CDemoPartyPoster(CContext* context) : m_context(context) {}
-    void Post(uint32_t code, uint32_t count, const uint32_t bytes[], const void* const data[]) override {
-        std::vector<uint8_t> record;
-        for (uint32_t i = 0; i < count; ++i) {
-            const auto* at = static_cast<const uint8_t*>(data[i]);
-            record.insert(record.end(), at, at + bytes[i]);
-        }
-        m_context->HandleRecord(code, record.data(), uint32_t(record.size()));
-    }
-
-private:
-    CContext* m_context;
-};
-
 class DemoPartyTest : public PlCliGroupTestBase {
 protected:
     // The users' published data (AppData) is decoded as the running
@@ -355,23 +339,7 @@ protected:
     }
 
     // The notices as the glue takes them off the portal's connection.
-    void Feed(const std::vector<DemoSocialNotice>& notices) {
-        for (const DemoSocialNotice& notice : notices) {
-            std::string text = notice.body;
-            RapidXml::CXParser parser(4096, 4096);
-            const RapidXml::IXElem* root = parser.Parse(text.data());
-            ASSERT_TRUE(root) << notice.body;
-            CMsgPackBuffer buffer;
-            CDemoPartyPoster poster(&m_context);
-            const std::string path = notice.protocol + "/" + notice.command;
-            if (path == "Presence/UserInfo")
-                GcPortalPostUserInfo(root, &buffer, &poster);
-            else if (path == "Channel/ChannelInfo")
-                GcPortalPostChannelInfo(root, &buffer, &poster);
-            else
-                ADD_FAILURE() << "not a record of the party: " << path;
-        }
-    }
+    void Feed(const std::vector<DemoSocialNotice>& notices) { DemoPortalFeed(&m_context, notices); }
     bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }

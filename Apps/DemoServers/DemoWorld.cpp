@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoWorld.h"
 
+#include "Apps/DemoServers/DemoGuildWorld.h"
+
 #include "Core/Basics/GuidText.h"
 #include "Core/Basics/Str.h"
 #include "Services/BigInt/BigInt.h"
@@ -261,6 +263,8 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
     }
     if (key == "portal-name" || key == "friend" || key == "scripted")
         return DemoWorldTakeSocialField(account, key, value, reason);
+    if (DemoGuildWorldIsField(key))
+        return DemoGuildWorldTakeField(account, key, value, reason);
     if (key == "character" || DemoCharacterIsField(key))
         return DemoWorldTakeCharacterField(account, key, value, reason);
     *reason = "unknown key " + key.substr(0, 32);
@@ -623,7 +627,7 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
         *error = "line " + std::to_string(number) + ": " + reason;
         return false;
     }
-    if (!DemoWorldCheckFriends(read, &reason)) {
+    if (!DemoWorldCheckFriends(read, &reason) || !DemoGuildWorldCheck(read, &reason)) {
         *error = reason;
         return false;
     }
@@ -765,6 +769,7 @@ std::string DemoWorldFormat(const DemoWorld& world) {
             text += "friend = " + name + "\n";
         if (account.scripted)
             text += "scripted = yes\n";
+        text += DemoGuildWorldFormat(account);
         if (account.slots != DEMO_WORLD_SLOTS_MIN)
             text += "slots = " + std::to_string(account.slots) + "\n";
         if (account.terms != DEMO_WORLD_TERMS_CURRENT)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum : unsigned {
@@ -122,6 +123,11 @@ struct DemoAccount {
     // A scripted player: its first character answers chat lines and
     // whispers, always online; it cannot sign in (no salt, no verifier).
     bool scripted = false;
+    // The account's rank in the demo guild (guild: "leader", "officer" or
+    // "member"; empty: none) and the other accounts its leader names
+    // (guild-member: account name, rank), DemoGuildWorld.h.
+    std::string guildRank;
+    std::vector<std::pair<std::string, std::string>> guildMembers;
 
     // The character of that name (names compare exactly), or null.
     const DemoCharacter* FindCharacter(const std::u16string& character) const;

@@ -1,0 +1,344 @@
+#include "Apps/DemoServers/DemoGuildMsg.h"
+
+#include "Apps/DemoServers/DemoLog.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
+#include "Apps/DemoServers/DemoPlayer.h"
+#include "Apps/DemoServers/DemoScripted.h"
+#include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Portal/Cli/PlCliMsg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nullptr) {
+    return MsgFieldMake(kind, param, sub);
+}
+constexpr MsgFieldDef kEnd = MsgFieldMake(MP_END);
+
+// The client's guild requests as it packs them.
+MsgFieldDef s_demoGuildRoleName[] = {F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildColor[] = {F(MP_WORD), kEnd};
+MsgFieldDef s_demoGuildQueueEntry[] = {F(MP_WORD), kEnd};
+MsgFieldDef s_demoGuildBagNote[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_BAG_NOTE), F(MP_BYTE),
+                                    F(MP_STRING, DEMO_GUILD_BAG_NOTE_CHARS), kEnd};
+MsgFieldDef s_demoGuildCreate[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_CREATE),
+                                   F(MP_VARINT),
+                                   F(MP_STRING, DEMO_GUILD_NAME_CHARS),
+                                   F(MP_STRING, DEMO_GUILD_TAG_CHARS),
+                                   F(MP_ARRAY_FIXED, DEMO_GUILD_ROLES, s_demoGuildRoleName),
+                                   kEnd};
+MsgFieldDef s_demoGuildMotd[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_MOTD), F(MP_VARINT),
+                                 F(MP_STRING, DEMO_GUILD_MOTD_CHARS), kEnd};
+MsgFieldDef s_demoGuildQueueUpgrade[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_UPGRADE), F(MP_VARINT), F(MP_WORD), kEnd};
+MsgFieldDef s_demoGuildActivateTech[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ACTIVATE_TECH), F(MP_VARINT), F(MP_WORD), kEnd};
+MsgFieldDef s_demoGuildRole[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ROLE), F(MP_VARINT), F(MP_BYTE),
+                                 F(MP_STRING, DEMO_GUILD_ROLE_CHARS), F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildPermission[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_PERMISSION), F(MP_VARINT), F(MP_BYTE),
+                                       F(MP_VARINT), F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildDepositCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_COINS), F(MP_BYTE), F(MP_QWORD),
+                                         F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildDepositItem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_ITEM), F(MP_BYTE), F(MP_BYTE),
+                                        F(MP_BYTE), F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildSwapItems[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_SWAP_ITEMS), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE),
+                                      F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildWithdrawCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_COINS), F(MP_BYTE), F(MP_QWORD),
+                                          F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildWithdrawItem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_ITEM), F(MP_BYTE), F(MP_BYTE),
+                                         F(MP_BYTE), F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildEmblem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_EMBLEM),
+                                   F(MP_WORD),
+                                   F(MP_WORD),
+                                   F(MP_ARRAY_FIXED, DEMO_GUILD_COLORS, s_demoGuildColor),
+                                   F(MP_BYTE),
+                                   kEnd};
+MsgFieldDef s_demoGuildBoost[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_BOOST), F(MP_VARINT), F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildCloseBank[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_CLOSE_BANK), kEnd};
+MsgFieldDef s_demoGuildQueueOrder[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_ORDER), F(MP_VARINT),
+                                       F(MP_ARRAY_VAR_SMALL, DEMO_GUILD_QUEUE_ORDER_MAX, s_demoGuildQueueEntry), kEnd};
+
+struct DemoGuildRequestDef {
+    uint16_t msgId;
+    MsgFieldDef* def;  // null: the portal context's own (PlCliMsgDef)
+    const char* name;
+    bool hasRequestId;
+};
+const DemoGuildRequestDef kDemoGuildRequests[] = {
+    {DEMO_GUILD_REQUEST_BAG_NOTE, s_demoGuildBagNote, "GuildBagNote(74)", false},
+    {DEMO_GUILD_REQUEST_CREATE, s_demoGuildCreate, "GuildCreate(129)", true},
+    {DEMO_GUILD_REQUEST_REPRESENT, nullptr, "Represent(130)", false},
+    {DEMO_GUILD_REQUEST_MOTD, s_demoGuildMotd, "GuildSetMotd(151)", true},
+    {DEMO_GUILD_REQUEST_QUEUE_UPGRADE, s_demoGuildQueueUpgrade, "GuildQueueUpgrade(166)", true},
+    {DEMO_GUILD_REQUEST_ACTIVATE_TECH, s_demoGuildActivateTech, "GuildActivateTech(168)", true},
+    {DEMO_GUILD_REQUEST_ROLE, s_demoGuildRole, "GuildRole(171)", false},
+    {DEMO_GUILD_REQUEST_PERMISSION, s_demoGuildPermission, "GuildPermission(172)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, s_demoGuildDepositCoins, "GuildDepositCoins(173)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, s_demoGuildDepositItem, "GuildDepositItem(174)", false},
+    {DEMO_GUILD_REQUEST_SWAP_ITEMS, s_demoGuildSwapItems, "GuildSwapItems(175)", false},
+    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, s_demoGuildWithdrawCoins, "GuildWithdrawCoins(176)", false},
+    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, s_demoGuildWithdrawItem, "GuildWithdrawItem(177)", false},
+    {DEMO_GUILD_REQUEST_EMBLEM, s_demoGuildEmblem, "GuildSetEmblem(179)", false},
+    {DEMO_GUILD_REQUEST_BOOST, s_demoGuildBoost, "GuildBoostUpgrade(180)", true},
+    {DEMO_GUILD_REQUEST_CLOSE_BANK, s_demoGuildCloseBank, "GuildCloseBank(181)", false},
+    {DEMO_GUILD_REQUEST_QUEUE_ORDER, s_demoGuildQueueOrder, "GuildQueueOrder(182)", true},
+};
+
+const DemoGuildRequestDef* DemoGuildFindRequest(uint16_t msgId) {
+    for (const DemoGuildRequestDef& request : kDemoGuildRequests) {
+        if (request.msgId == msgId)
+            return &request;
+    }
+    return nullptr;
+}
+
+// The unpacked records' fields lie packed: each is copied out.
+template <class T>
+T DemoGuildField(const uint8_t* record, size_t offset) {
+    T value;
+    std::memcpy(&value, record + offset, sizeof(value));
+    return value;
+}
+
+constexpr size_t kAfterId = sizeof(uint16_t);
+constexpr size_t kAfterRequest = kAfterId + sizeof(uint32_t);
+
+std::u16string DemoGuildText(const uint8_t* record, size_t offset, size_t chars) {
+    const auto* text = DemoGuildField<const char16_t*>(record, offset);
+    return text ? DemoMsgText(text, chars) : std::u16string();
+}
+
+void DemoGuildDecodeCreate(const uint8_t* record, DemoGuildCreation* creation) {
+    const size_t name = kAfterRequest;
+    const size_t tag = name + sizeof(const char16_t*);
+    const size_t roles = tag + sizeof(const char16_t*);
+    creation->name = DemoGuildText(record, name, DEMO_GUILD_NAME_CHARS);
+    creation->tag = DemoGuildText(record, tag, DEMO_GUILD_TAG_CHARS);
+    const auto* items = DemoGuildField<const uint8_t*>(record, roles);
+    for (unsigned index = 0; items && index < DEMO_GUILD_ROLES; ++index)
+        creation->roles[index] = DemoGuildText(items, index * sizeof(const char16_t*), DEMO_GUILD_ROLE_CHARS);
+}
+
+void DemoGuildDecodeEmblem(const uint8_t* record, DemoGuildEmblem* emblem) {
+    emblem->background = DemoGuildField<uint16_t>(record, kAfterId);
+    emblem->foreground = DemoGuildField<uint16_t>(record, kAfterId + 2);
+    const auto* colors = DemoGuildField<const uint8_t*>(record, kAfterId + 4);
+    for (unsigned index = 0; colors && index < DEMO_GUILD_COLORS; ++index)
+        emblem->colors[index] = DemoGuildField<uint16_t>(colors, index * sizeof(uint16_t));
+    emblem->flags = DemoGuildField<uint8_t>(record, kAfterId + 4 + sizeof(const uint8_t*));
+}
+
+std::string DemoGuildLogText(const std::u16string& text) {
+    return DemoLogField(DemoScriptedUtf8(text));
+}
+
+std::string DemoGuildRequestText(const DemoGuildRequest& request) {
+    return "request " + std::to_string(request.requestId);
+}
+
+std::string DemoGuildEmblemText(const DemoGuildEmblem& emblem) {
+    return "emblem " + DemoGuildEmblemValue(emblem);
+}
+
+DemoMsgOut DemoGuildGroupMsg(uint16_t msgId, const char* name, const Guid& groupId, const std::string& result) {
+    return {name, std::move(CDemoMsgWriter(msgId).Raw(&groupId, sizeof(groupId))), "ok " + result};
+}
+
+}  // namespace
+
+MsgFieldDef* DemoGuildClientDef(uint16_t msgId) {
+    const DemoGuildRequestDef* request = DemoGuildFindRequest(msgId);
+    if (!request)
+        return nullptr;
+    return request->def ? request->def : PlCliMsgDef(msgId);
+}
+
+std::string DemoGuildClientName(uint16_t msgId) {
+    const DemoGuildRequestDef* request = DemoGuildFindRequest(msgId);
+    return request ? request->name : "Message" + std::to_string(msgId);
+}
+
+void DemoGuildPrepareTables() {
+    for (const DemoGuildRequestDef& request : kDemoGuildRequests) {
+        if (MsgFieldDef* def = DemoGuildClientDef(request.msgId))
+            MsgDefPrepare(def);
+    }
+}
+
+bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request) {
+    const DemoGuildRequestDef* known = DemoGuildFindRequest(msgId);
+    if (!known || !record)
+        return false;
+    *request = DemoGuildRequest{};
+    request->msgId = msgId;
+    request->hasRequestId = known->hasRequestId;
+    if (known->hasRequestId)
+        request->requestId = DemoGuildField<uint32_t>(record, kAfterId);
+    switch (msgId) {
+        case DEMO_GUILD_REQUEST_CREATE:
+            DemoGuildDecodeCreate(record, &request->creation);
+            break;
+        case DEMO_GUILD_REQUEST_MOTD:
+            request->motd = DemoGuildText(record, kAfterRequest, DEMO_GUILD_MOTD_CHARS);
+            break;
+        case DEMO_GUILD_REQUEST_EMBLEM:
+            DemoGuildDecodeEmblem(record, &request->emblem);
+            break;
+        case DEMO_GUILD_REQUEST_REPRESENT:
+            std::memcpy(&request->groupId, record + kAfterId, sizeof(request->groupId));
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why) {
+    return {"GuildRequestResult(587)",
+            std::move(CDemoMsgWriter(DEMO_GUILD_MSG_RESULT).Varint(requestId).Raw(&result, sizeof(result))),
+            "ok request " + std::to_string(requestId) + " result " + std::to_string(result) +
+                (why.empty() ? std::string() : ", " + why)};
+}
+
+DemoMsgOut DemoGuildPlayerKeyMsg(const Guid& groupId, const std::string& name) {
+    CharClient::ChMsgPlayerKey key;
+    key.playerId = DEMO_PLAYER_ID;
+    std::memcpy(key.key.data(), &groupId, sizeof(groupId));
+    std::vector<uint8_t> wire;
+    CDemoMsgWriter message(DEMO_GUILD_MSG_PLAYER_KEY);
+    if (CharClient::ChCliMsgToWire(key, &wire) && wire.size() > sizeof(uint16_t))
+        message.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
+    return {CharClient::ChCliMsgRecvName(DEMO_GUILD_MSG_PLAYER_KEY), std::move(message),
+            "ok player " + std::to_string(DEMO_PLAYER_ID) + " guild " +
+                (DemoGuidIsZero(groupId) ? std::string("none") : DemoGuildGuidText(groupId) + " " + name)};
+}
+
+DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild) {
+    const DemoGuildEmblem emblem = guild.emblem.value_or(DemoGuildEmblem{});
+    CDemoMsgWriter message(DEMO_GUILD_MSG_EMBLEM);
+    message.Raw(&guild.id, sizeof(guild.id)).Word(emblem.background).Word(emblem.foreground);
+    for (uint16_t color : emblem.colors)
+        message.Word(color);
+    message.Byte(emblem.flags);
+    return {"GuildEmblem(591)", std::move(message), "ok " + DemoLogField(guild.name) + " " + DemoGuildEmblemText(emblem)};
+}
+
+CDemoGuildGame::CDemoGuildGame(CDemoGuilds* guilds, const DemoGuildMember& player)
+    : m_guilds(guilds), m_player(player) {
+    const std::vector<DemoGuild> own = guilds ? guilds->GuildsOf(player.userId) : std::vector<DemoGuild>();
+    if (!own.empty())
+        m_represented = own.front().id;
+}
+
+DemoMsgOuts CDemoGuildGame::GuildMsgs(const DemoGuild& guild) const {
+    DemoMsgOuts out = {DemoGuildPlayerKeyMsg(guild.id, DemoLogField(guild.name))};
+    out.push_back({"GuildTag(588)",
+                   std::move(CDemoMsgWriter(DEMO_GUILD_MSG_TAG).Raw(&guild.id, sizeof(guild.id)).String(guild.tag)),
+                   "ok " + DemoLogField(guild.name) + " tag " + DemoGuildLogText(guild.tag)});
+    if (guild.emblem)
+        out.push_back(DemoGuildEmblemMsg(guild));
+    out.push_back(DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_BEGIN, "GuildQueueBegin(578)", guild.id, DemoLogField(guild.name)));
+    for (const DemoGuildQueued& item : guild.queue) {
+        CDemoMsgWriter message(DEMO_GUILD_MSG_QUEUE_ITEM);
+        message.Raw(&guild.id, sizeof(guild.id)).Byte(item.itemId).Byte(item.index).Word(item.upgradeId).Varint(item.seconds);
+        out.push_back({"GuildQueueItem(577)", std::move(message),
+                       "ok item " + std::to_string(item.itemId) + " index " + std::to_string(item.index) + " upgrade " +
+                           std::to_string(item.upgradeId) + " " + std::to_string(item.seconds) + " s"});
+    }
+    out.push_back(DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_END, "GuildQueueEnd(576)", guild.id,
+                                    std::to_string(guild.queue.size()) + " queued"));
+    return out;
+}
+
+DemoMsgOuts CDemoGuildGame::EntryMsgs() const {
+    const std::optional<DemoGuild> guild = m_guilds ? m_guilds->Find(m_represented) : std::nullopt;
+    return guild ? GuildMsgs(*guild) : DemoMsgOuts();
+}
+
+DemoReply CDemoGuildGame::Receive(const DemoGuildRequest& request, bool inGame,
+                                  std::chrono::system_clock::time_point now) {
+    const std::string name = DemoGuildClientName(request.msgId);
+    if (!inGame || !m_guilds) {
+        DemoReply refused{name, "refused: no player in the game", {}};
+        if (request.hasRequestId)
+            refused.answers.push_back(DemoGuildResultMsg(request.requestId, DEMO_GUILD_RESULT_NOT_SERVED, "no player"));
+        return refused;
+    }
+    switch (request.msgId) {
+        case DEMO_GUILD_REQUEST_CREATE:
+            return Create(request, now);
+        case DEMO_GUILD_REQUEST_MOTD:
+            return SetMotd(request, now);
+        case DEMO_GUILD_REQUEST_EMBLEM:
+            return SetEmblem(request);
+        case DEMO_GUILD_REQUEST_REPRESENT:
+            return Represent(request);
+        default:
+            break;
+    }
+    DemoReply reply{name, "refused: not served by the demo", {}};
+    if (request.hasRequestId)
+        reply.answers.push_back(DemoGuildResultMsg(request.requestId, DEMO_GUILD_RESULT_NOT_SERVED, "not served"));
+    return reply;
+}
+
+DemoReply CDemoGuildGame::Create(const DemoGuildRequest& request, std::chrono::system_clock::time_point now) {
+    const DemoGuildCreation& creation = request.creation;
+    DemoReply reply{DemoGuildClientName(request.msgId),
+                    "ok " + DemoGuildRequestText(request) + " name " + DemoGuildLogText(creation.name) + " tag " +
+                        DemoGuildLogText(creation.tag) + " roles " + DemoGuildLogText(creation.roles[0]) + "," +
+                        DemoGuildLogText(creation.roles[1]) + "," + DemoGuildLogText(creation.roles[2]),
+                    {}};
+    Guid groupId;
+    const uint64_t result = m_guilds->Create(m_player, creation, now, &groupId);
+    const char* why = result == DEMO_GUILD_RESULT_SUCCESS      ? "made, the player its leader"
+                      : result == DEMO_GUILD_RESULT_NAME_TAKEN ? "the name or tag is taken"
+                      : result == DEMO_GUILD_RESULT_BAD_NAME   ? "an empty or too long name, tag or role"
+                                                               : "the servers hold too many guilds";
+    reply.answers.push_back(DemoGuildResultMsg(request.requestId, result, why));
+    const std::optional<DemoGuild> made = result == DEMO_GUILD_RESULT_SUCCESS ? m_guilds->Find(groupId) : std::nullopt;
+    if (made) {
+        m_represented = groupId;
+        for (DemoMsgOut& message : GuildMsgs(*made))
+            reply.answers.push_back(std::move(message));
+    }
+    return reply;
+}
+
+DemoReply CDemoGuildGame::SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now) {
+    const std::u16string text = request.motd.substr(0, DEMO_GUILD_MOTD_CHARS - 1);
+    DemoReply reply{DemoGuildClientName(request.msgId),
+                    "ok " + DemoGuildRequestText(request) + " text=" + DemoGuildLogText(text), {}};
+    std::u16string kept = text;
+    std::replace_if(kept.begin(), kept.end(), [](char16_t unit) { return unit < u' '; }, u' ');
+    const uint64_t result = m_guilds->SetMotd(m_represented, m_player.userId, DemoScriptedUtf8(kept), now);
+    reply.answers.push_back(DemoGuildResultMsg(
+        request.requestId, result, result == DEMO_GUILD_RESULT_SUCCESS ? "set, the portal tells the guild"
+                                                                        : "the player represents no guild"));
+    return reply;
+}
+
+DemoReply CDemoGuildGame::SetEmblem(const DemoGuildRequest& request) {
+    DemoReply reply{DemoGuildClientName(request.msgId), "ok " + DemoGuildEmblemText(request.emblem), {}};
+    if (m_guilds->SetEmblem(m_represented, m_player.userId, request.emblem) != DEMO_GUILD_RESULT_SUCCESS) {
+        reply.result = "refused: the player represents no guild, " + DemoGuildEmblemText(request.emblem);
+        return reply;
+    }
+    if (const std::optional<DemoGuild> guild = m_guilds->Find(m_represented))
+        reply.answers.push_back(DemoGuildEmblemMsg(*guild));
+    return reply;
+}
+
+DemoReply CDemoGuildGame::Represent(const DemoGuildRequest& request) {
+    const std::string name = DemoGuildClientName(request.msgId);
+    if (DemoGuidIsZero(request.groupId)) {
+        m_represented = Guid{};
+        return DemoReply{name, "ok none", {DemoGuildPlayerKeyMsg(Guid{}, std::string())}};
+    }
+    const std::optional<DemoGuild> guild = m_guilds->Find(request.groupId);
+    if (!guild || !guild->FindMember(m_player.userId))
+        return DemoReply{name, "refused: the player is in no guild " + DemoGuildGuidText(request.groupId), {}};
+    m_represented = guild->id;
+    return DemoReply{name, "ok " + DemoGuildGuidText(guild->id) + " " + DemoLogField(guild->name), GuildMsgs(*guild)};
+}

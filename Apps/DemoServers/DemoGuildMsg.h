@@ -1,0 +1,112 @@
+#pragma once
+// The demo game server's guild messages (docs/demo-servers.md, "Guilds").
+// It reads every guild request the client sends on channel 0 (u32 fields
+// as variable-length integers, texts UTF-16 with their end): creation (129
+// {request, STRING 32 name, STRING 6 tag, 3 x STRING 16 role names}), the
+// message of the day (151 {request, STRING 256}), the emblem (179 {u16
+// background, u16 foreground, 3 x u16 colours, byte flags}) and the
+// representation of a guild (130 {16 bytes group id}, zero for none);
+// the bank, upgrade and role requests are read and refused. Its answers:
+// the request's result (587 {request, u64 result}), the player's guild
+// (156 PlayerKey {player, 16 bytes group id}), the tag (588 {group, STRING
+// 16}), the emblem (591 {group, u16 background, u16 foreground, 3 x u16
+// colours, byte flags}) and the build queue (578 {group} begins it, 577
+// {group, byte item, byte index, u16 upgrade, u32 seconds} each item, 576
+// {group} ends it). The changes go into the shared guilds, whose portal
+// connections send the new app data. One log line per request and per
+// message sent.
+
+#include "Apps/DemoServers/DemoGuild.h"
+#include "Apps/DemoServers/DemoMsgWriter.h"
+
+#include "Services/Msg/MsgDef.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+enum : uint16_t {
+    DEMO_GUILD_REQUEST_BAG_NOTE = 74,
+    DEMO_GUILD_REQUEST_CREATE = 129,
+    DEMO_GUILD_REQUEST_REPRESENT = 130,
+    DEMO_GUILD_REQUEST_MOTD = 151,
+    DEMO_GUILD_REQUEST_QUEUE_UPGRADE = 166,
+    DEMO_GUILD_REQUEST_ACTIVATE_TECH = 168,
+    DEMO_GUILD_REQUEST_ROLE = 171,
+    DEMO_GUILD_REQUEST_PERMISSION = 172,
+    DEMO_GUILD_REQUEST_DEPOSIT_COINS = 173,
+    DEMO_GUILD_REQUEST_DEPOSIT_ITEM = 174,
+    DEMO_GUILD_REQUEST_SWAP_ITEMS = 175,
+    DEMO_GUILD_REQUEST_WITHDRAW_COINS = 176,
+    DEMO_GUILD_REQUEST_WITHDRAW_ITEM = 177,
+    DEMO_GUILD_REQUEST_EMBLEM = 179,
+    DEMO_GUILD_REQUEST_BOOST = 180,
+    DEMO_GUILD_REQUEST_CLOSE_BANK = 181,
+    DEMO_GUILD_REQUEST_QUEUE_ORDER = 182,
+    DEMO_GUILD_MSG_PLAYER_KEY = 156,
+    DEMO_GUILD_MSG_QUEUE_END = 576,
+    DEMO_GUILD_MSG_QUEUE_ITEM = 577,
+    DEMO_GUILD_MSG_QUEUE_BEGIN = 578,
+    DEMO_GUILD_MSG_RESULT = 587,
+    DEMO_GUILD_MSG_TAG = 588,
+    DEMO_GUILD_MSG_EMBLEM = 591,
+};
+
+enum : uint32_t {
+    DEMO_GUILD_BAG_NOTE_CHARS = 75,
+    DEMO_GUILD_QUEUE_ORDER_MAX = 10,
+    // A request the demo does not serve (587's result).
+    DEMO_GUILD_RESULT_NOT_SERVED = 5,
+};
+
+// The client's guild requests: the definition of one (null for another
+// id) and its log name.
+MsgFieldDef* DemoGuildClientDef(uint16_t msgId);
+std::string DemoGuildClientName(uint16_t msgId);
+void DemoGuildPrepareTables();
+
+struct DemoGuildRequest {
+    uint16_t msgId = 0;
+    uint32_t requestId = 0;  // of the requests that carry one
+    bool hasRequestId = false;
+    DemoGuildCreation creation;  // 129
+    std::u16string motd;         // 151
+    DemoGuildEmblem emblem;      // 179
+    Guid groupId{};              // 130
+};
+// Reads an unpacked request; false when the id is none of them.
+bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request);
+
+// The guild side of one game connection: the player's account (its user
+// and scoped portal name) and the guild its character represents.
+class CDemoGuildGame {
+public:
+    CDemoGuildGame() = default;
+    // The player represents his first guild.
+    CDemoGuildGame(CDemoGuilds* guilds, const DemoGuildMember& player);
+
+    // The player's guild and its tag, emblem and build queue, after the
+    // player (150).
+    DemoMsgOuts EntryMsgs() const;
+    // A request, answered once the player is in the game (inGame), else
+    // refused.
+    DemoReply Receive(const DemoGuildRequest& request, bool inGame, std::chrono::system_clock::time_point now);
+
+    const Guid& GetRepresented() const { return m_represented; }
+
+private:
+    DemoReply Create(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
+    DemoReply SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
+    DemoReply SetEmblem(const DemoGuildRequest& request);
+    DemoReply Represent(const DemoGuildRequest& request);
+    DemoMsgOuts GuildMsgs(const DemoGuild& guild) const;
+
+    CDemoGuilds* m_guilds = nullptr;
+    DemoGuildMember m_player;
+    Guid m_represented{};
+};
+
+// The messages the server sends, for the log and the tests.
+DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why);
+DemoMsgOut DemoGuildPlayerKeyMsg(const Guid& groupId, const std::string& name);
+DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild);

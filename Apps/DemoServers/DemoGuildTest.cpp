@@ -1,0 +1,611 @@
+// The demo servers' guilds: the world's guild lines, the guild they make,
+// the portal's group bodies read by the client's own conversion and portal
+// context, and the game server's guild requests read with the server's
+// definitions and answered.
+
+#include "Apps/DemoServers/DemoGuild.h"
+
+#include "Apps/DemoServers/DemoFuzzRecord.h"
+#include "Apps/DemoServers/DemoGuildMsg.h"
+#include "Apps/DemoServers/DemoGuildPortal.h"
+#include "Apps/DemoServers/DemoGuildWorld.h"
+#include "Apps/DemoServers/DemoPortalTestUtil.h"
+#include "Apps/DemoServers/DemoSocial.h"
+#include "Core/Basics/GuidText.h"
+#include "Game/Portal/Cli/PlCliGroupTestUtil.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto kDemoGuildNow = std::chrono::system_clock::time_point() + std::chrono::hours(24 * 365 * 30);
+constexpr char kDemoGuildOwnId[] = "00000001-0000-0000-0000-000000000000";
+constexpr char kDemoGuildBrannocId[] = "00000002-0000-0000-0000-000000000000";
+
+// The demo account leads the guild, Brannoc is its officer; a third
+// account is in none.
+std::string DemoGuildWorldText(const std::string& guildLines = "guild = leader\n"
+                                                               "guild-member = brannoc@example.com officer\n") {
+    return std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId +
+           "\nsalt = 00\nverifier = 02\nfriend = brannoc@example.com\n" + guildLines +
+           "character = Alda\n"
+           "[account brannoc@example.com]\nuser-id = " +
+           kDemoGuildBrannocId +
+           "\nportal-name = Brannoc.4821\nscripted = yes\ncharacter = Brannoc\n"
+           "[account away@example.com]\nuser-id = 11111111-2222-3333-4444-555555555555\nsalt = 00\n"
+           "verifier = 02\ncharacter = Sleeper\n";
+}
+
+DemoWorld DemoGuildWorld() {
+    DemoWorld world;
+    std::string error;
+    EXPECT_TRUE(DemoWorldParse(DemoGuildWorldText(), &world, &error)) << error;
+    return world;
+}
+
+Guid DemoGuildId(const char* text) {
+    Guid id{};
+    GuidFromStr(text, &id);
+    return id;
+}
+
+DemoSocialRequest DemoGuildRead(const std::string& path, const std::string& to, const std::string& body) {
+    DemoSocialRequest request;
+    std::string reason;
+    EXPECT_TRUE(DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request,
+                                      &reason))
+        << reason;
+    return request;
+}
+
+std::string DemoGuildTo() {
+    return std::string("$") + DEMO_GUILD_ID;
+}
+
+}  // namespace
+
+TEST(DemoGuildWorldTest, TheGuildLinesAreCheckedAndWrittenBack) {
+    const struct {
+        const char* lines;
+        const char* error;  // null: read
+    } cases[] = {
+        {"guild = leader\nguild-member = brannoc@example.com officer\n", nullptr},
+        {"guild = member\n", nullptr},
+        {"guild = captain\n", "line 6: guild is leader, officer or member"},
+        {"guild = leader\nguild = leader\n", "line 7: guild is leader, officer or member, once"},
+        {"guild = leader\nguild-member = brannoc@example.com leader\n", "line 7: guild-member is another account"},
+        {"guild = leader\nguild-member = demo@example.com member\n", "line 7: guild-member is another account"},
+        {"guild = leader\nguild-member = brannoc@example.com member\nguild-member = brannoc@example.com officer\n",
+         "line 8: guild-member is another account"},
+        {"guild = leader\nguild-member = brannoc@example.com\n", "line 7: guild-member is another account"},
+        {"guild = leader\nguild-member = nobody@example.com member\n",
+         "guild-member nobody@example.com is no account of the description"},
+        {"guild = officer\nguild-member = brannoc@example.com member\n", "guild-member lines need guild = leader"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        DemoWorld world;
+        std::string error;
+        EXPECT_EQ(DemoWorldParse(DemoGuildWorldText(c.lines), &world, &error), c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    DemoWorld twoLeaders;
+    std::string error;
+    std::string text = DemoGuildWorldText("guild = leader\n") + "guild = leader\n";
+    EXPECT_FALSE(DemoWorldParse(text, &twoLeaders, &error));
+    EXPECT_NE(error.find("the guild has a leader already, demo@example.com"), std::string::npos) << error;
+
+    const DemoWorld world = DemoGuildWorld();
+    DemoWorld again;
+    ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+    EXPECT_EQ(again.accounts[0].guildRank, "leader");
+    ASSERT_EQ(again.accounts[0].guildMembers.size(), 1u);
+    EXPECT_EQ(again.accounts[0].guildMembers[0], std::make_pair(std::string("brannoc@example.com"), std::string("officer")));
+    EXPECT_EQ(DemoGuildWorldRankOf(again, "brannoc@example.com"), "officer");
+    EXPECT_EQ(DemoGuildWorldRankOf(again, "away@example.com"), "");
+}
+
+TEST(DemoGuildTest, TheWorldsGuildHasItsRanksMembersAndData) {
+    EXPECT_FALSE(DemoGuildOfWorld(DemoWorld{}, kDemoGuildNow)) << "no guild lines, no guild";
+    const std::optional<DemoGuild> guild = DemoGuildOfWorld(DemoGuildWorld(), kDemoGuildNow);
+    ASSERT_TRUE(guild);
+    EXPECT_EQ(DemoGuildGuidText(guild->id), DEMO_GUILD_ID);
+    EXPECT_EQ(guild->name, "Order of the Ember Tide");
+    std::vector<std::string> members;
+    for (const DemoGuildMember& member : guild->members)
+        members.push_back(member.userName + " " + member.role);
+    EXPECT_EQ(members, (std::vector<std::string>{"kx2:demo Flamewarden", "kx2:Brannoc.4821 Ember Knight",
+                                                 "kx2:Seren.2210 Kindling", "kx2:Tovald.7391 Kindling"}));
+    ASSERT_EQ(guild->roles.size(), 3u);
+    EXPECT_EQ(guild->roles[0].flags & PORTAL_GROUP_FLAG_ADMIN, unsigned(PORTAL_GROUP_FLAG_ADMIN));
+    EXPECT_EQ(guild->roles[1].flags & PORTAL_GROUP_FLAG_ADMIN, 0u);
+    EXPECT_TRUE(DemoGuidEqual(guild->motdAuthor, DemoGuildId(kDemoGuildBrannocId))) << "the officer wrote it";
+
+    // The values as the client's converters read them.
+    std::vector<std::string> entries;
+    for (const DemoGuildEntry& entry : DemoGuildAppData(*guild))
+        entries.push_back(entry.key + " " + entry.scope + " " + entry.value);
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "emblem kx2 1,2,0,12,11,1",
+                           "motd kx2 1;" + std::string(kDemoGuildBrannocId) +
+                               ";Muster at the Lowlands keep at dusk. Bring banners and a full quiver.",
+                           "tag kx2 1;EMBR",
+                           "inf_available kx2.12 12500",
+                           "upgrade_level_0 kx2.12 2",
+                           "upgrade_level_1 kx2.12 1",
+                           "upgrade_level_2 kx2.12 3",
+                           "upgrade_level_3 kx2.12 0",
+                           "tech_inventory_1 kx2.12 1",
+                       }));
+    std::vector<std::string> role;
+    for (const DemoGuildEntry& entry : DemoGuildRoleAppData(guild->roles[0]))
+        role.push_back(entry.key + " " + entry.scope + " " + entry.value);
+    EXPECT_EQ(role, (std::vector<std::string>{"icon kx2 7", "permissions kx2 Bg=="}));
+
+    // Events of every list, change ids rising, the guild's after them.
+    unsigned perList[DEMO_GUILD_LISTS] = {};
+    uint32_t last = 0;
+    for (const DemoGuildEvent& event : guild->events) {
+        ++perList[unsigned(event.list)];
+        EXPECT_GT(event.changeId, last);
+        last = event.changeId;
+    }
+    EXPECT_EQ(std::vector<unsigned>(perList, perList + DEMO_GUILD_LISTS), (std::vector<unsigned>{1, 1, 2, 2}));
+    EXPECT_GT(guild->changeId, last);
+}
+
+TEST(DemoGuildTest, CreationsAndChangesAreCheckedAndRaiseTheChangeId) {
+    CDemoGuilds guilds(DemoGuildOfWorld(DemoGuildWorld(), kDemoGuildNow));
+    const DemoGuildMember creator{DemoGuildId("11111111-2222-3333-4444-555555555555"), "kx2:away", ""};
+    const auto creation = [](std::u16string name, std::u16string tag) {
+        return DemoGuildCreation{std::move(name), std::move(tag), {u"Chief", u"Second", u"Rank"}};
+    };
+    const struct {
+        DemoGuildCreation creation;
+        uint64_t result;
+    } cases[] = {
+        {creation(u"order of the ember tide", u"NEW"), DEMO_GUILD_RESULT_NAME_TAKEN},
+        {creation(u"Ashen Vow", u"embr"), DEMO_GUILD_RESULT_NAME_TAKEN},
+        {creation(u"  ", u"ASH"), DEMO_GUILD_RESULT_BAD_NAME},
+        {creation(u"Ashen Vow", u""), DEMO_GUILD_RESULT_BAD_NAME},
+        {creation(std::u16string(32, u'a'), u"ASH"), DEMO_GUILD_RESULT_BAD_NAME},
+        {creation(u"Ashen Vow", u"ASHENV"), DEMO_GUILD_RESULT_BAD_NAME},
+        {DemoGuildCreation{u"Ashen Vow", u"ASH", {u"Chief", u"", u"Rank"}}, DEMO_GUILD_RESULT_BAD_NAME},
+    };
+    const uint32_t revision = guilds.GetRevision();
+    for (const auto& c : cases) {
+        Guid id;
+        EXPECT_EQ(guilds.Create(creator, c.creation, kDemoGuildNow, &id), c.result);
+        EXPECT_TRUE(DemoGuidIsZero(id));
+    }
+    EXPECT_EQ(guilds.GetRevision(), revision) << "refusals change nothing";
+    EXPECT_TRUE(guilds.GuildsOf(creator.userId).empty());
+
+    Guid made;
+    ASSERT_EQ(guilds.Create(creator, creation(u"Ashen Vow", u"ASH"), kDemoGuildNow, &made), DEMO_GUILD_RESULT_SUCCESS);
+    const std::optional<DemoGuild> guild = guilds.Find(made);
+    ASSERT_TRUE(guild);
+    EXPECT_EQ(guild->roles[0].name, "Chief");
+    EXPECT_EQ(guild->roles[2].rank, 3u);
+    ASSERT_EQ(guild->members.size(), 1u);
+    EXPECT_EQ(guild->members[0].role, "Chief");
+    EXPECT_FALSE(guild->emblem) << "a new guild has no emblem";
+    EXPECT_EQ(guilds.GuildsOf(creator.userId).size(), 1u);
+
+    const Guid world = DemoGuildId(DEMO_GUILD_ID);
+    EXPECT_EQ(guilds.SetMotd(world, creator.userId, "not mine", kDemoGuildNow), DEMO_GUILD_RESULT_NOT_MEMBER);
+    const uint32_t before = guilds.Find(world)->changeId;
+    EXPECT_EQ(guilds.SetMotd(world, DemoGuildId(kDemoGuildOwnId), "Ride at dawn", kDemoGuildNow),
+              DEMO_GUILD_RESULT_SUCCESS);
+    const DemoGuild changed = *guilds.Find(world);
+    EXPECT_GT(changed.changeId, before);
+    EXPECT_EQ(changed.events.back().value, "1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
+    EXPECT_GE(changed.events.back().changeId, before);
+    EXPECT_TRUE(guilds.Leave(world, DemoGuildId(kDemoGuildBrannocId)));
+    EXPECT_FALSE(guilds.Leave(world, DemoGuildId(kDemoGuildBrannocId))) << "gone already";
+}
+
+// The portal's bodies through the client's conversion and portal context.
+namespace PortalClient {
+namespace {
+
+// What the guild module's converters would be handed, in order.
+std::vector<std::string> s_demoGuildConverted;
+
+std::string DemoGuildElementText(const RapidXml::IXElem* element) {
+    unsigned bytes = 0;
+    const char* scope = element->AttributeValue("scope", -1, &bytes);
+    return std::string(element->Name(), element->NameLength()) + " " + (scope ? std::string(scope, bytes) : "") +
+           " " + std::string(element->Value(), element->ValueLength());
+}
+
+const uint8_t* DemoGuildAppDataSeen(uint32_t changeId, const RapidXml::IXElem* element, CMsgPackBuffer*,
+                                    unsigned* bytes) {
+    s_demoGuildConverted.push_back("app " + DemoGuildElementText(element) + (changeId ? "" : " no change id"));
+    *bytes = 0;
+    return nullptr;
+}
+
+const uint8_t* DemoGuildRoleDataSeen(uint32_t, const RapidXml::IXElem* element, CMsgPackBuffer*, unsigned* bytes) {
+    s_demoGuildConverted.push_back("role " + DemoGuildElementText(element));
+    *bytes = 0;
+    return nullptr;
+}
+
+const uint8_t* DemoGuildEventsSeen(const RapidXml::IXElem* list, uint32_t fresh, CMsgPackBuffer*, unsigned* bytes) {
+    unsigned events = 0;
+    for (const RapidXml::IXElem* event = RapidXml::XFirstChild(list, "Event"); event; event = event->NextSibling("Event"))
+        ++events;
+    s_demoGuildConverted.push_back("events " + std::string(list->AttributeValue("type")) + " " +
+                                   list->AttributeValue("scope") + " " + std::to_string(events) +
+                                   (fresh ? " fresh" : ""));
+    *bytes = 0;
+    return nullptr;
+}
+
+class DemoGuildPortalTest : public PlCliGroupTestBase {
+protected:
+    void SetUp() override {
+        PlCliGroupTestBase::SetUp();
+        s_demoGuildConverted.clear();
+        GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildAppDataSeen);
+        GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildRoleDataSeen);
+        GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildEventsSeen);
+    }
+    void TearDown() override {
+        GcPortalUnregisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildEventsSeen);
+        GcPortalUnregisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildRoleDataSeen);
+        GcPortalUnregisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildAppDataSeen);
+        s_demoGuildConverted.clear();
+        PlCliGroupTestBase::TearDown();
+    }
+    IGroup* WorldGuild() { return m_context.FindGroup(DemoGuildId(DEMO_GUILD_ID)); }
+    DemoSocialAnswer Watch(const std::string& lists) {
+        return m_portal.Serve(
+            DemoGuildRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/><Rules/>" + lists + "</Parts></Request>"),
+            m_social);
+    }
+
+    const DemoWorld m_world = DemoGuildWorld();
+    CDemoGuilds m_guilds{DemoGuildOfWorld(m_world, std::chrono::system_clock::now())};
+    CDemoSocial m_social{m_world, m_world.accounts[0], &m_guilds};
+    CDemoGuildPortal m_portal{&m_guilds, m_world.accounts[0].userId};
+};
+
+TEST_F(DemoGuildPortalTest, TheSignInAndTheWatchGiveTheClientTheWholeGuild) {
+    DemoPortalFeed(&m_context, m_social.SignInNotices());
+    m_context.SetClientUser();
+    IGroup* guild = WorldGuild();
+    ASSERT_NE(guild, nullptr) << "the own user's groups name the guild";
+    EXPECT_EQ(PlGroupTestText(guild->GetName()), "Order of the Ember Tide");
+    EXPECT_EQ(guild->GetGroupType(), uint32_t(PORTAL_GROUP_TYPE_GUILD));
+    EXPECT_TRUE(guild->IsJoined());
+
+    const DemoSocialAnswer watched = Watch("<Events type=\"motd\" scope=\"kx2\"/><Events type=\"upgrades\" scope=\"kx2.12\"/>");
+    ASSERT_EQ(watched.code, 0) << watched.result;
+    EXPECT_TRUE(watched.body.empty()) << "a watch is answered without a body";
+    ASSERT_EQ(watched.notices.size(), 1u);
+    EXPECT_EQ(watched.notices[0].result,
+              "group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 9 app data, lists motd,upgrades 4 events");
+    DemoPortalFeed(&m_context, watched.notices);
+    EXPECT_EQ(guild->CountMembers(), 4u);
+    EXPECT_EQ(PlGroupTestUser(guild->GetLeader()), "u1");
+    IRole* officer = guild->FindRole(u"Ember Knight");
+    ASSERT_NE(officer, nullptr);
+    EXPECT_EQ(officer->GetRank(), 2u);
+    EXPECT_TRUE(officer->HasPermission(PORTAL_GROUP_FLAG_DESIGN));
+    EXPECT_FALSE(officer->HasPermission(PORTAL_GROUP_FLAG_ADMIN));
+    EXPECT_TRUE(guild->FindRole(u"Flamewarden")->IsLeader());
+    EXPECT_EQ(guild->FindRoleOfUser(User(2)), officer);
+
+    const std::vector<std::string> converted = s_demoGuildConverted;
+    ASSERT_EQ(converted.size(), 6u + 9u + 2u);
+    EXPECT_EQ(converted[0], "role icon kx2 7");
+    EXPECT_EQ(converted[1], "role permissions kx2 Bg==");
+    EXPECT_EQ(converted[6], "app emblem kx2 1,2,0,12,11,1");
+    EXPECT_EQ(converted[9], "app inf_available kx2.12 12500");
+    EXPECT_EQ(converted[15], "events motd kx2 2 fresh");
+    EXPECT_EQ(converted[16], "events upgrades kx2.12 2 fresh");
+}
+
+TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
+    DemoPortalFeed(&m_context, m_social.SignInNotices());
+    m_context.SetClientUser();
+    EXPECT_TRUE(m_portal.TakeChanges(m_social).empty()) << "nothing changed yet";
+    ASSERT_EQ(Watch("<Events type=\"motd\" scope=\"kx2\"/>").code, 0);
+    const Guid own = m_world.accounts[0].userId;
+    ASSERT_EQ(m_guilds.SetMotd(DemoGuildId(DEMO_GUILD_ID), own, "Ride at dawn", std::chrono::system_clock::now()),
+              DEMO_GUILD_RESULT_SUCCESS);
+    const std::vector<DemoSocialNotice> changed = m_portal.TakeChanges(m_social);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].result, "group Order?of?the?Ember?Tide changed: 9 app data, lists motd 1 events");
+    EXPECT_EQ(changed[0].body.find("NewBeginning"), std::string::npos) << "only what changed";
+    s_demoGuildConverted.clear();
+    DemoPortalFeed(&m_context, changed);
+    ASSERT_EQ(s_demoGuildConverted.size(), 10u);
+    EXPECT_EQ(s_demoGuildConverted[1], "app motd kx2 1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
+    EXPECT_EQ(s_demoGuildConverted[9], "events motd kx2 1");
+    EXPECT_EQ(WorldGuild()->CountMembers(), 2u) << "no members sent: the sign-in's own and Brannoc's memberships stay";
+    EXPECT_TRUE(m_portal.TakeChanges(m_social).empty()) << "told once";
+
+    // A guild made on the game server: the own user's groups anew.
+    Guid made;
+    ASSERT_EQ(m_guilds.Create(DemoGuildMember{own, "kx2:demo", ""}, {u"Ashen Vow", u"ASH", {u"Chief", u"Second", u"Rank"}},
+                              std::chrono::system_clock::now(), &made),
+              DEMO_GUILD_RESULT_SUCCESS);
+    const std::vector<DemoSocialNotice> joined = m_portal.TakeChanges(m_social);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].command, "UserInfo");
+    DemoPortalFeed(&m_context, joined);
+    ASSERT_NE(m_context.FindGroup(made), nullptr);
+    EXPECT_EQ(PlGroupTestText(m_context.FindGroup(made)->GetName()), "Ashen Vow");
+}
+
+TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefused) {
+    DemoPortalFeed(&m_context, m_social.SignInNotices());
+    m_context.SetClientUser();
+    const struct {
+        const char* path;
+        std::string to;
+        std::string body;
+        int32_t code;
+    } refused[] = {
+        {"Group/GetGroupInfo", "$11111111-2222-3333-4444-555555555555", "<Request/>", DEMO_SOCIAL_ERR_NOT_SERVED},
+        {"Group/Invite", DemoGuildTo(), "<Request><UserName>kx2:away</UserName></Request>", DEMO_SOCIAL_ERR_NOT_SERVED},
+        {"Group/SetRole", DemoGuildTo(),
+         std::string("<Request><UserId>") + kDemoGuildBrannocId + "</UserId><UserRole>Kindling</UserRole></Request>",
+         DEMO_SOCIAL_ERR_NOT_SERVED},
+        {"Group/SetRoleData", DemoGuildTo(), "<Request><Name>Kindling</Name></Request>", DEMO_SOCIAL_ERR_NOT_SERVED},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        const DemoSocialAnswer answer = m_portal.Serve(DemoGuildRead(c.path, c.to, c.body), m_social);
+        EXPECT_EQ(answer.code, c.code) << answer.result;
+        EXPECT_TRUE(answer.notices.empty());
+    }
+    const DemoSocialAnswer info =
+        m_portal.Serve(DemoGuildRead("Group/GetGroupInfo", DemoGuildTo(), "<Request><Rules/></Request>"), m_social);
+    ASSERT_EQ(info.code, 0) << info.result;
+    EXPECT_EQ(info.body.rfind("<Reply>", 0), 0u) << info.body;
+
+    const DemoSocialAnswer left = m_portal.Serve(
+        DemoGuildRead("Group/SetRole", DemoGuildTo(),
+                      std::string("<Request><UserId>") + kDemoGuildOwnId + "</UserId><UserRole></UserRole></Request>"),
+        m_social);
+    ASSERT_EQ(left.code, 0) << left.result;
+    EXPECT_EQ(left.result, "left Order?of?the?Ember?Tide");
+    DemoPortalFeed(&m_context, left.notices);
+    ASSERT_NE(WorldGuild(), nullptr);
+    EXPECT_FALSE(WorldGuild()->IsJoined());
+    EXPECT_EQ(WorldGuild()->CountMembers(), 3u);
+    EXPECT_EQ(m_portal.Serve(DemoGuildRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/></Parts></Request>"),
+                             m_social)
+                  .code,
+              DEMO_SOCIAL_ERR_NOT_SERVED)
+        << "no longer a member";
+}
+
+}  // namespace
+}  // namespace PortalClient
+
+TEST(DemoGuildPortalReadTest, WatchesNameTheGuildsListsOnly) {
+    const struct {
+        const char* body;
+        const char* error;  // null: read
+        unsigned parts;
+        size_t lists;
+    } cases[] = {
+        {"<Request><Parts><Members/><Rules/></Parts></Request>", nullptr, PORTAL_PART_MEMBERS | PORTAL_PART_RULES, 0},
+        {"<Request><Parts><AppData/><Events type=\"influence\" scope=\"kx2.12\"/>"
+         "<Events type=\"influence\" scope=\"kx2.12\"/></Parts></Request>",
+         nullptr, PORTAL_PART_APP_DATA, 1},
+        {"<Request><Parts><Events type=\"influence\" scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
+        {"<Request><Parts><Events type=\"motd\" scope=\"kx2.12\"/></Parts></Request>", "an event list of a type", 0, 0},
+        {"<Request><Parts><Events type=\"bank\" scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
+        {"<Request><Parts><Events scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
+        {"<Request><Parts/></Request>", nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        DemoSocialRequest request;
+        std::string reason;
+        const std::string body = c.body;
+        EXPECT_EQ(DemoSocialReadRequest("Group/SetWatch", DemoGuildTo(), reinterpret_cast<const uint8_t*>(body.data()),
+                                        body.size(), &request, &reason),
+                  c.error == nullptr)
+            << reason;
+        if (c.error) {
+            EXPECT_NE(reason.find(c.error), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_EQ(request.parts, c.parts);
+        EXPECT_EQ(request.eventLists.size(), c.lists);
+        EXPECT_TRUE(DemoGuidEqual(request.to.userId, DemoGuildId(DEMO_GUILD_ID)));
+    }
+    std::string many = "<Request><Parts>";
+    for (int i = 0; i < 9; ++i)
+        many += "<Events type=\"motd\" scope=\"kx2\"/>";
+    many += "</Parts></Request>";
+    DemoSocialRequest request;
+    std::string reason;
+    EXPECT_TRUE(DemoSocialReadRequest("Group/SetWatch", DemoGuildTo(), reinterpret_cast<const uint8_t*>(many.data()),
+                                      many.size(), &request, &reason))
+        << "one list named again and again is one list";
+    std::string role = "<Request><UserRole>" + std::string(DEMO_GUILD_PORTAL_ROLE_BYTES + 1, 'r') + "</UserRole></Request>";
+    EXPECT_FALSE(DemoSocialReadRequest("Group/SetRole", DemoGuildTo(), reinterpret_cast<const uint8_t*>(role.data()),
+                                       role.size(), &request, &reason));
+}
+
+// The game server's side.
+namespace {
+
+// The wire bytes after the id, unpacked with the server's definition.
+bool DemoGuildUnpack(const CDemoMsgWriter& wire, CDemoFuzzRecord* record) {
+    const std::vector<uint8_t>& bytes = wire.Bytes();
+    const uint16_t msgId = uint16_t(bytes[0] | bytes[1] << 8);
+    const uint8_t* at = bytes.data() + 2;
+    return DemoGuildClientDef(msgId) && record->Read(DemoGuildClientDef(msgId), msgId, &at, bytes.data() + bytes.size());
+}
+
+DemoGuildRequest DemoGuildDecoded(const CDemoMsgWriter& wire) {
+    DemoGuildPrepareTables();
+    CDemoFuzzRecord record;
+    DemoGuildRequest request;
+    EXPECT_TRUE(DemoGuildUnpack(wire, &record));
+    const uint16_t msgId = uint16_t(wire.Bytes()[0] | wire.Bytes()[1] << 8);
+    EXPECT_TRUE(DemoGuildDecode(msgId, record.Data(), &request));
+    return request;
+}
+
+std::vector<std::string> DemoGuildNames(const DemoMsgOuts& messages) {
+    std::vector<std::string> names;
+    for (const DemoMsgOut& message : messages)
+        names.push_back(message.name);
+    return names;
+}
+
+class DemoGuildGameTest : public testing::Test {
+protected:
+    const DemoWorld m_world = DemoGuildWorld();
+    CDemoGuilds m_guilds{DemoGuildOfWorld(m_world, kDemoGuildNow)};
+    CDemoGuildGame m_game{&m_guilds, DemoGuildMember{m_world.accounts[0].userId, "kx2:demo", ""}};
+};
+
+}  // namespace
+
+TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
+    const DemoGuildRequest create = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
+                                                         .Varint(7)
+                                                         .String(u"Ashen Vow")
+                                                         .String(u"ASH")
+                                                         .String(u"Chief")
+                                                         .String(u"Second")
+                                                         .String(u"Rank"));
+    EXPECT_EQ(create.requestId, 7u);
+    EXPECT_EQ(create.creation.name, u"Ashen Vow");
+    EXPECT_EQ(create.creation.tag, u"ASH");
+    EXPECT_EQ(create.creation.roles[0], u"Chief");
+    EXPECT_EQ(create.creation.roles[2], u"Rank");
+
+    const DemoGuildRequest motd =
+        DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(300).String(u"Ride at dawn"));
+    EXPECT_EQ(motd.requestId, 300u);
+    EXPECT_EQ(motd.motd, u"Ride at dawn");
+
+    const DemoGuildRequest emblem = DemoGuildDecoded(
+        CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(0x9));
+    EXPECT_EQ(DemoGuildEmblemValue(emblem.emblem), "3,4,9,5,6,7");
+    EXPECT_FALSE(emblem.hasRequestId);
+
+    const Guid id = DemoGuildId(DEMO_GUILD_ID);
+    const DemoGuildRequest represent = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&id, sizeof(id)));
+    EXPECT_TRUE(DemoGuidEqual(represent.groupId, id));
+
+    const DemoGuildRequest order = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_QUEUE_ORDER).Varint(9).Byte(2).Word(3).Word(261));
+    EXPECT_EQ(order.requestId, 9u);
+
+    // Texts longer than the client's room do not unpack.
+    CDemoFuzzRecord record;
+    EXPECT_FALSE(DemoGuildUnpack(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
+                                     .Varint(1)
+                                     .String(std::u16string(DEMO_GUILD_NAME_CHARS, u'a'))
+                                     .String(u"A")
+                                     .String(u"a")
+                                     .String(u"b")
+                                     .String(u"c"),
+                                 &record));
+    EXPECT_EQ(DemoGuildClientName(DEMO_GUILD_REQUEST_MOTD), "GuildSetMotd(151)");
+    EXPECT_EQ(DemoGuildClientDef(DEMO_GUILD_MSG_RESULT), nullptr) << "a message the server sends";
+}
+
+TEST_F(DemoGuildGameTest, TheEntryNamesThePlayersGuildWithItsTagEmblemAndQueue) {
+    const DemoMsgOuts entry = m_game.EntryMsgs();
+    EXPECT_EQ(DemoGuildNames(entry), (std::vector<std::string>{"PlayerKey(156)", "GuildTag(588)", "GuildEmblem(591)",
+                                                                "GuildQueueBegin(578)", "GuildQueueItem(577)",
+                                                                "GuildQueueEnd(576)"}));
+    const std::vector<uint8_t>& key = entry[0].message.Bytes();
+    ASSERT_GE(key.size(), 16u);
+    EXPECT_EQ(std::memcmp(key.data() + key.size() - 16, &m_guilds.GuildsOf(m_world.accounts[0].userId)[0].id, 16), 0)
+        << "the group id closes the player's key";
+    const std::vector<uint8_t>& emblem = entry[2].message.Bytes();
+    // id, group, background 1, foreground 2, colours 12 11 1, flags 0.
+    const std::vector<uint8_t> tail(emblem.begin() + 18, emblem.end());
+    EXPECT_EQ(tail, (std::vector<uint8_t>{1, 0, 2, 0, 12, 0, 11, 0, 1, 0, 0}));
+    EXPECT_EQ(entry[4].result, "ok item 1 index 0 upgrade 2 1800 s");
+
+    CDemoGuildGame outsider(&m_guilds, DemoGuildMember{m_world.accounts[2].userId, "kx2:away", ""});
+    EXPECT_TRUE(outsider.EntryMsgs().empty()) << "no guild, no guild messages";
+}
+
+TEST_F(DemoGuildGameTest, RequestsAreAnsweredByTheirResultsAndChangeTheGuild) {
+    const auto receive = [&](const CDemoMsgWriter& wire, bool inGame = true) {
+        return m_game.Receive(DemoGuildDecoded(wire), inGame, kDemoGuildNow);
+    };
+    const DemoReply early = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(1).String(u"x"), false);
+    EXPECT_EQ(early.result, "refused: no player in the game");
+    ASSERT_EQ(early.answers.size(), 1u);
+    EXPECT_EQ(early.answers[0].result, "ok request 1 result 5, no player");
+
+    const DemoReply motd = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(2).String(u"Ride\nat dawn"));
+    EXPECT_EQ(motd.result, "ok request 2 text=Ride?at?dawn");
+    ASSERT_EQ(motd.answers.size(), 1u);
+    const std::vector<uint8_t>& result = motd.answers[0].message.Bytes();
+    EXPECT_EQ(result, (std::vector<uint8_t>{uint8_t(DEMO_GUILD_MSG_RESULT & 0xFF), uint8_t(DEMO_GUILD_MSG_RESULT >> 8), 2,
+                                            0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_guilds.Find(DemoGuildId(DEMO_GUILD_ID))->motd, "Ride at dawn") << "control characters become spaces";
+
+    const DemoReply emblem =
+        receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(1));
+    ASSERT_EQ(DemoGuildNames(emblem.answers), std::vector<std::string>{"GuildEmblem(591)"});
+    EXPECT_EQ(DemoGuildEmblemValue(*m_guilds.Find(DemoGuildId(DEMO_GUILD_ID))->emblem), "3,4,1,5,6,7");
+
+    const DemoReply taken = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
+                                        .Varint(3)
+                                        .String(u"Order of the Ember Tide")
+                                        .String(u"NEW")
+                                        .String(u"a")
+                                        .String(u"b")
+                                        .String(u"c"));
+    ASSERT_EQ(taken.answers.size(), 1u);
+    EXPECT_EQ(taken.answers[0].result, "ok request 3 result 1, the name or tag is taken");
+    const DemoReply made = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
+                                       .Varint(4)
+                                       .String(u"Ashen Vow")
+                                       .String(u"ASH")
+                                       .String(u"Chief")
+                                       .String(u"Second")
+                                       .String(u"Rank"));
+    EXPECT_EQ(DemoGuildNames(made.answers),
+              (std::vector<std::string>{"GuildRequestResult(587)", "PlayerKey(156)", "GuildTag(588)",
+                                        "GuildQueueBegin(578)", "GuildQueueEnd(576)"}));
+    EXPECT_EQ(m_guilds.GuildsOf(m_world.accounts[0].userId).size(), 2u);
+    EXPECT_EQ(m_guilds.Find(m_game.GetRepresented())->name, "Ashen Vow") << "the creator represents his new guild";
+
+    const Guid stranger = DemoGuildId("11111111-2222-3333-4444-555555555555");
+    const DemoReply unknown = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&stranger, sizeof(stranger)));
+    EXPECT_EQ(unknown.result.rfind("refused: the player is in no guild", 0), 0u);
+    EXPECT_TRUE(unknown.answers.empty());
+    const Guid none{};
+    const DemoReply stop = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&none, sizeof(none)));
+    ASSERT_EQ(stop.answers.size(), 1u);
+    EXPECT_EQ(stop.answers[0].result, "ok player 1 guild none");
+    const DemoReply noGuild = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(5).String(u"x"));
+    EXPECT_EQ(noGuild.answers[0].result, "ok request 5 result 3, the player represents no guild");
+    const Guid world = DemoGuildId(DEMO_GUILD_ID);
+    const DemoReply back = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&world, sizeof(world)));
+    EXPECT_EQ(back.answers.size(), 6u);
+
+    const DemoReply boost = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_BOOST).Varint(6).Byte(1));
+    EXPECT_EQ(boost.result, "refused: not served by the demo");
+    ASSERT_EQ(boost.answers.size(), 1u);
+    EXPECT_EQ(boost.answers[0].result, "ok request 6 result 5, not served");
+    EXPECT_TRUE(receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_CLOSE_BANK)).answers.empty()) << "no request id, no result";
+}
