@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 
+#include "Apps/DemoServers/DemoGuild.h"
+
 #include "Game/Mission/MsnState.h"
 #include "Game/Net/GcAuth.h"
 #include "Core/Platform/Common/Address.h"
@@ -30,6 +32,8 @@ enum : uint32_t {
     DEMO_AUTH_SHARD = 12,
     DEMO_AUTH_SERVER_VALUE = 77,
 };
+// The guilds' sharded data is scoped to the login's shard.
+static_assert(uint32_t(DEMO_AUTH_SHARD) == uint32_t(DEMO_GUILD_SHARD), "the guilds' shard is the login's");
 
 // The redirect request's values: the game type, a zero, the map id (0: the
 // character's own) and a parameter.

@@ -9,6 +9,7 @@
 #include "Apps/DemoServers/DemoDye.h"
 #include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoGuild.h"
 #include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoMail.h"
@@ -17,6 +18,7 @@
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
 #include "Apps/DemoServers/DemoSts.h"
+#include "Core/Basics/GuidText.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
@@ -1724,4 +1726,43 @@ TEST(DemoProtocolTest, MailRequestsAreReadInTheClientsLayoutsAndAnswered) {
          {"game recv MailPickup(122) c1 ok", "game send PickupCoins(618) c1 ok coins 0, the trading-post pickup is empty"}},
     };
     DemoProtocolExpectExchanges(client, rig.log, cases);
+}
+
+// The guild of a leading account over the game connection: its messages
+// follow the player, and its requests in the client's layouts are answered
+// by their results (DemoGuildTest has the rest).
+TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
+    CDemoProtocolRig rig;
+    rig.world.accounts[0].guildRank = "leader";
+    CDemoGuilds guilds(DemoGuildOfWorld(rig.world, std::chrono::system_clock::now()));
+    const DemoProtocolJoin join(&rig);
+    DemoServiceContext context = rig.Context();
+    context.guilds = &guilds;
+    CDemoGameConnection server(1, context, rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    for (const char* line :
+         {"game send PlayerKey(156) c1 ok player 1 guild 6E2A4C1B-93D7-4F58-A0B2-E71C5D38F946 Order?of?the?Ember?Tide",
+          "game send GuildTag(588) c1 ok Order?of?the?Ember?Tide tag EMBR",
+          "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 1,2,0,12,11,1",
+          "game send GuildQueueBegin(578) c1 ok Order?of?the?Ember?Tide",
+          "game send GuildQueueItem(577) c1 ok item 1 index 0 upgrade 2 1800 s",
+          "game send GuildQueueEnd(576) c1 ok 1 queued"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    const uint64_t success = DEMO_GUILD_RESULT_SUCCESS;
+    Guid group;
+    GuidFromStr(DEMO_GUILD_ID, &group);
+    const std::vector<DemoProtocolExchange> cases = {
+        {CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(0).String(u"Ride at dawn"),
+         {CDemoMsgWriter(DEMO_GUILD_MSG_RESULT).Varint(0).Raw(&success, sizeof(success))},
+         {"game recv GuildSetMotd(151) c1 ok request 0 text=Ride?at?dawn",
+          "game send GuildRequestResult(587) c1 ok request 0 result 0, set, the portal tells the guild"}},
+        {CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(0),
+         {CDemoMsgWriter(DEMO_GUILD_MSG_EMBLEM).Raw(&group, sizeof(group)).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(0)},
+         {"game recv GuildSetEmblem(179) c1 ok emblem 3,4,0,5,6,7",
+          "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 3,4,0,5,6,7"}},
+    };
+    DemoProtocolExpectExchanges(client, rig.log, cases);
+    EXPECT_EQ(guilds.Find(group)->motd, "Ride at dawn");
 }
