@@ -270,7 +270,7 @@ uint64_t CDemoGuilds::Create(const DemoGuildMember& creator, const DemoGuildCrea
                              std::chrono::system_clock::time_point now, Guid* groupId) {
     *groupId = Guid{};
     if (DemoGuildIsBlank(creation.name) || DemoGuildIsBlank(creation.tag) ||
-        creation.name.size() >= DEMO_GUILD_NAME_CHARS || creation.tag.size() >= DEMO_GUILD_TAG_CHARS ||
+        creation.name.size() > DEMO_GUILD_NAME_CHARS || creation.tag.size() > DEMO_GUILD_TAG_CHARS ||
         std::any_of(std::begin(creation.roles), std::end(creation.roles),
                     [](const std::u16string& role) { return DemoGuildIsBlank(role); }))
         return DEMO_GUILD_RESULT_BAD_NAME;
@@ -293,7 +293,7 @@ uint64_t CDemoGuilds::Create(const DemoGuildMember& creator, const DemoGuildCrea
     guild.tag = creation.tag;
     for (unsigned index = 0; index < DEMO_GUILD_ROLES; ++index) {
         DemoGuildRole role = kDemoGuildRanks[index].role;
-        role.name = DemoGuildFitText(creation.roles[index], DEMO_GUILD_ROLE_CHARS - 1);
+        role.name = DemoGuildFitText(creation.roles[index], DEMO_GUILD_ROLE_CHARS);
         guild.roles.push_back(role);
     }
     guild.members.push_back(DemoGuildMember{creator.userId, creator.userName, guild.roles[0].name});

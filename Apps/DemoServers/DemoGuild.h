@@ -26,7 +26,7 @@ enum : uint32_t {
     DEMO_GUILD_ROLES = 3,
     DEMO_GUILD_COLORS = 3,
     DEMO_GUILD_RESEARCH_CATEGORIES = 4,
-    // What a creation may name: the client's room for them.
+    // What a creation may name, in characters: the client's room for them.
     DEMO_GUILD_NAME_CHARS = 32,
     DEMO_GUILD_TAG_CHARS = 6,
     DEMO_GUILD_ROLE_CHARS = 16,

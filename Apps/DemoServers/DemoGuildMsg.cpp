@@ -17,27 +17,31 @@ constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nu
     return MsgFieldMake(kind, param, sub);
 }
 constexpr MsgFieldDef kEnd = MsgFieldMake(MP_END);
+// A text of at most chars characters: the message layer's bound holds its end.
+constexpr MsgFieldDef DemoGuildTextField(uint32_t chars) {
+    return MsgFieldMake(MP_STRING, chars + 1);
+}
 
 // The client's guild requests as it packs them.
-MsgFieldDef s_demoGuildRoleName[] = {F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildRoleName[] = {DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
 MsgFieldDef s_demoGuildColor[] = {F(MP_WORD), kEnd};
 MsgFieldDef s_demoGuildQueueEntry[] = {F(MP_WORD), kEnd};
 MsgFieldDef s_demoGuildBagNote[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_BAG_NOTE), F(MP_BYTE),
-                                    F(MP_STRING, DEMO_GUILD_BAG_NOTE_CHARS), kEnd};
+                                    DemoGuildTextField(DEMO_GUILD_BAG_NOTE_CHARS), kEnd};
 MsgFieldDef s_demoGuildCreate[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_CREATE),
                                    F(MP_VARINT),
-                                   F(MP_STRING, DEMO_GUILD_NAME_CHARS),
-                                   F(MP_STRING, DEMO_GUILD_TAG_CHARS),
+                                   DemoGuildTextField(DEMO_GUILD_NAME_CHARS),
+                                   DemoGuildTextField(DEMO_GUILD_TAG_CHARS),
                                    F(MP_ARRAY_FIXED, DEMO_GUILD_ROLES, s_demoGuildRoleName),
                                    kEnd};
 MsgFieldDef s_demoGuildMotd[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_MOTD), F(MP_VARINT),
-                                 F(MP_STRING, DEMO_GUILD_MOTD_CHARS), kEnd};
+                                 DemoGuildTextField(DEMO_GUILD_MOTD_CHARS), kEnd};
 MsgFieldDef s_demoGuildQueueUpgrade[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_UPGRADE), F(MP_VARINT), F(MP_WORD), kEnd};
 MsgFieldDef s_demoGuildActivateTech[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ACTIVATE_TECH), F(MP_VARINT), F(MP_WORD), kEnd};
 MsgFieldDef s_demoGuildRole[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ROLE), F(MP_VARINT), F(MP_BYTE),
-                                 F(MP_STRING, DEMO_GUILD_ROLE_CHARS), F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+                                 DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
 MsgFieldDef s_demoGuildPermission[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_PERMISSION), F(MP_VARINT), F(MP_BYTE),
-                                       F(MP_VARINT), F(MP_STRING, DEMO_GUILD_ROLE_CHARS), kEnd};
+                                       F(MP_VARINT), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
 MsgFieldDef s_demoGuildDepositCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_COINS), F(MP_BYTE), F(MP_QWORD),
                                          F(MP_BYTE), kEnd};
 MsgFieldDef s_demoGuildDepositItem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_ITEM), F(MP_BYTE), F(MP_BYTE),
@@ -307,7 +311,7 @@ DemoReply CDemoGuildGame::Create(const DemoGuildRequest& request, std::chrono::s
 }
 
 DemoReply CDemoGuildGame::SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now) {
-    const std::u16string text = request.motd.substr(0, DEMO_GUILD_MOTD_CHARS - 1);
+    const std::u16string text = request.motd.substr(0, DEMO_GUILD_MOTD_CHARS);
     DemoReply reply{DemoGuildClientName(request.msgId),
                     "ok " + DemoGuildRequestText(request) + " text=" + DemoGuildLogText(text), {}};
     std::u16string kept = text;

@@ -1,7 +1,8 @@
 #pragma once
 // The demo game server's guild messages (docs/demo-servers.md, "Guilds").
 // It reads every guild request the client sends on channel 0 (u32 fields
-// as variable-length integers, texts UTF-16 with their end): creation (129
+// as variable-length integers, texts UTF-16 with their end, STRING n at
+// most n characters): creation (129
 // {request, STRING 32 name, STRING 6 tag, 3 x STRING 16 role names}), the
 // message of the day (151 {request, STRING 256}), the emblem (179 {u16
 // background, u16 foreground, 3 x u16 colours, byte flags}) and the

@@ -176,8 +176,8 @@ TEST(DemoGuildTest, CreationsAndChangesAreCheckedAndRaiseTheChangeId) {
         {creation(u"Ashen Vow", u"embr"), DEMO_GUILD_RESULT_NAME_TAKEN},
         {creation(u"  ", u"ASH"), DEMO_GUILD_RESULT_BAD_NAME},
         {creation(u"Ashen Vow", u""), DEMO_GUILD_RESULT_BAD_NAME},
-        {creation(std::u16string(32, u'a'), u"ASH"), DEMO_GUILD_RESULT_BAD_NAME},
-        {creation(u"Ashen Vow", u"ASHENV"), DEMO_GUILD_RESULT_BAD_NAME},
+        {creation(std::u16string(DEMO_GUILD_NAME_CHARS + 1, u'a'), u"ASH"), DEMO_GUILD_RESULT_BAD_NAME},
+        {creation(u"Ashen Vow", u"ASHENVO"), DEMO_GUILD_RESULT_BAD_NAME},
         {DemoGuildCreation{u"Ashen Vow", u"ASH", {u"Chief", u"", u"Rank"}}, DEMO_GUILD_RESULT_BAD_NAME},
     };
     const uint32_t revision = guilds.GetRevision();
@@ -494,6 +494,15 @@ TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
     EXPECT_EQ(create.creation.tag, u"ASH");
     EXPECT_EQ(create.creation.roles[0], u"Chief");
     EXPECT_EQ(create.creation.roles[2], u"Rank");
+    const DemoGuildRequest longest = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
+                                                          .Varint(8)
+                                                          .String(std::u16string(DEMO_GUILD_NAME_CHARS, u'a'))
+                                                          .String(u"ASHENV")
+                                                          .String(std::u16string(DEMO_GUILD_ROLE_CHARS, u'r'))
+                                                          .String(u"b")
+                                                          .String(u"c"));
+    EXPECT_EQ(longest.creation.name.size(), size_t(DEMO_GUILD_NAME_CHARS)) << "the client's longest name reads";
+    EXPECT_EQ(longest.creation.roles[0].size(), size_t(DEMO_GUILD_ROLE_CHARS));
 
     const DemoGuildRequest motd =
         DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_MOTD).Varint(300).String(u"Ride at dawn"));
@@ -516,7 +525,7 @@ TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
     CDemoFuzzRecord record;
     EXPECT_FALSE(DemoGuildUnpack(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
                                      .Varint(1)
-                                     .String(std::u16string(DEMO_GUILD_NAME_CHARS, u'a'))
+                                     .String(std::u16string(DEMO_GUILD_NAME_CHARS + 1, u'a'))
                                      .String(u"A")
                                      .String(u"a")
                                      .String(u"b")
