@@ -3,6 +3,7 @@
 #include "Apps/DemoServers/DemoGuildWorld.h"
 #include "Apps/DemoServers/DemoScripted.h"
 #include "Core/Basics/GuidText.h"
+#include "Core/Basics/Str.h"
 #include "Services/Base64/Base64.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 
@@ -78,11 +79,8 @@ bool DemoGuildIsBlank(const std::u16string& text) {
     return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit <= u' '; });
 }
 
-// ASCII letters compared without case.
 bool DemoGuildSameText(const std::u16string& a, const std::u16string& b) {
-    const auto lower = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    return StrCmpI(a.c_str(), b.c_str()) == 0;
 }
 
 void DemoGuildAddEvent(DemoGuild* guild, EDemoGuildList list, std::chrono::system_clock::time_point at,

@@ -55,15 +55,6 @@ Guid DemoGuildId(const char* text) {
     return id;
 }
 
-DemoSocialRequest DemoGuildRead(const std::string& path, const std::string& to, const std::string& body) {
-    DemoSocialRequest request;
-    std::string reason;
-    EXPECT_TRUE(DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request,
-                                      &reason))
-        << reason;
-    return request;
-}
-
 std::string DemoGuildTo() {
     return std::string("$") + DEMO_GUILD_ID;
 }
@@ -270,7 +261,7 @@ protected:
     IGroup* WorldGuild() { return m_context.FindGroup(DemoGuildId(DEMO_GUILD_ID)); }
     DemoSocialAnswer Watch(const std::string& lists) {
         return m_portal.Serve(
-            DemoGuildRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/><Rules/>" + lists + "</Parts></Request>"),
+            DemoSocialRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/><Rules/>" + lists + "</Parts></Request>"),
             m_social);
     }
 
@@ -367,17 +358,17 @@ TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefu
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path);
-        const DemoSocialAnswer answer = m_portal.Serve(DemoGuildRead(c.path, c.to, c.body), m_social);
+        const DemoSocialAnswer answer = m_portal.Serve(DemoSocialRead(c.path, c.to, c.body), m_social);
         EXPECT_EQ(answer.code, c.code) << answer.result;
         EXPECT_TRUE(answer.notices.empty());
     }
     const DemoSocialAnswer info =
-        m_portal.Serve(DemoGuildRead("Group/GetGroupInfo", DemoGuildTo(), "<Request><Rules/></Request>"), m_social);
+        m_portal.Serve(DemoSocialRead("Group/GetGroupInfo", DemoGuildTo(), "<Request><Rules/></Request>"), m_social);
     ASSERT_EQ(info.code, 0) << info.result;
     EXPECT_EQ(info.body.rfind("<Reply>", 0), 0u) << info.body;
 
     const DemoSocialAnswer left = m_portal.Serve(
-        DemoGuildRead("Group/SetRole", DemoGuildTo(),
+        DemoSocialRead("Group/SetRole", DemoGuildTo(),
                       std::string("<Request><UserId>") + kDemoGuildOwnId + "</UserId><UserRole></UserRole></Request>"),
         m_social);
     ASSERT_EQ(left.code, 0) << left.result;
@@ -386,7 +377,7 @@ TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefu
     ASSERT_NE(WorldGuild(), nullptr);
     EXPECT_FALSE(WorldGuild()->IsJoined());
     EXPECT_EQ(WorldGuild()->CountMembers(), 3u);
-    EXPECT_EQ(m_portal.Serve(DemoGuildRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/></Parts></Request>"),
+    EXPECT_EQ(m_portal.Serve(DemoSocialRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/></Parts></Request>"),
                              m_social)
                   .code,
               DEMO_SOCIAL_ERR_NOT_SERVED)

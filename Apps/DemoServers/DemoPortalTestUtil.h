@@ -1,7 +1,7 @@
 #pragma once
-// The demo portal's notices read by the client's own portal context: each
-// record the client's conversion posts goes to the context's record
-// handling, its pieces joined.
+// The demo portal's requests as it reads them, and its notices read by the
+// client's own portal context: each record the client's conversion posts
+// goes to the context's record handling, its pieces joined.
 
 #include "Apps/DemoServers/DemoSocial.h"
 #include "Game/Net/GcPortalBodies.h"
@@ -14,6 +14,16 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A request as the portal reads it; a failure when it does not read.
+inline DemoSocialRequest DemoSocialRead(const std::string& path, const std::string& to, const std::string& body) {
+    DemoSocialRequest request;
+    std::string reason;
+    EXPECT_TRUE(DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request,
+                                      &reason))
+        << reason;
+    return request;
+}
 
 namespace PortalClient {
 

@@ -49,15 +49,6 @@ DemoWorld DemoSocialWorld(const std::string& ownId = "70D93BE1-6575-93A0-FB5E-0F
     return world;
 }
 
-DemoSocialRequest DemoSocialRead(const std::string& path, const std::string& to, const std::string& body) {
-    DemoSocialRequest request;
-    std::string reason;
-    EXPECT_TRUE(DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request,
-                                      &reason))
-        << reason;
-    return request;
-}
-
 // The event-30 codes the client's conversion posts for a body.
 class CDemoSocialPosts final : public IGcPortalPost {
 public:
