@@ -85,11 +85,21 @@ T DemoAuthField(const uint8_t* record, size_t offset) {
     return value;
 }
 
-// The 153 bytes of the character's record in the login reply.
-std::vector<uint8_t> DemoAuthSummary(const DemoCharacter& character) {
+// The 153 bytes of the character's record in the login reply, naming the
+// guild it represents (zero: none).
+std::vector<uint8_t> DemoAuthSummary(const DemoCharacter& character, const Guid& guildId) {
+    CharSelectSummaryFields fields = character.fields;
+    static_assert(sizeof(fields.m_guildId) == sizeof(guildId));
+    memcpy(fields.m_guildId, &guildId, sizeof(guildId));
     std::vector<uint8_t> summary(CHAR_SELECT_SUMMARY_BYTES);
-    CharSelectSummaryWrite(character.fields, summary.data());
+    CharSelectSummaryWrite(fields, summary.data());
     return summary;
+}
+
+// The guild the account's characters represent: its first.
+Guid DemoAuthGuildOf(const CDemoGuilds* guilds, const Guid& userId) {
+    const std::vector<DemoGuild> own = guilds ? guilds->GuildsOf(userId) : std::vector<DemoGuild>();
+    return own.empty() ? Guid{} : own.front().id;
 }
 
 // "127.0.0.1:<port>" of a loopback address.
@@ -197,13 +207,14 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
         return false;
     uint8_t firstCharacter[16] = {};
     const std::string count = std::to_string(account.characters.size());
+    const Guid guildId = DemoAuthGuildOf(m_context.guilds, account.userId);
     for (size_t i = 0; i < account.characters.size(); ++i) {
         const DemoCharacter& character = account.characters[i];
         uint8_t id[16];
         DemoAuthCharacterId(account, character.name, id);
         if (!i)
             memcpy(firstCharacter, id, sizeof(id));
-        const std::vector<uint8_t> summary = DemoAuthSummary(character);
+        const std::vector<uint8_t> summary = DemoAuthSummary(character, guildId);
         CDemoMsgWriter message(DEMO_AUTH_CHARACTER);
         message.Varint(login.transId).Raw(id, 16).Varint(0).String(character.name).BufferLarge(summary.data(),
                                                                                              uint16_t(summary.size()));

@@ -1766,3 +1766,30 @@ TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
     DemoProtocolExpectExchanges(client, rig.log, cases);
     EXPECT_EQ(guilds.Find(group)->motd, "Ride at dawn");
 }
+
+// A guild member's characters carry the guild in their summaries, so the
+// character select names it; another account's carry none.
+TEST(DemoProtocolTest, TheLoginsSummariesNameTheAccountsGuild) {
+    Guid group;
+    GuidFromStr(DEMO_GUILD_ID, &group);
+    const auto* groupBytes = reinterpret_cast<const uint8_t*>(&group);
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member);
+        CDemoProtocolRig rig;
+        rig.world.accounts[0].guildRank = member ? "leader" : "";
+        std::string error;
+        ASSERT_TRUE(DemoWorldSetPassword(&rig.world, "other", "pass-word", u"Bren", &error)) << error;
+        rig.world.accounts[1].guildRank = member ? "" : "leader";
+        CDemoGuilds guilds(DemoGuildOfWorld(rig.world, std::chrono::system_clock::now()));
+        DemoServiceContext context = rig.Context();
+        context.guilds = &guilds;
+        const DemoAccount& account = rig.world.accounts[0];
+        CDemoAuthConnection server(1, context, rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key());
+        ASSERT_TRUE(client.Send(DemoProtocolLogin(9, account.userId, rig.tokens.Issue(account.name, account.userId))));
+        const std::vector<uint8_t> received = client.Received();
+        const auto at = std::search(received.begin(), received.end(), groupBytes, groupBytes + sizeof(group));
+        EXPECT_EQ(at != received.end(), member);
+    }
+}
