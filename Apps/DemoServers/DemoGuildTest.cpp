@@ -204,13 +204,13 @@ TEST(DemoGuildTest, CreationsAndChangesAreCheckedAndRaiseTheChangeId) {
     EXPECT_FALSE(guilds.Leave(world, DemoGuildId(kDemoGuildBrannocId))) << "gone already";
 }
 
-// The portal's bodies through the client's conversion and portal context.
+// The portal's bodies through the client's conversion and portal context
+// (with the guild module's converters, when it registered them).
 namespace PortalClient {
 namespace {
 
-// What the guild module's converters would be handed, in order.
-std::vector<std::string> s_demoGuildConverted;
-
+// What a body hands the guild module's converters, in document order: each
+// role's and the group's app-data keys and each event list.
 std::string DemoGuildElementText(const RapidXml::IXElem* element) {
     unsigned bytes = 0;
     const char* scope = element->AttributeValue("scope", -1, &bytes);
@@ -218,46 +218,35 @@ std::string DemoGuildElementText(const RapidXml::IXElem* element) {
            " " + std::string(element->Value(), element->ValueLength());
 }
 
-const uint8_t* DemoGuildAppDataSeen(uint32_t changeId, const RapidXml::IXElem* element, CMsgPackBuffer*,
-                                    unsigned* bytes) {
-    s_demoGuildConverted.push_back("app " + DemoGuildElementText(element) + (changeId ? "" : " no change id"));
-    *bytes = 0;
-    return nullptr;
-}
-
-const uint8_t* DemoGuildRoleDataSeen(uint32_t, const RapidXml::IXElem* element, CMsgPackBuffer*, unsigned* bytes) {
-    s_demoGuildConverted.push_back("role " + DemoGuildElementText(element));
-    *bytes = 0;
-    return nullptr;
-}
-
-const uint8_t* DemoGuildEventsSeen(const RapidXml::IXElem* list, uint32_t fresh, CMsgPackBuffer*, unsigned* bytes) {
-    unsigned events = 0;
-    for (const RapidXml::IXElem* event = RapidXml::XFirstChild(list, "Event"); event; event = event->NextSibling("Event"))
-        ++events;
-    s_demoGuildConverted.push_back("events " + std::string(list->AttributeValue("type")) + " " +
-                                   list->AttributeValue("scope") + " " + std::to_string(events) +
-                                   (fresh ? " fresh" : ""));
-    *bytes = 0;
-    return nullptr;
+std::vector<std::string> DemoGuildConverted(const std::vector<DemoSocialNotice>& notices) {
+    std::vector<std::string> seen;
+    for (const DemoSocialNotice& notice : notices) {
+        std::string text = notice.body;
+        RapidXml::CXParser parser(4096, 4096);
+        const RapidXml::IXElem* body = parser.Parse(text.data());
+        const RapidXml::IXElem* roles = RapidXml::XFirstChild(RapidXml::XFirstChild(body, "Rules"), "Roles");
+        for (const RapidXml::IXElem* role = RapidXml::XFirstChild(roles, "Role"); role; role = role->NextSibling("Role")) {
+            for (const RapidXml::IXElem* key = RapidXml::XFirstChild(RapidXml::XFirstChild(role, "AppData"), nullptr); key;
+                 key = key->NextSibling())
+                seen.push_back("role " + DemoGuildElementText(key));
+        }
+        for (const RapidXml::IXElem* key = RapidXml::XFirstChild(RapidXml::XFirstChild(body, "AppData"), nullptr); key;
+             key = key->NextSibling())
+            seen.push_back("app " + DemoGuildElementText(key));
+        for (const RapidXml::IXElem* list = RapidXml::XFirstChild(body, "Events"); list; list = list->NextSibling("Events")) {
+            unsigned events = 0;
+            for (const RapidXml::IXElem* event = RapidXml::XFirstChild(list, "Event"); event;
+                 event = event->NextSibling("Event"))
+                events += event->AttributeValue("age") && event->AttributeValue("changeId") ? 1 : 0;
+            seen.push_back("events " + std::string(list->AttributeValue("type")) + " " + list->AttributeValue("scope") +
+                           " " + std::to_string(events) + (RapidXml::XFirstChild(body, "NewBeginning") ? " fresh" : ""));
+        }
+    }
+    return seen;
 }
 
 class DemoGuildPortalTest : public PlCliGroupTestBase {
 protected:
-    void SetUp() override {
-        PlCliGroupTestBase::SetUp();
-        s_demoGuildConverted.clear();
-        GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildAppDataSeen);
-        GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildRoleDataSeen);
-        GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildEventsSeen);
-    }
-    void TearDown() override {
-        GcPortalUnregisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildEventsSeen);
-        GcPortalUnregisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildRoleDataSeen);
-        GcPortalUnregisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, DemoGuildAppDataSeen);
-        s_demoGuildConverted.clear();
-        PlCliGroupTestBase::TearDown();
-    }
     IGroup* WorldGuild() { return m_context.FindGroup(DemoGuildId(DEMO_GUILD_ID)); }
     DemoSocialAnswer Watch(const std::string& lists) {
         return m_portal.Serve(
@@ -297,7 +286,7 @@ TEST_F(DemoGuildPortalTest, TheSignInAndTheWatchGiveTheClientTheWholeGuild) {
     EXPECT_TRUE(guild->FindRole(u"Flamewarden")->IsLeader());
     EXPECT_EQ(guild->FindRoleOfUser(User(2)), officer);
 
-    const std::vector<std::string> converted = s_demoGuildConverted;
+    const std::vector<std::string> converted = DemoGuildConverted(watched.notices);
     ASSERT_EQ(converted.size(), 6u + 9u + 2u);
     EXPECT_EQ(converted[0], "role icon kx2 7");
     EXPECT_EQ(converted[1], "role permissions kx2 Bg==");
@@ -319,11 +308,11 @@ TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].result, "group Order?of?the?Ember?Tide changed: 9 app data, lists motd 1 events");
     EXPECT_EQ(changed[0].body.find("NewBeginning"), std::string::npos) << "only what changed";
-    s_demoGuildConverted.clear();
     DemoPortalFeed(&m_context, changed);
-    ASSERT_EQ(s_demoGuildConverted.size(), 10u);
-    EXPECT_EQ(s_demoGuildConverted[1], "app motd kx2 1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
-    EXPECT_EQ(s_demoGuildConverted[9], "events motd kx2 1");
+    const std::vector<std::string> converted = DemoGuildConverted(changed);
+    ASSERT_EQ(converted.size(), 10u);
+    EXPECT_EQ(converted[1], "app motd kx2 1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
+    EXPECT_EQ(converted[9], "events motd kx2 1");
     EXPECT_EQ(WorldGuild()->CountMembers(), 2u) << "no members sent: the sign-in's own and Brannoc's memberships stay";
     EXPECT_TRUE(m_portal.TakeChanges(m_social).empty()) << "told once";
 
