@@ -14,6 +14,7 @@
 #include "Core/Basics/GuidText.h"
 #include "Game/Portal/Cli/PlCliGroupTestUtil.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST(DemoGuildWorldTest, TheGuildLinesAreCheckedAndWrittenBack) {
     EXPECT_EQ(again.accounts[0].guildMembers[0], std::make_pair(std::string("brannoc@example.com"), std::string("officer")));
     EXPECT_EQ(DemoGuildWorldRankOf(again, "brannoc@example.com"), "officer");
     EXPECT_EQ(DemoGuildWorldRankOf(again, "away@example.com"), "");
+}
+
+// The world `make run` and the stage tests serve: the demo account, its
+// characters, its guild and its friend, joined as they join them.
+TEST(DemoGuildWorldTest, TheShippedGuildLinesMakeTheAccountLeaderAndItsFriendOfficer) {
+    std::string text = std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId +
+                       "\nsalt = 00\nverifier = 02\n";
+    for (const char* file : {"DemoCharacters.txt", "DemoGuild.txt", "DemoFriend.txt"}) {
+        const std::vector<uint8_t> bytes = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/" + file);
+        ASSERT_FALSE(bytes.empty()) << file;
+        text.append(bytes.begin(), bytes.end());
+    }
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(text, &world, &error)) << error;
+    const std::optional<DemoGuild> guild = DemoGuildOfWorld(world, kDemoGuildNow);
+    ASSERT_TRUE(guild);
+    ASSERT_GE(guild->members.size(), 2u);
+    EXPECT_EQ(guild->members[0].userName + " " + guild->members[0].role, "kx2:demo Flamewarden");
+    EXPECT_EQ(guild->members[1].userName + " " + guild->members[1].role, "kx2:Brannoc.4821 Ember Knight");
 }
 
 TEST(DemoGuildTest, TheWorldsGuildHasItsRanksMembersAndData) {
