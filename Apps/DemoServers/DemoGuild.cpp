@@ -22,11 +22,11 @@ struct DemoGuildRank {
 };
 const DemoGuildRank kDemoGuildRanks[DEMO_GUILD_ROLES] = {
     {"leader",
-     {"Flamewarden", 1, PORTAL_GROUP_FLAG_ADMIN | PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN |
-                            PORTAL_GROUP_FLAG_TALK,
-      7, "Bg=="}},
-    {"officer", {"Ember Knight", 2, PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 1,
-                 "BA=="}},
+     {"Flamewarden", 1,
+      PORTAL_GROUP_FLAG_ADMIN | PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 7,
+      "Bg=="}},
+    {"officer",
+     {"Ember Knight", 2, PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 1, "BA=="}},
     {"member", {"Kindling", 3, PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 3, "AA=="}},
 };
 
@@ -71,7 +71,8 @@ DemoGuildMember DemoGuildMemberOf(const DemoAccount& account, const std::string&
 // A text as UTF-8 without its control characters, cut to chars units.
 std::string DemoGuildFitText(const std::u16string& text, size_t chars) {
     std::u16string kept = text.substr(0, chars);
-    std::replace_if(kept.begin(), kept.end(), [](char16_t unit) { return unit < u' '; }, u' ');
+    const auto control = [](char16_t unit) { return unit < u' '; };
+    std::replace_if(kept.begin(), kept.end(), control, u' ');
     return DemoScriptedUtf8(kept);
 }
 
@@ -157,8 +158,7 @@ std::vector<DemoGuildEntry> DemoGuildAppData(const DemoGuild& guild) {
 }
 
 std::vector<DemoGuildEntry> DemoGuildRoleAppData(const DemoGuildRole& role) {
-    return {{"icon", kDemoGuildScope, std::to_string(role.icon)},
-            {"permissions", kDemoGuildScope, role.permissions}};
+    return {{"icon", kDemoGuildScope, std::to_string(role.icon)}, {"permissions", kDemoGuildScope, role.permissions}};
 }
 
 const char* DemoGuildListName(EDemoGuildList list) {
@@ -275,7 +275,8 @@ uint64_t CDemoGuilds::Create(const DemoGuildMember& creator, const DemoGuildCrea
     std::lock_guard<std::mutex> hold(m_lock);
     const std::string name = DemoGuildFitText(creation.name, DEMO_GUILD_NAME_CHARS);
     for (const DemoGuild& guild : m_guilds) {
-        if (DemoGuildSameText(DemoScriptedWide(guild.name), creation.name) || DemoGuildSameText(guild.tag, creation.tag))
+        if (DemoGuildSameText(DemoScriptedWide(guild.name), creation.name) ||
+            DemoGuildSameText(guild.tag, creation.tag))
             return DEMO_GUILD_RESULT_NAME_TAKEN;
     }
     if (m_guilds.size() >= DEMO_GUILD_MAX)
@@ -303,15 +304,15 @@ uint64_t CDemoGuilds::Create(const DemoGuildMember& creator, const DemoGuildCrea
     return DEMO_GUILD_RESULT_SUCCESS;
 }
 
-uint64_t CDemoGuilds::SetMotd(const Guid& groupId, const Guid& author, const std::string& text,
+uint64_t CDemoGuilds::SetMotd(const Guid& groupId, const Guid& author, const std::u16string& text,
                               std::chrono::system_clock::time_point now) {
     std::lock_guard<std::mutex> hold(m_lock);
     DemoGuild* guild = FindLocked(groupId);
     if (!guild || !guild->FindMember(author))
         return DEMO_GUILD_RESULT_NOT_MEMBER;
     guild->motdAuthor = author;
-    guild->motd = text;
-    DemoGuildAddEvent(guild, EDemoGuildList::MOTD, now, DemoGuildMotdValue(author, text));
+    guild->motd = DemoGuildFitText(text, DEMO_GUILD_MOTD_CHARS);
+    DemoGuildAddEvent(guild, EDemoGuildList::MOTD, now, DemoGuildMotdValue(author, guild->motd));
     Changed(guild);
     return DEMO_GUILD_RESULT_SUCCESS;
 }

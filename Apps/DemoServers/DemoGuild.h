@@ -170,8 +170,9 @@ public:
     // DEMO_GUILD_MAX guilds.
     uint64_t Create(const DemoGuildMember& creator, const DemoGuildCreation& creation,
                     std::chrono::system_clock::time_point now, Guid* groupId);
-    // The member's message of the day, with its history event.
-    uint64_t SetMotd(const Guid& groupId, const Guid& author, const std::string& text,
+    // The member's message of the day (cut to its room, control characters
+    // as spaces), with its history event.
+    uint64_t SetMotd(const Guid& groupId, const Guid& author, const std::u16string& text,
                      std::chrono::system_clock::time_point now);
     uint64_t SetEmblem(const Guid& groupId, const Guid& userId, const DemoGuildEmblem& emblem);
     // The member leaves (declines); false when he is none.

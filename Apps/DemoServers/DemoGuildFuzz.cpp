@@ -20,12 +20,12 @@
 namespace {
 
 const uint16_t kDemoGuildFuzzRequests[] = {
-    DEMO_GUILD_REQUEST_BAG_NOTE,       DEMO_GUILD_REQUEST_CREATE,         DEMO_GUILD_REQUEST_REPRESENT,
-    DEMO_GUILD_REQUEST_MOTD,           DEMO_GUILD_REQUEST_QUEUE_UPGRADE,  DEMO_GUILD_REQUEST_ACTIVATE_TECH,
-    DEMO_GUILD_REQUEST_ROLE,           DEMO_GUILD_REQUEST_PERMISSION,     DEMO_GUILD_REQUEST_DEPOSIT_COINS,
-    DEMO_GUILD_REQUEST_DEPOSIT_ITEM,   DEMO_GUILD_REQUEST_SWAP_ITEMS,     DEMO_GUILD_REQUEST_WITHDRAW_COINS,
-    DEMO_GUILD_REQUEST_WITHDRAW_ITEM,  DEMO_GUILD_REQUEST_EMBLEM,         DEMO_GUILD_REQUEST_BOOST,
-    DEMO_GUILD_REQUEST_CLOSE_BANK,     DEMO_GUILD_REQUEST_QUEUE_ORDER,
+    DEMO_GUILD_REQUEST_BAG_NOTE,      DEMO_GUILD_REQUEST_CREATE,        DEMO_GUILD_REQUEST_REPRESENT,
+    DEMO_GUILD_REQUEST_MOTD,          DEMO_GUILD_REQUEST_QUEUE_UPGRADE, DEMO_GUILD_REQUEST_ACTIVATE_TECH,
+    DEMO_GUILD_REQUEST_ROLE,          DEMO_GUILD_REQUEST_PERMISSION,    DEMO_GUILD_REQUEST_DEPOSIT_COINS,
+    DEMO_GUILD_REQUEST_DEPOSIT_ITEM,  DEMO_GUILD_REQUEST_SWAP_ITEMS,    DEMO_GUILD_REQUEST_WITHDRAW_COINS,
+    DEMO_GUILD_REQUEST_WITHDRAW_ITEM, DEMO_GUILD_REQUEST_EMBLEM,        DEMO_GUILD_REQUEST_BOOST,
+    DEMO_GUILD_REQUEST_CLOSE_BANK,    DEMO_GUILD_REQUEST_QUEUE_ORDER,
 };
 
 const char* const kDemoGuildFuzzPaths[] = {"Group/GetGroupInfo", "Group/Invite", "Group/SetRole", "Group/SetRoleData",
@@ -34,11 +34,12 @@ const char* const kDemoGuildFuzzPaths[] = {"Group/GetGroupInfo", "Group/Invite",
 DemoWorld DemoGuildFuzzWorld() {
     DemoWorld world;
     std::string error;
-    DemoWorldParse("[account demo]\nuser-id = 70D93BE1-6575-93A0-FB5E-0FFAF302CC5D\nsalt = 00\nverifier = 02\n"
-                   "guild = leader\nguild-member = brannoc officer\ncharacter = Alda\n"
-                   "[account brannoc]\nuser-id = 3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7\nscripted = yes\n"
-                   "character = Brannoc\n",
-                   &world, &error);
+    DemoWorldParse(
+        "[account demo]\nuser-id = 70D93BE1-6575-93A0-FB5E-0FFAF302CC5D\nsalt = 00\nverifier = 02\n"
+        "guild = leader\nguild-member = brannoc officer\ncharacter = Alda\n"
+        "[account brannoc]\nuser-id = 3C5A9E10-7B21-4D4E-9A0C-2F6B81D4E5A7\nscripted = yes\n"
+        "character = Brannoc\n",
+        &world, &error);
     return world;
 }
 
@@ -46,8 +47,7 @@ DemoWorld DemoGuildFuzzWorld() {
 // and their events.
 bool DemoGuildFuzzHolds(const CDemoGuilds& guilds, const Guid& userId) {
     const std::vector<DemoGuild> own = guilds.GuildsOf(userId);
-    return own.size() <= DEMO_GUILD_MAX &&
-           std::all_of(own.begin(), own.end(), [](const DemoGuild& guild) {
+    return own.size() <= DEMO_GUILD_MAX && std::all_of(own.begin(), own.end(), [](const DemoGuild& guild) {
                return guild.events.size() <= DEMO_GUILD_EVENTS && guild.tag.size() <= DEMO_GUILD_TAG_CHARS &&
                       guild.roles.size() == DEMO_GUILD_ROLES && guild.members.size() <= DEMO_GUILD_MEMBERS &&
                       guild.motd.size() <= DEMO_GUILD_MOTD_CHARS * 3;

@@ -38,20 +38,22 @@ MsgFieldDef s_demoGuildMotd[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_MOTD), F(MP_VARI
                                  DemoGuildTextField(DEMO_GUILD_MOTD_CHARS), kEnd};
 MsgFieldDef s_demoGuildQueueUpgrade[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_UPGRADE), F(MP_VARINT), F(MP_WORD), kEnd};
 MsgFieldDef s_demoGuildActivateTech[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ACTIVATE_TECH), F(MP_VARINT), F(MP_WORD), kEnd};
-MsgFieldDef s_demoGuildRole[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ROLE), F(MP_VARINT), F(MP_BYTE),
-                                 DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
-MsgFieldDef s_demoGuildPermission[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_PERMISSION), F(MP_VARINT), F(MP_BYTE),
-                                       F(MP_VARINT), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildRole[] = {
+    F(MP_MSGID, DEMO_GUILD_REQUEST_ROLE),      F(MP_VARINT), F(MP_BYTE), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS),
+    DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
+MsgFieldDef s_demoGuildPermission[] = {
+    F(MP_MSGID, DEMO_GUILD_REQUEST_PERMISSION), F(MP_VARINT), F(MP_BYTE), F(MP_VARINT),
+    DemoGuildTextField(DEMO_GUILD_ROLE_CHARS),  kEnd};
 MsgFieldDef s_demoGuildDepositCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_COINS), F(MP_BYTE), F(MP_QWORD),
                                          F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildDepositItem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_ITEM), F(MP_BYTE), F(MP_BYTE),
-                                        F(MP_BYTE), F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildSwapItems[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_SWAP_ITEMS), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE),
-                                      F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildDepositItem[] = {
+    F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_ITEM), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildSwapItems[] = {
+    F(MP_MSGID, DEMO_GUILD_REQUEST_SWAP_ITEMS), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
 MsgFieldDef s_demoGuildWithdrawCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_COINS), F(MP_BYTE), F(MP_QWORD),
                                           F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildWithdrawItem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_ITEM), F(MP_BYTE), F(MP_BYTE),
-                                         F(MP_BYTE), F(MP_BYTE), kEnd};
+MsgFieldDef s_demoGuildWithdrawItem[] = {
+    F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_ITEM), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
 MsgFieldDef s_demoGuildEmblem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_EMBLEM),
                                    F(MP_WORD),
                                    F(MP_WORD),
@@ -225,7 +227,8 @@ DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild) {
     for (uint16_t color : emblem.colors)
         message.Word(color);
     message.Byte(emblem.flags);
-    return {"GuildEmblem(591)", std::move(message), "ok " + DemoLogField(guild.name) + " " + DemoGuildEmblemText(emblem)};
+    return {"GuildEmblem(591)", std::move(message),
+            "ok " + DemoLogField(guild.name) + " " + DemoGuildEmblemText(emblem)};
 }
 
 CDemoGuildGame::CDemoGuildGame(CDemoGuilds* guilds, const DemoGuildMember& player)
@@ -242,10 +245,15 @@ DemoMsgOuts CDemoGuildGame::GuildMsgs(const DemoGuild& guild) const {
                    "ok " + DemoLogField(guild.name) + " tag " + DemoGuildLogText(guild.tag)});
     if (guild.emblem)
         out.push_back(DemoGuildEmblemMsg(guild));
-    out.push_back(DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_BEGIN, "GuildQueueBegin(578)", guild.id, DemoLogField(guild.name)));
+    out.push_back(
+        DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_BEGIN, "GuildQueueBegin(578)", guild.id, DemoLogField(guild.name)));
     for (const DemoGuildQueued& item : guild.queue) {
         CDemoMsgWriter message(DEMO_GUILD_MSG_QUEUE_ITEM);
-        message.Raw(&guild.id, sizeof(guild.id)).Byte(item.itemId).Byte(item.index).Word(item.upgradeId).Varint(item.seconds);
+        message.Raw(&guild.id, sizeof(guild.id))
+            .Byte(item.itemId)
+            .Byte(item.index)
+            .Word(item.upgradeId)
+            .Varint(item.seconds);
         out.push_back({"GuildQueueItem(577)", std::move(message),
                        "ok item " + std::to_string(item.itemId) + " index " + std::to_string(item.index) + " upgrade " +
                            std::to_string(item.upgradeId) + " " + std::to_string(item.seconds) + " s"});
@@ -311,15 +319,13 @@ DemoReply CDemoGuildGame::Create(const DemoGuildRequest& request, std::chrono::s
 }
 
 DemoReply CDemoGuildGame::SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now) {
-    const std::u16string text = request.motd.substr(0, DEMO_GUILD_MOTD_CHARS);
     DemoReply reply{DemoGuildClientName(request.msgId),
-                    "ok " + DemoGuildRequestText(request) + " text=" + DemoGuildLogText(text), {}};
-    std::u16string kept = text;
-    std::replace_if(kept.begin(), kept.end(), [](char16_t unit) { return unit < u' '; }, u' ');
-    const uint64_t result = m_guilds->SetMotd(m_represented, m_player.userId, DemoScriptedUtf8(kept), now);
-    reply.answers.push_back(DemoGuildResultMsg(
-        request.requestId, result, result == DEMO_GUILD_RESULT_SUCCESS ? "set, the portal tells the guild"
-                                                                        : "the player represents no guild"));
+                    "ok " + DemoGuildRequestText(request) + " text=" + DemoGuildLogText(request.motd),
+                    {}};
+    const uint64_t result = m_guilds->SetMotd(m_represented, m_player.userId, request.motd, now);
+    const char* why =
+        result == DEMO_GUILD_RESULT_SUCCESS ? "set, the portal tells the guild" : "the player represents no guild";
+    reply.answers.push_back(DemoGuildResultMsg(request.requestId, result, why));
     return reply;
 }
 

@@ -214,7 +214,9 @@ DemoSocialNotice CDemoGuildPortal::GroupNotice(const DemoGuild& guild, const std
     const std::string what = whole ? "whole: " + std::to_string(guild.members.size()) + " members, " +
                                          std::to_string(guild.roles.size()) + " roles, "
                                    : std::string("changed: ");
-    return DemoSocialNotice{"Group", "GroupInfo", {},
+    return DemoSocialNotice{"Group",
+                            "GroupInfo",
+                            {},
                             DemoGuildPortalGroupInfo(guild, "GroupInfo", lists, whole, sinceChangeId),
                             "group " + DemoLogField(guild.name) + " " + what +
                                 std::to_string(DemoGuildAppData(guild).size()) + " app data, lists " +
@@ -228,10 +230,11 @@ DemoSocialAnswer CDemoGuildPortal::Serve(const DemoSocialRequest& request, const
     if (request.path == "Group/SetWatch")
         return SetWatch(request, *guild);
     if (request.path == "Group/GetGroupInfo")
-        return DemoSocialAnswer{0, DemoGuildPortalGroupInfo(*guild, "Reply", {}, true, 0),
-                                "group " + DemoLogField(guild->name) + " of " + std::to_string(guild->members.size()) +
-                                    " members",
-                                {}};
+        return DemoSocialAnswer{
+            0,
+            DemoGuildPortalGroupInfo(*guild, "Reply", {}, true, 0),
+            "group " + DemoLogField(guild->name) + " of " + std::to_string(guild->members.size()) + " members",
+            {}};
     if (request.path == "Group/SetRole" && DemoGuidEqual(request.userId, m_userId) &&
         (request.role.empty() || request.role == kDemoGuildPortalNone))
         return Leave(*guild, social);

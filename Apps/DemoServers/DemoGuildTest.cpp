@@ -31,8 +31,9 @@ constexpr char kDemoGuildBrannocId[] = "00000002-0000-0000-0000-000000000000";
 
 // The demo account leads the guild, Brannoc is its officer; a third
 // account is in none.
-std::string DemoGuildWorldText(const std::string& guildLines = "guild = leader\n"
-                                                               "guild-member = brannoc@example.com officer\n") {
+std::string DemoGuildWorldText(const std::string& guildLines =
+                                   "guild = leader\n"
+                                   "guild-member = brannoc@example.com officer\n") {
     return std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId +
            "\nsalt = 00\nverifier = 02\nfriend = brannoc@example.com\n" + guildLines +
            "character = Alda\n"
@@ -100,7 +101,8 @@ TEST(DemoGuildWorldTest, TheGuildLinesAreCheckedAndWrittenBack) {
     ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
     EXPECT_EQ(again.accounts[0].guildRank, "leader");
     ASSERT_EQ(again.accounts[0].guildMembers.size(), 1u);
-    EXPECT_EQ(again.accounts[0].guildMembers[0], std::make_pair(std::string("brannoc@example.com"), std::string("officer")));
+    EXPECT_EQ(again.accounts[0].guildMembers[0],
+              std::make_pair(std::string("brannoc@example.com"), std::string("officer")));
     EXPECT_EQ(DemoGuildWorldRankOf(again, "brannoc@example.com"), "officer");
     EXPECT_EQ(DemoGuildWorldRankOf(again, "away@example.com"), "");
 }
@@ -108,8 +110,8 @@ TEST(DemoGuildWorldTest, TheGuildLinesAreCheckedAndWrittenBack) {
 // The world `make run` and the stage tests serve: the demo account, its
 // characters, its guild and its friend, joined as they join them.
 TEST(DemoGuildWorldTest, TheShippedGuildLinesMakeTheAccountLeaderAndItsFriendOfficer) {
-    std::string text = std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId +
-                       "\nsalt = 00\nverifier = 02\n";
+    std::string text =
+        std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId + "\nsalt = 00\nverifier = 02\n";
     for (const char* file : {"DemoCharacters.txt", "DemoGuild.txt", "DemoFriend.txt"}) {
         const std::vector<uint8_t> bytes = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/" + file);
         ASSERT_FALSE(bytes.empty()) << file;
@@ -213,9 +215,9 @@ TEST(DemoGuildTest, CreationsAndChangesAreCheckedAndRaiseTheChangeId) {
     EXPECT_EQ(guilds.GuildsOf(creator.userId).size(), 1u);
 
     const Guid world = DemoGuildId(DEMO_GUILD_ID);
-    EXPECT_EQ(guilds.SetMotd(world, creator.userId, "not mine", kDemoGuildNow), DEMO_GUILD_RESULT_NOT_MEMBER);
+    EXPECT_EQ(guilds.SetMotd(world, creator.userId, u"not mine", kDemoGuildNow), DEMO_GUILD_RESULT_NOT_MEMBER);
     const uint32_t before = guilds.Find(world)->changeId;
-    EXPECT_EQ(guilds.SetMotd(world, DemoGuildId(kDemoGuildOwnId), "Ride at dawn", kDemoGuildNow),
+    EXPECT_EQ(guilds.SetMotd(world, DemoGuildId(kDemoGuildOwnId), u"Ride\tat dawn", kDemoGuildNow),
               DEMO_GUILD_RESULT_SUCCESS);
     const DemoGuild changed = *guilds.Find(world);
     EXPECT_GT(changed.changeId, before);
@@ -235,8 +237,8 @@ namespace {
 std::string DemoGuildElementText(const RapidXml::IXElem* element) {
     unsigned bytes = 0;
     const char* scope = element->AttributeValue("scope", -1, &bytes);
-    return std::string(element->Name(), element->NameLength()) + " " + (scope ? std::string(scope, bytes) : "") +
-           " " + std::string(element->Value(), element->ValueLength());
+    return std::string(element->Name(), element->NameLength()) + " " + (scope ? std::string(scope, bytes) : "") + " " +
+           std::string(element->Value(), element->ValueLength());
 }
 
 std::vector<std::string> DemoGuildConverted(const std::vector<DemoSocialNotice>& notices) {
@@ -246,21 +248,24 @@ std::vector<std::string> DemoGuildConverted(const std::vector<DemoSocialNotice>&
         RapidXml::CXParser parser(4096, 4096);
         const RapidXml::IXElem* body = parser.Parse(text.data());
         const RapidXml::IXElem* roles = RapidXml::XFirstChild(RapidXml::XFirstChild(body, "Rules"), "Roles");
-        for (const RapidXml::IXElem* role = RapidXml::XFirstChild(roles, "Role"); role; role = role->NextSibling("Role")) {
-            for (const RapidXml::IXElem* key = RapidXml::XFirstChild(RapidXml::XFirstChild(role, "AppData"), nullptr); key;
-                 key = key->NextSibling())
+        for (const RapidXml::IXElem* role = RapidXml::XFirstChild(roles, "Role"); role;
+             role = role->NextSibling("Role")) {
+            for (const RapidXml::IXElem* key = RapidXml::XFirstChild(RapidXml::XFirstChild(role, "AppData"), nullptr);
+                 key; key = key->NextSibling())
                 seen.push_back("role " + DemoGuildElementText(key));
         }
         for (const RapidXml::IXElem* key = RapidXml::XFirstChild(RapidXml::XFirstChild(body, "AppData"), nullptr); key;
              key = key->NextSibling())
             seen.push_back("app " + DemoGuildElementText(key));
-        for (const RapidXml::IXElem* list = RapidXml::XFirstChild(body, "Events"); list; list = list->NextSibling("Events")) {
+        for (const RapidXml::IXElem* list = RapidXml::XFirstChild(body, "Events"); list;
+             list = list->NextSibling("Events")) {
             unsigned events = 0;
             for (const RapidXml::IXElem* event = RapidXml::XFirstChild(list, "Event"); event;
                  event = event->NextSibling("Event"))
                 events += event->AttributeValue("age") && event->AttributeValue("changeId") ? 1 : 0;
             seen.push_back("events " + std::string(list->AttributeValue("type")) + " " + list->AttributeValue("scope") +
-                           " " + std::to_string(events) + (RapidXml::XFirstChild(body, "NewBeginning") ? " fresh" : ""));
+                           " " + std::to_string(events) +
+                           (RapidXml::XFirstChild(body, "NewBeginning") ? " fresh" : ""));
         }
     }
     return seen;
@@ -270,9 +275,9 @@ class DemoGuildPortalTest : public PlCliGroupTestBase {
 protected:
     IGroup* WorldGuild() { return m_context.FindGroup(DemoGuildId(DEMO_GUILD_ID)); }
     DemoSocialAnswer Watch(const std::string& lists) {
-        return m_portal.Serve(
-            DemoSocialRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/><Rules/>" + lists + "</Parts></Request>"),
-            m_social);
+        return m_portal.Serve(DemoSocialRead("Group/SetWatch", DemoGuildTo(),
+                                             "<Request><Parts><Members/><Rules/>" + lists + "</Parts></Request>"),
+                              m_social);
     }
 
     const DemoWorld m_world = DemoGuildWorld();
@@ -290,7 +295,8 @@ TEST_F(DemoGuildPortalTest, TheSignInAndTheWatchGiveTheClientTheWholeGuild) {
     EXPECT_EQ(guild->GetGroupType(), uint32_t(PORTAL_GROUP_TYPE_GUILD));
     EXPECT_TRUE(guild->IsJoined());
 
-    const DemoSocialAnswer watched = Watch("<Events type=\"motd\" scope=\"kx2\"/><Events type=\"upgrades\" scope=\"kx2.12\"/>");
+    const DemoSocialAnswer watched =
+        Watch("<Events type=\"motd\" scope=\"kx2\"/><Events type=\"upgrades\" scope=\"kx2.12\"/>");
     ASSERT_EQ(watched.code, 0) << watched.result;
     EXPECT_TRUE(watched.body.empty()) << "a watch is answered without a body";
     ASSERT_EQ(watched.notices.size(), 1u);
@@ -323,7 +329,7 @@ TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
     EXPECT_TRUE(m_portal.TakeChanges(m_social).empty()) << "nothing changed yet";
     ASSERT_EQ(Watch("<Events type=\"motd\" scope=\"kx2\"/>").code, 0);
     const Guid own = m_world.accounts[0].userId;
-    ASSERT_EQ(m_guilds.SetMotd(DemoGuildId(DEMO_GUILD_ID), own, "Ride at dawn", std::chrono::system_clock::now()),
+    ASSERT_EQ(m_guilds.SetMotd(DemoGuildId(DEMO_GUILD_ID), own, u"Ride at dawn", std::chrono::system_clock::now()),
               DEMO_GUILD_RESULT_SUCCESS);
     const std::vector<DemoSocialNotice> changed = m_portal.TakeChanges(m_social);
     ASSERT_EQ(changed.size(), 1u);
@@ -339,9 +345,10 @@ TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
 
     // A guild made on the game server: the own user's groups anew.
     Guid made;
-    ASSERT_EQ(m_guilds.Create(DemoGuildMember{own, "kx2:demo", ""}, {u"Ashen Vow", u"ASH", {u"Chief", u"Second", u"Rank"}},
-                              std::chrono::system_clock::now(), &made),
-              DEMO_GUILD_RESULT_SUCCESS);
+    ASSERT_EQ(
+        m_guilds.Create(DemoGuildMember{own, "kx2:demo", ""}, {u"Ashen Vow", u"ASH", {u"Chief", u"Second", u"Rank"}},
+                        std::chrono::system_clock::now(), &made),
+        DEMO_GUILD_RESULT_SUCCESS);
     const std::vector<DemoSocialNotice> joined = m_portal.TakeChanges(m_social);
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined[0].command, "UserInfo");
@@ -379,7 +386,7 @@ TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefu
 
     const DemoSocialAnswer left = m_portal.Serve(
         DemoSocialRead("Group/SetRole", DemoGuildTo(),
-                      std::string("<Request><UserId>") + kDemoGuildOwnId + "</UserId><UserRole></UserRole></Request>"),
+                       std::string("<Request><UserId>") + kDemoGuildOwnId + "</UserId><UserRole></UserRole></Request>"),
         m_social);
     ASSERT_EQ(left.code, 0) << left.result;
     EXPECT_EQ(left.result, "left Order?of?the?Ember?Tide");
@@ -387,10 +394,12 @@ TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefu
     ASSERT_NE(WorldGuild(), nullptr);
     EXPECT_FALSE(WorldGuild()->IsJoined());
     EXPECT_EQ(WorldGuild()->CountMembers(), 3u);
-    EXPECT_EQ(m_portal.Serve(DemoSocialRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/></Parts></Request>"),
-                             m_social)
-                  .code,
-              DEMO_SOCIAL_ERR_NOT_SERVED)
+    EXPECT_EQ(
+        m_portal
+            .Serve(DemoSocialRead("Group/SetWatch", DemoGuildTo(), "<Request><Parts><Members/></Parts></Request>"),
+                   m_social)
+            .code,
+        DEMO_SOCIAL_ERR_NOT_SERVED)
         << "no longer a member";
 }
 
@@ -408,7 +417,8 @@ TEST(DemoGuildPortalReadTest, WatchesNameTheGuildsListsOnly) {
         {"<Request><Parts><AppData/><Events type=\"influence\" scope=\"kx2.12\"/>"
          "<Events type=\"influence\" scope=\"kx2.12\"/></Parts></Request>",
          nullptr, PORTAL_PART_APP_DATA, 1},
-        {"<Request><Parts><Events type=\"influence\" scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
+        {"<Request><Parts><Events type=\"influence\" scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0,
+         0},
         {"<Request><Parts><Events type=\"motd\" scope=\"kx2.12\"/></Parts></Request>", "an event list of a type", 0, 0},
         {"<Request><Parts><Events type=\"bank\" scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
         {"<Request><Parts><Events scope=\"kx2\"/></Parts></Request>", "an event list of a type", 0, 0},
@@ -440,7 +450,8 @@ TEST(DemoGuildPortalReadTest, WatchesNameTheGuildsListsOnly) {
     EXPECT_TRUE(DemoSocialReadRequest("Group/SetWatch", DemoGuildTo(), reinterpret_cast<const uint8_t*>(many.data()),
                                       many.size(), &request, &reason))
         << "one list named again and again is one list";
-    std::string role = "<Request><UserRole>" + std::string(DEMO_GUILD_PORTAL_ROLE_BYTES + 1, 'r') + "</UserRole></Request>";
+    std::string role =
+        "<Request><UserRole>" + std::string(DEMO_GUILD_PORTAL_ROLE_BYTES + 1, 'r') + "</UserRole></Request>";
     EXPECT_FALSE(DemoSocialReadRequest("Group/SetRole", DemoGuildTo(), reinterpret_cast<const uint8_t*>(role.data()),
                                        role.size(), &request, &reason));
 }
@@ -453,7 +464,8 @@ bool DemoGuildUnpack(const CDemoMsgWriter& wire, CDemoFuzzRecord* record) {
     const std::vector<uint8_t>& bytes = wire.Bytes();
     const uint16_t msgId = uint16_t(bytes[0] | bytes[1] << 8);
     const uint8_t* at = bytes.data() + 2;
-    return DemoGuildClientDef(msgId) && record->Read(DemoGuildClientDef(msgId), msgId, &at, bytes.data() + bytes.size());
+    return DemoGuildClientDef(msgId) &&
+           record->Read(DemoGuildClientDef(msgId), msgId, &at, bytes.data() + bytes.size());
 }
 
 DemoGuildRequest DemoGuildDecoded(const CDemoMsgWriter& wire) {
@@ -510,16 +522,18 @@ TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
     EXPECT_EQ(motd.requestId, 300u);
     EXPECT_EQ(motd.motd, u"Ride at dawn");
 
-    const DemoGuildRequest emblem = DemoGuildDecoded(
-        CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(0x9));
+    const DemoGuildRequest emblem =
+        DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(0x9));
     EXPECT_EQ(DemoGuildEmblemValue(emblem.emblem), "3,4,9,5,6,7");
     EXPECT_FALSE(emblem.hasRequestId);
 
     const Guid id = DemoGuildId(DEMO_GUILD_ID);
-    const DemoGuildRequest represent = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&id, sizeof(id)));
+    const DemoGuildRequest represent =
+        DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&id, sizeof(id)));
     EXPECT_TRUE(DemoGuidEqual(represent.groupId, id));
 
-    const DemoGuildRequest order = DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_QUEUE_ORDER).Varint(9).Byte(2).Word(3).Word(261));
+    const DemoGuildRequest order =
+        DemoGuildDecoded(CDemoMsgWriter(DEMO_GUILD_REQUEST_QUEUE_ORDER).Varint(9).Byte(2).Word(3).Word(261));
     EXPECT_EQ(order.requestId, 9u);
 
     // Texts longer than the client's room do not unpack.
@@ -538,9 +552,9 @@ TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
 
 TEST_F(DemoGuildGameTest, TheEntryNamesThePlayersGuildWithItsTagEmblemAndQueue) {
     const DemoMsgOuts entry = m_game.EntryMsgs();
-    EXPECT_EQ(DemoGuildNames(entry), (std::vector<std::string>{"PlayerKey(156)", "GuildTag(588)", "GuildEmblem(591)",
-                                                                "GuildQueueBegin(578)", "GuildQueueItem(577)",
-                                                                "GuildQueueEnd(576)"}));
+    EXPECT_EQ(DemoGuildNames(entry),
+              (std::vector<std::string>{"PlayerKey(156)", "GuildTag(588)", "GuildEmblem(591)", "GuildQueueBegin(578)",
+                                        "GuildQueueItem(577)", "GuildQueueEnd(576)"}));
     const std::vector<uint8_t>& key = entry[0].message.Bytes();
     ASSERT_GE(key.size(), 16u);
     EXPECT_EQ(std::memcmp(key.data() + key.size() - 16, &m_guilds.GuildsOf(m_world.accounts[0].userId)[0].id, 16), 0)
@@ -568,8 +582,8 @@ TEST_F(DemoGuildGameTest, RequestsAreAnsweredByTheirResultsAndChangeTheGuild) {
     EXPECT_EQ(motd.result, "ok request 2 text=Ride?at?dawn");
     ASSERT_EQ(motd.answers.size(), 1u);
     const std::vector<uint8_t>& result = motd.answers[0].message.Bytes();
-    EXPECT_EQ(result, (std::vector<uint8_t>{uint8_t(DEMO_GUILD_MSG_RESULT & 0xFF), uint8_t(DEMO_GUILD_MSG_RESULT >> 8), 2,
-                                            0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(result, (std::vector<uint8_t>{uint8_t(DEMO_GUILD_MSG_RESULT & 0xFF), uint8_t(DEMO_GUILD_MSG_RESULT >> 8),
+                                            2, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(m_guilds.Find(DemoGuildId(DEMO_GUILD_ID))->motd, "Ride at dawn") << "control characters become spaces";
 
     const DemoReply emblem =

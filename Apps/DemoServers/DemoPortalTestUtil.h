@@ -19,8 +19,8 @@
 inline DemoSocialRequest DemoSocialRead(const std::string& path, const std::string& to, const std::string& body) {
     DemoSocialRequest request;
     std::string reason;
-    EXPECT_TRUE(DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request,
-                                      &reason))
+    EXPECT_TRUE(
+        DemoSocialReadRequest(path, to, reinterpret_cast<const uint8_t*>(body.data()), body.size(), &request, &reason))
         << reason;
     return request;
 }
