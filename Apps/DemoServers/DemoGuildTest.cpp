@@ -14,6 +14,7 @@
 #include "Core/Basics/GuidText.h"
 #include "Game/Portal/Cli/PlCliGroupTestUtil.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
+#include "Tests/TestBuildPath.h"
 #include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
