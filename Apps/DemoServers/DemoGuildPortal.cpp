@@ -135,16 +135,8 @@ bool DemoGuildPortalReadParts(const RapidXml::IXElem* request, const std::string
             *reason = "an event list of a type or scope the guilds do not keep";
             return false;
         }
-        if (out->eventLists.size() >= DEMO_GUILD_PORTAL_WATCH_LISTS) {
-            *reason = "more than " + std::to_string(DEMO_GUILD_PORTAL_WATCH_LISTS) + " event lists";
-            return false;
-        }
         if (std::find(out->eventLists.begin(), out->eventLists.end(), uint8_t(list)) == out->eventLists.end())
             out->eventLists.push_back(uint8_t(list));
-    }
-    if (out->role.size() > DEMO_GUILD_PORTAL_ROLE_BYTES) {
-        *reason = "UserRole is longer than a role's name";
-        return false;
     }
     return true;
 }

@@ -24,18 +24,14 @@ class IXElem;
 enum : uint32_t {
     // How often a connection looks for changes of its guilds.
     DEMO_GUILD_PORTAL_POLL_MS = 200,
-    // Event lists one watch may name.
-    DEMO_GUILD_PORTAL_WATCH_LISTS = 8,
-    // A role name's room in the client's records.
-    DEMO_GUILD_PORTAL_ROLE_BYTES = 64,
 };
 
 // Whether the path is a group request.
 bool DemoGuildPortalIsRequest(const std::string& path);
 // The group request's parts (PORTAL_PART_*) and the event lists it
 // watches: a watch's <Parts> element, or the parts right in the
-// <Request> of GetGroupInfo. False with the reason for an event list of
-// another type or scope, too many lists, or a role name that cannot be one.
+// <Request> of GetGroupInfo, each list once. False with the reason for an
+// event list of another type or scope.
 bool DemoGuildPortalReadParts(const RapidXml::IXElem* request, const std::string& path, DemoSocialRequest* out,
                               std::string* reason);
 

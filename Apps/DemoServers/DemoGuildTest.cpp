@@ -451,8 +451,9 @@ TEST(DemoGuildPortalReadTest, WatchesNameTheGuildsListsOnly) {
     EXPECT_TRUE(DemoSocialReadRequest("Group/SetWatch", DemoGuildTo(), reinterpret_cast<const uint8_t*>(many.data()),
                                       many.size(), &request, &reason))
         << "one list named again and again is one list";
+    EXPECT_EQ(request.eventLists.size(), 1u);
     std::string role =
-        "<Request><UserRole>" + std::string(DEMO_GUILD_PORTAL_ROLE_BYTES + 1, 'r') + "</UserRole></Request>";
+        "<Request><UserRole>" + std::string(DEMO_SOCIAL_TOKEN_BYTES + 1, 'r') + "</UserRole></Request>";
     EXPECT_FALSE(DemoSocialReadRequest("Group/SetRole", DemoGuildTo(), reinterpret_cast<const uint8_t*>(role.data()),
                                        role.size(), &request, &reason));
 }
