@@ -117,14 +117,6 @@ const DemoGuildMember* DemoGuild::FindMember(const Guid& userId) const {
     return nullptr;
 }
 
-const DemoGuildRole* DemoGuild::FindRole(const std::string& roleName) const {
-    for (const DemoGuildRole& role : roles) {
-        if (role.name == roleName)
-            return &role;
-    }
-    return nullptr;
-}
-
 std::string DemoGuildGuidText(const Guid& id) {
     char text[40];
     GuidFormat(text, sizeof(text), id);

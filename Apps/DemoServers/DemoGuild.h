@@ -114,7 +114,6 @@ struct DemoGuild {
     uint32_t changeId = 1;
 
     const DemoGuildMember* FindMember(const Guid& userId) const;
-    const DemoGuildRole* FindRole(const std::string& name) const;
 };
 
 // One app-data entry of a guild or a role: the key element's name, its
