@@ -114,8 +114,13 @@ std::u16string GldParseTextEntry(const char* value);
 uint32_t GldParseUnsigned(const char* value);
 // Signed 64-bit decimal, 0 for anything else.
 int64_t GldParseInt64(const char* value);
-// The 36 characters of GUID text; false for anything else.
+// The 36 characters of GUID text at text; false (and zero) for anything
+// else.
 bool GldParseGuid(const char* text, Guid* out);
+// A decimal number ended by ';' at *text (unsigned, or signed with an
+// optional '-'); moves *text past the ';'. False, leaving *text, when there
+// is none or it does not fit 64 bits.
+bool GldParseNumberField(const char** text, bool isSigned, int64_t* out);
 
 // Group ids in byte order, for ordered tables.
 struct GuidLess {

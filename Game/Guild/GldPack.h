@@ -77,7 +77,10 @@ bool GldUnpackUnindexedEntry(CMsgPackBuffer* buffer, const uint8_t* bytes, uint3
 bool GldUnpackIndexedEntry(CMsgPackBuffer* buffer, const uint8_t* bytes, uint32_t count, AppDataEntryIndexed* out);
 
 // Registers the packers and the event-list converters (GldPackEvent.h) for
-// portal group type 0; done once at start-up.
+// portal group type 0; done once at start-up. A test that puts its own
+// packers in their place unregisters them first and registers them again
+// when it is done.
 void GldPackRegister();
+void GldPackUnregister();
 
 }  // namespace GuildCommon

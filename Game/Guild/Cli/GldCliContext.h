@@ -34,8 +34,8 @@ class CActiveUpgrade;
 class CBankSession;
 class CEmblem;
 class CInfluence;
-class CQueuedUpgrade;
-class CTechItem;
+class CUpgradeQueued;
+class CTechInventoryItem;
 class IGuild;
 class IGuildHistoryListEvent;
 class IRole;
@@ -68,13 +68,13 @@ public:
     virtual void OnRoleIconChanged(IGuild* guild, IRole* role) {}
     virtual void OnRolePermissionsChanged(IGuild* guild, IRole* role) {}
     virtual void OnTagChanged(IGuild* guild) {}
-    virtual void OnTechItemAdded(IGuild* guild, const CTechItem* item) {}
+    virtual void OnTechItemAdded(IGuild* guild, const CTechInventoryItem* item) {}
     virtual void OnTechItemRemoved(IGuild* guild, const Content::IGuildUpgradeDef* upgradeDef) {}
-    virtual void OnTechItemChanged(IGuild* guild, const CTechItem* item, uint32_t previousCount) {}
-    virtual void OnQueuedUpgradeAdded(IGuild* guild, const CQueuedUpgrade* item) {}
+    virtual void OnTechItemChanged(IGuild* guild, const CTechInventoryItem* item, uint32_t previousCount) {}
+    virtual void OnQueuedUpgradeAdded(IGuild* guild, const CUpgradeQueued* item) {}
     // Before the queued upgrade is deleted.
-    virtual void OnQueuedUpgradeRemoved(IGuild* guild, const CQueuedUpgrade* item) {}
-    virtual void OnQueuedUpgradeUpdated(IGuild* guild, const CQueuedUpgrade* item) {}
+    virtual void OnQueuedUpgradeRemoved(IGuild* guild, const CUpgradeQueued* item) {}
+    virtual void OnQueuedUpgradeUpdated(IGuild* guild, const CUpgradeQueued* item) {}
     // The guild goes away; it is still valid during the call.
     virtual void OnGuildDestroyed(IGuild* guild) {}
 
@@ -147,16 +147,16 @@ public:
     virtual void RemoveNotify(IGuildNotify* notify) = 0;
 
     // Checks of the client user's permissions, and the actions they guard.
-    virtual bool CanActivateTechItem(const CTechItem* techItem) const = 0;
-    virtual bool CanBoostUpgradeTime(const CQueuedUpgrade* queuedUpgrade) const = 0;
+    virtual bool CanActivateTechItem(const CTechInventoryItem* techItem) const = 0;
+    virtual bool CanBoostUpgradeTime(const CUpgradeQueued* queuedUpgrade) const = 0;
     virtual bool CanBoostUpgrades() const = 0;
     virtual bool CanQueueUpgrades() const = 0;
     virtual bool CanQueueGuildUpgrade(const Content::IGuildUpgradeDef* upgradeDef) const = 0;
     virtual bool CanSetMotd() const = 0;
     // Each answers its request id (OnRequestResult); nothing is sent (and
     // 0 answered) when its check refuses.
-    virtual uint32_t ActivateTechItem(const CTechItem* techItem) = 0;
-    virtual uint32_t BoostUpgradeTime(const CQueuedUpgrade* queuedUpgrade) = 0;
+    virtual uint32_t ActivateTechItem(const CTechInventoryItem* techItem) = 0;
+    virtual uint32_t BoostUpgradeTime(const CUpgradeQueued* queuedUpgrade) = 0;
     virtual void SetEmblem(uint32_t backgroundId, uint32_t foregroundId, const uint32_t colorIds[3],
                            uint32_t flags) = 0;
     virtual uint32_t QueueGuildUpgrade(const Content::IGuildUpgradeDef* upgradeDef) = 0;

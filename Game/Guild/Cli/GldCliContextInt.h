@@ -6,6 +6,7 @@
 #include "Core/Collections/NotifyList.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Guild/Cli/GldCliGuild.h"
+#include "Game/Guild/Cli/GldCliMsg.h"
 #include "Game/Guild/GldAppDataStore.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
 
@@ -17,32 +18,34 @@
 
 namespace GuildClient {
 
-// What the context sends; the guild messages by default (GldCliMsg.h), a
-// test's recorder instead.
+// What the guild client sends: the guild messages (GldCliMsg.h) by default,
+// a test's recorder instead. No group id travels: the server acts on the
+// guild the player represents.
 class ISender {
 public:
     virtual void SendCreateGuild(uint32_t requestId, const char16_t* name, const char16_t* tag,
                                  const char16_t* const roleNames[GuildCommon::ROLE_DEFAULTS]) = 0;
-    virtual void SendSetMotd(uint32_t requestId, const Guid& groupId, const char16_t* motd) = 0;
-    virtual void SendSetEmblem(const Guid& groupId, uint32_t backgroundId, uint32_t foregroundId,
-                               const uint32_t colorIds[3], uint32_t flags) = 0;
-    virtual void SendQueueUpgrade(uint32_t requestId, const Guid& groupId, uint32_t upgradeDefId) = 0;
-    virtual void SendActivateTechItem(uint32_t requestId, const Guid& groupId, uint32_t upgradeDefId) = 0;
-    virtual void SendBoostUpgrade(uint32_t requestId, const Guid& groupId, uint32_t queueItemId) = 0;
-    virtual void SendUpgradeQueueOrder(uint32_t requestId, const Guid& groupId, uint32_t count,
-                                       const uint32_t* queueItemIds) = 0;
+    virtual void SendMotd(uint32_t requestId, const char16_t* motd) = 0;
+    virtual void SendEmblem(uint32_t backgroundId, uint32_t foregroundId, const uint32_t (&colorIds)[3],
+                            uint32_t flags) = 0;
+    virtual void SendQueueUpgrade(uint32_t requestId, const Content::IGuildUpgradeDef* upgradeDef) = 0;
+    virtual void SendActivateTechItem(uint32_t requestId, const Content::IGuildUpgradeDef* upgradeDef) = 0;
+    virtual void SendBoostUpgrade(uint32_t requestId, uint32_t queueItemId) = 0;
+    virtual void SendQueueOrder(uint32_t requestId, const GldMsgQueueOrderEntry* entries, uint32_t count) = 0;
     // roleName null: a new role.
-    virtual void SendRoleNameAndIcon(const Guid& groupId, const char16_t* roleName, const char16_t* newName,
-                                     uint32_t icon) = 0;
-    virtual void SendRolePermission(const Guid& groupId, const char16_t* roleName, uint32_t permissionDefId,
-                                    bool enabled) = 0;
+    virtual void SendRoleNameAndIcon(uint32_t icon, const char16_t* newName, const char16_t* roleName) = 0;
+    virtual void SendPermission(bool enabled, uint32_t permissionDefId, const char16_t* roleName) = 0;
 
 protected:
     ~ISender() = default;
 };
 
+// The sender of the guild messages.
+ISender* GldCliDefaultSender();
+
 class CContext final : public GuildCommon::IContextBase,
                        public IContext,
+                       public IMsgReceiver,
                        public PortalClient::IContextNotify,
                        public PortalClient::IGroupNotify {
 public:
@@ -85,23 +88,28 @@ public:
     void OnRolePermissionsChanged(PortalClient::IGroup* group, PortalClient::IRole* role,
                                   uint32_t oldPermissions) override;
 
+    // IMsgReceiver
+    IGuildMsgTarget* EnsureGuildForMsg(const Guid& groupId) override { return Ensure(groupId); }
+    IGuildMsgTarget* FindGuildForMsg(const Guid& groupId) override { return Find(groupId); }
+    CBankSession* GetOpenBankSession() const override { return m_clientActiveBankSession.get(); }
+    CBankSession* CreateBankSession(std::unique_ptr<CBankSession> session) override;
+    void DestroyBankSessionChecked() override;
+    void BroadcastBankSessionReady(CBankSession* session) override;
+    void BroadcastRequestResult(uint32_t requestId, uint64_t result) override;
+
     CGuild* Find(const Guid& groupId) const;
     // The represented guild id of a player (zero for none), as
     // GetCharacterGuild checks it.
     Guid GetCharacterGuildId(CharClient::IPlayer* player) const;
     PortalClient::IGroup* GetWatchedGroup() const { return m_watchedGroup; }
     bool IsAttached() const { return m_portalCli != nullptr; }
+    // Makes sure the group has a guild object.
+    CGuild* Ensure(const Guid& groupId);
     // The portal context attached, else the calling thread's.
     PortalClient::IContext* Portal() const;
 
     // Request ids: the first is 0.
     uint32_t NextRequestId() { return m_nextRequestId++; }
-    void BroadcastRequestResult(uint32_t requestId, uint64_t result);
-    // The bank session of the game server's messages; at most one.
-    CBankSession* CreateBankSession(std::unique_ptr<CBankSession> session);
-    void DestroyBankSessionChecked();
-    CBankSession* GetOpenBankSession() const { return m_clientActiveBankSession.get(); }
-    void BroadcastBankSessionReady(CBankSession* session);
 
     // Null restores the guild messages.
     void SetSender(ISender* sender);
@@ -118,7 +126,6 @@ private:
         std::u16string tag;
     };
 
-    CGuild* Ensure(const Guid& groupId);
     bool Delete(const Guid& groupId);
     void DeleteAll();
     void Watch(PortalClient::IGroup* group);
@@ -134,7 +141,7 @@ private:
     PortalClient::IContext* m_portalCli = nullptr;
     uint32_t m_nextRequestId = 0;
     std::vector<Creation> m_pendingCreations;
-    ISender* m_sender;
+    ISender* m_sender = GldCliDefaultSender();
 };
 
 // The calling thread's own context (not a test's).

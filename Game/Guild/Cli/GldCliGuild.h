@@ -6,7 +6,10 @@
 
 #include "Core/Collections/NotifyList.h"
 #include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Guild/Cli/GldCliEmblem.h"
 #include "Game/Guild/Cli/GldCliHistoryList.h"
+#include "Game/Guild/Cli/GldCliInfluence.h"
+#include "Game/Guild/Cli/GldCliMsg.h"
 #include "Game/Guild/Cli/GldCliRoster.h"
 #include "Game/Guild/GldCommon.h"
 #include "Game/Guild/GldPackEvent.h"
@@ -19,7 +22,11 @@ namespace GuildClient {
 
 class CContext;
 
-class CGuild final : public GuildCommon::IGuildBase, public IGuild {
+class CGuild final : public GuildCommon::IGuildBase,
+                     public IGuild,
+                     public IInfluenceOwner,
+                     public IEmblemOwner,
+                     public IGuildMsgTarget {
 public:
     // The roster takes the roles the portal group has now.
     CGuild(CContext* context, const Guid& groupId);
@@ -27,8 +34,6 @@ public:
     ~CGuild();
     CGuild(const CGuild&) = delete;
     CGuild& operator=(const CGuild&) = delete;
-
-    static CGuild* FromRoster(const CRoster* roster);
 
     // GuildCommon::IGuildBase
     const Guid& GetGroupId() const override { return m_groupId; }
@@ -53,14 +58,14 @@ public:
     const uint32_t* GetDeveloperTagIcon() const override;
     void AddNotify(IGuildNotify* notify) override;
     void RemoveNotify(IGuildNotify* notify) override;
-    bool CanActivateTechItem(const CTechItem* techItem) const override;
-    bool CanBoostUpgradeTime(const CQueuedUpgrade* queuedUpgrade) const override;
+    bool CanActivateTechItem(const CTechInventoryItem* techItem) const override;
+    bool CanBoostUpgradeTime(const CUpgradeQueued* queuedUpgrade) const override;
     bool CanBoostUpgrades() const override;
     bool CanQueueUpgrades() const override;
     bool CanQueueGuildUpgrade(const Content::IGuildUpgradeDef* upgradeDef) const override;
     bool CanSetMotd() const override;
-    uint32_t ActivateTechItem(const CTechItem* techItem) override;
-    uint32_t BoostUpgradeTime(const CQueuedUpgrade* queuedUpgrade) override;
+    uint32_t ActivateTechItem(const CTechInventoryItem* techItem) override;
+    uint32_t BoostUpgradeTime(const CUpgradeQueued* queuedUpgrade) override;
     void SetEmblem(uint32_t backgroundId, uint32_t foregroundId, const uint32_t colorIds[3], uint32_t flags) override;
     uint32_t QueueGuildUpgrade(const Content::IGuildUpgradeDef* upgradeDef) override;
     uint32_t SetUpgradeQueueOrder(uint32_t count, const uint32_t* queueItemIds) override;
@@ -77,10 +82,28 @@ public:
     void AddWatch(uint32_t watchFlags, const char* owner) override;
     void RemoveWatch(uint32_t watchFlags, const char* owner) override;
 
+    // IInfluenceOwner
+    bool HasPermission(uint32_t permissionKind) const override;
+    bool IsControlledGuild() const override;
+    void OnActiveUpgradeAdded(const CActiveUpgrade* upgrade) override;
+    void OnActiveUpgradeRemoved(const CActiveUpgrade* upgrade) override;
+    void OnInfluenceChanged(int64_t previousValue) override;
+    void OnResearchLevelChanged(uint32_t category, uint32_t previousLevel) override;
+    void OnTechItemAdded(const CTechInventoryItem* item) override;
+    void OnTechItemRemoved(const Content::IGuildUpgradeDef* upgradeDef) override;
+    void OnTechItemChanged(const CTechInventoryItem* item, uint32_t previousCount) override;
+    void OnQueuedUpgradeAdded(const CUpgradeQueued* upgrade) override;
+    void OnQueuedUpgradeRemoved(const CUpgradeQueued* upgrade) override;
+    void OnQueuedUpgradeUpdated(const CUpgradeQueued* upgrade) override;
+
+    // IEmblemOwner
+    void OnEmblemChanged() override;
+
+    // IGuildMsgTarget: the game server renamed the tag.
+    void SetTag(const char16_t* tag) override;
+
     CContext* GetContext() const { return m_context; }
     CRoster& Roster() { return m_roster; }
-    // The game server renamed the tag.
-    void SetTag(const char16_t* tag);
     // A packed event list unpacked (GldPackEvent.h).
     void OnEventList(const GuildCommon::PackedEventList& list);
     // A role app-data entry of one of the guild's roles.

@@ -95,9 +95,6 @@ class CGuildHistoryListEvent;
 std::unique_ptr<CGuildHistoryListEvent> GldCliHistoryEventCreate(uint32_t listType, uint32_t changeId, uint32_t time,
                                                                  const char* value);
 
-// The version-1 text of a single influence event, from any version.
-std::string GldUpgradeInfluenceEventValue(const char* value);
-
 class CGuildHistoryListEvent final : public IGuildHistoryListEvent {
 public:
     ~CGuildHistoryListEvent();

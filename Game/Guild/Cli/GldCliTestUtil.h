@@ -97,14 +97,14 @@ public:
     void RemoveNotify(IGuildNotify* notify) override {
         listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
     }
-    bool CanActivateTechItem(const CTechItem*) const override { return canUpgrade; }
-    bool CanBoostUpgradeTime(const CQueuedUpgrade*) const override { return canUpgrade; }
+    bool CanActivateTechItem(const CTechInventoryItem*) const override { return canUpgrade; }
+    bool CanBoostUpgradeTime(const CUpgradeQueued*) const override { return canUpgrade; }
     bool CanBoostUpgrades() const override { return canUpgrade; }
     bool CanQueueUpgrades() const override { return canUpgrade; }
     bool CanQueueGuildUpgrade(const Content::IGuildUpgradeDef*) const override { return canUpgrade; }
     bool CanSetMotd() const override { return canSetMotd; }
-    uint32_t ActivateTechItem(const CTechItem*) override { return canUpgrade ? nextRequestId++ : 0; }
-    uint32_t BoostUpgradeTime(const CQueuedUpgrade*) override { return canUpgrade ? nextRequestId++ : 0; }
+    uint32_t ActivateTechItem(const CTechInventoryItem*) override { return canUpgrade ? nextRequestId++ : 0; }
+    uint32_t BoostUpgradeTime(const CUpgradeQueued*) override { return canUpgrade ? nextRequestId++ : 0; }
     void SetEmblem(uint32_t, uint32_t, const uint32_t*, uint32_t) override {}
     uint32_t QueueGuildUpgrade(const Content::IGuildUpgradeDef*) override { return canUpgrade ? nextRequestId++ : 0; }
     uint32_t SetUpgradeQueueOrder(uint32_t, const uint32_t*) override { return nextRequestId++; }
