@@ -43,35 +43,38 @@ void CAppDataStore::StoreAppData(const Guid& groupId, const uint8_t* bytes, uint
     if (!bytes || !count)
         return;
     CMsgPackBuffer buffer;
-    const uint32_t type = GldGetUnpackedAppDataEntryType(bytes, count);
-    if (type == APP_DATA_ENTRY_TYPE_UNINDEXED) {
-        AppDataEntryUnindexed entry;
-        if (!GldUnpackUnindexedEntry(&buffer, bytes, count, &entry)) {
-            LogMsg(LOG_SEVERITY_DEBUG, "Warning: guild app data of %u bytes skipped: it does not unpack",
-                   unsigned(count));
-            return;
-        }
-        Group& group = m_groups[groupId];
-        const auto [found, created] = group.unindexed.try_emplace(UnindexedKey{entry.key, entry.shardId});
-        if (Update(&found->second, created, entry.value))
-            Forward(groupId, entry.shardId, entry.key, nullptr, entry.value);
-        return;
+    AppDataEntryUnindexed unindexed;
+    AppDataEntryIndexed indexed;
+    const char* skipped = nullptr;
+    switch (GldGetUnpackedAppDataEntryType(bytes, count)) {
+        case APP_DATA_ENTRY_TYPE_UNINDEXED:
+            if (!GldUnpackUnindexedEntry(&buffer, bytes, count, &unindexed))
+                skipped = "it does not unpack";
+            else
+                Keep(groupId, m_groups[groupId].unindexed, UnindexedKey{unindexed.key, unindexed.shardId},
+                     unindexed.shardId, unindexed.key, nullptr, unindexed.value);
+            break;
+        case APP_DATA_ENTRY_TYPE_UNSIGNED_INDEXED:
+            if (!GldUnpackIndexedEntry(&buffer, bytes, count, &indexed))
+                skipped = "it does not unpack";
+            else
+                Keep(groupId, m_groups[groupId].indexed, IndexedKey{indexed.key, indexed.shardId, indexed.index},
+                     indexed.shardId, indexed.key, &indexed.index, indexed.value);
+            break;
+        default:
+            skipped = "its entry type is unknown";
+            break;
     }
-    if (type == APP_DATA_ENTRY_TYPE_UNSIGNED_INDEXED) {
-        AppDataEntryIndexed entry;
-        if (!GldUnpackIndexedEntry(&buffer, bytes, count, &entry)) {
-            LogMsg(LOG_SEVERITY_DEBUG, "Warning: guild app data of %u bytes skipped: it does not unpack",
-                   unsigned(count));
-            return;
-        }
-        Group& group = m_groups[groupId];
-        const auto [found, created] = group.indexed.try_emplace(IndexedKey{entry.key, entry.shardId, entry.index});
-        if (Update(&found->second, created, entry.value))
-            Forward(groupId, entry.shardId, entry.key, &entry.index, entry.value);
-        return;
-    }
-    LogMsg(LOG_SEVERITY_DEBUG, "Warning: guild app data of %u bytes skipped: its entry type is unknown",
-           unsigned(count));
+    if (skipped)
+        LogMsg(LOG_SEVERITY_DEBUG, "Warning: guild app data of %u bytes skipped: %s", unsigned(count), skipped);
+}
+
+template <class Entries, class Key>
+void CAppDataStore::Keep(const Guid& groupId, Entries& entries, const Key& key, uint16_t shardId, uint8_t entryKey,
+                         const uint32_t* index, const char* value) {
+    const auto [found, created] = entries.try_emplace(key);
+    if (Update(&found->second, created, value))
+        Forward(groupId, shardId, entryKey, index, value);
 }
 
 void CAppDataStore::MarkAppDataStale(const Guid& groupId) {

@@ -47,6 +47,10 @@ private:
     };
 
     Group* FindGroup(const Guid& groupId);
+    // Stores the entry's value under key; forwards it when it changed.
+    template <class Entries, class Key>
+    void Keep(const Guid& groupId, Entries& entries, const Key& key, uint16_t shardId, uint8_t entryKey,
+              const uint32_t* index, const char* value);
     // Stores value; true when it is to be forwarded.
     static bool Update(Entry* entry, bool created, const char* value);
     void Forward(const Guid& groupId, uint16_t shardId, uint8_t key, const uint32_t* index, const char* value);

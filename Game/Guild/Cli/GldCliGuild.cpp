@@ -228,20 +228,20 @@ int64_t CGuild::GetAvailableInfluence() const {
 
 // --- Watches ---------------------------------------------------------------
 
+PortalClient::IGroup* CGuild::HistoryListGroup(uint32_t count, const uint32_t* listIds) const {
+    ASSERTMSG(count, "eventListIdsCount");
+    ASSERTMSG(listIds, "eventListIds");
+    return count && listIds && GetShardId() ? GetGroup() : nullptr;
+}
+
 void CGuild::WatchHistoryLists(uint32_t count, const uint32_t* listIds) {
-    PortalClient::IGroup* group = GetGroup();
-    const uint32_t shardId = GetShardId();
-    if (!count || !listIds || !group || !shardId)
-        return;
-    group->AddEventListWatch(shardId, count, listIds);
+    if (PortalClient::IGroup* group = HistoryListGroup(count, listIds))
+        group->AddEventListWatch(GetShardId(), count, listIds);
 }
 
 void CGuild::UnwatchHistoryLists(uint32_t count, const uint32_t* listIds) {
-    PortalClient::IGroup* group = GetGroup();
-    const uint32_t shardId = GetShardId();
-    if (!count || !listIds || !group || !shardId)
-        return;
-    group->RemoveEventListWatch(shardId, count, listIds);
+    if (PortalClient::IGroup* group = HistoryListGroup(count, listIds))
+        group->RemoveEventListWatch(GetShardId(), count, listIds);
 }
 
 void CGuild::AddWatch(uint32_t watchFlags, const char* owner) {

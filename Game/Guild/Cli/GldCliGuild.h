@@ -117,6 +117,10 @@ public:
     }
 
 private:
+    // The group whose history lists are watched for the current shard; null
+    // without lists, shard or group.
+    PortalClient::IGroup* HistoryListGroup(uint32_t count, const uint32_t* listIds) const;
+
     CContext* m_context;
     GuildCommon::MotdValue m_motd;
     std::unique_ptr<CEmblem> m_emblem;
