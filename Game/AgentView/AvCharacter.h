@@ -222,7 +222,7 @@ public:
     void OnAppearanceChanged(CharClient::CCharacter* character, const uint8_t* previousAppearance) override;
 
     // GuildClient::IGuildNotify.
-    void OnGuildChanged(GuildClient::IGuild* guild) override;
+    void OnEmblemChanged(GuildClient::IGuild* guild) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
 
     // CharClient::ISkillbarNotify.

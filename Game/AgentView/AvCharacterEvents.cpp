@@ -454,7 +454,7 @@ void CAvCharacter::OnAppearanceChanged(CharClient::CCharacter* character, const 
     m_sound.Reset();
 }
 
-void CAvCharacter::OnGuildChanged(GuildClient::IGuild* guild) {
+void CAvCharacter::OnEmblemChanged(GuildClient::IGuild* guild) {
     ASSERTMSG(guild == m_guild, "guild == m_guild");
     if (guild == m_guild)
         ApplyEmblem();

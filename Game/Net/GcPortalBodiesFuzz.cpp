@@ -3,6 +3,7 @@
 // with packers in every slot. Every record posted with bytes must unpack
 // with its definition; a gathered record's head must count the bytes after
 // it.
+#include "Game/Guild/GldPack.h"
 #include "Game/Net/GcPortalBodies.h"
 
 #include "Services/Msg/MsgPackBuffer.h"
@@ -94,6 +95,9 @@ std::string_view GcFuzzAttribute(const RapidXml::IXElem* root, const char* name)
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The test packers take the guild's place (the guild's have a fuzz
+    // program of their own).
+    GuildCommon::GldPackUnregister();
     GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
     GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
     GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzEventListPacker);

@@ -2,6 +2,7 @@
 // same definitions and checked field by field, and what becomes of missing,
 // malformed and over-long elements.
 
+#include "Game/Guild/GldPack.h"
 #include "Game/Net/GcPortalTestUtil.h"
 
 #include "Services/PortalHelpers/PortalHelpers.h"
@@ -341,9 +342,11 @@ const uint8_t* GcBodyTestEventListPacker(const IXElem* element, uint32_t freshSt
     return s_gcBodyTestPacked;
 }
 
+// The guild's own packers step aside while the test's are in place.
 class CGcBodyTestPackers {
 public:
     CGcBodyTestPackers() {
+        GuildCommon::GldPackUnregister();
         GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestGroupPacker);
         GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestGroupPacker);
         GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestEventListPacker);
@@ -352,6 +355,7 @@ public:
         GcPortalUnregisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestGroupPacker);
         GcPortalUnregisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestGroupPacker);
         GcPortalUnregisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, GcBodyTestEventListPacker);
+        GuildCommon::GldPackRegister();
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The social contexts, the web browser and the periphery that do not exist
-// yet: every operation does nothing. The chat and portal contexts' entries
-// are the program's own (Game/Social/SocialClients.h).
+// yet: every operation does nothing. The chat, portal and guild contexts'
+// entries are the program's own (Game/Social/SocialClients.h).
 
 #include "Game/Social/Social.h"
 
@@ -9,7 +9,6 @@ class CSeamSocial : public Social::IClients {
 public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
-    void GuildStop() override {}
     void StartAccount() override {}
     void StopAccount() override {}
     void WebBrowserStart() override {}

@@ -1,6 +1,7 @@
 #include "Game/Social/SocialClients.h"
 
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <algorithm>
@@ -38,6 +39,22 @@ void CSocialClients::PortalStop() {
     PortalClient::IContext* portal = PlCliContextGet();
     portal->UnregisterEvents();
     portal->Shutdown();
+}
+
+void CSocialClients::OnGameConnected(uint32_t client) {
+    if (client == SOCIAL_GUILD)
+        GldCliContextGet()->AttachPortal();
+}
+
+void CSocialClients::OnGameDisconnected(uint32_t client) {
+    if (client == SOCIAL_GUILD)
+        GldCliContextGet()->DetachPortal();
+}
+
+void CSocialClients::GuildStop() {
+    GuildClient::IContext* guilds = GldCliContextGet();
+    guilds->DestroyBankSession();
+    guilds->DetachPortal();
 }
 
 Social::IClients* SocialClientsGet() {

@@ -1,7 +1,7 @@
 #pragma once
-// The program's social clients: the chat and portal contexts of the client
-// context thread start, step and stop with the view; the clients that do
-// not exist yet do nothing.
+// The program's social clients: the chat, portal and guild contexts of the
+// client context thread start, step and stop with the view; the clients
+// that do not exist yet do nothing.
 
 #include "Game/Seams/Social.h"
 
@@ -13,4 +13,9 @@ public:
     void PortalRefreshSignIn() override;
     void PortalAdvance(float rawStep) override;
     void PortalStop() override;
+    // The guild context follows the portal context while the game server
+    // is connected.
+    void OnGameConnected(uint32_t client) override;
+    void OnGameDisconnected(uint32_t client) override;
+    void GuildStop() override;
 };

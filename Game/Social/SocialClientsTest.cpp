@@ -1,5 +1,6 @@
 #include "Game/Social/SocialClients.h"
 
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Core/Common/Prop.h"
 #include "Engine/Event/Evt.h"
@@ -74,6 +75,23 @@ TEST_F(SocialClientsTest, PortalStepsAreMillisecondsOfRealTime) {
     for (const float step : {0.016f, 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 3600.0f})
         m_social.PortalAdvance(step);
     EXPECT_EQ(m_portal.advances, (std::vector<uint32_t>{16, 0, 0, 0, 60000}));
+}
+
+// The guild context follows the portal while the game server is connected
+// and lets go of its guilds and bank session when it stops.
+TEST_F(SocialClientsTest, TheGuildFollowsThePortalWhileTheGameIsConnected) {
+    GuildClient::CGldCliTestContext guilds;
+    GuildClient::CGldCliTestContextScope scope(&guilds);
+    m_social.OnGameConnected(SOCIAL_PORTAL);
+    EXPECT_EQ(guilds.attachCount, 0u);
+    m_social.OnGameConnected(SOCIAL_GUILD);
+    EXPECT_EQ(guilds.attachCount, 1u);
+    m_social.OnGameDisconnected(SOCIAL_CHAT);
+    EXPECT_EQ(guilds.detachCount, 0u);
+    m_social.OnGameDisconnected(SOCIAL_GUILD);
+    EXPECT_EQ(guilds.detachCount, 1u);
+    m_social.GuildStop();
+    EXPECT_EQ(guilds.detachCount, 2u);
 }
 
 }  // namespace

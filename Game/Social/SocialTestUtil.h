@@ -1,5 +1,5 @@
 #pragma once
-// Social clients for the view's tests: the chat and portal contexts' entries
+// Social clients for the view's tests: the chat, portal and guild entries
 // do nothing, like every other client's, so a test watches only the calls
 // it overrides.
 
@@ -13,4 +13,5 @@ public:
     void PortalRefreshSignIn() override {}
     void PortalAdvance(float) override {}
     void PortalStop() override {}
+    void GuildStop() override {}
 };

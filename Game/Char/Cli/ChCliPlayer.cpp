@@ -316,7 +316,7 @@ const char16_t* CPlayer::GetDisplayName() {
 
 GuildClient::IGuild* CPlayer::GetGuild() {
     GuildClient::IContext* guilds = GldCliContextGet();
-    return guilds && !m_guildGuid.IsZero() ? guilds->GetGuild(m_guildGuid.bytes) : nullptr;
+    return guilds && !m_guildGuid.IsZero() ? guilds->GetCharacterGuild(this) : nullptr;
 }
 
 bool CPlayer::IsLookingForGroup() {

@@ -505,7 +505,7 @@ private:
             CharSelectSummary summary{};
             if (!CharSelectDecodeSummary(record, &summary) || !CharSelectSummaryHasGuild(summary))
                 continue;
-            GuildClient::IGuild* guild = guilds->GetGuild(CharSelectSummaryGuildId(summary));
+            GuildClient::IGuild* guild = GuildClient::GldCliFindGuild(guilds, CharSelectSummaryGuildId(summary));
             ASSERTMSG(guild, "guild");
             if (!guild || std::find(m_guilds.begin(), m_guilds.end(), guild) != m_guilds.end())
                 continue;

@@ -9,7 +9,7 @@
 #include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
-#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -50,17 +50,19 @@ public:
 };
 
 // Guilds by the first byte of their id, each counting its listeners.
-class CScnCharSelectTestGuild final : public GuildClient::IGuild {
+class CScnCharSelectTestGuild final : public GuildClient::CGldCliTestGuild {
 public:
     void AddNotify(GuildClient::IGuildNotify*) override { ++listeners; }
     void RemoveNotify(GuildClient::IGuildNotify*) override { --listeners; }
     int listeners = 0;
 };
 
-class CScnCharSelectTestGuilds final : public GuildClient::IContext {
+class CScnCharSelectTestGuilds final : public GuildClient::CGldCliTestContext {
 public:
-    GuildClient::IGuild* GetGuild(const uint8_t* guildId) override { return &guilds[guildId[0]]; }
-    std::map<uint8_t, CScnCharSelectTestGuild> guilds;
+    GuildClient::IGuild* FindGuild(const Guid& guildId) const override {
+        return &guilds[reinterpret_cast<const uint8_t*>(&guildId)[0]];
+    }
+    mutable std::map<uint8_t, CScnCharSelectTestGuild> guilds;
 };
 
 class ScnCharSelectTest : public CUiRootTestBase {

@@ -253,7 +253,7 @@ void CDialogMgr::CheckLeaveButtonOnCompletion(CharClient::IQuest* quest) {
 }
 
 bool CDialogMgr::InviteToGuildOf(PortalClient::IGroup* group) {
-    GuildClient::IGuild* guild = m_contexts->GetGuild()->GetGuild(reinterpret_cast<const uint8_t*>(&group->GetId()));
+    GuildClient::IGuild* guild = m_contexts->GetGuild()->FindGuild(group->GetId());
     if (!guild)
         return false;
     OpenGuildInvite(guild);

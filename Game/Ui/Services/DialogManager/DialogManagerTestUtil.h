@@ -7,6 +7,7 @@
 // dialog base marks the process's.
 
 #include "Game/Portal/Cli/PlCliTestUtil.h"
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
@@ -276,13 +277,13 @@ public:
     TDialogMgrTestList<PortalClient::IGroupNotify> list;
 };
 
-class CDialogMgrTestGuild final : public GuildClient::IGuild {};
+class CDialogMgrTestGuild final : public GuildClient::CGldCliTestGuild {};
 
 // Knows the guilds whose id starts with a byte of the table.
-class CDialogMgrTestGuilds final : public GuildClient::IContext {
+class CDialogMgrTestGuilds final : public GuildClient::CGldCliTestContext {
 public:
-    GuildClient::IGuild* GetGuild(const uint8_t* guildId) override {
-        const auto found = known.find(guildId[0]);
+    GuildClient::IGuild* FindGuild(const Guid& guildId) const override {
+        const auto found = known.find(reinterpret_cast<const uint8_t*>(&guildId)[0]);
         return found == known.end() ? nullptr : found->second;
     }
     std::map<uint8_t, GuildClient::IGuild*> known;

@@ -426,7 +426,7 @@ private:
         const GadgetClient::GadgetTag& guildId = m_gadget->GetTag();
         const bool none = std::all_of(guildId.begin(), guildId.end(), [](uint8_t b) { return b == 0; });
         GuildClient::IContext* guilds = GldCliContextGet();
-        return none || !guilds ? nullptr : guilds->GetGuild(guildId.data());
+        return none || !guilds ? nullptr : GuildClient::GldCliFindGuild(guilds, guildId.data());
     }
     const char16_t* MarkerNameOf(const IAgent* agent) const {
         MarkerClient::IMarker* marker = agent && m_markerContext ? m_markerContext->GetNameMarker(agent->GetAgentId())

@@ -95,7 +95,7 @@ bool CCharSelectInfo::HasGuildId() const {
 void CCharSelectInfo::StopListening() {
     if (!HasGuildId())
         return;
-    if (GuildClient::IGuild* guild = GldCliContextGet()->GetGuild(m_guildId))
+    if (GuildClient::IGuild* guild = GuildClient::GldCliFindGuild(GldCliContextGet(), m_guildId))
         guild->RemoveNotify(this);
     std::memset(m_guildId, 0, sizeof m_guildId);
 }
@@ -118,7 +118,7 @@ void CCharSelectInfo::SetCharacter(const GcCharacter* record) {
     StopListening();
     GuildClient::IGuild* guild = nullptr;
     if (CharSelectSummaryHasGuild(summary)) {
-        guild = GldCliContextGet()->GetGuild(CharSelectSummaryGuildId(summary));
+        guild = GuildClient::GldCliFindGuild(GldCliContextGet(), CharSelectSummaryGuildId(summary));
         if (guild)
             guild->AddNotify(this);
     }
@@ -147,7 +147,7 @@ void CCharSelectInfo::SetGuildLine() {
     ASSERTMSG(HasGuildId(), "m_guildGuid != Guid::ZERO");
     if (!HasGuildId())
         return;
-    GuildClient::IGuild* guild = GldCliContextGet()->GetGuild(m_guildId);
+    GuildClient::IGuild* guild = GuildClient::GldCliFindGuild(GldCliContextGet(), m_guildId);
     ASSERTMSG(guild, "guild");
     const uint32_t line = GetChildFrame(CHAR_SELECT_INFO_CHILD_GUILD);
     if (!guild || !line)
@@ -160,7 +160,7 @@ void CCharSelectInfo::SetGuildLine() {
                                          tag, TEXT_PARAM_END));
 }
 
-void CCharSelectInfo::OnGuildChanged(GuildClient::IGuild*) {
+void CCharSelectInfo::OnTagChanged(GuildClient::IGuild*) {
     SetGuildLine();
 }
 

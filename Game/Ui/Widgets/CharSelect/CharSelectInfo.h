@@ -70,7 +70,7 @@ public:
     void SetCharacter(const GcCharacter* record) override;
 
     // GuildClient::IGuildNotify
-    void OnGuildChanged(GuildClient::IGuild* guild) override;
+    void OnTagChanged(GuildClient::IGuild* guild) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
 
 private:

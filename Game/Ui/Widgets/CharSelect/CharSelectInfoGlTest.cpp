@@ -2,6 +2,7 @@
 // a guild on a light backdrop, the five lines stacked from the top left in
 // the panel's black text (shown as the structure of their coded texts).
 
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
@@ -25,16 +26,10 @@ void CharSelectPictureBackdropProc(const FrameMsgHdr* hdr, void* param, void* ou
     FrameDefProc(hdr, param, out);
 }
 
-class CCharSelectPictureGuild final : public GuildClient::IGuild {
+class CCharSelectPictureGuilds final : public GuildClient::CGldCliTestContext {
 public:
-    const char16_t* GetName() override { return u"Iron Pact"; }
-    const char16_t* GetTag() override { return u"IP"; }
-};
-
-class CCharSelectPictureGuilds final : public GuildClient::IContext {
-public:
-    GuildClient::IGuild* GetGuild(const uint8_t* id) override { return id[0] == 1 ? &m_guild : nullptr; }
-    CCharSelectPictureGuild m_guild;
+    CCharSelectPictureGuilds() { Add(&m_guild); }
+    GuildClient::CGldCliTestGuild m_guild{1, u"Iron Pact", u"IP"};
 };
 
 class CharSelectInfoGlTest : public CCtlReplayGameTest {

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectInfo.h"
 
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectTestUtil.h"
 
@@ -16,13 +17,14 @@ namespace {
 using GuildClient::IGuild;
 using GuildClient::IGuildNotify;
 
-class CCharSelectTestGuild final : public IGuild {
+class CCharSelectTestGuild final : public GuildClient::CGldCliTestGuild {
 public:
-    CCharSelectTestGuild(uint8_t idByte, const char16_t* name, const char16_t* tag) : m_name(name), m_tag(tag) {
+    CCharSelectTestGuild(uint8_t idByte, const char16_t* name, const char16_t* tag) :
+        CGldCliTestGuild(idByte), m_name(name), m_tag(tag) {
         m_id[0] = idByte;
     }
-    const char16_t* GetName() override { return m_name.c_str(); }
-    const char16_t* GetTag() override { return m_tag.c_str(); }
+    const char16_t* GetName() const override { return m_name.c_str(); }
+    const char16_t* GetTag() const override { return m_tag.c_str(); }
     void AddNotify(IGuildNotify* notify) override {
         if (std::find(m_notify.begin(), m_notify.end(), notify) == m_notify.end())
             m_notify.push_back(notify);
@@ -35,11 +37,11 @@ public:
     std::vector<IGuildNotify*> m_notify;
 };
 
-class CCharSelectTestGuilds final : public GuildClient::IContext {
+class CCharSelectTestGuilds final : public GuildClient::CGldCliTestContext {
 public:
-    IGuild* GetGuild(const uint8_t* id) override {
+    IGuild* FindGuild(const Guid& id) const override {
         for (CCharSelectTestGuild* guild : m_guilds) {
-            if (std::memcmp(guild->m_id, id, 16) == 0)
+            if (std::memcmp(guild->m_id, &id, 16) == 0)
                 return guild;
         }
         return nullptr;
@@ -189,10 +191,10 @@ TEST_F(CharSelectInfoTest, ListensToOneGuildAtATime) {
     EXPECT_TRUE(m_pact.m_notify.empty());
     ASSERT_EQ(m_vigil.m_notify.size(), 1u);
 
-    m_vigil.m_name = u"Vigil Reborn";
-    m_vigil.m_notify[0]->OnGuildChanged(&m_vigil);
+    m_vigil.m_tag = u"VR";
+    m_vigil.m_notify[0]->OnTagChanged(&m_vigil);
     EXPECT_EQ(Decoded(Child(Ui::CHAR_SELECT_INFO_CHILD_GUILD)),
-              "52612(s1=[49787(l1='Vigil Reborn')],s2=[49787(l1='[')+49787(l1='VG')+49787(l1=']')])");
+              "52612(s1=[49787(l1='Vigil')],s2=[49787(l1='[')+49787(l1='VR')+49787(l1=']')])");
 
     m_vigil.m_notify[0]->OnGuildDestroyed(&m_vigil);
     EXPECT_TRUE(m_vigil.m_notify.empty());

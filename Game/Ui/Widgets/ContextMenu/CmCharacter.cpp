@@ -9,9 +9,12 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Guild/GldRoster.h"
 #include "Game/Param/Param.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Portal/Cli/PlCliGroup.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/Mail/MailDialog.h"
 
@@ -32,6 +35,7 @@ constexpr ContextMenuEntryText CHARACTER_MENU_ORDER[] = {
     {CHARACTER_MENU_WHISPER, 297330},
     {CHARACTER_MENU_SEND_MAIL, 297331},
     {CHARACTER_MENU_TOURNAMENT_REQUEST, 297332},
+    {CHARACTER_MENU_INVITE_TO_GUILD, 297333},
 };
 
 // What the opener hands the menu frame.
@@ -89,6 +93,18 @@ CharacterMenuTarget CharacterMenuResolve(CharClient::CCharacter* character, Port
     return {character, user};
 }
 
+// My rank in my character's guild and whether the target holds one there.
+void CharacterMenuGuildFacts(PortalClient::IUser* user, CharacterMenuFacts* facts) {
+    GuildClient::IContext* guilds = GldCliContextGet();
+    const GuildClient::IRole* mine = guilds ? guilds->GetPlayerRole() : nullptr;
+    GuildClient::IGuild* guild = mine ? guilds->GetControlledGuild() : nullptr;
+    PortalClient::IGroup* group = guild ? guild->GetGroup() : nullptr;
+    facts->guild = mine != nullptr;
+    facts->mayInviteToGuild = mine && mine->HasPermission(GuildCommon::GUILD_PERMISSION_INVITE);
+    PortalClient::IRole* theirs = group && user ? group->FindRoleOfUser(user) : nullptr;
+    facts->targetInMyGuild = theirs && theirs->IsRealOrLeader();
+}
+
 CharacterMenuFacts CharacterMenuGatherFacts(const CharacterMenuTarget& target, CharClient::CCharacter* mine) {
     CharacterMenuFacts facts = {};
     facts.demo = ParamGetFlag(PARAM_FLAG_DEMO) != 0;
@@ -117,6 +133,7 @@ CharacterMenuFacts CharacterMenuGatherFacts(const CharacterMenuTarget& target, C
     }
     // The portal publishes no tournament id yet: the request stays hidden.
     facts.hasTournament = false;
+    CharacterMenuGuildFacts(user, &facts);
     return facts;
 }
 
@@ -145,6 +162,7 @@ uint32_t CharacterMenuShowMask(const CharacterMenuFacts& facts) {
     show(CHARACTER_MENU_SEND_MAIL, other);
     show(CHARACTER_MENU_WHISPER, other && facts.sameInstance);
     show(CHARACTER_MENU_TOURNAMENT_REQUEST, facts.online && facts.hasTournament);
+    show(CHARACTER_MENU_INVITE_TO_GUILD, other && facts.guild && facts.mayInviteToGuild && !facts.targetInMyGuild);
     return mask;
 }
 
@@ -255,6 +273,12 @@ public:
                 CtCliContextGet()->OpenWhisper(user->GetId(), user->GetName());
             else if (playerName)
                 CtCliContextGet()->OpenWhisperByName(playerName);
+            break;
+        case CHARACTER_MENU_INVITE_TO_GUILD:
+            if (user)
+                portal->InviteToGuild(user->GetId());
+            else if (playerName)
+                portal->InviteToGuild(playerName);
             break;
         case CHARACTER_MENU_TOURNAMENT_REQUEST:
             // Taken by the tournament service once the game browser has one.

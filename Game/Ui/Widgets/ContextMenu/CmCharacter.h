@@ -34,6 +34,7 @@ enum : uint32_t {
     CHARACTER_MENU_BLOCK = 9,
     CHARACTER_MENU_SEND_MAIL = 10,
     CHARACTER_MENU_WHISPER = 11,
+    CHARACTER_MENU_INVITE_TO_GUILD = 12,
     CHARACTER_MENU_TOURNAMENT_REQUEST = 15,
     CHARACTER_MENU_ENTRIES = 16,
 };
@@ -65,6 +66,9 @@ struct CharacterMenuFacts {
     bool isFriend;
     bool online;
     bool hasTournament;
+    bool guild;            // I have a rank in my character's guild
+    bool mayInviteToGuild; // that rank may invite
+    bool targetInMyGuild;  // the target holds a rank there
 };
 
 // Bit n set: entry n is shown. The block entry (9) is always disabled.

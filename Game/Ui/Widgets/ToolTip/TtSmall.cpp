@@ -16,6 +16,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
@@ -341,15 +342,18 @@ void CGuildToolTipFrame::OnCreate(const GuildToolTipData* data) {
     SmallCreateText(self, GUILD_CHILD_NAME,
                     TextFormat(GUILD_TEXT_NAME, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_SEGMENT1 + 1, tag, TEXT_PARAM_END),
                     GUILD_NAME_STYLE);
+    PortalClient::IUser* leader = m_guild->GetLeader();
     GuildCreateBox(self, GUILD_CHILD_LEADER,
-                   TextFormat(GUILD_TEXT_LEADER, TEXT_PARAM_LITERAL1, m_guild->GetLeaderName(), TEXT_PARAM_END));
+                   TextFormat(GUILD_TEXT_LEADER, TEXT_PARAM_LITERAL1, leader ? leader->GetDisplayName() : u"",
+                              TEXT_PARAM_END));
     GuildCreateBox(self, GUILD_CHILD_MEMBERS,
                    TextFormat(GUILD_TEXT_MEMBERS, TEXT_PARAM_NUMERIC1, m_guild->GetMemberCount(), TEXT_PARAM_END));
-    GuildCreateBox(self, GUILD_CHILD_INFLUENCE, GuildToolTipInfluenceText(m_guild->GetInfluence()));
-    const char16_t* message = m_guild->GetMessage();
+    const int64_t influence = m_guild->GetAvailableInfluence();
+    GuildCreateBox(self, GUILD_CHILD_INFLUENCE, GuildToolTipInfluenceText(influence > 0 ? uint64_t(influence) : 0));
+    const char16_t* message = m_guild->GetMotd();
     GuildCreateBox(self, GUILD_CHILD_MESSAGE,
                    message && *message
-                       ? TextFormat(GUILD_TEXT_MESSAGE, TEXT_PARAM_SEGMENT1, message, TEXT_PARAM_END)
+                       ? TextFormat(GUILD_TEXT_MESSAGE, TEXT_PARAM_SEGMENT1, m_guild->GetMotdText(), TEXT_PARAM_END)
                        : TextGetCoded(GUILD_TEXT_MESSAGE));
 }
 

@@ -3,7 +3,8 @@
 // count and influence side by side, and the message box beside it. The
 // test's game data has no string files, so each text shows its id.
 
-#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Guild/Cli/GldCliTestUtil.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/ToolTip/TtSmall.h"
 #include "Tests/TestPicture.h"
@@ -14,13 +15,21 @@ namespace {
 
 using namespace Ui::ToolTip;
 
-class CTtGlTestGuild final : public GuildClient::IGuild {
+class CTtGlTestLeader final : public PortalClient::CTestUser {
 public:
-    const char16_t* GetName() override { return u"Ferns"; }
-    const char16_t* GetTag() override { return u"FRN"; }
-    const char16_t* GetLeaderName() override { return u"Olwen"; }
-    uint32_t GetMemberCount() override { return 42; }
-    uint64_t GetInfluence() override { return uint64_t{1} << 32; }
+    const char16_t* GetDisplayName() override { return u"Olwen"; }
+};
+
+class CTtGlTestGuild final : public GuildClient::CGldCliTestGuild {
+public:
+    CTtGlTestGuild() : CGldCliTestGuild(1, u"Ferns", u"FRN") {
+        leader = &m_leader;
+        memberCount = 42;
+        influence = int64_t{1} << 32;
+    }
+
+private:
+    CTtGlTestLeader m_leader;
 };
 
 class TtSmallGlTest : public CCtlReplayGameTest {};

@@ -6,7 +6,7 @@
 
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
-#include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -76,10 +76,9 @@ TEST_F(TtSmallFrameTest, AWaypointWithoutCostHasNoMoneyMeter) {
     }
 }
 
-class CTtSmallTestGuild final : public GuildClient::IGuild {
+class CTtSmallTestGuild final : public GuildClient::CGldCliTestGuild {
 public:
-    const char16_t* GetName() override { return u"Ferns"; }
-    uint64_t GetInfluence() override { return uint64_t{1} << 33; }
+    CTtSmallTestGuild() : CGldCliTestGuild(1, u"Ferns") { influence = int64_t{1} << 33; }
 };
 
 // Crest, name and the four boxes; without a guild nothing but the
