@@ -21,7 +21,10 @@ class IGuildUpgradeDef;
 
 namespace GuildClient {
 
+class CActiveUpgrade;
 class CInfluence;
+class CTechInventoryItem;
+class CUpgradeQueued;
 
 // An upgrade whose effect is running.
 class IActiveUpgrade {
@@ -98,17 +101,17 @@ public:
     // This guild is the controlled character's guild.
     virtual bool IsControlledGuild() const = 0;
 
-    virtual void OnActiveUpgradeAdded(IActiveUpgrade* upgrade) = 0;
-    virtual void OnActiveUpgradeRemoved(IActiveUpgrade* upgrade) = 0;
+    virtual void OnActiveUpgradeAdded(const CActiveUpgrade* upgrade) = 0;
+    virtual void OnActiveUpgradeRemoved(const CActiveUpgrade* upgrade) = 0;
     virtual void OnInfluenceChanged(int64_t previousValue) = 0;
     virtual void OnResearchLevelChanged(uint32_t category, uint32_t previousLevel) = 0;
-    virtual void OnTechItemAdded(ITechInventoryItem* item) = 0;
+    virtual void OnTechItemAdded(const CTechInventoryItem* item) = 0;
     // upgradeDef is null when the content does not know the data id.
     virtual void OnTechItemRemoved(const Content::IGuildUpgradeDef* upgradeDef) = 0;
-    virtual void OnTechItemChanged(ITechInventoryItem* item, uint32_t previousCount) = 0;
-    virtual void OnQueuedUpgradeAdded(IUpgradeQueued* upgrade) = 0;
-    virtual void OnQueuedUpgradeRemoved(IUpgradeQueued* upgrade) = 0;
-    virtual void OnQueuedUpgradeUpdated(IUpgradeQueued* upgrade) = 0;
+    virtual void OnTechItemChanged(const CTechInventoryItem* item, uint32_t previousCount) = 0;
+    virtual void OnQueuedUpgradeAdded(const CUpgradeQueued* upgrade) = 0;
+    virtual void OnQueuedUpgradeRemoved(const CUpgradeQueued* upgrade) = 0;
+    virtual void OnQueuedUpgradeUpdated(const CUpgradeQueued* upgrade) = 0;
 
 protected:
     ~IInfluenceOwner() = default;

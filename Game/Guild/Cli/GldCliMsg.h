@@ -53,9 +53,12 @@
 // unknown definition id). Every handler answers success. Client context
 // thread only.
 
+#include "Core/Common/Guid.h"
+#include "Game/Guild/Cli/GldCliBankSession.h"
 #include "Services/Msg/MsgDef.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Content {
 class IGuildUpgradeDef;
@@ -63,7 +66,6 @@ class IGuildUpgradeDef;
 
 namespace GuildClient {
 
-class CBankSession;
 class CEmblem;
 class CInfluence;
 
@@ -123,29 +125,29 @@ struct GldMsgQueueOrderEntry {
 };
 
 // What the server's guild messages reach. A guild as the handlers change
-// it:
+// it (the guild object; the names are those of its own operations):
 class IGuildMsgTarget {
 public:
     // Sets the tag and raises OnTagChanged.
     virtual void SetTag(const char16_t* tag) = 0;
-    virtual CEmblem* GetEmblemState() = 0;
-    virtual CInfluence* GetInfluenceState() = 0;
+    virtual CEmblem* GetEmblem() = 0;
+    virtual CInfluence* GetInfluence() = 0;
 
 protected:
     ~IGuildMsgTarget() = default;
 };
 
-// ... and the guild context of the thread.
-class IMsgReceiver {
+// ... and the guild context of the thread, which owns the bank session.
+class IMsgReceiver : public IBankSessionOwner {
 public:
     // The guild of a group id, created when the group has none.
-    virtual IGuildMsgTarget* EnsureGuildForMsg(const uint8_t* groupId) = 0;
+    virtual IGuildMsgTarget* EnsureGuildForMsg(const Guid& groupId) = 0;
     // The guild of a group id, or null.
-    virtual IGuildMsgTarget* FindGuildForMsg(const uint8_t* groupId) = 0;
+    virtual IGuildMsgTarget* FindGuildForMsg(const Guid& groupId) = 0;
     // The session being filled or open, or null.
-    virtual CBankSession* GetBankSessionForMsg() = 0;
-    // Opens a session (the handler has checked that none is open).
-    virtual CBankSession* CreateBankSession() = 0;
+    virtual CBankSession* GetOpenBankSession() const = 0;
+    // Takes the new session (the handler has checked that none is open).
+    virtual CBankSession* CreateBankSession(std::unique_ptr<CBankSession> session) = 0;
     // Ends the open session (the handler has checked that one is open).
     virtual void DestroyBankSessionChecked() = 0;
     // The open session was finalized: OnBankSessionReady.
@@ -181,7 +183,7 @@ void GldCliMsgSetSender(FGldCliMsgSend sender);
 // reported as an assertion and nothing is sent.
 void GldCliMsgSendBagNote(uint32_t bagSlotIndex, const char16_t* note);
 void GldCliMsgSendCreateGuild(uint32_t requestId, const char16_t* name, const char16_t* tag,
-                              const char16_t* const (&roleNames)[GuildClient::GLD_MSG_ROLE_DEFAULTS]);
+                              const char16_t* const roleNames[GuildClient::GLD_MSG_ROLE_DEFAULTS]);
 void GldCliMsgSendMotd(uint32_t requestId, const char16_t* motd);
 void GldCliMsgSendQueueUpgrade(uint32_t requestId, const Content::IGuildUpgradeDef* upgradeDef);
 void GldCliMsgSendActivateTechItem(uint32_t requestId, const Content::IGuildUpgradeDef* upgradeDef);
