@@ -9,14 +9,6 @@
 
 namespace GuildCommon {
 
-// The guild's app-data keys the economy reads.
-enum : uint32_t {
-    GUILD_APP_DATA_KEY_EMBLEM         = 1,
-    GUILD_APP_DATA_KEY_INF_AVAILABLE  = 5,
-    GUILD_APP_DATA_KEY_TECH_INVENTORY = 8,  // indexed by upgrade data id
-    GUILD_APP_DATA_KEY_UPGRADE_LEVEL  = 9,  // indexed by research index
-};
-
 // "inf_available": the raw text and its value; 0 at start.
 class CInfluenceEntry {
 public:

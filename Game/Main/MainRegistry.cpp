@@ -53,6 +53,9 @@ constexpr uint16_t s_mainChatRecv[] = {252, 253};
 constexpr uint16_t s_mainCommSend[] = {76};
 constexpr uint16_t s_mainPortalSend[] = {123, 128, 130, 140};
 constexpr uint16_t s_mainPortalRecv[] = {446};
+constexpr uint16_t s_mainGuildSend[] = {74, 129, 151, 166, 168, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181, 182};
+constexpr uint16_t s_mainGuildRecv[] = {254, 452, 569, 570, 571, 572, 573, 574, 576,
+                                        577, 578, 587, 588, 591, 597, 604, 606};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -84,6 +87,7 @@ const MainRegistryRow s_mainRows[] = {
     {"Comm", MAIN_REGISTRY_NO_SLOT, s_mainCommSend, {}},
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
+    {"GuildClient", MAIN_REGISTRY_NO_SLOT, s_mainGuildSend, s_mainGuildRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

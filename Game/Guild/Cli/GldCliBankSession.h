@@ -221,6 +221,7 @@ private:
 
     const Bag* FindBag(uint32_t bagSlotIndex) const;
     Bag* FindBag(uint32_t bagSlotIndex);
+    const Item* FindItem(uint32_t bagSlotIndex, uint32_t itemSlotIndex) const;
     bool HasBagPermission(const Content::IGuildPermissionDef* permission) const;
     template <class TEvent>
     void Raise(TEvent event);
@@ -233,3 +234,6 @@ private:
 };
 
 }  // namespace GuildClient
+
+// The item definition of a data id in the thread's content, or null.
+const Content::IItemDef* GldCliFindItemDef(uint32_t dataId);

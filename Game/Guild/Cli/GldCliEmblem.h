@@ -84,6 +84,7 @@ private:
 
 }  // namespace GuildClient
 
-// The image lists emblems are read from; null restores the emblem
-// context's. Tests set their own.
+// The image lists emblems are read from: the emblem context registers
+// itself, a test its own. Without a source an emblem's images are null.
 void GldCliEmblemSetImageSource(GuildClient::IEmblemImageSource* source);
+GuildClient::IEmblemImageSource* GldCliEmblemGetImageSource();

@@ -232,3 +232,6 @@ private:
 };
 
 }  // namespace GuildClient
+
+// The guild upgrade of a data id in the thread's content, or null.
+const Content::IGuildUpgradeDef* GldCliFindUpgradeDef(uint32_t dataId);
