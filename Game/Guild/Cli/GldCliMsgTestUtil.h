@@ -5,6 +5,7 @@
 // as the wire bytes their definitions pack, empty for a request that does
 // not pack; server messages dispatched from wire bytes).
 
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Guild/Cli/GldCliBankSession.h"
 #include "Game/Guild/Cli/GldCliEmblem.h"
 #include "Game/Guild/Cli/GldCliInfluence.h"
