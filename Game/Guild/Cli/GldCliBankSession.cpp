@@ -34,6 +34,15 @@ private:
     const CharClient::CInventory* m_inventory = nullptr;
 };
 
+// Sends a request its check allows; otherwise reports the check as an
+// assertion and sends nothing.
+template <class FSend>
+void GldBankSendChecked(bool allowed, const char* check, FSend send) {
+    ASSERTMSG(allowed, check);
+    if (allowed)
+        send();
+}
+
 }  // namespace
 
 const Content::IItemDef* GldCliFindItemDef(uint32_t dataId) {
@@ -250,39 +259,35 @@ bool CBankSession::CanSwapItems(uint32_t sourceBagSlotIndex, uint32_t sourceItem
 }
 
 void CBankSession::DepositCoins(uint32_t sourceCurrencyType, uint64_t sourceCoins, uint32_t destinationBagSlotIndex) {
-    const bool allowed = CanDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex);
-    ASSERTMSG(allowed, "CanDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex)");
-    if (allowed)
-        GldCliMsgSendDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex);
+    GldBankSendChecked(CanDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex),
+                    "CanDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex)",
+                    [&] { GldCliMsgSendDepositCoins(sourceCurrencyType, sourceCoins, destinationBagSlotIndex); });
 }
 
 void CBankSession::DepositItem(uint32_t sourceLocationType, uint32_t sourceSlotIndex,
                                uint32_t destinationBagSlotIndex, uint32_t destinationItemSlotIndex) {
-    const bool allowed =
-        CanDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex);
-    ASSERTMSG(allowed,
-              "CanDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex)");
-    if (allowed)
-        GldCliMsgSendDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex,
-                                 destinationItemSlotIndex);
+    GldBankSendChecked(
+        CanDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex),
+        "CanDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex)", [&] {
+            GldCliMsgSendDepositItem(sourceLocationType, sourceSlotIndex, destinationBagSlotIndex,
+                                     destinationItemSlotIndex);
+        });
 }
 
 void CBankSession::WithdrawCoins(uint32_t sourceBagSlotIndex, uint64_t sourceCoins, uint32_t destinationCurrencyType) {
-    const bool allowed = CanWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType);
-    ASSERTMSG(allowed, "CanWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType)");
-    if (allowed)
-        GldCliMsgSendWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType);
+    GldBankSendChecked(CanWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType),
+                    "CanWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType)",
+                    [&] { GldCliMsgSendWithdrawCoins(sourceBagSlotIndex, sourceCoins, destinationCurrencyType); });
 }
 
 void CBankSession::WithdrawItem(uint32_t sourceBagSlotIndex, uint32_t sourceItemSlotIndex,
                                 uint32_t destinationLocationType, uint32_t destinationSlotIndex) {
-    const bool allowed =
-        CanWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType, destinationSlotIndex);
-    ASSERTMSG(allowed,
-              "CanWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType, destinationSlotIndex)");
-    if (allowed)
-        GldCliMsgSendWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType,
-                                  destinationSlotIndex);
+    GldBankSendChecked(
+        CanWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType, destinationSlotIndex),
+        "CanWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType, destinationSlotIndex)", [&] {
+            GldCliMsgSendWithdrawItem(sourceBagSlotIndex, sourceItemSlotIndex, destinationLocationType,
+                                      destinationSlotIndex);
+        });
 }
 
 void CBankSession::SetBagNote(uint32_t bagSlotIndex, const char16_t* note) {
@@ -297,13 +302,12 @@ void CBankSession::SetBagNote(uint32_t bagSlotIndex, const char16_t* note) {
 
 void CBankSession::SwapItems(uint32_t sourceBagSlotIndex, uint32_t sourceItemSlotIndex,
                              uint32_t destinationBagSlotIndex, uint32_t destinationItemSlotIndex) {
-    const bool allowed =
-        CanSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex);
-    ASSERTMSG(allowed,
-              "CanSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex)");
-    if (allowed)
-        GldCliMsgSendSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex,
-                               destinationItemSlotIndex);
+    GldBankSendChecked(
+        CanSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex),
+        "CanSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex, destinationItemSlotIndex)", [&] {
+            GldCliMsgSendSwapItems(sourceBagSlotIndex, sourceItemSlotIndex, destinationBagSlotIndex,
+                                   destinationItemSlotIndex);
+        });
 }
 
 void CBankSession::CloseSession() {
