@@ -328,7 +328,8 @@ bool GldRecvBankEvent(void*, void* msg) {
     CGldMsgRead read(s_gldMsgBankEventDef, msg);
     const uint32_t age = read.Varint();
     GuildCommon::CBankEvent event;
-    event.time = TimeGetSeconds() - age;
+    const uint32_t now = TimeGetSeconds();
+    event.time = age < now ? now - age : 0;
     event.serverValue = read.Varint();
     event.eventType = read.Byte();
     read.UserId(event.userId);
