@@ -199,7 +199,8 @@ void CEmblemColorPicker::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, voi
     const uint32_t slot2 = GetChildFrame(EmblemSlotSwatchCode(2));
     const uint32_t slot0 = GetChildFrame(EmblemSlotSwatchCode(0));
     if (slot1)
-        FrameSetPosAndSize(slot1, {smallRight - EMBLEM_SWATCH, blockTop - EMBLEM_SWATCH}, {EMBLEM_SWATCH, EMBLEM_SWATCH});
+        FrameSetPosAndSize(slot1, {smallRight - EMBLEM_SWATCH, blockTop - EMBLEM_SWATCH},
+                           {EMBLEM_SWATCH, EMBLEM_SWATCH});
     if (slot2)
         FrameSetPosAndSize(slot2, {smallRight - 2 * EMBLEM_SWATCH, blockTop - EMBLEM_SWATCH},
                            {EMBLEM_SWATCH, EMBLEM_SWATCH});

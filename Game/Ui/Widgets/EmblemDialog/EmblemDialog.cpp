@@ -76,7 +76,7 @@ CEmblemDialogFrame::~CEmblemDialogFrame() {
 void CEmblemDialogFrame::OnCreate(const void*) {
     CharClient::IPlayer* player = EmblemControlledPlayer();
     EmblemDialogEmblem guildEmblem{};
-    const uint32_t state = player ? EmblemDialogReadGuildEmblem(&guildEmblem) : EMBLEM_DIALOG_GUILD_NONE;
+    const uint32_t state = player ? EmblemDialogSourceGet()->ReadGuildEmblem(&guildEmblem) : EMBLEM_DIALOG_GUILD_NONE;
     if (state == EMBLEM_DIALOG_GUILD_NONE) {
         LogMsg(LOG_SEVERITY_ERROR, "Emblem editor: no guild of the controlled player is known");
         return;
@@ -161,7 +161,7 @@ void CEmblemDialogFrame::ShowEmblem() {
 
 // Without a guild at this moment nothing is sent and nothing closes.
 void CEmblemDialogFrame::Send(bool close) {
-    if (!EmblemDialogSendEmblem(m_emblem))
+    if (!EmblemDialogSourceGet()->SendEmblem(m_emblem))
         return;
     FrameEnable(GetChildFrame(EMBLEM_DIALOG_CHILD_APPLY), false);
     if (!close)
@@ -234,7 +234,7 @@ void CEmblemDialogFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMs
 
 bool EmblemDialogCanOpen() {
     EmblemDialogEmblem emblem{};
-    if (EmblemDialogReadGuildEmblem(&emblem) != EMBLEM_DIALOG_GUILD_NONE)
+    if (EmblemDialogSourceGet()->ReadGuildEmblem(&emblem) != EMBLEM_DIALOG_GUILD_NONE)
         return true;
     LogMsg(LOG_SEVERITY_DEBUG, "Warning: the emblem editor needs a guild the client knows; it does not open");
     return false;

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-struct CIGrTexture;
+class CIGrTexture;
 
 namespace Content {
 class IColorPaletteEntry;
@@ -24,6 +24,8 @@ namespace Ui::EmblemDialog {
 inline constexpr Vec2 EMBLEM_DIALOG_NATIVE_SIZE = {605, 548};
 inline constexpr float EMBLEM_BUTTON_SIZE = 64;
 inline constexpr float EMBLEM_PREVIEW_IMAGE_SIZE = 225;
+// The emblem pictures' texture size.
+inline constexpr float EMBLEM_PICTURE_SIZE = 256;
 // Emblem flag bit 0x10: the preview's rendering.
 inline constexpr uint32_t EMBLEM_FLAG_PREVIEW = 0x10;
 

@@ -33,7 +33,6 @@ constexpr uint32_t EMBLEM_BUTTON_MOUSE = 0x17;
 constexpr uint32_t EMBLEM_BUTTON_SOUND = 145;
 constexpr float EMBLEM_BUTTON_FADE_SECONDS = 0.3f;
 constexpr float EMBLEM_GRID_HEADING_GAP = 12;
-constexpr float EMBLEM_PICTURE_SIZE = 256;
 constexpr uint32_t EMBLEM_ART_HOVER = 155205;
 constexpr uint32_t EMBLEM_ART_SELECTION = 155203;
 constexpr uint32_t EMBLEM_OVERLAY_SHADER = 9;
@@ -71,7 +70,7 @@ void CEmblemButton::SetImage(const Content::IEmblemImage* image, const Content::
                              uint32_t flags, bool background) {
     ReleasePicture();
     m_image = image;
-    m_picture = EmblemDialogRenderImage(image, colors, flags, background);
+    m_picture = EmblemDialogSourceGet()->RenderImage(image, colors, flags, background);
     ++m_renders;
     FrameInvalidate(ThisFrame());
 }

@@ -40,7 +40,6 @@ constexpr uint32_t EMBLEM_FLAG_BITS[EMBLEM_PREVIEW_FLAG_BUTTONS] = {1, 2, 4, 8};
 constexpr uint32_t EMBLEM_FLAG_ART[EMBLEM_PREVIEW_FLAG_BUTTONS] = {156397, 156400, 156397, 156400};
 constexpr uint32_t EMBLEM_ART_BACKDROP = 156396;
 constexpr uint32_t EMBLEM_ART_SHADER = 1;
-constexpr float EMBLEM_PICTURE_SIZE = 256;
 constexpr uint32_t EMBLEM_PREVIEW_MOUSE = 0x15;
 constexpr uint32_t EMBLEM_PREVIEW_CURSOR = 2;
 constexpr float EMBLEM_TURN_PER_UNIT = 0.01f;
@@ -123,7 +122,7 @@ void CEmblemPreviewImg::OnCreate(const void*) {
 void CEmblemPreviewImg::SetEmblem(const EmblemDialogEmblem& emblem) {
     if (m_emblem)
         GrTextureRelease(m_emblem);
-    m_emblem = EmblemDialogRenderEmblem(emblem, emblem.flags | EMBLEM_FLAG_PREVIEW);
+    m_emblem = EmblemDialogSourceGet()->RenderEmblem(emblem, emblem.flags | EMBLEM_FLAG_PREVIEW);
     ++m_renders;
     FrameInvalidate(ThisFrame());
 }
@@ -264,10 +263,10 @@ void CEmblemPreview::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* p
     place(EMBLEM_PREVIEW_CHILD_LABEL_RIGHT, right - label.x, top);
     top -= label.y;
     float x = left;
-    for (const uint32_t code : {EMBLEM_PREVIEW_CHILD_FLAG0 + 2, EMBLEM_PREVIEW_CHILD_FLAG0 + 3})
+    for (const uint32_t code : {EMBLEM_PREVIEW_CHILD_FLAG0 + 2u, EMBLEM_PREVIEW_CHILD_FLAG0 + 3u})
         x += place(code, x, top).x;
     x = right;
-    for (const uint32_t code : {EMBLEM_PREVIEW_CHILD_FLAG0 + 1, EMBLEM_PREVIEW_CHILD_FLAG0}) {
+    for (const uint32_t code : {EMBLEM_PREVIEW_CHILD_FLAG0 + 1u, uint32_t(EMBLEM_PREVIEW_CHILD_FLAG0)}) {
         x -= EmblemNativeSize(GetChildFrame(code)).x;
         place(code, x, top);
     }
