@@ -52,6 +52,11 @@ CharClient::IPlayer* EmblemControlledPlayer() {
     return chars ? chars->GetControlledPlayer() : nullptr;
 }
 
+// EMBLEM_DIALOG_GUILD_NONE without a controlled player.
+uint32_t EmblemGuildState(const CharClient::IPlayer* player, EmblemDialogEmblem* emblem) {
+    return player ? EmblemDialogSourceGet()->ReadGuildEmblem(emblem) : EMBLEM_DIALOG_GUILD_NONE;
+}
+
 }  // namespace
 
 EmblemDialogEmblem EmblemDialogInitialEmblem(uint32_t guildState, const EmblemDialogEmblem& guildEmblem) {
@@ -76,7 +81,7 @@ CEmblemDialogFrame::~CEmblemDialogFrame() {
 void CEmblemDialogFrame::OnCreate(const void*) {
     CharClient::IPlayer* player = EmblemControlledPlayer();
     EmblemDialogEmblem guildEmblem{};
-    const uint32_t state = player ? EmblemDialogSourceGet()->ReadGuildEmblem(&guildEmblem) : EMBLEM_DIALOG_GUILD_NONE;
+    const uint32_t state = EmblemGuildState(player, &guildEmblem);
     if (state == EMBLEM_DIALOG_GUILD_NONE) {
         LogMsg(LOG_SEVERITY_ERROR, "Emblem editor: no guild of the controlled player is known");
         return;
@@ -234,7 +239,8 @@ void CEmblemDialogFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMs
 
 bool EmblemDialogCanOpen() {
     EmblemDialogEmblem emblem{};
-    if (EmblemDialogSourceGet()->ReadGuildEmblem(&emblem) != EMBLEM_DIALOG_GUILD_NONE)
+    if (Ui::EmblemDialog::EmblemGuildState(Ui::EmblemDialog::EmblemControlledPlayer(), &emblem) !=
+        EMBLEM_DIALOG_GUILD_NONE)
         return true;
     LogMsg(LOG_SEVERITY_DEBUG, "Warning: the emblem editor needs a guild the client knows; it does not open");
     return false;
