@@ -7,6 +7,7 @@
 // UI sounds recorded, that content loaded and the source installed.
 
 #include "Game/Content/ContentContext.h"
+#include "Engine/Gr/GrBuild.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
@@ -69,15 +70,16 @@ public:
         return static_cast<const Content::IColorPaletteDef*>(
             CnContextGet()->FindTyped(57, CStrPtr::Make(u"Kx2.Common.Color.Dye Set Guild Emblem")));
     }
-    CIGrTexture* RenderImage(const Content::IEmblemImage*, const Content::IColorDef* const* colors, uint32_t,
-                             bool background) override {
+    CIGrTexture* RenderImage(const Content::IEmblemImage* image, const Content::IColorDef* const* colors,
+                             uint32_t, bool background) override {
+        const Content::IColorDef* color = colors ? colors[background ? 0 : 1] : nullptr;
         (background ? backgroundRenders : foregroundRenders).push_back(colors ? colors[0] : nullptr);
-        return nullptr;
+        return drawPictures && image ? Picture(uint32_t(image->GetSequenceId()), color) : nullptr;
     }
     CIGrTexture* RenderEmblem(const EmblemDialogEmblem& emblem, uint32_t flags) override {
         rendered.push_back(emblem);
         renderFlags.push_back(flags);
-        return nullptr;
+        return drawPictures ? Picture(emblem.background * 5 + emblem.foreground, emblem.colors[0]) : nullptr;
     }
     uint32_t ReadGuildEmblem(EmblemDialogEmblem* emblem) override {
         if (emblem && guildState == EMBLEM_DIALOG_GUILD_EMBLEM)
@@ -91,6 +93,14 @@ public:
         return true;
     }
 
+    // A solid picture whose colour tells the image and the dye apart.
+    static CIGrTexture* Picture(uint32_t image, const Content::IColorDef* color) {
+        const uint32_t dye = color ? color->GetDataId() - kEmblemTestFirstColorId : 0;
+        return GrBuildColorTextureDefault(0xFF000000u | (40 + 20 * (image % 10)) << 16 | (60 + 30 * dye) << 8 | 90);
+    }
+
+    // Solid pictures instead of none (the picture tests).
+    bool drawPictures = false;
     uint32_t guildState = EMBLEM_DIALOG_GUILD_NO_EMBLEM;
     EmblemDialogEmblem guildEmblem{};
     bool representsGuild = true;
