@@ -3,6 +3,7 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Engine/Model/IModel.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Ui/Controls/CtlColorSwatch.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -12,7 +13,10 @@
 
 #include <vector>
 
+class CIGrCamera;
+class CIGrScene;
 class CIGrTexture;
+class IGrLightSh;
 
 namespace Content {
 class IColorPaletteEntry;
@@ -163,11 +167,18 @@ protected:
     ~IEmblemPreviewImg() = default;
 };
 
-class CEmblemPreviewImg final : public TFrame<CEmblemPreviewImg, IEmblemPreviewImg> {
+class CEmblemPreviewImg final : public TFrame<CEmblemPreviewImg, IEmblemPreviewImg>, public IModelNotify {
 public:
     ~CEmblemPreviewImg();
     void SetEmblem(const EmblemDialogEmblem& emblem) override;
     void SelectModel(uint32_t value) override;
+
+    // IModelNotify: the emblem goes on the model once it has loaded.
+    void OnModelLoaded(IModel* model) override;
+    void OnModelDestroyed(IModel*) override {}
+    void OnFootstep(IModel*, uint32_t, const Vec3&, const Vec3&) override {}
+    void OnAnimationMissing(Token64) override {}
+    void OnAnimationEvent(IModel*, Token64) override {}
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*);
@@ -181,12 +192,19 @@ public:
     uint32_t GetModel() const { return m_model; }
     float GetTurn() const { return m_turn; }
     bool HasTarget() const { return m_target != nullptr; }
+    IModel* GetPreviewModel() const { return m_previewModel; }
     uint32_t GetEmblemRenders() const { return m_renders; }
 
 private:
-    void ReleaseTarget();
+    void ReleaseModel();
+    void BindEmblem();
+    void Render();
 
     DragInertia m_inertia{};
+    CIGrScene* m_scene = nullptr;
+    CIGrCamera* m_camera = nullptr;
+    IGrLightSh* m_light = nullptr;
+    IModel* m_previewModel = nullptr;
     CIGrTexture* m_emblem = nullptr;
     CIGrTexture* m_target = nullptr;
     float m_turn = 0;

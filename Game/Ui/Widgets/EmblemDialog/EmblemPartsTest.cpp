@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Event/EvtOs.h"
+#include "Engine/Gr/GrTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +325,25 @@ TEST_F(EmblemPreviewTest, DraggingTurnsAndTheTurnCoastsAfterRelease) {
     }
     EXPECT_GT(frames, 0u);
     EXPECT_LT(frames, 200u) << "the coasting ends";
+}
+
+// A model wears the emblem under the texture name "emblem" as soon as it
+// is made, and a new emblem goes on it at once.
+TEST_F(EmblemPreviewTest, AModelWearsTheCurrentEmblem) {
+    m_source.drawPictures = true;
+    auto* preview = static_cast<CEmblemPreview*>(CtlInstanceFromFrame<IEmblemPreview>(m_preview));
+    preview->SetEmblem({1, 2, {Color(0), Color(1), Color(2)}, 0});
+    Image()->SelectModel(2);
+    IModel* model = Image()->GetPreviewModel();
+    ASSERT_TRUE(model);
+    const Token64 slot = Token64FromStr("emblem");
+    EXPECT_EQ(model->FindBlitTexture(slot), nullptr) << "bound once loaded or on the next emblem";
+    preview->SetEmblem({2, 3, {Color(4), Color(1), Color(2)}, 0});
+    CIGrTexture* bound = model->FindBlitTexture(slot);
+    EXPECT_NE(bound, nullptr);
+    EXPECT_EQ(m_source.renderFlags.back(), EMBLEM_FLAG_PREVIEW);
+    if (bound)
+        GrTextureRelease(bound);
 }
 
 TEST_F(EmblemPreviewTest, TheTurnWrapsAtAFullCircle) {

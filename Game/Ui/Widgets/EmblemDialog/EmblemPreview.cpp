@@ -10,13 +10,24 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
+#include "Engine/Model/ModelInt.h"
+#include "Engine/PostProc/PostProc.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialogLinks.h"
 
 #include <algorithm>
@@ -44,6 +55,18 @@ constexpr uint32_t EMBLEM_PREVIEW_MOUSE = 0x15;
 constexpr uint32_t EMBLEM_PREVIEW_CURSOR = 2;
 constexpr float EMBLEM_TURN_PER_UNIT = 0.01f;
 constexpr float EMBLEM_TWO_PI = 6.2831855f;
+// The preview models: how they are made, the flags they render with, the
+// texture the emblem binds to, and the camera.
+constexpr uint32_t EMBLEM_MODEL_CREATE_FLAGS = 0x99;
+constexpr uint32_t EMBLEM_MODEL_RENDER_FLAGS = 0xFF;
+constexpr uint32_t EMBLEM_CAMERA_RENDER_FLAGS = 0x60;
+constexpr uint32_t EMBLEM_MODEL_READY_FLAGS = 3;
+constexpr uint32_t EMBLEM_POST_PROCESSING_BIT = 0x800;
+constexpr const char* EMBLEM_MODEL_TEXTURE = "emblem";
+constexpr Vec3 EMBLEM_PREVIEW_UP = {0, 0, -1};
+constexpr float EMBLEM_NORMALISE_EPSILON = 1e-6f;
+constexpr float EMBLEM_PREVIEW_DISTANCE = 5000;
+constexpr float EMBLEM_PREVIEW_VIEW_ANGLE = 0.49741882f;
 
 // The models the drop list offers; entry 0 is the flat emblem.
 struct EmblemPreviewModel {
@@ -101,12 +124,29 @@ Vec2 EmblemNativeSize(uint32_t frameId) {
 // ---- Picture ----
 
 CEmblemPreviewImg::~CEmblemPreviewImg() {
-    ReleaseTarget();
+    ReleaseModel();
     if (m_emblem)
         GrTextureRelease(m_emblem);
+    if (m_light) {
+        m_light->SetScene(nullptr);
+        m_light->Release();
+    }
+    if (m_camera) {
+        GrCameraSetScene(m_camera, nullptr);
+        m_camera->DecRef();
+    }
+    if (m_scene)
+        m_scene->DecRef();
 }
 
-void CEmblemPreviewImg::ReleaseTarget() {
+// The model and the render target go together.
+void CEmblemPreviewImg::ReleaseModel() {
+    if (m_previewModel) {
+        m_previewModel->UnregisterNotifier(this);
+        m_previewModel->SetScene(nullptr);
+        m_previewModel->Release();
+        m_previewModel = nullptr;
+    }
     if (m_target)
         GrTextureRelease(m_target);
     m_target = nullptr;
@@ -115,6 +155,14 @@ void CEmblemPreviewImg::ReleaseTarget() {
 void CEmblemPreviewImg::OnCreate(const void*) {
     m_model = 0;
     DragInertiaInit(&m_inertia);
+    m_scene = GrSceneCreate();
+    m_camera = GrCameraCreateWithFlags(0);
+    GrCameraSetScene(m_camera, m_scene);
+    m_light = GrLightShCreate();
+    if (m_light) {
+        m_light->SetScene(m_scene);
+        m_light->SetFlags(0);
+    }
     FrameEnableMouse(ThisFrame(), EMBLEM_PREVIEW_MOUSE);
     FrameSetCursor(ThisFrame(), EMBLEM_PREVIEW_CURSOR);
 }
@@ -124,7 +172,21 @@ void CEmblemPreviewImg::SetEmblem(const EmblemDialogEmblem& emblem) {
         GrTextureRelease(m_emblem);
     m_emblem = EmblemDialogSourceGet()->RenderEmblem(emblem, emblem.flags | EMBLEM_FLAG_PREVIEW);
     ++m_renders;
+    BindEmblem();
     FrameInvalidate(ThisFrame());
+}
+
+void CEmblemPreviewImg::BindEmblem() {
+    if (!m_previewModel || !m_emblem)
+        return;
+    const Token64 slot = Token64FromStr(EMBLEM_MODEL_TEXTURE);
+    CIGrTexture* texture = m_emblem;
+    m_previewModel->SetBlitTextures(1, &slot, &texture, true);
+}
+
+void CEmblemPreviewImg::OnModelLoaded(IModel* model) {
+    ASSERTMSG(model == m_previewModel, "model == m_previewModel");
+    BindEmblem();
 }
 
 void CEmblemPreviewImg::SelectModel(uint32_t value) {
@@ -132,11 +194,78 @@ void CEmblemPreviewImg::SelectModel(uint32_t value) {
         return;
     m_model = value;
     FrameInvalidate(ThisFrame());
-    ReleaseTarget();
+    ReleaseModel();
     if (!value)
         return;
     m_turn = 0;
     m_target = GrTextureCreateRenderTargetRgb({unsigned(EMBLEM_PICTURE_SIZE), unsigned(EMBLEM_PICTURE_SIZE)}, true);
+    const CUiArtName file(EMBLEM_PREVIEW_MODEL_TABLE[value].modelFile);
+    NModel::ModelTraceBegin(__FILE__, __LINE__);
+    m_previewModel = NModel::ModelCreate(file.Get(), EMBLEM_MODEL_CREATE_FLAGS, 0, nullptr, 0, nullptr, nullptr,
+                                         NModel::MODEL_MEM_CATEGORY_CHARACTER, MEM_ARENA_DEFAULT);
+    NModel::ModelTraceEnd();
+    if (!m_previewModel) {
+        LogMsg(LOG_SEVERITY_ERROR, "Emblem preview: model file %u could not be made",
+               EMBLEM_PREVIEW_MODEL_TABLE[value].modelFile);
+        return;
+    }
+    m_previewModel->SetScene(m_scene);
+    m_previewModel->RegisterNotifier(this);
+}
+
+// The model in front of the table entry's camera, turned by the turn angle
+// about its second axis (or its third), lit by the preview's lights, into
+// the render target.
+void CEmblemPreviewImg::Render() {
+    if (!m_previewModel || !m_target || !m_camera)
+        return;
+    const EmblemPreviewModel& entry = EMBLEM_PREVIEW_MODEL_TABLE[m_model];
+    GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+    m_previewModel->AddRenderFlags(EMBLEM_MODEL_RENDER_FLAGS, false);
+    const bool postProcessing = PostProcIsEnabled(EMBLEM_POST_PROCESSING_BIT);
+    if (postProcessing)
+        PostProcDisable(EMBLEM_POST_PROCESSING_BIT);
+    GrDevSetRenderTarget(m_target, true);
+    for (const uint32_t stack : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
+        GrTransPush(stack);
+    GrDevDisableFog();
+    const Vec3 forward = MathNormalizeCopy(entry.target - entry.eye, EMBLEM_NORMALISE_EPSILON);
+    const Vec3 side = MathNormalizeCopy(MathCross(EMBLEM_PREVIEW_UP, forward), EMBLEM_NORMALISE_EPSILON);
+    const Vec3 up = MathNormalizeCopy(MathCross(side, forward), EMBLEM_NORMALISE_EPSILON);
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransScale(GR_TRANSFORM_WORLD, {1, 1, 1});
+    GrTransRotate(GR_TRANSFORM_WORLD, forward, entry.angles[0]);
+    GrTransRotate(GR_TRANSFORM_WORLD, side, entry.angles[1] + (entry.turnThirdAxis ? 0 : m_turn));
+    GrTransRotate(GR_TRANSFORM_WORLD, up, entry.angles[2] + (entry.turnThirdAxis ? m_turn : 0));
+    m_previewModel->SetTransformFromRenderer();
+    if (m_light) {
+        m_light->Clear();
+        const CharAppearanceLight* lights = CharAppearancePortraitLights();
+        for (uint32_t n = 0; n < CHAR_APPEARANCE_PORTRAIT_LIGHTS; ++n)
+            if (lights[n].enabled)
+                CharAppearanceSetLight(m_light, lights[n]);
+    }
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, entry.eye, entry.target, EMBLEM_PREVIEW_UP);
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    const float aspect = 1;
+    const float half = std::tan(EMBLEM_PREVIEW_VIEW_ANGLE / 2) * EMBLEM_PREVIEW_DISTANCE / std::sqrt(aspect * aspect + 1);
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-half * aspect, -half, half * aspect, half},
+                   EMBLEM_PREVIEW_DISTANCE / 4096, EMBLEM_PREVIEW_DISTANCE);
+    GrDevSetViewport({0, 0, 1, 1});
+    const uint32_t clear = 0;
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+    // A model still loading leaves the picture cleared.
+    if (m_previewModel->IsReady(EMBLEM_MODEL_READY_FLAGS)) {
+        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+        GrDevRenderCamera(m_camera, EMBLEM_CAMERA_RENDER_FLAGS);
+    }
+    for (const uint32_t stack : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
+        GrTransPop(stack, 1);
+    GrDevSetRenderTarget(nullptr, true);
+    if (postProcessing)
+        PostProcEnable(EMBLEM_POST_PROCESSING_BIT);
 }
 
 void CEmblemPreviewImg::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*) {
@@ -160,6 +289,7 @@ void CEmblemPreviewImg::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, vo
     const float seconds = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
     if (DragInertiaDecay(&m_inertia, seconds) && !m_dragging)
         m_turn += m_inertia.movement.x * EMBLEM_TURN_PER_UNIT;
+    Render();
     FrameInvalidate(ThisFrame());
 }
 
