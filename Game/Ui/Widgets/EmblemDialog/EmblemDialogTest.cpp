@@ -151,7 +151,8 @@ TEST_F(EmblemDialogTest, AGuildEmblemOpensWithItsChoicesAndNoFlags) {
     EXPECT_EQ(emblem.colors[2], Color(0));
     EXPECT_EQ(emblem.flags, 0u);
     for (uint32_t slot = 0; slot < EMBLEM_COLOR_SLOTS; ++slot) {
-        const uint32_t swatch = FrameGetChild(Child(EMBLEM_DIALOG_CHILD_COLOR_PICKER), EMBLEM_PICKER_CHILD_SLOT0 + slot);
+        const uint32_t swatch =
+            FrameGetChild(Child(EMBLEM_DIALOG_CHILD_COLOR_PICKER), EMBLEM_PICKER_CHILD_SLOT0 + slot);
         EXPECT_EQ(CtlInstanceFromFrame<Ui::ICtlColorSwatch>(swatch)->GetDye(), emblem.colors[slot]) << slot;
     }
 }
@@ -173,7 +174,8 @@ TEST_F(EmblemDialogTest, ChangesEnableApplyWhichSendsAndWaitsForTheNext) {
          {0, 3, {Color(0), Color(1), Color(2)}, 0}},
         {"colour", [](CEmblemDialogFrame* editor) { editor->OnColorSelected(Color(5), 1); },
          {0, 0, {Color(0), Color(5), Color(2)}, 0}},
-        {"flag", [](CEmblemDialogFrame* editor) { editor->OnFlagToggled(4); }, {0, 0, {Color(0), Color(1), Color(2)}, 4}},
+        {"flag", [](CEmblemDialogFrame* editor) { editor->OnFlagToggled(4); },
+         {0, 0, {Color(0), Color(1), Color(2)}, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

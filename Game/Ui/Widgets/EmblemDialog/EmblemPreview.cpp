@@ -213,9 +213,50 @@ void CEmblemPreviewImg::SelectModel(uint32_t value) {
     m_previewModel->RegisterNotifier(this);
 }
 
-// The model in front of the table entry's camera, turned by the turn angle
-// about its second axis (or its third), lit by the preview's lights, into
-// the render target.
+namespace {
+
+// The model turned by the turn angle about its second axis (or, for the
+// entries that say so, its third), as the entry's camera sees it.
+void EmblemPreviewPlaceModel(IModel* model, const EmblemPreviewModel& entry, float turn) {
+    const Vec3 forward = MathNormalizeCopy(entry.target - entry.eye, EMBLEM_NORMALISE_EPSILON);
+    const Vec3 side = MathNormalizeCopy(MathCross(EMBLEM_PREVIEW_UP, forward), EMBLEM_NORMALISE_EPSILON);
+    const Vec3 up = MathNormalizeCopy(MathCross(side, forward), EMBLEM_NORMALISE_EPSILON);
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransScale(GR_TRANSFORM_WORLD, {1, 1, 1});
+    GrTransRotate(GR_TRANSFORM_WORLD, forward, entry.angles[0]);
+    GrTransRotate(GR_TRANSFORM_WORLD, side, entry.angles[1] + (entry.turnThirdAxis ? 0 : turn));
+    GrTransRotate(GR_TRANSFORM_WORLD, up, entry.angles[2] + (entry.turnThirdAxis ? turn : 0));
+    model->SetTransformFromRenderer();
+}
+
+// The lights of the preview rig that are on.
+void EmblemPreviewLight(IGrLightSh* light) {
+    if (!light)
+        return;
+    light->Clear();
+    const CharAppearanceLight* lights = CharAppearancePortraitLights();
+    for (uint32_t n = 0; n < CHAR_APPEARANCE_PORTRAIT_LIGHTS; ++n)
+        if (lights[n].enabled)
+            CharAppearanceSetLight(light, lights[n]);
+}
+
+// The entry's camera over the square target.
+void EmblemPreviewLoadCamera(const EmblemPreviewModel& entry) {
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, entry.eye, entry.target, EMBLEM_PREVIEW_UP);
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    const float aspect = 1;
+    const float half =
+        std::tan(EMBLEM_PREVIEW_VIEW_ANGLE / 2) * EMBLEM_PREVIEW_DISTANCE / std::sqrt(aspect * aspect + 1);
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-half * aspect, -half, half * aspect, half},
+                   EMBLEM_PREVIEW_DISTANCE / 4096, EMBLEM_PREVIEW_DISTANCE);
+}
+
+}  // namespace
+
+// The model into the render target, with post-processing held off and the
+// three transform stacks kept.
 void CEmblemPreviewImg::Render() {
     if (!m_previewModel || !m_target || !m_camera)
         return;
@@ -229,30 +270,9 @@ void CEmblemPreviewImg::Render() {
     for (const uint32_t stack : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
         GrTransPush(stack);
     GrDevDisableFog();
-    const Vec3 forward = MathNormalizeCopy(entry.target - entry.eye, EMBLEM_NORMALISE_EPSILON);
-    const Vec3 side = MathNormalizeCopy(MathCross(EMBLEM_PREVIEW_UP, forward), EMBLEM_NORMALISE_EPSILON);
-    const Vec3 up = MathNormalizeCopy(MathCross(side, forward), EMBLEM_NORMALISE_EPSILON);
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransScale(GR_TRANSFORM_WORLD, {1, 1, 1});
-    GrTransRotate(GR_TRANSFORM_WORLD, forward, entry.angles[0]);
-    GrTransRotate(GR_TRANSFORM_WORLD, side, entry.angles[1] + (entry.turnThirdAxis ? 0 : m_turn));
-    GrTransRotate(GR_TRANSFORM_WORLD, up, entry.angles[2] + (entry.turnThirdAxis ? m_turn : 0));
-    m_previewModel->SetTransformFromRenderer();
-    if (m_light) {
-        m_light->Clear();
-        const CharAppearanceLight* lights = CharAppearancePortraitLights();
-        for (uint32_t n = 0; n < CHAR_APPEARANCE_PORTRAIT_LIGHTS; ++n)
-            if (lights[n].enabled)
-                CharAppearanceSetLight(m_light, lights[n]);
-    }
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
-    GrTransLookAt(GR_TRANSFORM_VIEW, entry.eye, entry.target, EMBLEM_PREVIEW_UP);
-    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
-    const float aspect = 1;
-    const float half = std::tan(EMBLEM_PREVIEW_VIEW_ANGLE / 2) * EMBLEM_PREVIEW_DISTANCE / std::sqrt(aspect * aspect + 1);
-    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-half * aspect, -half, half * aspect, half},
-                   EMBLEM_PREVIEW_DISTANCE / 4096, EMBLEM_PREVIEW_DISTANCE);
+    EmblemPreviewPlaceModel(m_previewModel, entry, m_turn);
+    EmblemPreviewLight(m_light);
+    EmblemPreviewLoadCamera(entry);
     GrDevSetViewport({0, 0, 1, 1});
     const uint32_t clear = 0;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
