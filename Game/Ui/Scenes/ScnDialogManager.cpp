@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/EmblemDialog/EmblemDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
@@ -64,7 +65,7 @@ const DialogTable s_dialogGameTable = {
         /* 7 crafting */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 8 demo ended */ DialogFrame(0x6, R_ASSERT, P_CENTER),
         /* 9 the login scene's demo start dialog */ DialogNone(),
-        /* 10 emblem editor */ DialogFrame(0x904, R_ASSERT, P_CENTER),
+        /* 10 emblem editor */ DialogFrame(0x904, R_ASSERT, P_CENTER, EmblemDialogProc),
         /* 11 */ DialogNone(),
         /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER),
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
@@ -423,7 +424,10 @@ uint32_t CDialogManager::OpenDialog8() {
     return Open(DIALOG_ID_8, nullptr);
 }
 
+// Only for a player whose guild the guild client knows.
 uint32_t CDialogManager::OpenEmblem() {
+    if (!EmblemDialogCanOpen())
+        return 0;
     return Open(DIALOG_ID_EMBLEM, nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
+#include "Game/Ui/Widgets/EmblemDialog/EmblemDialogTestUtil.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -502,6 +503,25 @@ TEST_F(ScnDialogManagerTest, GuildDialogsFollowTheDemoFlagAndTheGuild) {
     SetArgs({"Kx2"});
     EXPECT_TRUE(manager.OpenGuildInvite(nullptr));
     EXPECT_TRUE(manager.OpenGuild());
+}
+
+// The emblem editor opens only for a player whose guild the client knows;
+// otherwise nothing is made.
+TEST_F(ScnDialogManagerTest, TheEmblemEditorNeedsAKnownGuild) {
+    CDialogManager& manager = BindTest();
+    CDialogMgrTestPlayer player(nullptr, 1);
+    ChCliTest::CChCliTestControlled controlled(&player);
+    CEmblemDialogTestSource source;
+    EmblemDialogSourceSet(&source);
+    source.guildState = EMBLEM_DIALOG_GUILD_NONE;
+    EXPECT_EQ(manager.OpenEmblem(), 0u);
+    EXPECT_FALSE(Dialog(Ui::DIALOG_ID_EMBLEM));
+    source.guildState = EMBLEM_DIALOG_GUILD_NO_EMBLEM;
+    const uint32_t editor = manager.OpenEmblem();
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(editor, Dialog(Ui::DIALOG_ID_EMBLEM));
+    FrameDestroyChildren(m_scene);
+    EmblemDialogSourceSet(nullptr);
 }
 
 // The keys: what each control does, with the demonstration flag, the
