@@ -130,10 +130,10 @@ void CGuildCreate::SendCreate() {
     GuildClient::IContext* guilds = GldCliContextGet();
     if (m_pending || !nameLine || !tagLine || !guilds)
         return;
-    char16_t name[CREATE_NAME_CHARS] = {};
-    char16_t tag[CREATE_TAG_CHARS] = {};
-    nameLine->GetText(name, CREATE_NAME_CHARS);
-    tagLine->GetText(tag, CREATE_TAG_CHARS);
+    char16_t name[CREATE_NAME_CHARS + 1] = {};
+    char16_t tag[CREATE_TAG_CHARS + 1] = {};
+    nameLine->GetText(name, CREATE_NAME_CHARS + 1);
+    tagLine->GetText(tag, CREATE_TAG_CHARS + 1);
     m_requestId = guilds->CreateGuild(name, tag);
     m_pending = true;
     UpdateCreateButton();

@@ -171,7 +171,7 @@ enum : uint32_t {
     CREATE_CHILD_TAG = 3,
     CREATE_CHILD_HEADING = 4,
 };
-// What the popup reads of its lines, terminator included.
+// The characters the popup reads of its lines.
 inline constexpr uint32_t CREATE_NAME_CHARS = 112;
 inline constexpr uint32_t CREATE_TAG_CHARS = 5;
 inline constexpr float CREATE_GAP = 10;
