@@ -9,6 +9,7 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillAnimTestUtil.h"
