@@ -8,6 +8,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
 #include "Game/Ui/Widgets/GuildJoin/GuildJoinInt.h"
 #include "Game/Ui/Widgets/ToolTip/TtSmall.h"
@@ -150,8 +151,7 @@ void CListItem::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param,
 void CListItem::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
     auto* msg = static_cast<FrameNativeSizeMsg*>(param);
     const uint32_t label = GetChildFrame(LIST_ITEM_CHILD_LABEL);
-    const Vec2 room = {std::max(0.0f, msg->maxWidth - LIST_ITEM_INSET_LEFT),
-                       std::max(0.0f, msg->maxHeight - LIST_ITEM_INSET_LEFT)};
+    const Vec2 room = {std::max(0.0f, msg->maxWidth - LIST_ITEM_INSET_LEFT), SIZING_NO_LIMIT};
     const Vec2 size = label ? FrameGetNativeSizeFit(label, room) : Vec2{};
     msg->answer[0] = size.x + LIST_ITEM_INSET_LEFT;
     msg->answer[1] = size.y + LIST_ITEM_INSET_LEFT;
