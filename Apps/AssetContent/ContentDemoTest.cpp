@@ -965,6 +965,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {0x7D41, 0x7D41, {256, 8}}, {0x7D42, 0x7D45, {32, 32}}, {0x7D46, 0x7D48, {64, 64}},
         // The guild emblem editor's preview backdrop and flip buttons.
         {156396, 156396, {256, 256}}, {156397, 156402, {32, 32}},
+        // The guild bank window's tab icons.
+        {156699, 156702, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

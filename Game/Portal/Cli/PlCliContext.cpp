@@ -354,6 +354,10 @@ void CContext::SendPartyJoinRequest(IUser* user) {
     m_requests->SendPartyJoinRequest(user ? user->GetId() : Guid{});
 }
 
+void CContext::RepresentGroup(const Guid& groupId) {
+    m_requests->SendPartyJoinRequest(groupId);
+}
+
 uint32_t CContext::InviteToGuild(const char16_t*) {
     return 0;
 }

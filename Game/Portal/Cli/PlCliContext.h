@@ -386,6 +386,10 @@ public:
     virtual void SetGroupMemberRole(const Guid& groupId, const Guid& userId, IRole* role) = 0;
     // Game message 130 with the user's id (zero without a user).
     virtual void SendPartyJoinRequest(IUser* user) = 0;
+    // The same game message with a guild group's id: the client user's
+    // character represents that guild (accepting an invitation to it); the
+    // zero id represents none.
+    virtual void RepresentGroup(const Guid& groupId) = 0;
     virtual uint32_t InviteToGuild(const char16_t* userName) = 0;
     virtual uint32_t InviteToGuild(const Guid& userId) = 0;
     virtual IUser* EnumUsers(IUser* prev) = 0;

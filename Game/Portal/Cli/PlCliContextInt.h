@@ -115,6 +115,7 @@ public:
     uint32_t GroupInvite(const Guid& groupId, const Guid& userId, const char16_t* userName) override;
     void SetGroupMemberRole(const Guid& groupId, const Guid& userId, IRole* role) override;
     void SendPartyJoinRequest(IUser* user) override;
+    void RepresentGroup(const Guid& groupId) override;
     uint32_t InviteToGuild(const char16_t* userName) override;
     uint32_t InviteToGuild(const Guid& userId) override;
     IUser* EnumUsers(IUser* prev) override;

@@ -67,7 +67,7 @@ public:
     void WatchChannels(const char16_t* const*, uint32_t count, uint32_t) override {
         Log("WatchChannels " + std::to_string(count), 0);
     }
-    void SendPartyJoinRequest(const Guid&) override { Log("130", 0); }
+    void SendPartyJoinRequest(const Guid& id) override { Log("130 " + std::to_string(id.data1), 0); }
     void SendLookingForGroup(bool lfg) override { Log(lfg ? "140 1" : "140 0", 0); }
     void SendSquadRequest(uint32_t id) override { Log("123", id); }
     void ChatLine(uint32_t channel, uint32_t, const char16_t*) override { Log("ChatLine", channel); }
@@ -209,6 +209,13 @@ TEST_F(PlCliContextTest, StatusChangeSendsAndShowsAndTheSameStatusDoesNothing) {
     EXPECT_EQ(m_requests.Take(), (std::vector<std::string>{"140 0", "ChatLine #4", "PresSetStatus 2 #2"}));
     EXPECT_EQ(m_context.SetStatus(99), 0u);
     EXPECT_TRUE(m_requests.Take().empty());
+}
+
+// Representing a guild sends its group's id; no guild sends the zero id.
+TEST_F(PlCliContextTest, RepresentingSendsTheGroupsId) {
+    m_context.RepresentGroup(PlTestGuid(6));
+    m_context.RepresentGroup(Guid{});
+    EXPECT_EQ(m_requests.Take(), (std::vector<std::string>{"130 6", "130 0"}));
 }
 
 TEST_F(PlCliContextTest, AddFriendScopesTheName) {

@@ -172,6 +172,7 @@ public:
     uint32_t GroupInvite(const Guid&, const Guid&, const char16_t*) override { return 0; }
     void SetGroupMemberRole(const Guid&, const Guid&, IRole*) override {}
     void SendPartyJoinRequest(IUser*) override {}
+    void RepresentGroup(const Guid&) override {}
     uint32_t InviteToGuild(const char16_t*) override { return 0; }
     uint32_t InviteToGuild(const Guid&) override { return 0; }
     IUser* EnumUsers(IUser*) override { return nullptr; }

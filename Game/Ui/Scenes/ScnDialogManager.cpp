@@ -17,6 +17,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialog.h"
+#include "Game/Ui/Widgets/GuildBank/GuildBank.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
@@ -67,7 +68,7 @@ const DialogTable s_dialogGameTable = {
         /* 9 the login scene's demo start dialog */ DialogNone(),
         /* 10 emblem editor */ DialogFrame(0x904, R_ASSERT, P_CENTER, EmblemDialogProc),
         /* 11 */ DialogNone(),
-        /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER),
+        /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER, GuildBankDialogProc),
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
         /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),

@@ -10,6 +10,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
