@@ -1,6 +1,7 @@
 #include "Game/Social/SocialClients.h"
 
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ void CSocialClients::PortalStop() {
     portal->UnregisterEvents();
     portal->Shutdown();
 }
+
+void CSocialClients::EmblemAdvance(uint32_t ms) { EmblemContextGet()->Advance(ms); }
+
+void CSocialClients::EmblemStop() { EmblemContextGet()->ClearCache(); }
 
 Social::IClients* SocialClientsGet() {
     static CSocialClients s_social;

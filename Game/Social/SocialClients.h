@@ -1,6 +1,7 @@
 #pragma once
 // The program's social clients: the chat and portal contexts of the client
-// context thread start, step and stop with the view; the clients that do
+// context thread start, step and stop with the view, the emblems compose
+// with its frames; the clients that do
 // not exist yet do nothing.
 
 #include "Game/Seams/Social.h"
@@ -13,4 +14,6 @@ public:
     void PortalRefreshSignIn() override;
     void PortalAdvance(float rawStep) override;
     void PortalStop() override;
+    void EmblemAdvance(uint32_t ms) override;
+    void EmblemStop() override;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Social clients for the view's tests: the chat and portal contexts' entries
+// Social clients for the view's tests: the chat, portal and emblem entries
 // do nothing, like every other client's, so a test watches only the calls
 // it overrides.
 
@@ -13,4 +13,6 @@ public:
     void PortalRefreshSignIn() override {}
     void PortalAdvance(float) override {}
     void PortalStop() override {}
+    void EmblemAdvance(uint32_t) override {}
+    void EmblemStop() override {}
 };
