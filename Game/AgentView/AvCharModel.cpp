@@ -395,7 +395,7 @@ void CAvCharModel::ApplyGuildEmblem(const uint8_t* guildId) {
     else
         ClearEmblem();
     if (m_model)
-        EmblemApplyToModel(m_emblem, m_model);
+        EmblemApplyGuildEmblem(m_emblem, m_model, nullptr);
 }
 
 void CAvCharModel::ClearEmblem() { std::memset(m_emblem, 0, sizeof(m_emblem)); }
@@ -408,8 +408,10 @@ void CAvCharModel::OnControlledChanged(bool) {}
 // ---- Listeners ----
 
 void CAvCharModel::OnModelLoaded(IModel* model) {
-    if (model == m_model)
-        m_owner->OnModelLoaded(model);
+    if (model != m_model)
+        return;
+    EmblemApplyGuildEmblem(m_emblem, m_model, nullptr);
+    m_owner->OnModelLoaded(model);
 }
 
 void CAvCharModel::OnModelDestroyed(IModel*) {}

@@ -181,7 +181,7 @@ public:
     float GetScale() const;
 
     // Guild emblems: the guild id shown (16 bytes; null clears), its emblem
-    // bound on the model once it has loaded.
+    // bound on the model now and again once it has loaded.
     void ApplyGuildEmblem(const uint8_t* guildId);
     void ClearEmblem();
     void RefreshItems();
