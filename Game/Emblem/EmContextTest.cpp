@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace Emblem;
-
 class EmContextTest : public CEmTest {
 protected:
     CIGrTexture* Emblem(uint32_t background, uint32_t foreground, const uint32_t colors[3], uint32_t flags) {
@@ -109,13 +107,13 @@ TEST_F(EmContextTest, UnheldTexturesGoAtThePurgeAfterFiveMinutesOfFrames) {
     GrTextureRelease(Emblem(2, 5, kRgb, 0));
     ASSERT_TRUE(Finish());
     EXPECT_EQ(m_context->GetCacheCount(), 2u);
-    m_context->Advance(EMBLEM_PURGE_MS - 1000);
+    m_context->Advance(Emblem::EMBLEM_PURGE_MS - 1000);
     EXPECT_EQ(m_context->GetCacheCount(), 2u) << "too early";
     m_context->Advance(1000);
     EXPECT_EQ(m_context->GetCacheCount(), 1u) << "the unheld one goes";
     // The countdown starts again: the held one, now let go, waits for the next purge.
     GrTextureRelease(held);
-    m_context->Advance(EMBLEM_PURGE_MS - 1);
+    m_context->Advance(Emblem::EMBLEM_PURGE_MS - 1);
     EXPECT_EQ(m_context->GetCacheCount(), 1u);
     m_context->Advance(1);
     EXPECT_EQ(m_context->GetCacheCount(), 0u);
@@ -188,10 +186,10 @@ TEST(EmFlipTest, TheBackgroundFlipsTwiceAndTheForegroundOnce) {
         {0x8, 2, 2}, {0x5, 0, 1}, {0xA, 0, 2}, {0x6, 3, 1}, {0xF, 0, 3},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EmFirstFlip(c.flags), c.first) << c.flags;
-        EXPECT_EQ(EmSecondFlip(c.flags), c.second) << c.flags;
+        EXPECT_EQ(Emblem::EmFirstFlip(c.flags), c.first) << c.flags;
+        EXPECT_EQ(Emblem::EmSecondFlip(c.flags), c.second) << c.flags;
         // Both flips together leave the background with its own mode.
-        EXPECT_EQ(EmFirstFlip(c.flags) ^ EmSecondFlip(c.flags), c.flags & EMBLEM_FLAGS_FLIP_BACKGROUND) << c.flags;
+        EXPECT_EQ(Emblem::EmFirstFlip(c.flags) ^ Emblem::EmSecondFlip(c.flags), c.flags & Emblem::EMBLEM_FLAGS_FLIP_BACKGROUND) << c.flags;
     }
 }
 
@@ -218,7 +216,7 @@ TEST_F(EmContextTest, ComposedEmblemsMatchTheirPictures) {
         CIGrTexture* texture = Emblem(c.background, c.foreground, c.colors, c.flags);
         ASSERT_TRUE(Finish()) << c.name;
         ASSERT_TRUE(GrTextureIsReady(texture));
-        const unsigned size = EMBLEM_TEXTURE_SIZE;
+        const unsigned size = Emblem::EMBLEM_TEXTURE_SIZE;
         EXPECT_TRUE(TestComparePicture(Expected(c.name), size, size, Rgb(Texels(texture)), 12, 64)) << c.name;
         GrTextureRelease(texture);
     }
@@ -242,7 +240,7 @@ TEST_F(EmContextTest, TheGridsBackgroundsAndForegroundsMatchTheirPictures) {
     std::string pictures[3];
     for (unsigned i = 0; i < std::size(cases); ++i) {
         pictures[i] = Rgb(Texels(cases[i].texture));
-        const unsigned size = EMBLEM_TEXTURE_SIZE;
+        const unsigned size = Emblem::EMBLEM_TEXTURE_SIZE;
         EXPECT_TRUE(TestComparePicture(Expected(cases[i].name), size, size, pictures[i], 12, 64)) << cases[i].name;
         GrTextureRelease(cases[i].texture);
     }
