@@ -38,35 +38,56 @@ ImgCompositePass EmColorShift(const Content::IColorDef* color) {
     return ImgCompositePass{values[0], values[1], values[2], values[3], values[4]};
 }
 
-// The first count image files of an emblem image (fewer when it has
-// fewer), loaded as blit sources; released with the object.
-class CEmImageFiles {
-public:
-    CEmImageFiles(const Content::IEmblemImage* image, unsigned count) {
-        const unsigned available = image ? std::min(image->GetImageCount(), unsigned(kMax)) : 0;
-        m_count = std::min(count, available);
-        for (unsigned i = 0; i < m_count; ++i) {
-            const Content::CImage* file = image->GetImage(i);
-            const char16_t* name = file ? file->m_FileImage.m_str : nullptr;
-            m_textures[i] = name && name[0] ? GrTextureCreateFromFile(name, EMBLEM_IMAGE_LOAD_FLAGS,
-                                                                      EMBLEM_MEM_CATEGORY, EMBLEM_MEM_ARENA)
-                                            : nullptr;
-        }
+// Starts reading the first count files of an emblem image (null where it
+// has fewer or a file is named by nothing).
+void EmLoadFiles(const Content::IEmblemImage* image, unsigned count, CIGrTexture** files) {
+    const unsigned available = image ? image->GetImageCount() : 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const Content::CImage* file = i < available ? image->GetImage(i) : nullptr;
+        const char16_t* name = file ? file->m_FileImage.m_str : nullptr;
+        files[i] = name && name[0] ? GrTextureCreateFromFile(name, EMBLEM_IMAGE_LOAD_FLAGS, EMBLEM_MEM_CATEGORY,
+                                                             EMBLEM_MEM_ARENA)
+                                   : nullptr;
     }
-    ~CEmImageFiles() {
-        for (unsigned i = 0; i < m_count; ++i)
-            GrTextureRelease(m_textures[i]);
-    }
-    CEmImageFiles(const CEmImageFiles&) = delete;
-    CEmImageFiles& operator=(const CEmImageFiles&) = delete;
+}
 
-    // The file at index, null past the files.
-    CIGrTexture* At(unsigned index) const { return index < m_count ? m_textures[index] : nullptr; }
+bool EmFilesReady(CIGrTexture* const* files, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+        if (files[i] && !GrTextureIsReady(files[i]))
+            return false;
+    return true;
+}
+
+void EmReleaseFiles(CIGrTexture** files, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        GrTextureRelease(files[i]);
+        files[i] = nullptr;
+    }
+}
+
+// A read file as a CPU texture of the format the composite takes (the
+// base picture "DXT5", a mask "DXTA"), whatever the file holds; null for a
+// file that is missing or failed.
+class CEmConverted {
+public:
+    CEmConverted(CIGrTexture* file, unsigned format) {
+        if (!file || GrTextureIsMissing(file))
+            return;
+        const ImgDims size{EMBLEM_TEXTURE_SIZE, EMBLEM_TEXTURE_SIZE};
+        m_texture = GrTextureCreateEmptyCpu(format, size, 1, EMBLEM_IMAGE_LOAD_FLAGS | GR_TEXTURE_FORCE_MIP_LEVELS,
+                                            EMBLEM_MEM_CATEGORY, EMBLEM_MEM_ARENA);
+        // The file is ready: the blit runs at once.
+        if (m_texture)
+            GrTextureBltFull(m_texture, file, true, EMBLEM_MEM_CATEGORY);
+    }
+    ~CEmConverted() { GrTextureRelease(m_texture); }
+    CEmConverted(const CEmConverted&) = delete;
+    CEmConverted& operator=(const CEmConverted&) = delete;
+
+    CIGrTexture* Get() const { return m_texture; }
 
 private:
-    static constexpr unsigned kMax = 4;
-    CIGrTexture* m_textures[kMax] = {};
-    unsigned m_count = 0;
+    CIGrTexture* m_texture = nullptr;
 };
 
 void EmComposite(CIGrTexture* work, CIGrTexture* source, unsigned passCount, const GrTextureCompositePass* passes) {
@@ -76,19 +97,91 @@ void EmComposite(CIGrTexture* work, CIGrTexture* source, unsigned passCount, con
     GrTextureComposite(work, source, ImgDims{0, 0}, whole, passCount, passes, EMBLEM_MEM_CATEGORY);
 }
 
+// Copies the base picture of the files into the work texture.
+void EmCopyBase(CIGrTexture* work, CIGrTexture* file) {
+    const CEmConverted base(file, GR_FORMAT_DXT5);
+    if (base.Get())
+        GrTextureBltFull(work, base.Get(), false, EMBLEM_MEM_CATEGORY);
+}
+
+// Draws the background's first picture over the work texture, tinted.
+void EmDrawBackground(const EmJob& job) {
+    const CEmConverted base(job.backgroundFiles[0], GR_FORMAT_DXT5);
+    if (!base.Get())
+        return;
+    GrTextureBltFull(job.work, base.Get(), false, EMBLEM_MEM_CATEGORY);
+    const GrTextureCompositePass tint = {nullptr, &job.backgroundShift, EMBLEM_PASS_TINT};
+    EmComposite(job.work, base.Get(), 1, &tint);
+}
+
 // Draws the foreground's base picture onto the work texture, dyed by
 // colours 1 and 2 where its masks cover and cut by its last mask.
-void EmDrawForeground(CIGrTexture* work, const Content::IEmblemImage* foreground,
-                      const Content::IColorDef* const colors[EMBLEM_COLOR_SLOTS]) {
-    const CEmImageFiles files(foreground, 4);
-    const ImgCompositePass primary = EmColorShift(colors[EMBLEM_COLOR_SLOT_FOREGROUND_PRIMARY]);
-    const ImgCompositePass secondary = EmColorShift(colors[EMBLEM_COLOR_SLOT_FOREGROUND_SECONDARY]);
+void EmDrawForeground(const EmJob& job) {
+    CIGrTexture* const* files = job.foregroundFiles;
+    const CEmConverted base(files[0], GR_FORMAT_DXT5);
+    const CEmConverted primaryMask(files[1], GR_FORMAT_DXTA);
+    const CEmConverted secondaryMask(files[2], GR_FORMAT_DXTA);
+    const CEmConverted cut(files[3], GR_FORMAT_DXTA);
+    const ImgCompositePass primary = EmColorShift(job.colors[EMBLEM_COLOR_SLOT_FOREGROUND_PRIMARY]);
+    const ImgCompositePass secondary = EmColorShift(job.colors[EMBLEM_COLOR_SLOT_FOREGROUND_SECONDARY]);
     const GrTextureCompositePass passes[3] = {
-        {files.At(1), &primary, EMBLEM_PASS_DYE},
-        {files.At(2), &secondary, EMBLEM_PASS_DYE},
-        {files.At(3), nullptr, EMBLEM_PASS_CUT},
+        {primaryMask.Get(), &primary, EMBLEM_PASS_DYE},
+        {secondaryMask.Get(), &secondary, EMBLEM_PASS_DYE},
+        {cut.Get(), nullptr, EMBLEM_PASS_CUT},
     };
-    EmComposite(work, files.At(0), 3, passes);
+    EmComposite(job.work, base.Get(), 3, passes);
+}
+
+// Whether the job's next step may run: its work texture and the files
+// that step reads are ready.
+bool EmJobCanStep(const EmJob& job) {
+    if (!GrTextureIsReady(job.work))
+        return false;
+    switch (job.state) {
+    case EM_JOB_BACKGROUND:
+        return EmFilesReady(job.backgroundFiles, EM_JOB_BACKGROUND_FILES);
+    case EM_JOB_FOREGROUND:
+    case EM_JOB_IMAGE:
+        return EmFilesReady(job.foregroundFiles, EM_JOB_FOREGROUND_FILES);
+    default:
+        return true;
+    }
+}
+
+// Runs the job's next step; false when it is done.
+bool EmJobStep(EmJob& job) {
+    switch (job.state) {
+    case EM_JOB_BACKGROUND:
+        EmDrawBackground(job);
+        EmReleaseFiles(job.backgroundFiles, EM_JOB_BACKGROUND_FILES);
+        job.state = EM_JOB_FOREGROUND;
+        return true;
+    case EM_JOB_FOREGROUND:
+        if (const uint32_t flip = EmFirstFlip(job.flags))
+            GrTextureFlip(job.work, flip);
+        if (job.foreground)
+            EmDrawForeground(job);
+        EmReleaseFiles(job.foregroundFiles, EM_JOB_FOREGROUND_FILES);
+        job.state = EM_JOB_MIPS;
+        return true;
+    case EM_JOB_IMAGE:
+        EmCopyBase(job.work, job.foregroundFiles[0]);
+        EmDrawForeground(job);
+        EmReleaseFiles(job.foregroundFiles, EM_JOB_FOREGROUND_FILES);
+        job.state = EM_JOB_MIPS;
+        return true;
+    case EM_JOB_MIPS:
+        if (const uint32_t flip = EmSecondFlip(job.flags))
+            GrTextureFlip(job.work, flip);
+        GrTextureGenerateMips(job.work);
+        job.state = EM_JOB_COPY;
+        return true;
+    case EM_JOB_COPY:
+        GrTextureBltCpuToDevice(job.result, job.work);
+        GrTextureSetReady(job.result, true);
+        return false;
+    }
+    return false;
 }
 
 // The image of the sorted lookup with that id, filled from the list on
@@ -197,42 +290,22 @@ CIGrTexture* CContext::StartBackground(const Content::IEmblemImage* background,
         return nullptr;
     if (foreground && (!colors[EMBLEM_COLOR_SLOT_FOREGROUND_PRIMARY] || !colors[EMBLEM_COLOR_SLOT_FOREGROUND_SECONDARY]))
         return nullptr;
-    const CEmImageFiles files(background, 2);
     ImgCompositePass shift = EmColorShift(colors[EMBLEM_COLOR_SLOT_BACKGROUND]);
     if (highlight)
         shift.brightness = std::min(shift.brightness + EMBLEM_HIGHLIGHT_BRIGHTNESS, 1.0f);
-    EmJob* job = AddJob(background, foreground, colors, flags, 0);
-    if (!job)
-        return nullptr;
-    if (CIGrTexture* base = files.At(0)) {
-        GrTextureBlt(job->work, ImgDims{0, 0}, base, ImgRect{0, 0, EMBLEM_TEXTURE_SIZE, EMBLEM_TEXTURE_SIZE}, 0,
-                     false, EMBLEM_MEM_CATEGORY);
-        const GrTextureCompositePass tint = {nullptr, &shift, EMBLEM_PASS_TINT};
-        EmComposite(job->work, base, 1, &tint);
-    }
-    GrTextureAddRef(job->result);
-    return job->result;
+    return AddJob(background, foreground, colors, flags, EM_JOB_BACKGROUND, shift);
 }
 
 CIGrTexture* CContext::RenderForegroundOnImage(const Content::IEmblemImage* image, EmblemColors colors,
                                                uint32_t flags) {
-    if (!image || !colors[EMBLEM_COLOR_SLOT_FOREGROUND_PRIMARY] || !colors[EMBLEM_COLOR_SLOT_FOREGROUND_SECONDARY])
-        return EmblemGetEmptyTexture();
-    EmJob* job = AddJob(nullptr, image, colors, flags, 1);
-    if (!job)
-        return EmblemGetEmptyTexture();
-    {
-        const CEmImageFiles base(image, 1);
-        if (base.At(0))
-            GrTextureBltFull(job->work, base.At(0), false, EMBLEM_MEM_CATEGORY);
-    }
-    EmDrawForeground(job->work, image, job->colors);
-    GrTextureAddRef(job->result);
-    return job->result;
+    CIGrTexture* texture = nullptr;
+    if (image && colors[EMBLEM_COLOR_SLOT_FOREGROUND_PRIMARY] && colors[EMBLEM_COLOR_SLOT_FOREGROUND_SECONDARY])
+        texture = AddJob(nullptr, image, colors, flags, EM_JOB_IMAGE, ImgCompositePass{});
+    return texture ? texture : EmblemGetEmptyTexture();
 }
 
-EmJob* CContext::AddJob(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
-                        EmblemColors colors, uint32_t flags, unsigned state) {
+CIGrTexture* CContext::AddJob(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
+                              EmblemColors colors, uint32_t flags, EEmJobState state, const ImgCompositePass& shift) {
     const ImgDims size{EMBLEM_TEXTURE_SIZE, EMBLEM_TEXTURE_SIZE};
     CIGrTexture* work = GrTextureCreateEmptyCpu(GR_FORMAT_DXT5, size, 0, EMBLEM_WORK_TEXTURE_FLAGS,
                                                 EMBLEM_MEM_CATEGORY, EMBLEM_MEM_ARENA);
@@ -245,15 +318,19 @@ EmJob* CContext::AddJob(const Content::IEmblemImage* background, const Content::
         return nullptr;
     }
     GrTextureSetReady(result, false);
-    EmJob job{background, {colors[0], colors[1], colors[2]}, work, result, foreground, flags, state};
-    return &m_jobs[m_jobs.Add(job)];
+    EmJob job{background, {colors[0], colors[1], colors[2]}, work, result, foreground, flags, state, shift, {}, {}};
+    EmLoadFiles(background, EM_JOB_BACKGROUND_FILES, job.backgroundFiles);
+    EmLoadFiles(foreground, EM_JOB_FOREGROUND_FILES, job.foregroundFiles);
+    m_jobs.Add(job);
+    GrTextureAddRef(result);
+    return result;
 }
 
 void CContext::Advance(uint32_t elapsedMs) {
     Purge(elapsedMs);
     for (unsigned i = 0; i < m_jobs.Count();) {
         EmJob& job = m_jobs[i];
-        if (!GrTextureIsReady(job.work) || StepJob(job)) {
+        if (!EmJobCanStep(job) || EmJobStep(job)) {
             ++i;
             continue;
         }
@@ -276,29 +353,9 @@ void CContext::Purge(uint32_t elapsedMs) {
     }
 }
 
-bool CContext::StepJob(EmJob& job) {
-    switch (job.state) {
-    case 0:
-        if (const uint32_t flip = EmFirstFlip(job.flags))
-            GrTextureFlip(job.work, flip);
-        job.state = 1;
-        if (job.foreground)
-            EmDrawForeground(job.work, job.foreground, job.colors);
-        return true;
-    case 1:
-        job.state = 2;
-        if (const uint32_t flip = EmSecondFlip(job.flags))
-            GrTextureFlip(job.work, flip);
-        GrTextureGenerateMips(job.work);
-        return true;
-    default:
-        GrTextureBltCpuToDevice(job.result, job.work);
-        GrTextureSetReady(job.result, true);
-        return false;
-    }
-}
-
 void CContext::ReleaseJob(EmJob& job) {
+    EmReleaseFiles(job.backgroundFiles, EM_JOB_BACKGROUND_FILES);
+    EmReleaseFiles(job.foregroundFiles, EM_JOB_FOREGROUND_FILES);
     GrTextureRelease(job.work);
     GrTextureRelease(job.result);
     job.work = job.result = nullptr;

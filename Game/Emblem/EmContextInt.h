@@ -3,6 +3,7 @@
 // the compositions in flight.
 
 #include "Core/Collections/Array.h"
+#include "Engine/Gr/Img/ImgComposite.h"
 #include "Game/Emblem/EmContext.h"
 
 #include <compare>
@@ -14,7 +15,8 @@ class CEmblemLoader;
 
 inline constexpr uint32_t EMBLEM_WORK_TEXTURE_FLAGS = 36;    // CPU only, full resolution
 inline constexpr uint32_t EMBLEM_RESULT_TEXTURE_FLAGS = 32;  // full resolution
-inline constexpr uint32_t EMBLEM_IMAGE_LOAD_FLAGS = 34;      // blit source, full resolution
+// Image files are read as blit sources of full resolution, 256 x 256.
+inline constexpr uint32_t EMBLEM_IMAGE_LOAD_FLAGS = 34;
 inline constexpr unsigned EMBLEM_MEM_CATEGORY = 68;
 inline constexpr unsigned EMBLEM_MEM_ARENA = 5;
 
@@ -50,8 +52,22 @@ struct EmImageEntry {
     const Content::IEmblemImage* image;
 };
 
-// A composition: state 0 the background is drawn, 1 the foreground, 2 the
-// mip chain.
+// The steps of a composition. Each waits for the work texture and for the
+// image files it draws from; the files are read when the composition
+// starts.
+enum EEmJobState : unsigned {
+    EM_JOB_BACKGROUND,  // the background copied in and tinted
+    EM_JOB_FOREGROUND,  // the first flip, the foreground dyed and cut
+    EM_JOB_MIPS,        // the foreground's flip, the mip chain
+    EM_JOB_COPY,        // the work copied into the result
+    EM_JOB_IMAGE,       // a foreground drawn over its own base picture
+};
+
+// The files a composition reads: the background's first two, the
+// foreground's first four (null where the image has fewer).
+inline constexpr unsigned EM_JOB_BACKGROUND_FILES = 2;
+inline constexpr unsigned EM_JOB_FOREGROUND_FILES = 4;
+
 struct EmJob {
     const Content::IEmblemImage* background;  // null for a foreground on its own image
     const Content::IColorDef* colors[EMBLEM_COLOR_SLOTS];
@@ -59,7 +75,10 @@ struct EmJob {
     CIGrTexture* result;
     const Content::IEmblemImage* foreground;  // null for a background alone
     uint32_t flags;
-    unsigned state;
+    EEmJobState state;
+    ImgCompositePass backgroundShift;  // colour 0's, brighter for a highlight
+    CIGrTexture* backgroundFiles[EM_JOB_BACKGROUND_FILES];
+    CIGrTexture* foregroundFiles[EM_JOB_FOREGROUND_FILES];
 };
 
 // The flip of the work texture before the foreground is drawn: the
@@ -99,13 +118,12 @@ public:
 private:
     CIGrTexture* StartBackground(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
                                  EmblemColors colors, uint32_t flags, bool highlight);
-    // Appends a job with new work and result textures; null when the
-    // texture layer cannot make them.
-    EmJob* AddJob(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
-                  EmblemColors colors, uint32_t flags, unsigned state);
+    // Appends a job with new work and result textures and its files being
+    // read; its result with a reference for the caller, null when the
+    // texture layer cannot make the textures.
+    CIGrTexture* AddJob(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
+                        EmblemColors colors, uint32_t flags, EEmJobState state, const ImgCompositePass& shift);
     void Purge(uint32_t elapsedMs);
-    // Steps a job whose work texture is ready; false when it is done.
-    bool StepJob(EmJob& job);
     void ReleaseJob(EmJob& job);
 
     TFArray<EmImageEntry> m_backgrounds;

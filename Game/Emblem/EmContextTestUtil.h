@@ -112,9 +112,10 @@ protected:
     virtual const char* Lists() const { return s_emTestLists; }
 
     // Saturated red pictures, as the dyes' hues turn red into their own
-    // colours.
+    // colours; the stripes and the masks in "ARGB 8888", as the art pack
+    // writes them, the others in the composite's own formats.
     void StoreImages() {
-        Store(EM_TEST_FILE_STRIPES, EmTestImageFile(GR_FORMAT_DXT5, [](unsigned x, unsigned) {
+        Store(EM_TEST_FILE_STRIPES, EmTestImageFile(GR_FORMAT_ARGB_8888, [](unsigned x, unsigned) {
                   const uint32_t v = 255 - (x / 32) * 24;
                   return 0xFF000000u | v << 16 | (v / 6) << 8 | (v / 6);
               }));
@@ -123,7 +124,7 @@ protected:
               }));
         Store(EM_TEST_FILE_CROSS, EmTestImageFile(GR_FORMAT_DXT5, [](unsigned, unsigned) { return 0xFFE03030u; }));
         Store(EM_TEST_FILE_CROSS_TOP,
-              EmTestImageFile(GR_FORMAT_DXTA, [](unsigned x, unsigned y) { return EmTestMask(EmTestCross(x, y) && y < 128); }));
+              EmTestImageFile(GR_FORMAT_ARGB_8888, [](unsigned x, unsigned y) { return EmTestMask(EmTestCross(x, y) && y < 128); }));
         Store(EM_TEST_FILE_CROSS_BOTTOM,
               EmTestImageFile(GR_FORMAT_DXTA, [](unsigned x, unsigned y) { return EmTestMask(EmTestCross(x, y) && y >= 128); }));
         Store(EM_TEST_FILE_CROSS_CUT, EmTestImageFile(GR_FORMAT_DXTA, [](unsigned x, unsigned y) {
