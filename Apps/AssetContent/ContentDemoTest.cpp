@@ -963,6 +963,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156990, 156990, {128, 128}}, {156984, 156984, {32, 32}}, {157010, 157013, {32, 32}},
         {154979, 154984, {32, 32}}, {156998, 157001, {32, 32}}, {0x7D40, 0x7D40, {256, 256}},
         {0x7D41, 0x7D41, {256, 8}}, {0x7D42, 0x7D45, {32, 32}}, {0x7D46, 0x7D48, {64, 64}},
+        // The guild emblems' images, which the content's emblem image lists
+        // name (their pictures are composed at the emblems' texture size).
+        {0x7E00, 0x7E13, {256, 256}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -10,6 +10,7 @@
 // thread only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>

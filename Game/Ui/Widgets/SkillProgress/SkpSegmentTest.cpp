@@ -6,6 +6,7 @@
 #include "Game/Ui/Widgets/SkillProgress/SkpSegment.h"
 
 #include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
