@@ -98,10 +98,11 @@ CIGrTexture* EmblemGetEmptyTexture();
 // Binds the emblem of the guild with that 16-byte id (all zero or null for
 // none) as the model's "emblem" texture: the guild's emblem when the guild
 // context knows the guild and it has one, else the empty texture. out (may
-// be null) receives the bound texture with a reference.
+// be null) receives the bound texture with a reference. Without a device
+// nothing is bound and out receives null.
 void EmblemApplyGuildEmblem(const uint8_t* guildId, IModel* model, CIGrTexture** outTexture);
 // *out: the guild's emblem texture with a reference, null when the guild is
-// unknown or has no emblem.
+// unknown or has no emblem (or there is no device).
 void EmblemGetGuildTexture(const uint8_t* guildId, CIGrTexture** outTexture);
 // Applies the guild's emblem to the model now when it is loaded, else once
 // it has loaded (an Emblem::CEmblemLoader waits for it).

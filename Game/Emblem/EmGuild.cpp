@@ -3,6 +3,7 @@
 #include "Game/Emblem/EmContextInt.h"
 #include "Game/Emblem/EmLoader.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Model/IModel.h"
 #include "Game/Guild/Cli/GldCliContext.h"
@@ -60,6 +61,12 @@ CIGrTexture* EmGuildTexture(const uint8_t* guildId) {
 }  // namespace Emblem
 
 void EmblemApplyGuildEmblem(const uint8_t* guildId, IModel* model, CIGrTexture** outTexture) {
+    if (outTexture)
+        *outTexture = nullptr;
+    // Without a device there are no textures to bind (a program or test
+    // that draws nothing).
+    if (!GrDeviceIsAvailable())
+        return;
     CIGrTexture* texture = Emblem::EmGuildTexture(guildId);
     if (!texture)
         texture = EmblemGetEmptyTexture();
@@ -77,8 +84,7 @@ void EmblemGetGuildTexture(const uint8_t* guildId, CIGrTexture** outTexture) {
     ASSERTMSG(outTexture, "outputTexture");
     if (!outTexture)
         return;
-    *outTexture = nullptr;
-    *outTexture = Emblem::EmGuildTexture(guildId);
+    *outTexture = GrDeviceIsAvailable() ? Emblem::EmGuildTexture(guildId) : nullptr;
 }
 
 void EmblemApplyToModel(const uint8_t* guildId, IModel* model) {

@@ -5,6 +5,7 @@
 #include "Game/Emblem/EmContextTestUtil.h"
 #include "Game/Emblem/EmLoader.h"
 #include "Services/Token/Token.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/ModelStub.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +121,13 @@ TEST_F(EmGuildTest, TheGuildsEmblemOrTheEmptyTextureIsBoundAsTheModelsEmblem) {
             EXPECT_TRUE(IsEmpty(out)) << c.what;
         GrTextureRelease(out);
 
-        CIGrTexture* widget = reinterpret_cast<CIGrTexture*>(&model);  // overwritten: must not stay
+        // What the widget held before is overwritten.
+        CIGrTexture* before = EmblemGetEmptyTexture();
+        CIGrTexture* widget = before;
         EmblemGetGuildTexture(c.guildId, &widget);
         EXPECT_EQ(widget, c.emblem ? expected : nullptr) << c.what;
         GrTextureRelease(widget);
+        GrTextureRelease(before);
     }
     EXPECT_EQ(m_context->GetCacheCount(), 1u);
     GrTextureRelease(expected);
@@ -189,6 +193,19 @@ TEST_F(EmGuildTest, AMissingModelOrOutputIsRefused) {
     EXPECT_EQ(m_asserts.Texts(), (std::vector<std::string>{"model", "outputTexture"}));
     EXPECT_EQ(m_context->GetLoaderCount(), 0u);
     EXPECT_EQ(m_context->GetCacheCount(), 0u);
+}
+
+TEST(EmGuildNoDeviceTest, WithoutADeviceNothingIsBoundAndNothingAsserted) {
+    CAssertCatcher asserts;
+    CEmTestModel model;
+    CIGrTexture* out = nullptr;
+    EmblemApplyGuildEmblem(kEmblemGuild, &model, &out);
+    EXPECT_EQ(out, nullptr);
+    EmblemGetGuildTexture(kEmblemGuild, &out);
+    EXPECT_EQ(out, nullptr);
+    EmblemApplyToModel(kNoGuild, &model);
+    EXPECT_TRUE(model.bound.empty());
+    EXPECT_TRUE(asserts.Texts().empty());
 }
 
 }  // namespace
