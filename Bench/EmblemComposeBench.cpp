@@ -11,13 +11,12 @@
 // Before any timing both results must agree where no foreground mask
 // covers (the background with its own flip), or the run fails.
 
+#include "Bench/BenchImgConvert.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgComposite.h"
 #include "Engine/Gr/Img/ImgFlip.h"
 #include "Engine/Gr/Img/ImgFmt.h"
-#include "Engine/Gr/Img/ImgSize.h"
 #include "Game/Emblem/EmContextInt.h"
 
 #include <benchmark/benchmark.h>
@@ -69,25 +68,6 @@ std::vector<uint8_t> BenchMaskCoverage(unsigned n) {
     return coverage;
 }
 
-std::vector<uint8_t> BenchEncode(const std::vector<uint32_t>& pixels, unsigned format) {
-    const ImgDims dims{BENCH_SIDE, BENCH_SIDE};
-    std::vector<uint8_t> bits(ImgCalcLevelBytes(format, dims, 0));
-    uint8_t* dest[1] = {bits.data()};
-    const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
-    if (!ImgBltFull(dest, format, nullptr, source, GR_FORMAT_ARGB_8888, nullptr, dims, 1, 0, nullptr))
-        bits.clear();
-    return bits;
-}
-
-std::vector<uint32_t> BenchDecode(const std::vector<uint8_t>& bits) {
-    std::vector<uint32_t> pixels(size_t(BENCH_SIDE) * BENCH_SIDE);
-    uint8_t* dest[1] = {reinterpret_cast<uint8_t*>(pixels.data())};
-    const uint8_t* source[1] = {bits.data()};
-    ImgBltFull(dest, GR_FORMAT_ARGB_8888, nullptr, source, GR_FORMAT_DXT5, nullptr, ImgDims{BENCH_SIDE, BENCH_SIDE}, 1,
-               0, nullptr);
-    return pixels;
-}
-
 // The background's tint is the identity, so that both sides agree on it;
 // the dyes turn the foreground's hue.
 constexpr ImgCompositePass kBenchIdentity = {0, 1, 0, 1, 1};
@@ -97,14 +77,14 @@ constexpr uint32_t kBenchDyeColors[2] = {0xFF40E040u, 0xFF4040E0u};
 class CBenchOurs {
 public:
     bool Build() {
-        m_background = BenchEncode(BenchBackgroundPixels(), GR_FORMAT_DXT5);
-        m_foreground = BenchEncode(BenchForegroundPixels(), GR_FORMAT_DXT5);
+        m_background = BenchImgEncode(BenchBackgroundPixels(), BENCH_SIDE, GR_FORMAT_DXT5);
+        m_foreground = BenchImgEncode(BenchForegroundPixels(), BENCH_SIDE, GR_FORMAT_DXT5);
         for (unsigned n = 0; n < 3; ++n) {
             std::vector<uint32_t> argb(size_t(BENCH_SIDE) * BENCH_SIDE);
             const std::vector<uint8_t> coverage = BenchMaskCoverage(n);
             for (size_t i = 0; i < argb.size(); ++i)
                 argb[i] = coverage[i] ? 0xFFFFFFFFu : 0;
-            m_masks[n] = BenchEncode(argb, GR_FORMAT_DXTA);
+            m_masks[n] = BenchImgEncode(argb, BENCH_SIDE, GR_FORMAT_DXTA);
             if (m_masks[n].empty())
                 return false;
         }
@@ -133,7 +113,7 @@ public:
                 return false;
         return true;
     }
-    std::vector<uint32_t> Pixels() const { return BenchDecode(m_work); }
+    std::vector<uint32_t> Pixels() const { return BenchImgDecodeDxt5(m_work, BENCH_SIDE); }
 
 private:
     ImgCompositeParams Params(const uint8_t* source) {
