@@ -8,6 +8,7 @@
 // through its a8 mask. Before any timing both results must agree on every
 // part's undyed rows (the part's colour in its cell), or the run fails.
 
+#include "Bench/BenchImgConvert.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgComposite.h"
@@ -69,25 +70,6 @@ std::vector<uint32_t> BenchMaskPixels(unsigned n) {
     return pixels;
 }
 
-std::vector<uint8_t> BenchEncode(const std::vector<uint32_t>& pixels, uint32_t side, unsigned format) {
-    const ImgDims dims{side, side};
-    std::vector<uint8_t> bits(ImgCalcLevelBytes(format, dims, 0));
-    uint8_t* dest[1] = {bits.data()};
-    const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
-    if (!ImgBltFull(dest, format, nullptr, source, GR_FORMAT_ARGB_8888, nullptr, dims, 1, 0, nullptr))
-        bits.clear();
-    return bits;
-}
-
-std::vector<uint32_t> BenchDecode(const std::vector<uint8_t>& bits, uint32_t side) {
-    std::vector<uint32_t> pixels(size_t(side) * side);
-    uint8_t* dest[1] = {reinterpret_cast<uint8_t*>(pixels.data())};
-    const uint8_t* source[1] = {bits.data()};
-    ImgBltFull(dest, GR_FORMAT_ARGB_8888, nullptr, source, GR_FORMAT_DXT5, nullptr, ImgDims{side, side}, 1, 0,
-               nullptr);
-    return pixels;
-}
-
 // The dye colour as the composite's colour shift: a brightness and hue
 // that move the part toward the dye.
 ImgCompositePass BenchDyePass(unsigned n) {
@@ -98,16 +80,16 @@ class CBenchOurs {
 public:
     bool Build() {
         for (const CBenchPart& part : s_benchParts) {
-            m_sources.push_back(BenchEncode(BenchPartPixels(part.color), BENCH_PART, GR_FORMAT_DXT5));
+            m_sources.push_back(BenchImgEncode(BenchPartPixels(part.color), BENCH_PART, GR_FORMAT_DXT5));
             if (m_sources.back().empty())
                 return false;
         }
         for (unsigned n = 0; n < 2; ++n) {
-            m_masks[n] = BenchEncode(BenchMaskPixels(n), BENCH_PART, GR_FORMAT_DXTA);
+            m_masks[n] = BenchImgEncode(BenchMaskPixels(n), BENCH_PART, GR_FORMAT_DXTA);
             if (m_masks[n].empty())
                 return false;
         }
-        m_ground = BenchEncode(BenchFill(BENCH_SIDE, 0xFF000000u), BENCH_SIDE, GR_FORMAT_DXT5);
+        m_ground = BenchImgEncode(BenchFill(BENCH_SIDE, 0xFF000000u), BENCH_SIDE, GR_FORMAT_DXT5);
         m_dest = m_ground;
         return !m_ground.empty();
     }
@@ -136,7 +118,7 @@ public:
         }
         return true;
     }
-    std::vector<uint32_t> Pixels() const { return BenchDecode(m_dest, BENCH_SIDE); }
+    std::vector<uint32_t> Pixels() const { return BenchImgDecodeDxt5(m_dest, BENCH_SIDE); }
 
 private:
     std::vector<std::vector<uint8_t>> m_sources;

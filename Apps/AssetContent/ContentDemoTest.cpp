@@ -967,6 +967,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156396, 156396, {256, 256}}, {156397, 156402, {32, 32}},
         // The guild bank window's tab icons.
         {156699, 156702, {32, 32}},
+        // The guild emblems' images, which the content's emblem image lists
+        // name (their pictures are composed at the emblems' texture size).
+        {0x7E00, 0x7E13, {256, 256}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

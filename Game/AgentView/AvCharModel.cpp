@@ -7,6 +7,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/Pref/Pref.h"
 
 #include <cmath>
@@ -393,6 +394,8 @@ void CAvCharModel::ApplyGuildEmblem(const uint8_t* guildId) {
         std::memcpy(m_emblem, guildId, sizeof(m_emblem));
     else
         ClearEmblem();
+    if (m_model)
+        EmblemApplyGuildEmblem(m_emblem, m_model, nullptr);
 }
 
 void CAvCharModel::ClearEmblem() { std::memset(m_emblem, 0, sizeof(m_emblem)); }
@@ -405,8 +408,10 @@ void CAvCharModel::OnControlledChanged(bool) {}
 // ---- Listeners ----
 
 void CAvCharModel::OnModelLoaded(IModel* model) {
-    if (model == m_model)
-        m_owner->OnModelLoaded(model);
+    if (model != m_model)
+        return;
+    EmblemApplyGuildEmblem(m_emblem, m_model, nullptr);
+    m_owner->OnModelLoaded(model);
 }
 
 void CAvCharModel::OnModelDestroyed(IModel*) {}

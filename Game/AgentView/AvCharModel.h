@@ -180,7 +180,8 @@ public:
     void SetScale(float scale);
     float GetScale() const;
 
-    // Guild emblems: the guild id shown (16 bytes; null clears).
+    // Guild emblems: the guild id shown (16 bytes; null clears), its emblem
+    // bound on the model now and again once it has loaded.
     void ApplyGuildEmblem(const uint8_t* guildId);
     void ClearEmblem();
     void RefreshItems();

@@ -1,7 +1,8 @@
 #pragma once
 // The social contexts, the web browser and the periphery that do not exist
 // yet: every operation does nothing. The chat, portal and guild contexts'
-// entries are the program's own (Game/Social/SocialClients.h).
+// and the emblems' entries are the program's own
+// (Game/Social/SocialClients.h).
 
 #include "Game/Social/Social.h"
 
@@ -16,8 +17,6 @@ public:
     void WebBrowserStop() override {}
     void DebugInfoAdvance(uint32_t ms) override {}
     void DebugInfoReport(uint32_t id, const uint32_t* values, uint32_t count) override {}
-    void EmblemAdvance(uint32_t ms) override {}
-    void EmblemStop() override {}
     void QualityAssuranceStart() override {}
     void QualityAssuranceAdvance(uint32_t ms) override {}
     void QualityAssuranceStop() override {}

@@ -1,6 +1,7 @@
 #include "Game/Social/SocialClients.h"
 
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 
@@ -56,6 +57,9 @@ void CSocialClients::GuildStop() {
     guilds->DestroyBankSession();
     guilds->DetachPortal();
 }
+void CSocialClients::EmblemAdvance(uint32_t ms) { EmblemContextGet()->Advance(ms); }
+
+void CSocialClients::EmblemStop() { EmblemContextGet()->ClearCache(); }
 
 Social::IClients* SocialClientsGet() {
     static CSocialClients s_social;

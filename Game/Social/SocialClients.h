@@ -1,7 +1,7 @@
 #pragma once
 // The program's social clients: the chat, portal and guild contexts of the
-// client context thread start, step and stop with the view; the clients
-// that do not exist yet do nothing.
+// client context thread start, step and stop with the view, the emblems
+// compose with its frames; the clients that do not exist yet do nothing.
 
 #include "Game/Seams/Social.h"
 
@@ -18,4 +18,6 @@ public:
     void OnGameConnected(uint32_t client) override;
     void OnGameDisconnected(uint32_t client) override;
     void GuildStop() override;
+    void EmblemAdvance(uint32_t ms) override;
+    void EmblemStop() override;
 };

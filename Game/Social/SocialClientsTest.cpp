@@ -4,6 +4,8 @@
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Core/Common/Prop.h"
 #include "Engine/Event/Evt.h"
+#include "Engine/Event/EvtContext.h"
+#include "Engine/Event/EvtQueue.h"
 
 #include <gtest/gtest.h>
 

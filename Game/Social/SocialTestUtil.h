@@ -1,7 +1,7 @@
 #pragma once
-// Social clients for the view's tests: the chat, portal and guild entries
-// do nothing, like every other client's, so a test watches only the calls
-// it overrides.
+// Social clients for the view's tests: the chat, portal, guild and emblem
+// entries do nothing, like every other client's, so a test watches only the
+// calls it overrides.
 
 #include "Game/Seams/Social.h"
 
@@ -14,4 +14,6 @@ public:
     void PortalAdvance(float) override {}
     void PortalStop() override {}
     void GuildStop() override {}
+    void EmblemAdvance(uint32_t) override {}
+    void EmblemStop() override {}
 };

@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -149,7 +150,8 @@ void CCharSelectItem::SetEmpty() {
     std::memset(&m_summary, 0, sizeof m_summary);
 }
 
-void CCharSelectItem::OnModelLoaded(IModel*) {
+void CCharSelectItem::OnModelLoaded(IModel* model) {
+    EmblemApplyGuildEmblem(CharSelectSummaryGuildId(m_summary), model, nullptr);
     if (m_portrait)
         m_portrait->MarkDirty();
 }

@@ -94,7 +94,8 @@ public:
     const WipeTransition& GetSelectionWipe() const { return m_selectionWipe; }
     CCharAppearancePortrait* GetPortrait() const { return m_portrait.get(); }
 
-    // IModelNotify: a model that finished loading is drawn again.
+    // IModelNotify: a model that finished loading gets the guild's emblem
+    // and is drawn again.
     void OnModelLoaded(IModel* model) override;
     void OnModelDestroyed(IModel*) override {}
     void OnFootstep(IModel*, uint32_t, const Vec3&, const Vec3&) override {}

@@ -11,6 +11,8 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelInt.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Audio/AuContext.h"
@@ -155,6 +157,7 @@ private:
     void EquipLook(uint32_t equipSlot, uint32_t flags);
     void UnequipLook(ItemClient::CItem* item, uint32_t equipSlot, uint32_t flags);
     void RefreshWeapons();
+    void ApplyEmblem();
     void SetHand(EqpDollHand* hand, ItemClient::CItem* item, uint32_t equipSlot);
     void ReleaseHand(EqpDollHand* hand);
     void ApplyEffectScale();
@@ -282,6 +285,8 @@ void CPaperDoll::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, v
 }
 
 void CPaperDoll::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
+    if ((m_flags & EQP_DOLL_FLAG_REFRESH) && m_model)
+        ApplyEmblem();
     m_flags &= ~EQP_DOLL_FLAG_REFRESH;
     const bool moving = DragInertiaDecay(&m_inertia, static_cast<const FrameAdvanceMsg*>(param)->elapsed);
     if (moving && !IsDragging())
@@ -289,6 +294,12 @@ void CPaperDoll::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* par
     Render();
     SayDrawnOnce();
     FrameInvalidate(ThisFrame());
+}
+
+// The guild's emblem on the copy: the character's guild, none without one.
+void CPaperDoll::ApplyEmblem() {
+    CharClient::CPlayer* player = m_character ? m_character->GetPlayer() : nullptr;
+    EmblemApplyGuildEmblem(player ? player->GetGuildGuid().bytes : nullptr, m_model, nullptr);
 }
 
 void CPaperDoll::Render() {
