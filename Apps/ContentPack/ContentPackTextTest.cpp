@@ -492,6 +492,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.Configuration.Trait", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Creature", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Effect", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.EmblemImageList", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Guild", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
@@ -594,7 +595,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
                                            u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event",
-                                           u"Kx2.Common.Achievement", u"Kx2.Common.Guild"}));
+                                           u"Kx2.Common.Achievement", u"Kx2.Common.Guild",
+                                           u"Kx2.Common.EmblemImageList"}));
     // Each profession with its own skill last of the skills it offers (the
     // warrior's eight bar skills before it) and its trait line of three
     // minor and six major traits, whose buff is a buff skill.

@@ -393,6 +393,13 @@ CContext* EmContextGetInternal() {
     return &s_context;
 }
 
+namespace {
+
+// The guild client's emblems read their images from this context.
+const bool s_emImageSourceSet = (GldCliEmblemSetImageSource(EmContextGetInternal()), true);
+
+}  // namespace
+
 }  // namespace Emblem
 
 Emblem::IContext* EmblemContextGet() { return Emblem::EmContextGetInternal(); }

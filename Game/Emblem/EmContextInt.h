@@ -5,6 +5,7 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Gr/Img/ImgComposite.h"
 #include "Game/Emblem/EmContext.h"
+#include "Game/Guild/Cli/GldCliEmblem.h"
 
 #include <compare>
 #include <cstdint>
@@ -91,7 +92,8 @@ uint32_t EmSecondFlip(uint32_t flags);
 bool EmMakeKey(const Content::IEmblemImage* background, const Content::IEmblemImage* foreground,
                EmblemColors colors, uint32_t flags, EmCacheKey* key);
 
-class CContext final : public IContext {
+// It is also where the guild client finds the images its emblems name.
+class CContext final : public IContext, public GuildClient::IEmblemImageSource {
 public:
     CContext();
 

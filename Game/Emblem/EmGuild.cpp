@@ -29,12 +29,13 @@ bool EmIsZeroId(const uint8_t* guildId) {
 
 // The guild client's record of the guild's emblem.
 bool EmGuildClientEmblem(const uint8_t* guildId, EmGuildEmblem* out) {
-    GuildClient::IContext* guilds = GldCliContextGet();
-    GuildClient::IGuild* guild = guilds ? guilds->GetGuild(guildId) : nullptr;
-    // The guild client keeps no emblem record yet.
-    (void)guild;
-    (void)out;
-    return false;
+    GuildClient::IGuild* guild = GuildClient::GldCliFindGuild(GldCliContextGet(), guildId);
+    const GuildClient::CEmblem* emblem = guild ? guild->GetEmblem() : nullptr;
+    if (!emblem || !emblem->HasEmblem())
+        return false;
+    const Content::IColorDef* const* colors = emblem->GetColors();
+    *out = {emblem->GetBackground(), emblem->GetForeground(), {colors[0], colors[1], colors[2]}, emblem->GetFlags()};
+    return true;
 }
 
 FEmGuildEmblemSource s_guildEmblemSource = EmGuildClientEmblem;

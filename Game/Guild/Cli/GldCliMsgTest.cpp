@@ -49,12 +49,15 @@ public:
 // Two image lists: ids 1 and 16 in each; any other id gives the first.
 class CGldTestImages final : public IEmblemImageSource {
 public:
-    CGldTestImages() { GldCliEmblemSetImageSource(this); }
-    ~CGldTestImages() { GldCliEmblemSetImageSource(nullptr); }
+    CGldTestImages() : m_previous(GldCliEmblemGetImageSource()) { GldCliEmblemSetImageSource(this); }
+    ~CGldTestImages() { GldCliEmblemSetImageSource(m_previous); }
     const Content::IEmblemImage* GetBackgroundImage(uint32_t id) override { return id == 16 ? &back16 : &back1; }
     const Content::IEmblemImage* GetForegroundImage(uint32_t id) override { return id == 16 ? &fore16 : &fore1; }
 
     CGldTestImage back1, back16, fore1, fore16;
+
+private:
+    IEmblemImageSource* m_previous;
 };
 
 class GldCliMsgTest : public ::testing::Test {

@@ -1,8 +1,5 @@
 // The emblem editor's source in the client: the emblem context's lists,
-// dye set and pictures, and the guild client's guild and emblem. Until the
-// emblem context and the guild client's emblems are part of the build the
-// source reads the lists from the content, has no pictures and finds the
-// guild through the guild client's lookup; with them it uses theirs.
+// dye set and pictures, and the guild client's guild and emblem.
 
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialogLinks.h"
 
@@ -10,13 +7,9 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentContext.h"
-#include "Game/Guild/Cli/GldCliContext.h"
-
-#if __has_include("Game/Emblem/EmContext.h") && __has_include("Game/Guild/Cli/GldCliEmblem.h")
-#define EMBLEM_DIALOG_LINKED 1
 #include "Game/Emblem/EmContext.h"
+#include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Guild/Cli/GldCliEmblem.h"
-#endif
 
 namespace Ui::EmblemDialog {
 
@@ -30,8 +23,6 @@ CharClient::IPlayer* EmblemLinkPlayer() {
 uint32_t EmblemLinkColorId(const Content::IColorDef* color) {
     return color ? color->GetDataId() : 0;
 }
-
-#if EMBLEM_DIALOG_LINKED
 
 GuildClient::IGuild* EmblemLinkPlayerGuild() {
     CharClient::IPlayer* player = EmblemLinkPlayer();
@@ -111,63 +102,6 @@ private:
         return EmblemDialogImageIndexOf(list, image ? image->GetSequenceId() : -1);
     }
 };
-
-#else
-
-constexpr uint32_t EMBLEM_CONTENT_TYPE_IMAGE_LIST = 9;
-constexpr uint32_t EMBLEM_CONTENT_TYPE_PALETTE = 57;
-constexpr const char16_t* EMBLEM_LIST_BACKGROUND = u"Kx2.Common.EmblemImageList.EmblemImageList Background";
-constexpr const char16_t* EMBLEM_LIST_FOREGROUND = u"Kx2.Common.EmblemImageList.EmblemImageList Foreground";
-constexpr const char16_t* EMBLEM_DYE_SET = u"Kx2.Common.Color.Dye Set Guild Emblem";
-
-const Content::IContentDef* EmblemLinkFind(uint32_t type, const char16_t* name) {
-    const Content::CContext* content = CnContextGet();
-    return content ? content->FindTyped(type, CStrPtr::Make(name)) : nullptr;
-}
-
-GuildClient::IGuild* EmblemLinkPlayerGuild() {
-    CharClient::IPlayer* player = EmblemLinkPlayer();
-    GuildClient::IContext* guilds = GldCliContextGet();
-    if (!player || !guilds || player->GetGuildGuid().IsZero())
-        return nullptr;
-    return guilds->GetGuild(player->GetGuildGuid().bytes);
-}
-
-class CEmblemDialogClientSource final : public IEmblemDialogSource {
-public:
-    const Content::IEmblemImageListDef* GetImageList(bool background) override {
-        return static_cast<const Content::IEmblemImageListDef*>(EmblemLinkFind(
-            EMBLEM_CONTENT_TYPE_IMAGE_LIST, background ? EMBLEM_LIST_BACKGROUND : EMBLEM_LIST_FOREGROUND));
-    }
-
-    const Content::IColorPaletteDef* GetDyeSet() override {
-        return static_cast<const Content::IColorPaletteDef*>(
-            EmblemLinkFind(EMBLEM_CONTENT_TYPE_PALETTE, EMBLEM_DYE_SET));
-    }
-
-    CIGrTexture* RenderImage(const Content::IEmblemImage*, const Content::IColorDef* const*, uint32_t,
-                             bool) override {
-        return nullptr;
-    }
-
-    CIGrTexture* RenderEmblem(const EmblemDialogEmblem&, uint32_t) override { return nullptr; }
-
-    uint32_t ReadGuildEmblem(EmblemDialogEmblem*) override {
-        return EmblemLinkPlayerGuild() ? EMBLEM_DIALOG_GUILD_NO_EMBLEM : EMBLEM_DIALOG_GUILD_NONE;
-    }
-
-    bool SendEmblem(const EmblemDialogEmblem& emblem) override {
-        if (!EmblemLinkPlayerGuild())
-            return false;
-        LogMsg(LOG_SEVERITY_DEBUG, "Guild emblem request: background %d, foreground %d, colours %u %u %u, flags %u",
-               EmblemDialogImageIdAt(GetImageList(true), emblem.background),
-               EmblemDialogImageIdAt(GetImageList(false), emblem.foreground), EmblemLinkColorId(emblem.colors[0]),
-               EmblemLinkColorId(emblem.colors[1]), EmblemLinkColorId(emblem.colors[2]), emblem.flags);
-        return true;
-    }
-};
-
-#endif
 
 CEmblemDialogClientSource s_emblemClientSource;
 IEmblemDialogSource* s_emblemSource = nullptr;
