@@ -102,6 +102,7 @@ class CDialogMgr final : public IDialogMgr,
                               public CharClient::IQuestMgrNotify,
                               public CharClient::IQuestNotify,
                               public EventClient::IEventBroadcastNotify,
+                              public GuildClient::IContextNotify,
                               public InstanceClient::IContextNotify,
                               public LootClient::IContextNotify,
                               public ICommNotify,
@@ -243,6 +244,9 @@ public:
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
     // EventClient::IEventBroadcastNotify
     void OnEventBroadcastHackBroadcast() override;
+    // GuildClient::IContextNotify: a vault the server has filled opens
+    // the guild bank.
+    void OnBankSessionReady(GuildClient::CBankSession* session) override;
     // InstanceClient::IContextNotify
     void OnBoundaryStart() override;
     void OnBoundaryEnd() override;

@@ -3,6 +3,7 @@
 
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentQuest.h"
+#include "Game/Guild/Cli/GldCliBankSession.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
@@ -152,6 +153,7 @@ void CDialogMgr::ListenToContexts() {
     m_contexts->GetPortal()->AddGroupNotify(this);
     m_contexts->GetMission()->AddNotify(this);
     m_contexts->GetLoot()->AddNotify(this);
+    m_contexts->GetGuild()->AddNotify(this);
     m_contexts->GetVendor()->AddNotify(this);
     m_contexts->GetInstance()->AddNotify(this);
     m_contexts->GetEvent()->AddNotify(this);
@@ -163,6 +165,7 @@ void CDialogMgr::LeaveContexts() {
     m_contexts->GetEvent()->RemoveNotify(this);
     m_contexts->GetInstance()->RemoveNotify(this);
     m_contexts->GetVendor()->RemoveNotify(this);
+    m_contexts->GetGuild()->RemoveNotify(this);
     m_contexts->GetLoot()->RemoveNotify(this);
     m_contexts->GetMission()->RemoveNotify(this);
     m_contexts->GetPortal()->RemoveGroupNotify(this);
@@ -426,6 +429,13 @@ void CDialogMgr::OnPendingNotice() {
 
 void CDialogMgr::OnLootingStarted(LootClient::ILootable* lootable) {
     OpenLoot(lootable);
+}
+
+// The bank dialog reads the session as the interface its pages follow.
+void CDialogMgr::OnBankSessionReady(GuildClient::CBankSession* session) {
+    ASSERTMSG(session, "bankSession");
+    if (session)
+        OpenGuildBank(static_cast<GuildClient::IBankSession*>(session));
 }
 
 void CDialogMgr::OnCommStateChanged() {

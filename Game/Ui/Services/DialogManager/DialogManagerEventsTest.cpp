@@ -1,6 +1,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Guild/Cli/GldCliBankSession.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
@@ -85,9 +86,11 @@ TEST_F(DialogMgrEventsTest, AttachAndDetachSubscribeInTheirOrder) {
         EXPECT_TRUE(m_world.character.HasNotify(&m_mgr));
         EXPECT_TRUE(m_world.inventory.HasNotify(&m_mgr));
         EXPECT_TRUE(m_world.kennel.HasNotify(&m_mgr));
+        EXPECT_EQ(m_contexts.guilds.listeners, std::vector<GuildClient::IContextNotify*>{&m_mgr});
         EXPECT_EQ(m_mgr.GetFlags() & (Ui::DIALOG_MGR_INVENTORY | Ui::DIALOG_MGR_KENNEL),
                   Ui::DIALOG_MGR_INVENTORY | Ui::DIALOG_MGR_KENNEL);
         Detach();
+        EXPECT_TRUE(m_contexts.guilds.listeners.empty());
         EXPECT_EQ(TakeLog(), (std::vector<std::string>{
                                  "remove CharClient", "remove Player 1", "remove QuestMgr", "remove Quest 4",
                                  "remove Wvw", "remove Event", "remove Instance", "remove Vendor", "remove Loot",
@@ -133,6 +136,7 @@ TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
 TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
     auto* lootable = reinterpret_cast<LootClient::ILootable*>(&m_world);
     auto* offer = reinterpret_cast<const InstanceClient::CJoinOffer*>(&m_world);
+    GuildClient::CBankSession bank(nullptr);
     struct Case {
         std::string name;
         std::function<void(Ui::CDialogMgr&)> notice;
@@ -147,6 +151,7 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
         {"join offer", [=](Ui::CDialogMgr& m) { m.OnJoinOffer(offer); }, {"OpenInstanceJoin"}},
         {"closing", [](Ui::CDialogMgr& m) { m.OnClosingNotice(); }, {"OpenInstanceClosing"}},
         {"pending", [](Ui::CDialogMgr& m) { m.OnPendingNotice(); }, {"OpenInstancePending"}},
+        {"bank session", [&](Ui::CDialogMgr& m) { m.OnBankSessionReady(&bank); }, {"OpenGuildBank"}},
         {"looting", [=](Ui::CDialogMgr& m) { m.OnLootingStarted(lootable); }, {"OpenLoot"}},
         {"communication", [](Ui::CDialogMgr& m) { m.OnCommStateChanged(); }, {"OpenContacts 1"}},
         {"queue position", [](Ui::CDialogMgr& m) { m.OnRedirectQueuePosition(); }, {"OpenRedirectQueue"}},
