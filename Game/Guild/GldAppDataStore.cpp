@@ -48,18 +48,26 @@ void CAppDataStore::StoreAppData(const Guid& groupId, const uint8_t* bytes, uint
     const char* skipped = nullptr;
     switch (GldGetUnpackedAppDataEntryType(bytes, count)) {
         case APP_DATA_ENTRY_TYPE_UNINDEXED:
-            if (!GldUnpackUnindexedEntry(&buffer, bytes, count, &unindexed))
+            if (!GldUnpackUnindexedEntry(&buffer, bytes, count, &unindexed)) {
                 skipped = "it does not unpack";
-            else
-                Keep(groupId, m_groups[groupId].unindexed, UnindexedKey{unindexed.key, unindexed.shardId},
-                     unindexed.shardId, unindexed.key, nullptr, unindexed.value);
+            } else {
+                // The unpacked records are packed: their fields are copied out before use.
+                const uint8_t key = unindexed.key;
+                const uint16_t shardId = unindexed.shardId;
+                Keep(groupId, m_groups[groupId].unindexed, UnindexedKey{key, shardId}, shardId, key, nullptr,
+                     unindexed.value);
+            }
             break;
         case APP_DATA_ENTRY_TYPE_UNSIGNED_INDEXED:
-            if (!GldUnpackIndexedEntry(&buffer, bytes, count, &indexed))
+            if (!GldUnpackIndexedEntry(&buffer, bytes, count, &indexed)) {
                 skipped = "it does not unpack";
-            else
-                Keep(groupId, m_groups[groupId].indexed, IndexedKey{indexed.key, indexed.shardId, indexed.index},
-                     indexed.shardId, indexed.key, &indexed.index, indexed.value);
+            } else {
+                const uint8_t key = indexed.key;
+                const uint16_t shardId = indexed.shardId;
+                const uint32_t index = indexed.index;
+                Keep(groupId, m_groups[groupId].indexed, IndexedKey{key, shardId, index}, shardId, key, &index,
+                     indexed.value);
+            }
             break;
         default:
             skipped = "its entry type is unknown";

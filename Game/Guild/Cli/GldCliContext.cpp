@@ -162,7 +162,9 @@ CGuild* CContext::Ensure(const Guid& groupId) {
     return guild;
 }
 
-bool CContext::Delete(const Guid& groupId) {
+// The id is copied first: a caller may name it by the guild's own key.
+bool CContext::Delete(const Guid& groupIdRef) {
+    const Guid groupId = groupIdRef;
     ASSERTMSG(!PortalClient::PlGuidIsZero(groupId), "!groupId.IsZero()");
     const auto found = m_guilds.find(groupId);
     if (found == m_guilds.end())
