@@ -2,8 +2,9 @@
 // The ranks page, the guild window's fourth tab: a host of the rank list,
 // the rank header and the permission list. It places them and relays what
 // the list and the header report to the other two; each child finds the
-// guild itself. Until those widgets exist, each child is a least one that
-// keeps what it was told. Client context thread only.
+// guild itself. Until those widgets draw ranks, each child is a small one
+// that keeps what it was told, and the list and the header report what
+// their interfaces are asked to report. Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 
@@ -51,14 +52,31 @@ protected:
 
 class IHeader {
 public:
+    using Notify = IHeaderNotify;
+
     // Starts making a new rank.
     virtual void BeginCreate() = 0;
+    // Ends making it and reports the end; nothing when none is being made.
+    virtual void EndCreate() = 0;
     virtual void SetRole(PortalClient::IRole* role) = 0;
     virtual bool IsCreating() const = 0;
     virtual PortalClient::IRole* GetRole() const = 0;
 
 protected:
     ~IHeader() = default;
+};
+
+class IRankList {
+public:
+    using Notify = IRankListNotify;
+
+    // Report the user's choices to the notify target.
+    virtual void ChooseAddRank() = 0;
+    virtual void HoverRank(PortalClient::IRole* role) = 0;
+    virtual void SelectRank(PortalClient::IRole* role) = 0;
+
+protected:
+    ~IRankList() = default;
 };
 
 class IPermissionList {
@@ -79,4 +97,9 @@ protected:
 
 }  // namespace Ui::GuildRanks
 
+// The page (no create parameter) and its children (each with its notify
+// target as create parameter, under FRAME_STYLE_NOTIFY).
 void GuildRanksProc(const FrameMsgHdr* hdr, void* param, void* out);
+void GuildRanksHeaderProc(const FrameMsgHdr* hdr, void* param, void* out);
+void GuildRanksRankListProc(const FrameMsgHdr* hdr, void* param, void* out);
+void GuildRanksPermissionListProc(const FrameMsgHdr* hdr, void* param, void* out);
