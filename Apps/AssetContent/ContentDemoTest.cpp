@@ -963,6 +963,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156990, 156990, {128, 128}}, {156984, 156984, {32, 32}}, {157010, 157013, {32, 32}},
         {154979, 154984, {32, 32}}, {156998, 157001, {32, 32}}, {0x7D40, 0x7D40, {256, 256}},
         {0x7D41, 0x7D41, {256, 8}}, {0x7D42, 0x7D45, {32, 32}}, {0x7D46, 0x7D48, {64, 64}},
+        // The guild window: the tab icons, the default crest and the message
+        // of the day's backgrounds.
+        {156688, 156690, {32, 32}}, {156693, 156698, {32, 32}}, {156703, 156707, {32, 32}},
+        {156352, 156352, {256, 256}}, {156389, 156390, {256, 256}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
@@ -68,7 +69,7 @@ const DialogTable s_dialogGameTable = {
         /* 11 */ DialogNone(),
         /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER),
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
-        /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER),
+        /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER, GuildDialogProc),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER),

@@ -52,6 +52,9 @@ class IGuildMainMotd {
 public:
     // Once, with a guild.
     virtual void SetGuild(GuildClient::IGuild* guild) = 0;
+    // Whether a click on the caption opens the editor (the player may set
+    // the message).
+    virtual bool IsEditable() const = 0;
 
 protected:
     ~IGuildMainMotd() = default;
