@@ -200,7 +200,7 @@ void CGuildDialogFrame::SetTitle() {
         title = guild->GetNameText();
     }
     if (title)
-        CtlDialogSetTitle(Dialog(), title, GUILD_DIALOG_TITLE_STYLE);
+        CtlDialogSetTitle(Dialog(), title, GUILD_DIALOG_TITLE_KEY);
 }
 
 // The page is always made anew; a tab that needs a guild the player lacks,

@@ -35,7 +35,8 @@ enum : uint32_t {
     // The titles: the guild with its world, and no guild.
     GUILD_DIALOG_TEXT_TITLE_WORLD = 195573,
     GUILD_DIALOG_TEXT_TITLE_NO_GUILD = 46688,
-    GUILD_DIALOG_TITLE_STYLE = 156,
+    // The game key whose binding the title shows (the guild key).
+    GUILD_DIALOG_TITLE_KEY = 156,
 };
 
 // The window's native size before the dialog's margins are taken off.
