@@ -7,6 +7,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,20 @@ TEST_F(GuildDialogTest, FollowsOutsideChangesOfTheRememberedTab) {
     PrefSetValue(PREF_VALUE_GUILD_DIALOG_LAST_TAB, GUILD_DIALOG_TAB_RANKS);
     EXPECT_EQ(Window()->GetActiveTab(), uint32_t(GUILD_DIALOG_TAB_RANKS));
     EXPECT_FALSE(FrameIsValid(main));
+}
+
+// Without a controlled player the window asserts, opens on the join tab
+// and shows no guild.
+TEST_F(GuildDialogTest, OpensWithoutAControlledPlayer) {
+    Represent(&m_guild);
+    m_guilds.controlledGuild = nullptr;
+    CharClientContext()->SetControlledPlayer(nullptr);
+    CAssertCatcher catcher;
+    Open();
+    EXPECT_TRUE(catcher.Saw("m_player"));
+    ASSERT_TRUE(Window());
+    EXPECT_EQ(Window()->GetActiveTab(), uint32_t(GUILD_DIALOG_TAB_JOIN));
+    EXPECT_EQ(Title(), "46688");
 }
 
 // The window asks for 950 by 700 less the dialog's margins.

@@ -12,6 +12,7 @@
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,20 @@ TEST_F(GuildMainTest, HoverHighlightsAndTheSelectionStaysLit) {
     Move(away);
     EXPECT_TRUE(Highlighted(1));
     EXPECT_FALSE(Highlighted(0));
+}
+
+// An entry that has not been given its list refuses the mouse: it asserts
+// and selects nothing.
+TEST_F(GuildMainTest, AnEntryWithoutItsListRefusesTheMouse) {
+    const uint32_t entry = FrameCreate(m_parent, 0, 5, GuildMainFeedsEntryProc, nullptr);
+    FrameSetPosAndSize(entry, {300, 300}, {120, 30});
+    Advance();
+    CAssertCatcher catcher;
+    Move(Centre(entry));
+    Click(Centre(entry));
+    EXPECT_TRUE(catcher.Saw("m_selection"));
+    EXPECT_FALSE(CtlInstanceFromFrame<IFeedsEntry>(entry)->IsHighlighted());
+    FrameDestroy(entry);
 }
 
 // The header shows the guild's name, tag and influence (64-bit) and follows
