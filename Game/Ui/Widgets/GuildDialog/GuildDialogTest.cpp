@@ -15,13 +15,18 @@ namespace {
 
 using Ui::GuildDialog::IGuildDialog;
 
+// Advances of 10 ms that outlast the window's wipe.
+constexpr int GUILD_DIALOG_TEST_WIPE_STEPS = 100;
+
 class GuildDialogTest : public CGuildDialogTestBase {
 protected:
-    // The window as the dialog manager makes it, laid out.
+    // The window as the dialog manager makes it, laid out once it has
+    // wiped in.
     void Open() {
         m_dialog = CtlDialogCreate(m_parent, GUILD_DIALOG_STYLE, 5, 0, GuildDialogProc, nullptr);
-        FrameSetPosAndSize(m_dialog, {10, 10}, {1000, 780});
-        Advance();
+        FrameSetPosAndSize(m_dialog, {10, 10}, {1000, 740});
+        for (int step = 0; step < GUILD_DIALOG_TEST_WIPE_STEPS; ++step)
+            Advance();
     }
     void Close() {
         FrameDestroy(m_dialog);
@@ -81,7 +86,7 @@ TEST_F(GuildDialogTest, WatchesTheGuildWhileOpen) {
     Open();
     EXPECT_EQ(m_guild.watchFlags, 7u);
     EXPECT_EQ(m_guild.watchedLists, (std::vector<uint32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(m_guild.listeners.size(), 3u) << "the window, the header and the message of the day";
+    EXPECT_EQ(m_guild.listeners.size(), 5u) << "the window, the header, its crest, the message of the day, the panel";
     CtlDialogSelectTab(m_dialog, GUILD_DIALOG_TAB_RANKS);
     Close();
     EXPECT_EQ(m_guild.watchFlags, 0u);

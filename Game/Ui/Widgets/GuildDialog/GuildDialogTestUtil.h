@@ -44,19 +44,13 @@ public:
         CGldCliTestGuild(id, plainName, guildTag) {
         m_group.m_id = groupId;
         group = &m_group;
-        const char16_t* coded = TextFormat(GuildClient::GUILD_TEXT_LITERAL, TEXT_PARAM_LITERAL1, plainName, TEXT_PARAM_END);
-        m_nameText = coded ? coded : u"";
     }
-    const char16_t* GetNameText() const override { return m_nameText.c_str(); }
-    void Rename(const char16_t* plainName) {
-        name = plainName;
-        const char16_t* coded = TextFormat(GuildClient::GUILD_TEXT_LITERAL, TEXT_PARAM_LITERAL1, plainName, TEXT_PARAM_END);
-        m_nameText = coded ? coded : u"";
+    const char16_t* GetNameText() const override {
+        return TextFormat(GuildClient::GUILD_TEXT_LITERAL, TEXT_PARAM_LITERAL1, name.c_str(), TEXT_PARAM_END);
     }
 
 private:
     PortalClient::CTestGroup m_group;
-    std::u16string m_nameText;
 };
 
 class CGuildDialogTestBase : public CInvWindowTestBase {

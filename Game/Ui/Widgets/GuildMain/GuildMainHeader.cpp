@@ -20,10 +20,9 @@ constexpr uint32_t HEADER_CREST_STYLE = 0xb0;
 constexpr uint32_t HEADER_TEXT_CHILD_STYLE = 0x30;
 constexpr uint32_t HEADER_INFLUENCE_STYLE = 0xb0;
 constexpr uint32_t HEADER_BUTTON_STYLE = 0x30;
-constexpr uint32_t HEADER_PLACE_CREST = 0x94;
-constexpr uint32_t HEADER_PLACE_COLUMN = 0x98;
-constexpr uint32_t HEADER_PLACE_IN_COLUMN = 0x118;
-constexpr uint32_t HEADER_PLACE_NAME = 0x30;
+constexpr uint32_t HEADER_PLACE_CREST = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_X;
+constexpr uint32_t HEADER_PLACE_COLUMN = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_X;
+constexpr uint32_t HEADER_PLACE_IN_COLUMN = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y;
 constexpr uint32_t HEADER_PLACE_SPACE = FRAME_MARGINS_PLACE_LEFT;
 
 class CGuildMainHeader final : public TFrame<CGuildMainHeader, IGuildMainHeader>, public GuildClient::IGuildNotify {
@@ -143,19 +142,17 @@ void CGuildMainHeader::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&
         dialogs->OpenEmblem();
 }
 
-// One row: the crest, a space, a column of the tag line, the influence and
-// the emblem button, then the name.
+// One row: the crest, a space, and a column of the name over the tag line,
+// the influence and the emblem button.
 void CGuildMainHeader::BuildLayout(SizingLayout* layout) const {
     SizingInit(layout, ThisFrame());
     SizingBeginRow(layout, FRAME_MARGINS_FILL_X | FRAME_MARGINS_FILL_Y, {0, 0});
     SizingAddFrame(layout, HEADER_CHILD_CREST, HEADER_PLACE_CREST, {0, 0});
     SizingAddSpace(layout, HEADER_CREST_GAP, HEADER_PLACE_SPACE);
     SizingBeginColumn(layout, HEADER_PLACE_COLUMN, {0, 0});
-    SizingAddFrame(layout, HEADER_CHILD_TAG, HEADER_PLACE_IN_COLUMN, {0, 0});
-    SizingAddFrame(layout, HEADER_CHILD_INFLUENCE, HEADER_PLACE_IN_COLUMN, {0, 0});
-    SizingAddFrame(layout, HEADER_CHILD_EDIT_EMBLEM, HEADER_PLACE_IN_COLUMN, {0, 0});
+    for (const uint32_t code : {HEADER_CHILD_NAME, HEADER_CHILD_TAG, HEADER_CHILD_INFLUENCE, HEADER_CHILD_EDIT_EMBLEM})
+        SizingAddFrame(layout, code, HEADER_PLACE_IN_COLUMN, {0, 0});
     SizingEnd(layout);
-    SizingAddFrame(layout, HEADER_CHILD_NAME, HEADER_PLACE_NAME, {0, 0});
     SizingEnd(layout);
 }
 

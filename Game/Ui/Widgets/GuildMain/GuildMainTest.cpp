@@ -75,9 +75,9 @@ protected:
     uint32_t MotdChild(uint32_t code) const { return FrameGetChild(Child(GUILD_MAIN_CHILD_MOTD), code); }
     const IGuildMainMotd* Motd() const { return CtlInstanceFromFrame<IGuildMainMotd>(Child(GUILD_MAIN_CHILD_MOTD)); }
     // A point in the message of the day's caption strip, or in its body.
-    Vec2 InCaption() const {
+    Vec2 InCaption(float fromLeft = 100) const {
         const FrameRect r = FrameGetRect(Child(GUILD_MAIN_CHILD_MOTD));
-        return {r.x0 + 20, r.y1 - MOTD_CAPTION_HEIGHT / 2};
+        return {r.x0 + fromLeft, r.y1 - MOTD_CAPTION_HEIGHT / 2};
     }
     Vec2 InBody() const {
         const FrameRect r = FrameGetRect(Child(GUILD_MAIN_CHILD_MOTD));
@@ -184,7 +184,7 @@ TEST_F(GuildMainTest, TheHeaderFollowsTheGuild) {
     EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)),
               "5000000000");
     m_guild.tag = u"TIDE";
-    m_guild.Rename(u"Tide");
+    m_guild.name = u"Tide";
     m_guild.RaiseTagChanged();
     EXPECT_EQ(Decoded(HeaderChild(HEADER_CHILD_NAME)), "49804(l1='Tide')");
     EXPECT_EQ(Decoded(HeaderChild(HEADER_CHILD_TAG)), "189995(l1='TIDE')");
@@ -250,14 +250,15 @@ TEST_F(GuildMainTest, TheEditorOpensFromTheCaptionForAMemberWhoMaySetTheMessage)
         Advance();
         EXPECT_EQ(MotdChild(MOTD_CHILD_EDITOR) != 0, c.opens);
     }
+    // The popup reaches right from the mouse: the second click is left of it.
     const uint32_t first = MotdChild(MOTD_CHILD_EDITOR);
     const float firstLeft = FrameGetRect(first).x0;
-    Click({caption.x + 30, caption.y});
+    Click(InCaption(20));
     Advance();
     const uint32_t editor = MotdChild(MOTD_CHILD_EDITOR);
     EXPECT_FALSE(FrameIsValid(first));
     ASSERT_NE(editor, 0u);
-    EXPECT_FLOAT_EQ(FrameGetRect(editor).x0 - firstLeft, 30) << "the new popup sits at the second click";
+    EXPECT_FLOAT_EQ(firstLeft - FrameGetRect(editor).x0, 80) << "the new popup sits at the second click";
 }
 
 // The crest is 64 square whatever it is offered; an unknown or all-zero
