@@ -106,3 +106,7 @@ protected:
 }  // namespace Ui::GuildMain
 
 void GuildMainProc(const FrameMsgHdr* hdr, void* param, void* out);
+// The header (crest, name, tag line, influence and the emblem editor's
+// button) of a guild given through Ui::GuildMain::IGuildMainHeader; other
+// guild widgets show a guild with it too.
+void GuildMainHeaderProc(const FrameMsgHdr* hdr, void* param, void* out);

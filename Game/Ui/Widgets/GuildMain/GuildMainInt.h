@@ -132,7 +132,6 @@ protected:
 
 }  // namespace Ui::GuildInfluence
 
-void GuildMainHeaderProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainMotdProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
