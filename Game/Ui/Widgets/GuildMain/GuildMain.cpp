@@ -2,7 +2,6 @@
 
 #include "Engine/Text/Text.h"
 #include "Game/Guild/Cli/GldCliContext.h"
-#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
@@ -116,12 +115,7 @@ void CGuildMain::BuildLayout(SizingLayout* layout) const {
 }
 
 void CGuildMain::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-    const auto* sized = static_cast<const FrameSizedMsg*>(param);
-    SizingLayout layout;
-    BuildLayout(&layout);
-    FrameRect rect = {0, 0, sized->width, sized->height};
-    SizingApply(layout, &rect);
-    SizingClear(&layout);
+    GuildMainApplyLayout(param, [this](SizingLayout* layout) { BuildLayout(layout); });
 }
 
 void CGuildMain::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

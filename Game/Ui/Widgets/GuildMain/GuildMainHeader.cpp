@@ -7,7 +7,6 @@
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
-#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
@@ -157,12 +156,7 @@ void CGuildMainHeader::BuildLayout(SizingLayout* layout) const {
 }
 
 void CGuildMainHeader::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-    const auto* sized = static_cast<const FrameSizedMsg*>(param);
-    SizingLayout layout;
-    BuildLayout(&layout);
-    FrameRect rect = {0, 0, sized->width, sized->height};
-    SizingApply(layout, &rect);
-    SizingClear(&layout);
+    GuildMainApplyLayout(param, [this](SizingLayout* layout) { BuildLayout(layout); });
 }
 
 void CGuildMainHeader::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

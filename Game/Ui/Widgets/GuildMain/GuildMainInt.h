@@ -5,6 +5,7 @@
 // queue and the message-of-the-day editor). Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMain.h"
 
 #include <cstdint>
@@ -53,6 +54,18 @@ inline constexpr float GUILD_MAIN_SPACE = 4;
 inline constexpr float GUILD_MAIN_COLUMN_GAP = 15;
 inline constexpr float GUILD_MAIN_LEFT_WIDTH = 250;
 inline constexpr float HEADER_CREST_GAP = 8;
+
+// Places the children by the layout build(&layout) makes, over the whole
+// rectangle of the sized frame.
+template <class FBuild>
+void GuildMainApplyLayout(const void* sizedParam, FBuild build) {
+    const auto* sized = static_cast<const FrameSizedMsg*>(sizedParam);
+    SizingLayout layout;
+    build(&layout);
+    FrameRect rect = {0, 0, sized->width, sized->height};
+    SizingApply(layout, &rect);
+    SizingClear(&layout);
+}
 
 // The selected entry of one list of selectable entries; a new choice is
 // reported to the list that owns the helper.
