@@ -970,6 +970,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // The guild emblems' images, which the content's emblem image lists
         // name (their pictures are composed at the emblems' texture size).
         {0x7E00, 0x7E13, {256, 256}},
+        // The guild window: the tab icons, the default crest and the message
+        // of the day's backgrounds.
+        {156688, 156690, {32, 32}}, {156693, 156698, {32, 32}}, {156703, 156707, {32, 32}},
+        {156352, 156352, {256, 256}}, {156389, 156390, {256, 256}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

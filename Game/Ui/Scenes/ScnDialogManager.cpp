@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialog.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBank.h"
+#include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
@@ -70,7 +71,7 @@ const DialogTable s_dialogGameTable = {
         /* 11 */ DialogNone(),
         /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER, GuildBankDialogProc),
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
-        /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER),
+        /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER, GuildDialogProc),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER),

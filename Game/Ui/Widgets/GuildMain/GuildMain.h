@@ -52,6 +52,9 @@ class IGuildMainMotd {
 public:
     // Once, with a guild.
     virtual void SetGuild(GuildClient::IGuild* guild) = 0;
+    // Whether a click on the caption opens the editor (the player may set
+    // the message).
+    virtual bool IsEditable() const = 0;
 
 protected:
     ~IGuildMainMotd() = default;
@@ -103,5 +106,7 @@ protected:
 }  // namespace Ui::GuildMain
 
 void GuildMainProc(const FrameMsgHdr* hdr, void* param, void* out);
-// The header (IGuildMainHeader); the join page's info panel shows it too.
+// The header (crest, name, tag line, influence and the emblem editor's
+// button) of a guild given through Ui::GuildMain::IGuildMainHeader; other
+// guild widgets show a guild with it too.
 void GuildMainHeaderProc(const FrameMsgHdr* hdr, void* param, void* out);
