@@ -296,6 +296,15 @@
 #            his answer arrives (345, 346, 348) and the inbox lists it
 #            (Inbox); a click on it shows the read page with its body and
 #            potions (Read) and tells the server it was read (93)
+#   Guild    Alda leads the demo guild: G opens the guild window on its
+#            main page, whose title names the guild (Title), whose header
+#            shows its crest, name, tag and influence (Header) and whose
+#            message of the day names its author (Motd); the join tab lists
+#            the guild among hers with its info panel (Joined, Info); the
+#            crest's Edit Emblem opens the emblem editor (Preview), another
+#            background and colour change the preview (PreviewChanged),
+#            Apply sends the emblem (179) and the server answers (591), and
+#            the main page's crest shows the new emblem (Crest)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -686,6 +695,34 @@ SOCIAL_READ_LINE="game recv MailRead(93) c1 ok parcel 1000 read"
 SOCIAL_READ_TEXTS=("Brannoc" "Re: Greetings"
     "Well met, Alda! Your letter found me by the river. Take these potions for the road. - Brannoc")
 SOCIAL_READ_REGION="600 140 395 540"
+# The Guild stage: the line of the guild's records the portal sends at
+# sign-in; the guild window's key, its main page's texts and regions (the
+# title with the guild's name, the header with crest, name, tag and
+# influence, the message of the day with its author); the join tab "x y",
+# its texts and regions (the guild among hers, its info panel's header);
+# the main tab "x y"; the crest's edit button; the emblem editor's texts,
+# its preview's region, the other background and colour "x y"; the
+# emblem's lines both ways and the crest's region on the main page.
+GUILD_RECORDS_LINE="portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 9 app data"
+GUILD_KEY=g
+GUILD_MAIN_TEXTS=("Order of the Ember Tide (Demonstration World)" "Order of the Ember Tide" "[EMBR]" "12500"
+    "Edit Emblem" "Message of the Day" "Muster at the Lowlands keep at dusk. Bring banners and a full quiver."
+    "Brannoc" "Guild History")
+GUILD_MAIN_REGIONS=("Title 255 40 430 30" "Header 228 66 460 100" "Motd 228 308 248 188")
+GUILD_JOIN_TAB="205 296"
+GUILD_JOIN_TEXTS=("Create Guild" "Your Guilds" "Order of the Ember Tide [EMBR]" "Invitations" "Leave"
+    "Stop Representing")
+GUILD_JOIN_REGIONS=("Joined 228 100 250 60" "Info 490 66 200 100")
+GUILD_MAIN_TAB="205 120"
+GUILD_EDIT_EMBLEM="Edit Emblem"
+GUILD_EDITOR_TEXTS=("Guild Emblem" "Emblems" "Backgrounds" "Preview" "Colors" "OK" "Cancel" "Apply")
+GUILD_PREVIEW_REGION="717 160 226 226"
+GUILD_NEW_BACKGROUND="428 518"
+GUILD_NEW_COLOUR="764 482"
+GUILD_EMBLEM_LINES=("game recv GuildSetEmblem(179) c1 ok emblem 3,2,0,2,11,1"
+    "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 3,2,0,2,11,1"
+    "portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide changed:")
+GUILD_CREST_REGION="228 66 64 64"
 
 # The skills and traits stage: the first slot "x y" and its tool tip's
 # texts and region; the elite skill's key, its servers' lines and the cast
@@ -886,9 +923,11 @@ serve_accounts() {
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
-    # The Chat and Social stages' account has the scripted friend who
-    # answers.
-    case $stage in Chat | Social) cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt" ;; esac
+    # The Guild stage's account leads the demo guild, whose officer is the
+    # scripted friend; the Chat, Social and Guild stages' account has the
+    # friend who answers.
+    [ "$stage" = Guild ] && cat "$(dirname "$0")/../DemoServers/DemoGuild.txt" >>"$work/world.txt"
+    case $stage in Chat | Social | Guild) cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt" ;; esac
     # The world withholds the character's finalization (a setting of the
     # whole world, before the first account) where the loading scene is
     # to stay.
@@ -2665,6 +2704,48 @@ Social)
     wait_logged "$SOCIAL_READ_LINE"
     wait_texts "the read page" "${SOCIAL_READ_TEXTS[@]}"
     wait_region_picture Read "$SOCIAL_READ_REGION"
+    close_client
+    ;;
+Guild)
+    # Alda, who leads the demo guild, opens the guild window on its main
+    # page, finds her guild among her guilds on the join page and gives it
+    # a new emblem in the emblem editor.
+    play_alda_to_hud
+    wait_logged "$GUILD_RECORDS_LINE"
+    wait_settled
+    mark_screen
+    press "$GUILD_KEY"
+    wait_texts "the guild window" "${GUILD_MAIN_TEXTS[@]}"
+    for region in "${GUILD_MAIN_REGIONS[@]}"; do
+        wait_region_picture "${region%% *}" "${region#* }"
+    done
+    mark_screen
+    click_at $GUILD_JOIN_TAB
+    pointer_away
+    wait_texts "the join page" "${GUILD_JOIN_TEXTS[@]}"
+    for region in "${GUILD_JOIN_REGIONS[@]}"; do
+        wait_region_picture "${region%% *}" "${region#* }"
+    done
+    mark_screen
+    click_at $GUILD_MAIN_TAB
+    pointer_away
+    wait_texts "the main page again" "${GUILD_MAIN_TEXTS[@]}"
+    mark_screen
+    click_text "the guild's crest" "$GUILD_EDIT_EMBLEM"
+    pointer_away
+    wait_texts "the emblem editor" "${GUILD_EDITOR_TEXTS[@]}"
+    wait_region_picture Preview "$GUILD_PREVIEW_REGION"
+    click_at $GUILD_NEW_BACKGROUND
+    click_at $GUILD_NEW_COLOUR
+    pointer_away
+    wait_region_picture PreviewChanged "$GUILD_PREVIEW_REGION"
+    mark_screen
+    click_text "the emblem editor" Apply
+    wait_logged "${GUILD_EMBLEM_LINES[-1]}"
+    logged_in_order "${GUILD_EMBLEM_LINES[@]}"
+    click_text "the emblem editor" Cancel
+    pointer_away
+    wait_region_picture Crest "$GUILD_CREST_REGION"
     close_client
     ;;
 Road)

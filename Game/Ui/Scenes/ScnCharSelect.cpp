@@ -505,8 +505,10 @@ private:
             CharSelectSummary summary{};
             if (!CharSelectDecodeSummary(record, &summary) || !CharSelectSummaryHasGuild(summary))
                 continue;
+            // A guild the guild client does not know yet (it learns them
+            // from the portal once the game server is connected) is not
+            // followed.
             GuildClient::IGuild* guild = GuildClient::GldCliFindGuild(guilds, CharSelectSummaryGuildId(summary));
-            ASSERTMSG(guild, "guild");
             if (!guild || std::find(m_guilds.begin(), m_guilds.end(), guild) != m_guilds.end())
                 continue;
             m_guilds.insert(std::upper_bound(m_guilds.begin(), m_guilds.end(), guild), guild);

@@ -59,9 +59,12 @@ public:
 
 class CScnCharSelectTestGuilds final : public GuildClient::CGldCliTestContext {
 public:
+    // Knows every guild but the one whose first byte is kUnknown.
     GuildClient::IGuild* FindGuild(const Guid& guildId) const override {
-        return &guilds[reinterpret_cast<const uint8_t*>(&guildId)[0]];
+        const uint8_t first = reinterpret_cast<const uint8_t*>(&guildId)[0];
+        return first == kUnknown ? nullptr : &guilds[first];
     }
+    static constexpr uint8_t kUnknown = 5;
     mutable std::map<uint8_t, CScnCharSelectTestGuild> guilds;
 };
 
@@ -310,9 +313,10 @@ TEST_F(ScnCharSelectTest, GamePadButtonTwoPlays) {
 }
 
 // Characters that share a guild subscribe it once; the scene's end lets
-// every guild go.
+// every guild go. A guild the guild client does not know yet is passed over.
 TEST_F(ScnCharSelectTest, EachGuildOfTheCharactersIsFollowedOnce) {
-    SetAccount({{u"Alda", 7}, {u"Bren", 7}, {u"Cato", 9}, {u"Dara", 0}});
+    SetAccount({{u"Alda", 7}, {u"Bren", 7}, {u"Cato", 9}, {u"Dara", 0},
+                {u"Eira", CScnCharSelectTestGuilds::kUnknown}});
     Show();
     EXPECT_EQ(m_guilds.guilds.size(), 2u);
     EXPECT_EQ(m_guilds.guilds[7].listeners, 2) << "the scene and the info panel of the chosen Alda";
