@@ -155,5 +155,4 @@ int64_t GldParseInt64(const char* value) {
     return errno == ERANGE || *end ? 0 : int64_t(number);
 }
 
-
 }  // namespace GuildCommon
