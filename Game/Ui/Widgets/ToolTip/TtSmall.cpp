@@ -4,8 +4,6 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Frame/FrameContent.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -18,8 +16,8 @@
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
+#include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -47,8 +45,6 @@ enum : uint32_t {
     GUILD_TEXT_MEMBERS = 48937,
     GUILD_TEXT_INFLUENCE = 48855,
     GUILD_TEXT_MESSAGE = 46814,
-    GUILD_CREST_COLOR = 0xFF404048,
-    GUILD_CREST_SHADER = 0,
 
     ATTRIBUTE_TEXT_SPLIT = 46585,
     ATTRIBUTE_EFFECT_TEXT_VALUE = 169173,
@@ -56,7 +52,7 @@ enum : uint32_t {
 
 constexpr float SMALL_MAX_WIDTH = 350;
 constexpr float SMALL_GAP = 5;
-constexpr float GUILD_CREST_SIZE = 100;
+constexpr float SMALL_GUILD_CREST_SIZE = 100;
 constexpr float GUILD_BOX_MARGINS[4] = {5, 2, 5, 2};
 constexpr const char16_t* SMALL_GREEN = u"#00FF00";
 constexpr const char16_t* GUILD_WHOLE_BUNCH = u"A whole bunch (mkstr)";
@@ -110,32 +106,6 @@ Vec2 SmallStackMeasure(uint32_t frameId, std::initializer_list<uint32_t> codes, 
 CharClient::CCharacter* SmallControlledCharacter() {
     CharClient::IContext* context = CharClientContext();
     return context ? context->GetControlledCharacter() : nullptr;
-}
-
-// The crest the guild client does not hold yet: a plain 100 x 100 picture.
-class CGuildCrestDefault final : public TCtlInstance<CGuildCrestDefault> {
-public:
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        const auto* paint = static_cast<const FramePaintMsg*>(param);
-        CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(GUILD_CREST_COLOR, GUILD_CREST_SHADER);
-        if (!material)
-            return;
-        FrameContentParams params;
-        params.Init();
-        params.SetLayer(0);
-        params.SetMaterialDefault(material);
-        params.SetModelRect({paint->x0, paint->y0, paint->x1, paint->y1});
-        params.SetColor(0xFFFFFFFF);
-        FrameSetContent(ThisFrame(), params);
-        GrMaterialRelease(material);
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        SmallAnswer(param, GUILD_CREST_SIZE, GUILD_CREST_SIZE);
-    }
-};
-
-void GuildCrestDefaultProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    CGuildCrestDefault::FrameProc(hdr, param, out);
 }
 
 // A dialog frame in the guild tool tip's look around one text.
@@ -336,7 +306,9 @@ void CGuildToolTipFrame::OnCreate(const GuildToolTipData* data) {
     if (!m_guild)
         return;
     const uint32_t self = ThisFrame();
-    FrameCreate(self, SMALL_TEXT_CHILD_STYLE, GUILD_CHILD_CREST, GuildCrestDefaultProc, nullptr);
+    const uint32_t crest = FrameCreate(self, SMALL_TEXT_CHILD_STYLE, GUILD_CHILD_CREST, GuildCrestProc, nullptr);
+    if (auto* shown = CtlInstanceFromFrame<Ui::GuildDialog::IGuildCrest>(crest))
+        shown->SetGuildId(m_guild->GetGroupId());
     const char16_t* name = TextFormat(SMALL_RAW_TEXT, TEXT_PARAM_LITERAL1, m_guild->GetName(), TEXT_PARAM_END);
     const char16_t* tag = TextFormat(SMALL_RAW_TEXT, TEXT_PARAM_LITERAL1, m_guild->GetTag(), TEXT_PARAM_END);
     SmallCreateText(self, GUILD_CHILD_NAME,
@@ -364,8 +336,8 @@ void CGuildToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, voi
         FrameSetMargins(name, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_Y, &margins,
                         nullptr);
     if (const uint32_t crest = GetChildFrame(GUILD_CHILD_CREST))
-        FrameSetPosAndSize(crest, {margins.x0, margins.y1 - GUILD_CREST_SIZE}, {GUILD_CREST_SIZE, GUILD_CREST_SIZE});
-    margins.x0 += GUILD_CREST_SIZE + SMALL_GAP;
+        FrameSetPosAndSize(crest, {margins.x0, margins.y1 - SMALL_GUILD_CREST_SIZE}, {SMALL_GUILD_CREST_SIZE, SMALL_GUILD_CREST_SIZE});
+    margins.x0 += SMALL_GUILD_CREST_SIZE + SMALL_GAP;
     const float width = margins.x1 - margins.x0;
     float top = margins.y1;
     const auto place = [&](uint32_t code, float x, float w) {
@@ -394,8 +366,8 @@ void CGuildToolTipFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMs
     const float pair = 2 * std::max(members.x, influence.x) + SMALL_GAP;
     const float right = std::max({pair, leader.x, message.x});
     const float rightHeight = leader.y + SMALL_GAP + std::max(members.y, influence.y) + SMALL_GAP + message.y;
-    SmallAnswer(param, std::max(name.x, GUILD_CREST_SIZE + SMALL_GAP + right),
-                name.y + std::max(GUILD_CREST_SIZE, rightHeight));
+    SmallAnswer(param, std::max(name.x, SMALL_GUILD_CREST_SIZE + SMALL_GAP + right),
+                name.y + std::max(SMALL_GUILD_CREST_SIZE, rightHeight));
 }
 
 // ---- Attributes ---------------------------------------------------------
