@@ -328,9 +328,12 @@ TEST(MemTrack, UntrackFindsTheRecordBesideTheObjectsOwnArena) {
     }
 }
 
+// The object comes from an arena that no other code of the core's tests
+// uses, so that no other thread changes its counts meanwhile (the default
+// arena's dropped by one under load as a block of another thread's went).
 TEST(MemTrack, UntrackingWhatNoArenaRecordsChangesNothing) {
-    void* object = Alloc(MEM_ARENA_DEFAULT, 64);
-    const ArenaStats objectBefore = StatsOf(MEM_ARENA_DEFAULT);
+    void* object = Alloc(MEM_ARENA_COLLISION, 64);
+    const ArenaStats objectBefore = StatsOf(MEM_ARENA_COLLISION);
     const ArenaStats before = StatsOf(MEM_ARENA_DEFAULT_DX);
     {
         CAssertCatcher catcher;
@@ -338,9 +341,8 @@ TEST(MemTrack, UntrackingWhatNoArenaRecordsChangesNothing) {
         EXPECT_EQ(catcher.Texts(),
                   std::vector<std::string>{"No allocator exists for the given address."});
     }
-    // The object stays recorded: the count does not drop (it may grow: other
-    // threads and the first assertion's report allocate from this arena).
-    EXPECT_GE(StatsOf(MEM_ARENA_DEFAULT).count, objectBefore.count);
+    // The object stays recorded: the count does not drop.
+    EXPECT_EQ(StatsOf(MEM_ARENA_COLLISION).count, objectBefore.count);
     EXPECT_GE(MemSize(object), 64u);
     EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT_DX).count, before.count);
     MemFree(object);
