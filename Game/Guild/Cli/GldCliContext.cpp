@@ -81,13 +81,6 @@ bool GldRoleNameIsEmpty(const std::u16string& name) {
     return name.empty() || (name.size() == 1 && name[0] == u'\0');
 }
 
-bool GldIsRealRoleName(const char16_t* role) {
-    if (!role || !role[0])
-        return false;
-    const std::u16string name(role);
-    return name != u"none" && name != u"invited" && name != u"applied";
-}
-
 void* GldContextCreate() {
     return new CContext;
 }
@@ -281,7 +274,7 @@ Guid CContext::GetCharacterGuildId(CharClient::IPlayer* player) const {
     if (!group)
         return Guid{};
     PortalClient::IUser* user = portal->FindUserByPlayer(player);
-    if (user && !GldIsRealRoleName(user->GetGroupRole(group)))
+    if (user && !PortalCommon::PortalConstIsReal(user->GetGroupRole(group)))
         return Guid{};
     return groupId;
 }
