@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoScripted.h"
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Guild/Cli/GldCliMsg.h"
 #include "Game/Portal/Cli/PlCliMsg.h"
 
 #include <algorithm>
@@ -13,82 +14,32 @@
 
 namespace {
 
-constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nullptr) {
-    return MsgFieldMake(kind, param, sub);
-}
-constexpr MsgFieldDef kEnd = MsgFieldMake(MP_END);
-// A text of at most chars characters: the message layer's bound holds its end.
-constexpr MsgFieldDef DemoGuildTextField(uint32_t chars) {
-    return MsgFieldMake(MP_STRING, chars + 1);
-}
-
-// The client's guild requests as it packs them.
-MsgFieldDef s_demoGuildRoleName[] = {DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
-MsgFieldDef s_demoGuildColor[] = {F(MP_WORD), kEnd};
-MsgFieldDef s_demoGuildQueueEntry[] = {F(MP_WORD), kEnd};
-MsgFieldDef s_demoGuildBagNote[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_BAG_NOTE), F(MP_BYTE),
-                                    DemoGuildTextField(DEMO_GUILD_BAG_NOTE_CHARS), kEnd};
-MsgFieldDef s_demoGuildCreate[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_CREATE),
-                                   F(MP_VARINT),
-                                   DemoGuildTextField(DEMO_GUILD_NAME_CHARS),
-                                   DemoGuildTextField(DEMO_GUILD_TAG_CHARS),
-                                   F(MP_ARRAY_FIXED, DEMO_GUILD_ROLES, s_demoGuildRoleName),
-                                   kEnd};
-MsgFieldDef s_demoGuildMotd[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_MOTD), F(MP_VARINT),
-                                 DemoGuildTextField(DEMO_GUILD_MOTD_CHARS), kEnd};
-MsgFieldDef s_demoGuildQueueUpgrade[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_UPGRADE), F(MP_VARINT), F(MP_WORD), kEnd};
-MsgFieldDef s_demoGuildActivateTech[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_ACTIVATE_TECH), F(MP_VARINT), F(MP_WORD), kEnd};
-MsgFieldDef s_demoGuildRole[] = {
-    F(MP_MSGID, DEMO_GUILD_REQUEST_ROLE),      F(MP_VARINT), F(MP_BYTE), DemoGuildTextField(DEMO_GUILD_ROLE_CHARS),
-    DemoGuildTextField(DEMO_GUILD_ROLE_CHARS), kEnd};
-MsgFieldDef s_demoGuildPermission[] = {
-    F(MP_MSGID, DEMO_GUILD_REQUEST_PERMISSION), F(MP_VARINT), F(MP_BYTE), F(MP_VARINT),
-    DemoGuildTextField(DEMO_GUILD_ROLE_CHARS),  kEnd};
-MsgFieldDef s_demoGuildDepositCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_COINS), F(MP_BYTE), F(MP_QWORD),
-                                         F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildDepositItem[] = {
-    F(MP_MSGID, DEMO_GUILD_REQUEST_DEPOSIT_ITEM), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildSwapItems[] = {
-    F(MP_MSGID, DEMO_GUILD_REQUEST_SWAP_ITEMS), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildWithdrawCoins[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_COINS), F(MP_BYTE), F(MP_QWORD),
-                                          F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildWithdrawItem[] = {
-    F(MP_MSGID, DEMO_GUILD_REQUEST_WITHDRAW_ITEM), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildEmblem[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_EMBLEM),
-                                   F(MP_WORD),
-                                   F(MP_WORD),
-                                   F(MP_ARRAY_FIXED, DEMO_GUILD_COLORS, s_demoGuildColor),
-                                   F(MP_BYTE),
-                                   kEnd};
-MsgFieldDef s_demoGuildBoost[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_BOOST), F(MP_VARINT), F(MP_BYTE), kEnd};
-MsgFieldDef s_demoGuildCloseBank[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_CLOSE_BANK), kEnd};
-MsgFieldDef s_demoGuildQueueOrder[] = {F(MP_MSGID, DEMO_GUILD_REQUEST_QUEUE_ORDER), F(MP_VARINT),
-                                       F(MP_ARRAY_VAR_SMALL, DEMO_GUILD_QUEUE_ORDER_MAX, s_demoGuildQueueEntry), kEnd};
-
+// The requests the demo reads, by the layouts the client packs them with:
+// the guild client's own, and the portal context's for the represented
+// group (130).
 struct DemoGuildRequestDef {
     uint16_t msgId;
-    MsgFieldDef* def;  // null: the portal context's own (PlCliMsgDef)
     const char* name;
     bool hasRequestId;
 };
 const DemoGuildRequestDef kDemoGuildRequests[] = {
-    {DEMO_GUILD_REQUEST_BAG_NOTE, s_demoGuildBagNote, "GuildBagNote(74)", false},
-    {DEMO_GUILD_REQUEST_CREATE, s_demoGuildCreate, "GuildCreate(129)", true},
-    {DEMO_GUILD_REQUEST_REPRESENT, nullptr, "Represent(130)", false},
-    {DEMO_GUILD_REQUEST_MOTD, s_demoGuildMotd, "GuildSetMotd(151)", true},
-    {DEMO_GUILD_REQUEST_QUEUE_UPGRADE, s_demoGuildQueueUpgrade, "GuildQueueUpgrade(166)", true},
-    {DEMO_GUILD_REQUEST_ACTIVATE_TECH, s_demoGuildActivateTech, "GuildActivateTech(168)", true},
-    {DEMO_GUILD_REQUEST_ROLE, s_demoGuildRole, "GuildRole(171)", false},
-    {DEMO_GUILD_REQUEST_PERMISSION, s_demoGuildPermission, "GuildPermission(172)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, s_demoGuildDepositCoins, "GuildDepositCoins(173)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, s_demoGuildDepositItem, "GuildDepositItem(174)", false},
-    {DEMO_GUILD_REQUEST_SWAP_ITEMS, s_demoGuildSwapItems, "GuildSwapItems(175)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, s_demoGuildWithdrawCoins, "GuildWithdrawCoins(176)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, s_demoGuildWithdrawItem, "GuildWithdrawItem(177)", false},
-    {DEMO_GUILD_REQUEST_EMBLEM, s_demoGuildEmblem, "GuildSetEmblem(179)", false},
-    {DEMO_GUILD_REQUEST_BOOST, s_demoGuildBoost, "GuildBoostUpgrade(180)", true},
-    {DEMO_GUILD_REQUEST_CLOSE_BANK, s_demoGuildCloseBank, "GuildCloseBank(181)", false},
-    {DEMO_GUILD_REQUEST_QUEUE_ORDER, s_demoGuildQueueOrder, "GuildQueueOrder(182)", true},
+    {DEMO_GUILD_REQUEST_BAG_NOTE, "GuildBagNote(74)", false},
+    {DEMO_GUILD_REQUEST_CREATE, "GuildCreate(129)", true},
+    {DEMO_GUILD_REQUEST_REPRESENT, "Represent(130)", false},
+    {DEMO_GUILD_REQUEST_MOTD, "GuildSetMotd(151)", true},
+    {DEMO_GUILD_REQUEST_QUEUE_UPGRADE, "GuildQueueUpgrade(166)", true},
+    {DEMO_GUILD_REQUEST_ACTIVATE_TECH, "GuildActivateTech(168)", true},
+    {DEMO_GUILD_REQUEST_ROLE, "GuildRole(171)", false},
+    {DEMO_GUILD_REQUEST_PERMISSION, "GuildPermission(172)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, "GuildDepositCoins(173)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, "GuildDepositItem(174)", false},
+    {DEMO_GUILD_REQUEST_SWAP_ITEMS, "GuildSwapItems(175)", false},
+    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, "GuildWithdrawCoins(176)", false},
+    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, "GuildWithdrawItem(177)", false},
+    {DEMO_GUILD_REQUEST_EMBLEM, "GuildSetEmblem(179)", false},
+    {DEMO_GUILD_REQUEST_BOOST, "GuildBoostUpgrade(180)", true},
+    {DEMO_GUILD_REQUEST_CLOSE_BANK, "GuildCloseBank(181)", false},
+    {DEMO_GUILD_REQUEST_QUEUE_ORDER, "GuildQueueOrder(182)", true},
 };
 
 const DemoGuildRequestDef* DemoGuildFindRequest(uint16_t msgId) {
@@ -157,7 +108,8 @@ MsgFieldDef* DemoGuildClientDef(uint16_t msgId) {
     const DemoGuildRequestDef* request = DemoGuildFindRequest(msgId);
     if (!request)
         return nullptr;
-    return request->def ? request->def : PlCliMsgDef(msgId);
+    MsgFieldDef* guildDef = GldCliMsgDef(msgId);
+    return guildDef ? guildDef : PlCliMsgDef(msgId);
 }
 
 std::string DemoGuildClientName(uint16_t msgId) {

@@ -54,8 +54,6 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-    DEMO_GUILD_BAG_NOTE_CHARS = 75,
-    DEMO_GUILD_QUEUE_ORDER_MAX = 10,
     // A request the demo does not serve (587's result).
     DEMO_GUILD_RESULT_NOT_SERVED = 5,
 };
