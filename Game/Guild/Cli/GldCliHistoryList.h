@@ -75,6 +75,9 @@ class IGuildHistoryListEvent {
 public:
     // Seconds since 2001-01-01 UTC.
     virtual uint32_t GetTime() const = 0;
+    // The change id the event came with: of two events of the same time,
+    // the later has the greater id.
+    virtual uint32_t GetChangeId() const = 0;
     virtual uint32_t GetListType() const = 0;
     // The kind object of the event's list, null for the other lists.
     virtual const IGuildHistoryListEventInfluenceCombined* GetInfluenceCombined() const = 0;
@@ -99,7 +102,7 @@ class CGuildHistoryListEvent final : public IGuildHistoryListEvent {
 public:
     ~CGuildHistoryListEvent();
 
-    uint32_t GetChangeId() const { return m_changeId; }
+    uint32_t GetChangeId() const override { return m_changeId; }
     uint32_t GetTime() const override { return m_time; }
     uint32_t GetListType() const override { return m_type; }
     const IGuildHistoryListEventInfluenceCombined* GetInfluenceCombined() const override;

@@ -16,6 +16,8 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/Dialog/DlgGuildInvite.h"
+#include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialog.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBank.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
@@ -70,7 +72,7 @@ const DialogTable s_dialogGameTable = {
         /* 10 emblem editor */ DialogFrame(0x904, R_ASSERT, P_CENTER, EmblemDialogProc),
         /* 11 */ DialogNone(),
         /* 12 guild bank */ DialogFrame(0x914, R_REPLACE, P_CENTER, GuildBankDialogProc),
-        /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT),
+        /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT, GuildInviteDialogProc),
         /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER, GuildDialogProc),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
@@ -104,7 +106,7 @@ const DialogTable s_dialogGameTable = {
         /* 43 competitive-play toggle */ DialogFrame(0x14, R_CLOSE_OLD, DIALOG_PLACE_LEFT_CENTER),
         /* 44 scoreboard */ DialogFrame(0x914, R_CLOSE_OLD, P_CENTER, nullptr, DIALOG_PAGE_STYLE_WIDE),
         /* 45 */ DialogNone(),
-        /* 46 guest completion */ DialogFrame(0x14, R_REPLACE, P_CENTER),
+        /* 46 guest completion */ DialogFrame(0x14, R_REPLACE, P_CENTER, QuestGuestCompletionDialogProc),
         /* 47 redirect queue */ DialogFrame(0x14, R_REPLACE, P_CENTER),
         /* 48 redirect ready */ DialogFrame(0x14, R_REPLACE, P_CENTER),
         /* 49 match countdown */ DialogFrame(0x4, R_ASSERT, P_CENTER),
@@ -637,8 +639,15 @@ uint32_t CDialogManager::OpenScoreboard() {
     return frameId;
 }
 
+// A new offer replaces the shown prompt; without a quest that offers it
+// (the quest client names none yet) the shown one only goes.
 uint32_t CDialogManager::OpenGuestCompletion() {
-    return Open(DIALOG_ID_GUEST_COMPLETION, nullptr);
+    if (QuestGuestCompletion::DlgQuestGuestCompletionFindQuest())
+        return Open(DIALOG_ID_GUEST_COMPLETION, nullptr);
+    if (const uint32_t open = GetDialogFrame(DIALOG_ID_GUEST_COMPLETION))
+        FrameDestroy(open);
+    LogMsg(LOG_SEVERITY_DEBUG, "No quest offers guest completion; the prompt is not shown.");
+    return 0;
 }
 
 uint32_t CDialogManager::OpenRedirectQueue() {

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
+#include "Game/Ui/Widgets/GuildHistory/GuildHistory.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
 #include <algorithm>
@@ -20,9 +21,6 @@ constexpr uint32_t FEEDS_HIGHLIGHT_STYLE = 0x88;
 constexpr uint32_t FEEDS_LABEL_STYLE = 0x4b0;
 constexpr int32_t FEEDS_HIGHLIGHT_LAYER = 0;
 constexpr int32_t FEEDS_LABEL_LAYER = 1;
-
-// The feeds' names in the order of their types.
-constexpr uint32_t GUILD_FEED_TEXT_IDS[GUILD_FEED_TYPES] = {189991, 189993, 189992, 189994};
 
 class CFeedsEntry final : public TFrame<CFeedsEntry, IFeedsEntry>, public ICtlTextNotify {
 public:
@@ -184,7 +182,7 @@ void CFeeds::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, v
 }  // namespace Ui::GuildMain
 
 uint32_t Ui::GuildMain::GuildMainFeedTextId(uint32_t feedType) {
-    return feedType < GUILD_FEED_TYPES ? GUILD_FEED_TEXT_IDS[feedType] : 0;
+    return feedType < GUILD_FEED_TYPES ? GuildHistory::GuildHistoryFilterTextId(feedType) : 0;
 }
 
 void GuildMainFeedsProc(const FrameMsgHdr* hdr, void* param, void* out) {

@@ -1,8 +1,8 @@
 #pragma once
 // The main page's children: the header, the message-of-the-day box, the
-// feed list and its entries, the history panel, and the widgets the page
-// hosts until their own are in this client (the history list, the upgrade
-// queue and the message-of-the-day editor). Client context thread only.
+// feed list and its entries, the history panel, and the widget the page
+// hosts until its own is in this client (the upgrade queue). Client
+// context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Services/Sizing/Sizing.h"
@@ -115,21 +115,6 @@ protected:
 
 }  // namespace Ui::GuildMain
 
-// The history list (its own widget is not in this client yet): it keeps
-// the history type it shows.
-namespace Ui::GuildHistory {
-
-class IList {
-public:
-    virtual void SetHistoryType(uint32_t historyType) = 0;
-    virtual uint32_t GetHistoryType() const = 0;
-
-protected:
-    ~IList() = default;
-};
-
-}  // namespace Ui::GuildHistory
-
 // The upgrade queue (its own widget is not in this client yet): it keeps
 // the guild it was given.
 namespace Ui::GuildInfluence {
@@ -149,7 +134,4 @@ void GuildMainMotdProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out);
-void GuildHistoryListProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out);
-// The message-of-the-day editor popup's page (an empty page here).
-void DlgGuildMotdProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlScrollBar.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Dialog/DlgGuildMotd.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
 #include <algorithm>
@@ -208,9 +209,4 @@ void CGuildMainMotd::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr
 
 void GuildMainMotdProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildMain::CGuildMainMotd::FrameProc(hdr, param, out);
-}
-
-// The editor's page until the editor itself is in this client.
-void DlgGuildMotdProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    FrameDefProc(hdr, param, out);
 }

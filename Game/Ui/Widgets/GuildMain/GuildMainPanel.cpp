@@ -1,8 +1,8 @@
-// The history panel, the history list it holds, and the upgrade queue:
-// the list and the queue keep what they are told until their own widgets
-// are in this client.
+// The history panel with the guild's history list, and the upgrade queue:
+// the queue keeps what it is told until its own widget is in this client.
 
 #include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Ui/Widgets/GuildHistory/GuildHistory.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
 namespace Ui::GuildMain {
@@ -45,7 +45,7 @@ void CGuildMainPanel::OnCreate(const void*) {
 
 void CGuildMainPanel::ShowFeed(uint32_t feedType) {
     if (const uint32_t list = GetChildFrame(PANEL_CHILD_LIST))
-        CtlInstanceFromFrame<GuildHistory::IList>(list)->SetHistoryType(feedType);
+        CtlInstanceFromFrame<GuildHistory::IList>(list)->SetFilter(feedType);
 }
 
 void CGuildMainPanel::OnGuildDestroyed(GuildClient::IGuild* guild) {
@@ -70,23 +70,6 @@ void CGuildMainPanel::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHd
 
 }  // namespace Ui::GuildMain
 
-namespace Ui::GuildHistory {
-
-namespace {
-
-class CList final : public TFrame<CList, IList> {
-public:
-    void SetHistoryType(uint32_t historyType) override { m_historyType = historyType; }
-    uint32_t GetHistoryType() const override { return m_historyType; }
-
-private:
-    uint32_t m_historyType = GuildMain::GUILD_FEED_NONE;
-};
-
-}  // namespace
-
-}  // namespace Ui::GuildHistory
-
 namespace Ui::GuildInfluence {
 
 namespace {
@@ -106,10 +89,6 @@ private:
 
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildMain::CGuildMainPanel::FrameProc(hdr, param, out);
-}
-
-void GuildHistoryListProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::GuildHistory::CList::FrameProc(hdr, param, out);
 }
 
 void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out) {

@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
+#include "Game/Ui/Widgets/GuildHistory/GuildHistory.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 #include "Tests/AssertCatcher.h"
 
@@ -69,7 +70,7 @@ protected:
     }
     uint32_t ShownHistory() const {
         const uint32_t panel = Inset(GUILD_MAIN_CHILD_PANEL_INSET)->GetContentFrame();
-        return CtlInstanceFromFrame<Ui::GuildHistory::IList>(FrameGetChild(panel, PANEL_CHILD_LIST))->GetHistoryType();
+        return CtlInstanceFromFrame<Ui::GuildHistory::IList>(FrameGetChild(panel, PANEL_CHILD_LIST))->GetFilter();
     }
     uint32_t HeaderChild(uint32_t code) const { return FrameGetChild(Child(GUILD_MAIN_CHILD_HEADER), code); }
     uint32_t MotdChild(uint32_t code) const { return FrameGetChild(Child(GUILD_MAIN_CHILD_MOTD), code); }
