@@ -97,7 +97,7 @@ void CQuestGuestCompletionFrame::SetTexts() const {
                                                            {GUEST_COMPLETION_CHILD_NO, no}};
     for (const auto& [code, label] : labels) {
         if (const uint32_t button = GetChildFrame(code))
-            FrameSendMsg(button, CTL_BTN_MSG_SET_CODED_LABEL, const_cast<char16_t*>(label), nullptr);
+            CtlBtnSetCodedLabel(button, label);
     }
     FrameInvalidateNativeSize(ThisFrame());
 }

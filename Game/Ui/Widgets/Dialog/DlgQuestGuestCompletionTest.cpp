@@ -1,0 +1,194 @@
+// The guest completion prompt: the texts of a step that completes the
+// story (with and without a second title) and of any other step; yes and
+// no answer; a withdrawn offer or a quest that goes closes it unanswered;
+// nothing to ask without a quest.
+
+#include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ui::QuestGuestCompletion;
+
+// A quest offering guest completion; its names are texts 8001 (quest),
+// 8002 (second title) and 8003 (story).
+class CGuestTestQuest final : public IGuestCompletionQuest, public CharClient::IQuest {
+public:
+    bool available = true;
+    bool completesStory = false;
+    bool secondTitle = false;
+    std::vector<bool> answers;
+    std::vector<CharClient::IQuestNotify*> listeners;
+
+    template <class F>
+    void Notify(F f) {
+        const std::vector<CharClient::IQuestNotify*> copy = listeners;
+        for (CharClient::IQuestNotify* notify : copy)
+            f(notify);
+    }
+
+    // IGuestCompletionQuest
+    CharClient::IQuest* GetQuest() override { return this; }
+    bool IsGuestCompletionAvailable() override { return available; }
+    const char16_t* GetName() override { return TextGetCoded(8001); }
+    const char16_t* GetSecondTitle() override { return secondTitle ? TextGetCoded(8002) : nullptr; }
+    const char16_t* GetStoryName() override { return TextGetCoded(8003); }
+    bool CompletesStory() override { return completesStory; }
+    void AnswerGuestCompletion(bool yes) override { answers.push_back(yes); }
+    void AddNotify(CharClient::IQuestNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(CharClient::IQuestNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+    // CharClient::IQuest
+    CharClient::IPlayer* GetPlayer() override { return nullptr; }
+    const Content::IQuestDef* GetDef() override { return nullptr; }
+    const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
+    bool IsComplete() override { return false; }
+};
+
+CGuestTestQuest* s_guestTestQuest = nullptr;
+
+IGuestCompletionQuest* GuestTestSource() {
+    return s_guestTestQuest;
+}
+
+class DlgQuestGuestCompletionTest : public CGuildDialogTestBase {
+protected:
+    void SetUp() override {
+        CGuildDialogTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        s_guestTestQuest = &m_quest;
+        DlgQuestGuestCompletionSetSource(GuestTestSource);
+    }
+    void TearDown() override {
+        DlgQuestGuestCompletionSetSource(nullptr);
+        s_guestTestQuest = nullptr;
+        CGuildDialogTestBase::TearDown();
+    }
+    void Open() {
+        m_dialog = CtlDialogCreate(m_parent, 0x14, 46, 0, QuestGuestCompletionDialogProc, nullptr);
+        if (FrameIsValid(m_dialog))
+            FrameSetPosAndSize(m_dialog, {100, 100}, FrameGetNativeSize(m_dialog));
+        Advance();
+        m_page = FrameIsValid(m_dialog) ? CtlDialogGetPage(m_dialog) : 0;
+    }
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_page, code); }
+    std::string Label(uint32_t code) const {
+        TFArray<char16_t> label;
+        CtlBtnGetLabel(Child(code), &label);
+        const std::u16string text = label.Count() ? std::u16string(label.Ptr()) : std::u16string();
+        return std::string(text.begin(), text.end());
+    }
+    static bool IsOpen() { return UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_GUEST_COMPLETION); }
+
+    CGuestTestQuest m_quest;
+    uint32_t m_dialog = 0;
+    uint32_t m_page = 0;
+};
+
+TEST_F(DlgQuestGuestCompletionTest, TheTextsFollowTheStep) {
+    struct Case {
+        const char* name;
+        bool completesStory;
+        bool secondTitle;
+        const char* message;
+        const char* yes;
+        const char* no;
+    };
+    const Case cases[] = {
+        {"another step", false, false, "49631", "48707", "47251"},
+        {"the story's last step", true, false, "49038(s1=[8003],s2=[8001])", "47885(s1=[8001])", "48529(s1=[8003])"},
+        {"the last step, titled", true, true, "49634(s1=[8002],s2=[8001])", "47885(s1=[8001])", "48529(s1=[8003])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_quest.completesStory = c.completesStory;
+        m_quest.secondTitle = c.secondTitle;
+        Open();
+        EXPECT_TRUE(IsOpen());
+        EXPECT_EQ(Decoded(Child(GUEST_COMPLETION_CHILD_TEXT)), c.message);
+        EXPECT_EQ(Label(GUEST_COMPLETION_CHILD_YES), c.yes);
+        EXPECT_EQ(Label(GUEST_COMPLETION_CHILD_NO), c.no);
+        FrameDestroy(m_dialog);
+        Advance();
+        EXPECT_FALSE(IsOpen());
+        EXPECT_TRUE(m_quest.listeners.empty());
+    }
+}
+
+TEST_F(DlgQuestGuestCompletionTest, YesAndNoAnswerTheQuestAndClose) {
+    const std::pair<uint32_t, bool> presses[] = {{GUEST_COMPLETION_CHILD_YES, true}, {GUEST_COMPLETION_CHILD_NO, false}};
+    for (const auto& [button, answer] : presses) {
+        SCOPED_TRACE(button);
+        m_quest.answers.clear();
+        Open();
+        CtlBtnClick(Child(button));
+        DlgTestSettle();
+        EXPECT_EQ(m_quest.answers, std::vector<bool>{answer});
+        EXPECT_FALSE(FrameIsValid(m_dialog));
+        EXPECT_TRUE(m_quest.listeners.empty());
+    }
+}
+
+// A changed quest that still offers it is asked about anew; a withdrawn
+// offer or a quest that goes closes the prompt without an answer.
+TEST_F(DlgQuestGuestCompletionTest, AWithdrawnOfferClosesUnanswered) {
+    Open();
+    m_quest.completesStory = true;
+    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestUpdated(&m_quest, 0); });
+    Advance();
+    EXPECT_EQ(Decoded(Child(GUEST_COMPLETION_CHILD_TEXT)), "49038(s1=[8003],s2=[8001])");
+    m_quest.available = false;
+    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestUpdated(&m_quest, 0); });
+    DlgTestSettle();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    m_quest.available = true;
+    Open();
+    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestDestroyed(&m_quest); });
+    DlgTestSettle();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_EQ(m_quest.answers, std::vector<bool>{});
+    EXPECT_TRUE(m_quest.listeners.empty());
+}
+
+// Without a quest that offers it the prompt closes at once.
+TEST_F(DlgQuestGuestCompletionTest, NothingIsAskedWithoutAQuest) {
+    s_guestTestQuest = nullptr;
+    CAssertCatcher asserts;
+    Open();
+    DlgTestSettle();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
+// At least 500 wide; the buttons side by side, 5 apart, centred below the
+// text.
+TEST_F(DlgQuestGuestCompletionTest, TheButtonsAreCentredBelowTheText) {
+    Open();
+    const FrameRect page = FrameGetRect(m_page);
+    const FrameRect text = FrameGetRect(Child(GUEST_COMPLETION_CHILD_TEXT));
+    const FrameRect yes = FrameGetRect(Child(GUEST_COMPLETION_CHILD_YES));
+    const FrameRect no = FrameGetRect(Child(GUEST_COMPLETION_CHILD_NO));
+    EXPECT_GE(page.x1 - page.x0, GUEST_COMPLETION_MIN_WIDTH);
+    EXPECT_FLOAT_EQ(text.y0 - yes.y1, GUEST_COMPLETION_GAP);
+    EXPECT_FLOAT_EQ(no.x0 - yes.x1, GUEST_COMPLETION_GAP);
+    EXPECT_NEAR((yes.x0 + no.x1) / 2, (page.x0 + page.x1) / 2, 0.5f);
+}
+
+}  // namespace
