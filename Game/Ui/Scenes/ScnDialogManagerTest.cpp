@@ -8,6 +8,7 @@
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialogTestUtil.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
@@ -503,6 +504,25 @@ TEST_F(ScnDialogManagerTest, GuildDialogsFollowTheDemoFlagAndTheGuild) {
     SetArgs({"Kx2"});
     EXPECT_TRUE(manager.OpenGuildInvite(nullptr));
     EXPECT_TRUE(manager.OpenGuild());
+}
+
+// A guest completion offer opens the prompt anew; without a quest that
+// offers it the open prompt only goes.
+TEST_F(ScnDialogManagerTest, GuestCompletionNeedsAQuestThatOffersIt) {
+    CDialogManager& manager = BindTest();
+    CDlgTestGuestQuest quest;
+    CDlgTestGuestQuestScope source(&quest);
+    const uint32_t first = manager.OpenGuestCompletion();
+    ASSERT_NE(first, 0u);
+    const uint32_t second = manager.OpenGuestCompletion();
+    ASSERT_NE(second, 0u);
+    EXPECT_FALSE(FrameIsValid(first)) << "replaced";
+    CDlgTestGuestQuestScope::Set(nullptr);
+    CLogCatcher log;
+    EXPECT_EQ(manager.OpenGuestCompletion(), 0u);
+    EXPECT_FALSE(FrameIsValid(second));
+    EXPECT_EQ(Dialog(Ui::DIALOG_ID_GUEST_COMPLETION), 0u);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"No quest offers guest completion; the prompt is not shown."));
 }
 
 // The emblem editor opens only for a player whose guild the client knows;

@@ -6,7 +6,6 @@
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
 
 #include "Engine/Controls/CtlBtn.h"
-#include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -15,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,62 +21,8 @@ namespace {
 
 using namespace Ui::QuestGuestCompletion;
 
-// A quest offering guest completion; its names are texts 8001 (quest),
-// 8002 (second title) and 8003 (story).
-class CGuestTestQuest final : public IGuestCompletionQuest, public CharClient::IQuest {
-public:
-    bool available = true;
-    bool completesStory = false;
-    bool secondTitle = false;
-    std::vector<bool> answers;
-    std::vector<CharClient::IQuestNotify*> listeners;
-
-    template <class F>
-    void Notify(F f) {
-        const std::vector<CharClient::IQuestNotify*> copy = listeners;
-        for (CharClient::IQuestNotify* notify : copy)
-            f(notify);
-    }
-
-    // IGuestCompletionQuest
-    CharClient::IQuest* GetQuest() override { return this; }
-    bool IsGuestCompletionAvailable() override { return available; }
-    const char16_t* GetName() override { return TextGetCoded(8001); }
-    const char16_t* GetSecondTitle() override { return secondTitle ? TextGetCoded(8002) : nullptr; }
-    const char16_t* GetStoryName() override { return TextGetCoded(8003); }
-    bool CompletesStory() override { return completesStory; }
-    void AnswerGuestCompletion(bool yes) override { answers.push_back(yes); }
-    void AddNotify(CharClient::IQuestNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(CharClient::IQuestNotify* notify) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
-    }
-    // CharClient::IQuest
-    CharClient::IPlayer* GetPlayer() override { return nullptr; }
-    const Content::IQuestDef* GetDef() override { return nullptr; }
-    const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
-    bool IsComplete() override { return false; }
-};
-
-CGuestTestQuest* s_guestTestQuest = nullptr;
-
-IGuestCompletionQuest* GuestTestSource() {
-    return s_guestTestQuest;
-}
-
 class DlgQuestGuestCompletionTest : public CGuildDialogTestBase {
 protected:
-    void SetUp() override {
-        CGuildDialogTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        s_guestTestQuest = &m_quest;
-        DlgQuestGuestCompletionSetSource(GuestTestSource);
-    }
-    void TearDown() override {
-        DlgQuestGuestCompletionSetSource(nullptr);
-        s_guestTestQuest = nullptr;
-        CGuildDialogTestBase::TearDown();
-    }
     void Open() {
         m_dialog = CtlDialogCreate(m_parent, 0x14, 46, 0, QuestGuestCompletionDialogProc, nullptr);
         if (FrameIsValid(m_dialog))
@@ -96,7 +39,8 @@ protected:
     }
     static bool IsOpen() { return UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_GUEST_COMPLETION); }
 
-    CGuestTestQuest m_quest;
+    CDlgTestGuestQuest m_quest;
+    CDlgTestGuestQuestScope m_source{&m_quest};
     uint32_t m_dialog = 0;
     uint32_t m_page = 0;
 };
@@ -168,7 +112,7 @@ TEST_F(DlgQuestGuestCompletionTest, AWithdrawnOfferClosesUnanswered) {
 
 // Without a quest that offers it the prompt closes at once.
 TEST_F(DlgQuestGuestCompletionTest, NothingIsAskedWithoutAQuest) {
-    s_guestTestQuest = nullptr;
+    CDlgTestGuestQuestScope::Set(nullptr);
     CAssertCatcher asserts;
     Open();
     DlgTestSettle();
