@@ -33,7 +33,7 @@ constexpr float INFLUENCE_ICON_SIZE = 16;
 constexpr float INFLUENCE_ICON_ART_SIZE = 32;
 constexpr float INFLUENCE_INSET = 10;
 constexpr float INFLUENCE_ICON_GAP = 5;
-// The text's room: both insets, the icon and its gap, and one more unit.
+// What the text leaves of the width: both insets, the icon and its gap.
 constexpr float INFLUENCE_TEXT_ROOM = 2 * INFLUENCE_INSET + INFLUENCE_ICON_SIZE + INFLUENCE_ICON_GAP;
 constexpr float INFLUENCE_EXTRA_HEIGHT = 5;
 constexpr float EVENT_INSET_LEFT = 8;
@@ -77,7 +77,8 @@ constexpr SingleInfluenceRow SINGLE_INFLUENCE_ROWS[] = {
     {ACTIVITY_ACHIEVEMENT, 187233, EParams::VALUE, true},
 };
 
-// The combined tool-tip's line of each activity (0: none).
+// The combined tool-tip's line of each activity; one without a row has
+// none (the cheat activities have literal lines).
 struct CombinedLineRow {
     uint32_t activity;
     uint32_t textId;

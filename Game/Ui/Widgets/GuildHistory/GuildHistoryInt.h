@@ -36,8 +36,6 @@ enum : uint32_t {
     // The text styles of the influence lines and of the other events.
     HISTORY_INFLUENCE_TEXT_STYLE = 3,
     HISTORY_EVENT_TEXT_STYLE = 4,
-    // The event widgets' frame style in a row.
-    HISTORY_ENTRY_STYLE = 176,
 };
 
 // Coded texts (pool buffers): a literal; a user's display name or the
