@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,11 +169,18 @@ TEST_F(GuildHistoryEntriesTest, TheCombinedToolTipHasALinePerActivity) {
     const uint32_t tip = HoverToolTip();
     ASSERT_NE(tip, 0u);
     std::vector<std::string> lines;
+    Vec2 stack = {0, 0};
     for (uint32_t line = FrameGetRelated(tip, FRAME_REL_FIRST_CHILD, 0); line;
-         line = FrameGetRelated(tip, FRAME_REL_NEXT_CHILD, line))
+         line = FrameGetRelated(tip, FRAME_REL_NEXT_CHILD, line)) {
         lines.push_back(std::to_string(FrameGetChildCode(line)) + " " + Coded(line));
+        const Vec2 size = FrameGetNativeSize(line);
+        stack = {std::max(stack.x, size.x), stack.y + size.y};
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"3 115559(n1=2,n2=40)",
                                                "1 49787(l1='3 people cheated for -5 influence.')"}));
+    const Vec2 natural = FrameGetNativeSize(tip);
+    EXPECT_FLOAT_EQ(natural.x, stack.x) << "the widest line";
+    EXPECT_FLOAT_EQ(natural.y, stack.y) << "the lines' heights";
 }
 
 // The single tool-tip names the known participants of two or more.
