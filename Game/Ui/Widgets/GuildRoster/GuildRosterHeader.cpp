@@ -89,6 +89,10 @@ private:
     enum : uint32_t { BIT_INVITE_SENT = 1 };
 
     void OnTextChanged();
+    void TellFilterChanged() {
+        if (IGuildRosterHeaderNotify* page = GetNotifyTarget())
+            page->OnFilterChanged(this);
+    }
     void Invite();
     void OpenMenu();
     Vec2 EditSize() const;
@@ -174,7 +178,7 @@ void CGuildRosterHeader::OnTextChanged() {
     std::u16string text;
     GetFilterText(&text);
     FrameEnable(GetChildFrame(GUILD_ROSTER_HEADER_CHILD_INVITE), !text.empty() && !(m_flags & BIT_INVITE_SENT));
-    NotifyTarget(&IGuildRosterHeaderNotify::OnFilterChanged, static_cast<IGuildRosterHeader*>(this));
+    TellFilterChanged();
 }
 
 // One invite at a time: the box and the button wait for its answer.
@@ -203,7 +207,7 @@ void CGuildRosterHeader::OnRequestResult(uint32_t requestId, uint64_t result) {
         return;
     CtlEditSetText(edit, u"");
     FrameEnable(GetChildFrame(GUILD_ROSTER_HEADER_CHILD_INVITE), false);
-    NotifyTarget(&IGuildRosterHeaderNotify::OnFilterChanged, static_cast<IGuildRosterHeader*>(this));
+    TellFilterChanged();
 }
 
 // The menu hangs from the columns button's top-left corner.

@@ -15,7 +15,7 @@ namespace Ui::User {
 namespace {
 
 constexpr uint32_t RANK_CELL_CHILD_TEXT = 0;
-constexpr uint32_t RANK_CELL_TEXT_STYLE = FRAME_STYLE_NATIVE_TO_PARENT | CTL_TEXT_STYLE_SINGLE_LINE;
+constexpr uint32_t RANK_CELL_TEXT_STYLE = uint32_t(FRAME_STYLE_NATIVE_TO_PARENT) | uint32_t(CTL_TEXT_STYLE_SINGLE_LINE);
 constexpr int32_t RANK_CELL_FONT = 3;
 constexpr float RANK_CELL_HEIGHT = 25;
 // The right button opens the menu.
