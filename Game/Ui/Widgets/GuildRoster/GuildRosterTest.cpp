@@ -493,4 +493,25 @@ TEST_F(GuildRosterTest, RankCellMenuAsksForTheChosenRank) {
     EXPECT_TRUE(PortalClient::PlGuidEquals(m_rosterPortal.roleChanges[0].userId, member->GetId()));
 }
 
+
+// Hovering a row opens the member's tool tip; the right button opens the
+// member's context menu.
+TEST_F(GuildRosterTest, RowShowsTheTooltipAndOpensTheMemberMenu) {
+    AddMember(u"Ann", m_leader);
+    OpenList();
+    Ui::ICtlGridView* grid = Grid();
+    const int32_t code = grid->GetNextRow(Ui::ICtlGridView::INVALID_ROW);
+    const uint32_t row = grid->GetRowBackgroundFrame(code);
+    const uint32_t name = grid->GetCellFrame(code, GridColumn(GUILD_ROSTER_COLUMN_NAME));
+    ASSERT_TRUE(row && name);
+    const FrameRect rect = FrameGetRect(name);
+    const Vec2 at = FrameLocalToScreen(name, {(rect.x1 - rect.x0) / 2, (rect.y1 - rect.y0) / 2});
+    Move(at);
+    Advance();
+    EXPECT_NE(FrameGetChild(row, GUILD_ROSTER_ROW_CHILD_TOOL_TIP), 0u);
+    Down(2, at, 4);
+    Up(2, at, 0);
+    EXPECT_NE(FrameGetChild(row, GUILD_ROSTER_ROW_CHILD_MENU), 0u);
+}
+
 }  // namespace
