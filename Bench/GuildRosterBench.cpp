@@ -223,8 +223,9 @@ private:
     void Table(bool descending) {
         constexpr ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg |
                                           ImGuiTableFlags_SizingStretchSame | ImGuiTableFlags_ScrollY;
-        static const char* const s_headers[COLUMNS] = {"Rank",  "Name",  "Level",    "Profession",         "Status",
-                                                       "Craft", "Craft", "Location", "Achievement Points", "Home World"};
+        static const char* const s_headers[COLUMNS] = {"Rank",  "Name",  "Level",    "Profession",
+                                                       "Status", "Craft", "Craft",   "Location",
+                                                       "Achievement Points", "Home World"};
         if (!ImGui::BeginTable("roster", COLUMNS, flags))
             return;
         ImGui::TableSetupScrollFreeze(0, 1);

@@ -144,10 +144,11 @@ void CGuildRosterHeader::OnCreate(const void*) {
     FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, const_cast<char16_t*>(TextGetCoded(GUILD_ROSTER_TEXT_HINT)), nullptr);
     const TFArray<char16_t> names = HeaderCandidates();
     FrameSendMsg(edit, CTL_EDIT_AUTOCOMPLETE_MSG_SET_CANDIDATES, const_cast<TFArray<char16_t>*>(&names), nullptr);
-    const uint32_t invite =
-        HeaderCreateButton(self, GUILD_ROSTER_HEADER_CHILD_INVITE, GUILD_ROSTER_ART_INVITE_FIRST, GUILD_ROSTER_TEXT_INVITE);
+    const uint32_t invite = HeaderCreateButton(self, GUILD_ROSTER_HEADER_CHILD_INVITE, GUILD_ROSTER_ART_INVITE_FIRST,
+                                               GUILD_ROSTER_TEXT_INVITE);
     FrameEnable(invite, false);
-    HeaderCreateButton(self, GUILD_ROSTER_HEADER_CHILD_COLUMNS, GUILD_ROSTER_ART_COLUMNS_FIRST, GUILD_ROSTER_TEXT_COLUMNS);
+    HeaderCreateButton(self, GUILD_ROSTER_HEADER_CHILD_COLUMNS, GUILD_ROSTER_ART_COLUMNS_FIRST,
+                       GUILD_ROSTER_TEXT_COLUMNS);
 }
 
 void CGuildRosterHeader::GetFilterText(std::u16string* text) const {
@@ -214,13 +215,13 @@ void CGuildRosterHeader::OnRequestResult(uint32_t requestId, uint64_t result) {
 void CGuildRosterHeader::OpenMenu() {
     if (const uint32_t old = GetChildFrame(GUILD_ROSTER_HEADER_CHILD_MENU))
         FrameDestroy(old);
-    const uint32_t menu =
-        FrameCreate(ThisFrame(), CONTEXT_MENU_STYLE, GUILD_ROSTER_HEADER_CHILD_MENU, GuildRosterFilterMenuProc, nullptr);
+    const uint32_t menu = FrameCreate(ThisFrame(), CONTEXT_MENU_STYLE, GUILD_ROSTER_HEADER_CHILD_MENU,
+                                      GuildRosterFilterMenuProc, nullptr);
     if (!menu)
         return;
-    const FrameRect button = FrameGetRect(GetChildFrame(GUILD_ROSTER_HEADER_CHILD_COLUMNS));
-    const FrameRect self = FrameGetRect(ThisFrame());
-    ContextMenuPlace(menu, {button.x0 - self.x0, button.y1 - self.y0});
+    const uint32_t columns = GetChildFrame(GUILD_ROSTER_HEADER_CHILD_COLUMNS);
+    const FrameRect button = FrameScreenToLocalRect(ThisFrame(), FrameGetRect(columns));
+    ContextMenuPlace(menu, {button.x0, button.y1});
 }
 
 Vec2 CGuildRosterHeader::EditSize() const {

@@ -281,13 +281,14 @@ TEST_F(GuildRosterTest, MembersComingAndGoingChangeTheRows) {
     CGuildRosterTestUser* eve = m_rosterPortal.AddUser(50, u"Eve");
     m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(&other, eve); });
     EXPECT_EQ(RowCount(), 1u) << "another group";
-    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(&m_rosterGuilds.group, bob); });
-    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberInvited(&m_rosterGuilds.group, bob); });
+    PortalClient::IGroup* group = &m_rosterGuilds.group;
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(group, bob); });
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberInvited(group, bob); });
     EXPECT_EQ(RowCount(), 2u);
-    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(&m_rosterGuilds.group, nullptr); });
-    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberLeft(&m_rosterGuilds.group, bob, u"Member"); });
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(group, nullptr); });
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberLeft(group, bob, u"Member"); });
     EXPECT_EQ(Shown(), std::vector<std::u16string>{u"Ann"});
-    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(&m_rosterGuilds.group, bob); });
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupMemberJoined(group, bob); });
     EXPECT_EQ(RowCount(), 2u) << "back again";
 }
 
@@ -372,6 +373,11 @@ TEST_F(GuildRosterTest, ColumnMenuKeepsNameAndPairsTheCraftColumns) {
     EXPECT_FALSE(ColumnShown(GUILD_ROSTER_COLUMN_NAME));
     const uint32_t menu = OpenMenu();
     ASSERT_TRUE(menu);
+    Advance();
+    const FrameRect button = FrameGetRect(HeaderChild(GUILD_ROSTER_HEADER_CHILD_COLUMNS));
+    const FrameRect placed = FrameGetRect(menu);
+    EXPECT_NEAR(placed.y1, button.y1, 0.5f) << "hangs from the button's top";
+    EXPECT_LE(placed.x0, button.x0 + 0.5f);
     EXPECT_EQ(Mask(), ~0u);
     EXPECT_TRUE(ColumnShown(GUILD_ROSTER_COLUMN_NAME));
     EXPECT_TRUE(ColumnShown(GUILD_ROSTER_COLUMN_CRAFT_1));
@@ -491,6 +497,17 @@ TEST_F(GuildRosterTest, RankCellMenuAsksForTheChosenRank) {
     ASSERT_EQ(m_rosterPortal.roleChanges.size(), 1u);
     EXPECT_EQ(m_rosterPortal.roleChanges[0].role, m_officer);
     EXPECT_TRUE(PortalClient::PlGuidEquals(m_rosterPortal.roleChanges[0].userId, member->GetId()));
+    // The portal's report moves the member; a removed rank closes an open menu.
+    m_rosterGuilds.group.memberRoles[member] = m_officer;
+    PortalClient::IGroup* group = &m_rosterGuilds.group;
+    m_rosterPortal.TellGroup(
+        [&](PortalClient::IGroupNotify* n) { n->OnGroupMemberRoleChanged(group, member, u"Member"); });
+    EXPECT_EQ(CtlInstanceFromFrame<Ui::User::IRankGridCell>(cell)->GetSortValue(), m_officer->rank);
+    Down(2, at, 4);
+    Up(2, at, 0);
+    ASSERT_TRUE(FrameGetChild(cell, Ui::User::USER_RANK_CELL_CHILD_MENU));
+    m_rosterPortal.TellGroup([&](PortalClient::IGroupNotify* n) { n->OnGroupRoleRemoved(group, m_member); });
+    EXPECT_EQ(FrameGetChild(cell, Ui::User::USER_RANK_CELL_CHILD_MENU), 0u);
 }
 
 
