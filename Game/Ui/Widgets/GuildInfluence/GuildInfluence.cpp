@@ -65,6 +65,7 @@ namespace {
 
 class CGuildInfluence final : public TFrame<CGuildInfluence, IGuildInfluence>,
                               public GuildClient::IGuildNotify,
+                              public ICtlTextNotify,
                               public ICategoryItemNotify {
 public:
     ~CGuildInfluence();
@@ -80,6 +81,12 @@ public:
     // GuildClient::IGuildNotify
     void OnInfluenceChanged(GuildClient::IGuild* guild, int64_t previous) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
+
+    // ICtlTextNotify
+    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
+    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
+    void OnTextEdited(uint32_t, TFArray<char16_t>*) override {}
+    void OnTextReplaced(uint32_t, uint32_t) override {}
 
     // ICategoryItemNotify
     void OnCategoryChosen(uint32_t categoryType) override { SelectCategory(categoryType); }
@@ -107,10 +114,12 @@ void CGuildInfluence::OnCreate(const void*) {
         return;
     m_guild->AddNotify(this);
     const uint32_t self = ThisFrame();
-    const CtlTextRecord caption{TextGetCoded(GUILD_INFLUENCE_TEXT_CAPTION)};
+    // The children's style takes the page as the caption's notify target.
     if (const uint32_t text = FrameCreate(self, PAGE_CHILD_STYLE, GUILD_INFLUENCE_CHILD_CAPTION, CtlTextFrameProc,
-                                          const_cast<CtlTextRecord*>(&caption)))
+                                          static_cast<ICtlTextNotify*>(this))) {
         CtlTextSetStyle(text, PAGE_CAPTION_TEXT_STYLE);
+        CtlTextSetCodedText(text, TextGetCoded(GUILD_INFLUENCE_TEXT_CAPTION));
+    }
     if (const uint32_t display =
             FrameCreate(self, PAGE_CHILD_STYLE, GUILD_INFLUENCE_CHILD_DISPLAY, GuildInfluenceDisplayProc, nullptr))
         CtlInstanceFromFrame<GuildDialog::IGuildInfluenceDisplay>(display)->SetTextStyle(PAGE_DISPLAY_TEXT_STYLE);

@@ -51,18 +51,14 @@ uint32_t GuildInfluenceCreateButton(uint32_t parentId, uint32_t childCode, uint3
     return FrameCreate(parentId, QUEUE_ITEM_CHILD_STYLE, childCode, CtlIconButtonProc, const_cast<CtlBtnIconSet*>(&icons));
 }
 
-GuildQueueSpeedUp GuildQueueItemSpeedUp(const GuildClient::CUpgradeQueued* upgrade) {
-    const Content::IGuildUpgradeDef* def = upgrade ? upgrade->GetUpgradeDef() : nullptr;
-    ASSERTMSG(def, "upgradeDef");
-    if (!def)
-        return {0, 0};
-    const uint32_t buildSeconds = GuildConstGetBuildSeconds(def);
+GuildQueueSpeedUp GuildQueueItemSpeedUp(const Content::IGuildUpgradeDef* upgradeDef, uint32_t remainingMs) {
+    ASSERTMSG(upgradeDef, "upgradeDef");
+    const uint32_t buildSeconds = upgradeDef ? GuildConstGetBuildSeconds(upgradeDef) : 0;
     if (!buildSeconds)
         return {0, 0};
-    const uint32_t remainingMs = upgrade->GetRemainingMs();
-    const uint32_t boostSeconds = GuildConstGetBoostSeconds(def, remainingMs);
+    const uint32_t boostSeconds = GuildConstGetBoostSeconds(upgradeDef, remainingMs);
     const uint32_t percent = uint32_t(uint64_t(boostSeconds) * 100 / buildSeconds);
-    return {std::max(percent, 1u), GuildConstGetBoostCost(def, remainingMs)};
+    return {std::max(percent, 1u), GuildConstGetBoostCost(upgradeDef, remainingMs)};
 }
 
 namespace {
@@ -239,7 +235,7 @@ void CGuildUpgradeQueueItem::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr
     ASSERTMSG(def, "upgradeDef");
     if (!def)
         return;
-    const GuildQueueSpeedUp offer = GuildQueueItemSpeedUp(m_upgrade);
+    const GuildQueueSpeedUp offer = GuildQueueItemSpeedUp(def, m_upgrade->GetRemainingMs());
     if (const uint32_t speedUp = GetChildFrame(GUILD_QUEUE_ITEM_CHILD_SPEED_UP))
         CtlBtnIconSetText(speedUp, TextFormat(GUILD_QUEUE_ITEM_TEXT_SPEED_UP, TEXT_PARAM_NUMERIC1, offer.percent,
                                               TEXT_PARAM_NUMERIC1 + 1, offer.cost, TEXT_PARAM_END));

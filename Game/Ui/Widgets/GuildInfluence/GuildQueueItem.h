@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace Content {
+class IGuildUpgradeDef;
+}
+
 namespace GuildClient {
 class CUpgradeQueued;
 }
@@ -66,14 +70,14 @@ protected:
     ~IGuildUpgradeQueueItem() = default;
 };
 
-// The speed-up offer of an upgrade being built: the share of the build time
-// it takes off in percent (at least 1 while there is a build time) and its
-// influence cost.
+// The speed-up offer of an upgrade being built with remainingMs left: the
+// share of the build time it takes off in percent (at least 1 while there
+// is a build time; 0 without one) and its influence cost.
 struct GuildQueueSpeedUp {
     uint32_t percent;
     uint32_t cost;
 };
-GuildQueueSpeedUp GuildQueueItemSpeedUp(const GuildClient::CUpgradeQueued* upgrade);
+GuildQueueSpeedUp GuildQueueItemSpeedUp(const Content::IGuildUpgradeDef* upgradeDef, uint32_t remainingMs);
 
 // A 16 x 16 icon button of the art file as the parent's child; its frame.
 uint32_t GuildInfluenceCreateButton(uint32_t parentId, uint32_t childCode, uint32_t artFileId);

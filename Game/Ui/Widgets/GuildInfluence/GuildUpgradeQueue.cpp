@@ -55,6 +55,7 @@ public:
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*);
 
     // IGuildUpgradeQueue
     void SetGuild(GuildClient::IGuild* guild) override;
@@ -215,20 +216,32 @@ void CGuildUpgradeQueue::OnRolePermissionsChanged(GuildClient::IGuild* guild, Gu
         RefreshHeader();
 }
 
+// The model sorts its queue once a whole update is in: the list's order
+// is checked again on the next frame.
 void CGuildUpgradeQueue::OnQueuedUpgradeAdded(GuildClient::IGuild* guild, const GuildClient::CUpgradeQueued*) {
-    if (IsOurGuild(guild))
-        Rebuild();
+    if (!IsOurGuild(guild))
+        return;
+    Rebuild();
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 void CGuildUpgradeQueue::OnQueuedUpgradeRemoved(GuildClient::IGuild* guild, const GuildClient::CUpgradeQueued*) {
-    if (IsOurGuild(guild))
-        Rebuild();
+    if (!IsOurGuild(guild))
+        return;
+    Rebuild();
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
-// An update that moved upgrades (the server's new order, or one that now
-// is built) shows at once, unless the player is editing the order.
 void CGuildUpgradeQueue::OnQueuedUpgradeUpdated(GuildClient::IGuild* guild, const GuildClient::CUpgradeQueued*) {
-    if (IsOurGuild(guild) && !IsEditing() && !ListFollowsModel())
+    if (IsOurGuild(guild))
+        FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+// A new order from the server shows once the update is in, unless the
+// player is editing the order.
+void CGuildUpgradeQueue::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
+    FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    if (!IsEditing() && !ListFollowsModel())
         Rebuild();
 }
 
@@ -284,10 +297,10 @@ void CGuildUpgradeQueue::RemoveItem(uint32_t itemFrame) {
     m_dirty = true;
     const uint32_t index = removed->GetIndex();
     FrameDestroy(itemFrame);
+    // Every item's buttons follow the shorter list.
     for (const uint32_t item : Items()) {
         IGuildUpgradeQueueItem* entry = QueueItem(item);
-        if (entry->GetIndex() > index)
-            entry->SetIndex(entry->GetIndex() - 1);
+        entry->SetIndex(entry->GetIndex() > index ? entry->GetIndex() - 1 : entry->GetIndex());
     }
 }
 
