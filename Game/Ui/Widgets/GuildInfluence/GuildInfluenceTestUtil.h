@@ -22,9 +22,12 @@ enum : uint32_t {
 };
 
 inline const char* const s_guildInfluenceTestContent =
-    "<GuildUpgradeDef Name='Forge' DataId='1' UpgradeType='Unlock' BuildTime='16:40' Cost='300'/>"
-    "<GuildUpgradeDef Name='Wall' DataId='2' UpgradeType='Unlock' BuildTime='16:40' Cost='100'/>"
-    "<GuildUpgradeDef Name='Tower' DataId='3' UpgradeType='Unlock' BuildTime='1:00:00' Cost='50'/>";
+    "<GuildUpgradeDef Name='Forge' DataId='1' UpgradeType='Unlock' BuildTime='16:40' Cost='300'>"
+    "<TextName Id='1001'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Wall' DataId='2' UpgradeType='Unlock' BuildTime='16:40' Cost='100'>"
+    "<TextName Id='1002'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Tower' DataId='3' UpgradeType='Unlock' BuildTime='1:00:00' Cost='50'>"
+    "<TextName Id='1003'/></GuildUpgradeDef>";
 
 // The rank's permissions decide what the guild allows; the economy object
 // tells the guild's listeners of its changes.
