@@ -9,6 +9,7 @@
 #include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceTestUtil.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildLevelIcon.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildUpgradeList.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildUpgradeQueue.h"
 #include "Tests/AssertCatcher.h"
@@ -148,6 +149,23 @@ TEST_F(GuildInfluenceTest, TheSelectedEntryKeepsItsHighlight) {
     Move({5, 5});
     Advance();
     EXPECT_TRUE(Category(0)->IsHighlighted());
+}
+
+// Each research category's entry shows the guild's level in it and follows
+// a change of that level alone.
+TEST_F(GuildInfluenceTest, TheCategoriesShowTheResearchLevels) {
+    GuildClient::CInfluence* influence = m_economy.influenceObject;
+    influence->OnIndexedAppData(GuildCommon::GUILD_APP_DATA_KEY_UPGRADE_LEVEL, 2, "3");
+    Open();
+    const auto level = [this](uint32_t type) {
+        return CtlInstanceFromFrame<IGuildUpgradeLevelIcon>(FrameGetChild(Entry(type), GUILD_CATEGORY_CHILD_LEVEL))
+            ->GetLevel();
+    };
+    EXPECT_EQ(level(3), 3u) << "Economy";
+    EXPECT_EQ(level(1), 0u) << "Politics";
+    influence->OnIndexedAppData(GuildCommon::GUILD_APP_DATA_KEY_UPGRADE_LEVEL, 3, "1");
+    EXPECT_EQ(level(1), 1u);
+    EXPECT_EQ(level(3), 3u);
 }
 
 // The amount follows the guild's influence at once; once the guild is gone

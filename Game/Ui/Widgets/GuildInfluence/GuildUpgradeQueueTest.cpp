@@ -11,10 +11,10 @@
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceTestUtil.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildQueueItem.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,4 +277,27 @@ TEST_F(GuildUpgradeQueueTest, TheSpeedUpButtonFollowsTheInfluence) {
     EXPECT_EQ(m_economy.boosts, 1u);
     FrameDestroy(m_queue);
     AuContextSet(previousSounds);
+}
+
+// A queue the server made longer than a guild may hold is shown whole, but
+// saving sends only the positions a queue has (reported once).
+TEST_F(GuildUpgradeQueueTest, AnOverlongQueueSavesOnlyItsFirstTenPositions) {
+    GuildClient::CInfluence* influence = m_economy.influenceObject;
+    influence->BeginQueueUpdate();
+    for (uint32_t index = 0; index <= GUILD_UPGRADES_MAX_QUEUED_ITEMS; ++index)
+        influence->UpdateQueueItem(200 + index, index, Upgrade(GUILD_INFLUENCE_TEST_WALL), 0);
+    influence->EndQueueUpdate();
+    m_economy.permissions = {QUEUE_TEST_QUEUE};
+    Open();
+    ASSERT_EQ(Items().size(), GUILD_UPGRADES_MAX_QUEUED_ITEMS + 1);
+    ClickHeader(GUILD_UPGRADE_QUEUE_HEADER_CHILD_EDIT);
+    ClickItem(Items()[0], GUILD_QUEUE_ITEM_CHILD_MOVE_DOWN);
+    CAssertCatcher asserts;
+    ClickHeader(GUILD_UPGRADE_QUEUE_HEADER_CHILD_SAVE);
+    EXPECT_EQ(asserts.Count(), 1u);
+    ASSERT_EQ(m_economy.ordersSent.size(), 1u);
+    std::vector<uint32_t> expected = {201, 200};
+    for (uint32_t id = 202; id < 200 + GUILD_UPGRADES_MAX_QUEUED_ITEMS; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(m_economy.ordersSent[0], expected);
 }
