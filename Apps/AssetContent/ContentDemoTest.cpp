@@ -980,6 +980,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // of the day's backgrounds.
         {156688, 156690, {32, 32}}, {156693, 156698, {32, 32}}, {156703, 156707, {32, 32}},
         {156352, 156352, {256, 256}}, {156389, 156390, {256, 256}},
+        // The guild influence page: the influence icons and the queue's
+        // buttons.
+        {297481, 297482, {32, 32}}, {297483, 297488, {16, 16}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
