@@ -15,7 +15,7 @@
 #include "Game/Ui/Controls/CtlFilteredText.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildHistory/GuildHistoryInt.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
@@ -201,7 +201,8 @@ void CInfluence::Build(const char16_t* codedText, bool gain) {
     const uint32_t self = ThisFrame();
     GuildHistoryCreateText(self, ENTRY_CHILD_TEXT, HISTORY_INFLUENCE_TEXT_STYLE, codedText);
     if (const uint32_t icon = FrameCreate(self, 0, ENTRY_CHILD_ICON, SimpleImageFrameProc, nullptr)) {
-        const CUiArtName art{gain ? uint32_t(HISTORY_ART_GAIN) : uint32_t(HISTORY_ART_LOSS)};
+        const CUiArtName art{gain ? uint32_t(GUILD_INFLUENCE_DISPLAY_ART_ICON)
+                                  : uint32_t(GUILD_INFLUENCE_DISPLAY_ART_ICON_NEGATIVE)};
         const float size[2] = {INFLUENCE_ICON_ART_SIZE, INFLUENCE_ICON_ART_SIZE};
         CtlInstanceFromFrame<ISimpleImageFrame>(icon)->SetImageFull(art.Get(), size);
     }
@@ -216,7 +217,7 @@ void CInfluence::BuildCombined() {
     const int64_t total = combined->GetAmountSum();
     const uint32_t participants = uint32_t(std::min<uint64_t>(combined->GetCountSum(), UINT32_MAX));
     Build(TextFormat(HISTORY_TEXT_COMBINED, TEXT_PARAM_NUMERIC1, participants, TEXT_PARAM_SEGMENT1,
-                     GuildHistoryNumberText(total), TEXT_PARAM_END),
+                     GuildInfluenceAmountText(total), TEXT_PARAM_END),
           total > 0);
 }
 

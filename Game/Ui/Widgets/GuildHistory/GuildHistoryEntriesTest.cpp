@@ -9,7 +9,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildHistory/GuildHistoryTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Tests/AssertCatcher.h"
@@ -32,8 +32,8 @@ using Entry = GuildClient::IGuildHistoryListEventInfluenceCombined::Entry;
 
 // 2026-03-15 12:00 UTC: the same calendar day in every zone within 11 hours.
 constexpr uint32_t ENTRIES_TEST_TIME = 795268800;
-constexpr uint32_t ART_GAIN = 297481;
-constexpr uint32_t ART_LOSS = 297482;
+constexpr uint32_t ART_GAIN = GUILD_INFLUENCE_DISPLAY_ART_ICON;
+constexpr uint32_t ART_LOSS = GUILD_INFLUENCE_DISPLAY_ART_ICON_NEGATIVE;
 
 class GuildHistoryEntriesTest : public CGuildHistoryTestBase {
 protected:

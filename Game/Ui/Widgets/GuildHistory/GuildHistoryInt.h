@@ -13,10 +13,7 @@ struct Guid;
 namespace Ui::GuildHistory {
 
 enum : uint32_t {
-    // A number, a negative number (its absolute value), a literal (7), a
-    // message or literal text (7), an unknown name, the generic text.
-    HISTORY_TEXT_NUMBER = 49780,
-    HISTORY_TEXT_NUMBER_NEGATIVE = 49784,
+    // A literal (7), an unknown name, the generic text.
     HISTORY_TEXT_LITERAL = 49787,
     HISTORY_TEXT_UNKNOWN_NAME = 49785,
     HISTORY_TEXT_GENERIC = 49789,
@@ -30,9 +27,6 @@ enum : uint32_t {
     HISTORY_TEXT_MOTD_BY = 46732,
     // The history's map when an event names a map the content lacks.
     HISTORY_FALLBACK_MAP_ID = 15,
-    // The gain and loss icons: the influence display's (32 x 32 art).
-    HISTORY_ART_GAIN = 297481,
-    HISTORY_ART_LOSS = 297482,
     // The text styles of the influence lines and of the other events.
     HISTORY_INFLUENCE_TEXT_STYLE = 3,
     HISTORY_EVENT_TEXT_STYLE = 4,
@@ -40,12 +34,11 @@ enum : uint32_t {
 
 // Coded texts (pool buffers): a literal; a user's display name or the
 // unknown text; a map's name (the fallback map's for an unknown id); an
-// item's name or the unknown text; the number text of an amount.
+// item's name or the unknown text.
 const char16_t* GuildHistoryLiteral(const char16_t* literal);
 const char16_t* GuildHistoryUserName(const Guid& userId);
 const char16_t* GuildHistoryMapName(uint32_t mapId);
 const char16_t* GuildHistoryItemName(uint32_t itemId);
-const char16_t* GuildHistoryNumberText(int64_t amount);
 // The display name of a user the portal knows; null for another.
 const char16_t* GuildHistoryKnownUserName(const Guid& userId);
 

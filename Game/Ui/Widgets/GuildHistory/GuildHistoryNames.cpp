@@ -1,5 +1,5 @@
-// The names a history event mentions (users, maps, items), the number
-// text of an amount, and the text child every event widget makes.
+// The names a history event mentions (users, maps, items) and the text
+// child every event widget makes.
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
@@ -8,7 +8,6 @@
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Widgets/GuildHistory/GuildHistoryInt.h"
 
-#include <algorithm>
 
 namespace Ui::GuildHistory {
 
@@ -55,14 +54,6 @@ const char16_t* GuildHistoryItemName(uint32_t itemId) {
     const Content::IItemDef* itemDef = content ? content->GetItem(itemId) : nullptr;
     const uint32_t textId = itemDef ? itemDef->GetTextName() : 0;
     return TextGetCoded(textId ? textId : uint32_t(HISTORY_TEXT_UNKNOWN_NAME));
-}
-
-// A number parameter holds 32 bits: a larger amount shows the largest.
-const char16_t* GuildHistoryNumberText(int64_t amount) {
-    const uint64_t magnitude = amount < 0 ? 0 - uint64_t(amount) : uint64_t(amount);
-    const uint32_t shown = uint32_t(std::min<uint64_t>(magnitude, UINT32_MAX));
-    return TextFormat(amount < 0 ? HISTORY_TEXT_NUMBER_NEGATIVE : HISTORY_TEXT_NUMBER, TEXT_PARAM_NUMERIC1, shown,
-                      TEXT_PARAM_END);
 }
 
 uint32_t GuildHistoryCreateText(uint32_t parent, uint32_t childCode, int32_t textStyle, const char16_t* codedText,

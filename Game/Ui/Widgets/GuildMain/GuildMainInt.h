@@ -1,8 +1,7 @@
 #pragma once
 // The main page's children: the header, the message-of-the-day box, the
-// feed list and its entries, the history panel, and the widget the page
-// hosts until its own is in this client (the upgrade queue). Client
-// context thread only.
+// feed list and its entries and the history panel. Client context thread
+// only.
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Services/Sizing/Sizing.h"
@@ -115,23 +114,7 @@ protected:
 
 }  // namespace Ui::GuildMain
 
-// The upgrade queue (its own widget is not in this client yet): it keeps
-// the guild it was given.
-namespace Ui::GuildInfluence {
-
-class IGuildUpgradeQueue {
-public:
-    virtual void SetGuild(GuildClient::IGuild* guild) = 0;
-    virtual GuildClient::IGuild* GetGuild() const = 0;
-
-protected:
-    ~IGuildUpgradeQueue() = default;
-};
-
-}  // namespace Ui::GuildInfluence
-
 void GuildMainMotdProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out);
-void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out);

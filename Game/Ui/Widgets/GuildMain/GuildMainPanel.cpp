@@ -1,5 +1,4 @@
-// The history panel with the guild's history list, and the upgrade queue:
-// the queue keeps what it is told until its own widget is in this client.
+// The history panel with the guild's history list.
 
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Ui/Widgets/GuildHistory/GuildHistory.h"
@@ -70,27 +69,6 @@ void CGuildMainPanel::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHd
 
 }  // namespace Ui::GuildMain
 
-namespace Ui::GuildInfluence {
-
-namespace {
-
-class CGuildUpgradeQueue final : public TFrame<CGuildUpgradeQueue, IGuildUpgradeQueue> {
-public:
-    void SetGuild(GuildClient::IGuild* guild) override { m_guild = guild; }
-    GuildClient::IGuild* GetGuild() const override { return m_guild; }
-
-private:
-    GuildClient::IGuild* m_guild = nullptr;
-};
-
-}  // namespace
-
-}  // namespace Ui::GuildInfluence
-
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildMain::CGuildMainPanel::FrameProc(hdr, param, out);
-}
-
-void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::GuildInfluence::CGuildUpgradeQueue::FrameProc(hdr, param, out);
 }

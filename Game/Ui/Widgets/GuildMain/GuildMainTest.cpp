@@ -10,8 +10,8 @@
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildHistory/GuildHistory.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 #include "Tests/AssertCatcher.h"
 
@@ -183,7 +183,7 @@ TEST_F(GuildMainTest, TheHeaderFollowsTheGuild) {
     };
     EXPECT_EQ(influence(), 5000000000);
     EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)),
-              "5000000000");
+              "173620(s1=[49780(n1=5000000)])");
     m_guild.tag = u"TIDE";
     m_guild.name = u"Tide";
     m_guild.RaiseTagChanged();
@@ -192,7 +192,8 @@ TEST_F(GuildMainTest, TheHeaderFollowsTheGuild) {
     m_guild.influence = -12;
     m_guild.RaiseInfluenceChanged(5000000000);
     EXPECT_EQ(influence(), -12);
-    EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)), "-12");
+    EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)),
+              "49784(n1=12)");
     m_guild.RaiseDestroyed();
     m_guild.RaiseTagChanged();
     EXPECT_EQ(Decoded(HeaderChild(HEADER_CHILD_TAG)), "189995(l1='TIDE')") << "a gone guild is not followed";
