@@ -8,6 +8,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,16 @@ TEST_F(DlgGuildInviteTest, TheButtonsSitBelowTheTextAtTheRight) {
     EXPECT_FLOAT_EQ(close.x1, page.x1);
     EXPECT_FLOAT_EQ(close.x0 - open.x1, GUILD_INVITE_GAP);
     EXPECT_FLOAT_EQ(open.y1, close.y1);
+}
+
+// Without a guild the prompt has nothing to name: it asserts and closes.
+TEST_F(DlgGuildInviteTest, WithoutAGuildThePromptCloses) {
+    CAssertCatcher asserts;
+    m_dialog = CtlDialogCreate(m_parent, 0x14, 13, 0, GuildInviteDialogProc, nullptr);
+    DlgTestSettle();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_GE(asserts.Count(), 1u);
 }
 
 }  // namespace
