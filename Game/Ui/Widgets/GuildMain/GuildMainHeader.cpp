@@ -8,7 +8,7 @@
 #include "Game/Ui/Controls/CtlDialogButton.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
 namespace Ui::GuildMain {

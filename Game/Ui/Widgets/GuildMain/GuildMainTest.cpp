@@ -10,7 +10,7 @@
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildCrest.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialogTestUtil.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildInfluenceDisplay.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceDisplay.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 #include "Tests/AssertCatcher.h"
 
