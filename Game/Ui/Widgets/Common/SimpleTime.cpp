@@ -111,12 +111,22 @@ void CSimpleTime::SetTextStyle(int32_t style) {
 
 void CSimpleTime::SetToolTip(const char16_t* text) {
     m_toolTip = text ? text : u"";
+    m_toolTipCoded = false;
     if (!m_toolTip.empty())
         FrameEnableMouse(ThisFrame(), SIMPLE_TIME_MOUSE_OVER);
 }
 
+void CSimpleTime::SetCodedToolTip(const char16_t* codedText) {
+    SetToolTip(codedText);
+    m_toolTipCoded = true;
+}
+
 void CSimpleTime::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-    if (param && !m_toolTip.empty())
+    if (!param || m_toolTip.empty())
+        return;
+    if (m_toolTipCoded)
+        CtlDialogCreateToolTipCoded(ThisFrame(), SIMPLE_TIME_CHILD_TOOLTIP, m_toolTip.c_str());
+    else
         CtlDialogCreateToolTipText(ThisFrame(), SIMPLE_TIME_CHILD_TOOLTIP, m_toolTip.c_str());
 }
 

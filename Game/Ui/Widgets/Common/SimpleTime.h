@@ -47,6 +47,8 @@ public:
     virtual void SetTextStyle(int32_t style) = 0;
     // A literal text; empty for none.
     virtual void SetToolTip(const char16_t* text) = 0;
+    // A coded text; it replaces a literal one, and a literal one it.
+    virtual void SetCodedToolTip(const char16_t* codedText) = 0;
 
 protected:
     ~ISimpleTime() = default;
@@ -73,6 +75,7 @@ public:
     void SetFormatText(uint32_t textId) override;
     void SetTextStyle(int32_t style) override;
     void SetToolTip(const char16_t* text) override;
+    void SetCodedToolTip(const char16_t* codedText) override;
 
 private:
     uint32_t ShownMs(uint32_t now) const;
@@ -85,6 +88,7 @@ private:
     uint32_t m_baseMs = 0;
     uint32_t m_timerType = SIMPLE_TIME_TIMER_NONE;
     std::u16string m_toolTip;
+    bool m_toolTipCoded = false;
 };
 
 }  // namespace Ui
