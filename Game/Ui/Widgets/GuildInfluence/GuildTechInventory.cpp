@@ -317,10 +317,11 @@ public:
 
 void CTechInventory::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    const CtlTextRecord title{TextGetCoded(TECH_INVENTORY_TEXT_TITLE)};
-    if (const uint32_t text = FrameCreate(self, TECH_INVENTORY_TITLE_STYLE, TECH_INVENTORY_CHILD_TITLE,
-                                          CtlTextFrameProc, const_cast<CtlTextRecord*>(&title)))
+    if (const uint32_t text =
+            FrameCreate(self, TECH_INVENTORY_TITLE_STYLE, TECH_INVENTORY_CHILD_TITLE, CtlTextFrameProc, nullptr)) {
         CtlTextSetStyle(text, TECH_INVENTORY_TITLE_TEXT_STYLE);
+        CtlTextSetCodedText(text, TextGetCoded(TECH_INVENTORY_TEXT_TITLE));
+    }
     if (const uint32_t view =
             FrameCreate(self, TECH_INVENTORY_VIEW_STYLE, TECH_INVENTORY_CHILD_VIEW, CtlScrollViewProc, nullptr))
         CtlViewSetContent(view, TECH_INVENTORY_CONTENT_STYLE, GuildTechInventoryListProc, nullptr);
