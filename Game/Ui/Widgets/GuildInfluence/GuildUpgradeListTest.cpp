@@ -5,7 +5,6 @@
 
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildUpgradeListTestUtil.h"
-#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +67,9 @@ TEST_F(GuildUpgradeListTest, ShowsNothingWithoutGuildAndCategory) {
     IGuildUpgradeList* list = CtlInstanceFromFrame<IGuildUpgradeList>(m_list);
     list->SetGuild(&m_guild);
     EXPECT_TRUE(Listed().empty());
-    CAssertCatcher asserts;
     list->SetCategory(GUILD_RESEARCH_CATEGORY_NONE);
-    EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'categoryType'"));
+    m_expectedAsserts = {"No valid case for switch variable 'categoryType'"};
+    EXPECT_EQ(m_asserts.Texts(), m_expectedAsserts);
     EXPECT_TRUE(Listed().empty());
     list->SetCategory(0);
     EXPECT_EQ(Listed().size(), 10u);

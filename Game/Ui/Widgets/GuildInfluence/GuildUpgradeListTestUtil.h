@@ -20,6 +20,7 @@
 #include "Game/Guild/GuildConst.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -49,33 +50,43 @@ enum : uint32_t {
 inline const char* const s_guildUpgradeTestContent =
     "<SkillDef Name='Buff' Type='Ability' DataId='1'/>"
     "<ItemDef Name='Banner' DataId='1' Type='Key' Rarity='Basic'/>"
-    "<GuildUpgradeDef Name='Hall' DataId='11' UpgradeType='Unlock' CategoryType='Architecture' Cost='300'"
-    " BuildTime='2:00:00'><TextName Id='1011'/><TextDescription Id='2011'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Vault' DataId='12' UpgradeType='BankBag' CategoryType='Architecture' Cost='100'>"
-    "<TextName Id='1012'/><BankBag MaxCoins='1000'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Rally' DataId='13' UpgradeType='Boost' CategoryType='Architecture' Cost='50'>"
-    "<TextName Id='1013'/><Boost BuffDuration='30:00' SkillDef='Buff' Type='Default'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Banner' DataId='14' UpgradeType='Consumable' CategoryType='Architecture' Cost='10'>"
-    "<TextName Id='1014'/><Consumable ItemDef='Banner' MaxAvailable='3' RechargeTime='12:00:00'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Masonry 1' DataId='15' UpgradeType='ResearchLevel' CategoryType='Architecture'"
-    " Cost='200'><TextName Id='1015'/><ResearchLevel CategoryType='Architecture' UnlockLevel='1'/>"
-    "</GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Masonry 2' DataId='16' UpgradeType='ResearchLevel' CategoryType='Architecture'"
-    " Cost='400' UpgradeLevel='1'><TextName Id='1016'/><Prerequisite Name='Masonry 1'/>"
+    "<GuildUpgradeDef Name='Hall' DataId='11' UpgradeType='Unlock'"
+    " CategoryType='Architecture' Cost='300' BuildTime='2:00:00'><TextName Id='1011'/>"
+    "<TextDescription Id='2011'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Vault' DataId='12' UpgradeType='BankBag'"
+    " CategoryType='Architecture' Cost='100'><TextName Id='1012'/><TextDescription Id='2012'/>"
+    "<BankBag MaxCoins='1000'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Rally' DataId='13' UpgradeType='Boost'"
+    " CategoryType='Architecture' Cost='50'><TextName Id='1013'/><TextDescription Id='2013'/>"
+    "<Boost BuffDuration='30:00' SkillDef='Buff' Type='Default'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Banner' DataId='14' UpgradeType='Consumable'"
+    " CategoryType='Architecture' Cost='10'><TextName Id='1014'/><TextDescription Id='2014'/>"
+    "<Consumable ItemDef='Banner' MaxAvailable='3' RechargeTime='12:00:00'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Masonry 1' DataId='15' UpgradeType='ResearchLevel'"
+    " CategoryType='Architecture' Cost='200'><TextName Id='1015'/><TextDescription Id='2015'/>"
+    "<ResearchLevel CategoryType='Architecture' UnlockLevel='1'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Masonry 2' DataId='16' UpgradeType='ResearchLevel'"
+    " CategoryType='Architecture' Cost='400' UpgradeLevel='1'><TextName Id='1016'/>"
+    "<TextDescription Id='2016'/><Prerequisite Name='Masonry 1'/>"
     "<ResearchLevel CategoryType='Architecture' UnlockLevel='2'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Tower' DataId='17' UpgradeType='Unlock' CategoryType='Architecture' Cost='500'"
-    " UpgradeLevel='2'><TextName Id='1017'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Keep' DataId='18' UpgradeType='Unlock' CategoryType='Architecture' Cost='600'"
-    " UpgradeLevel='1'><TextName Id='1018'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Dev Hall' DataId='19' UpgradeType='Unlock' CategoryType='Architecture' Flags='DevOnly'/>"
-    "<GuildUpgradeDef Name='Outsource' DataId='20' UpgradeType='QueueOutsource' CategoryType='Architecture'"
-    " Cost='80'><TextName Id='1020'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Queue Slot' DataId='21' UpgradeType='Queue' CategoryType='Architecture' Cost='120'>"
-    "<TextName Id='1021'/><Queue AdditionalSlots='1'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Muster' DataId='22' UpgradeType='Boost' CategoryType='Architecture' Cost='500'>"
-    "<TextName Id='1022'/><Boost BuffDuration='1:00:00' SkillDef='Buff' Type='Default'/></GuildUpgradeDef>"
-    "<GuildUpgradeDef Name='Market' DataId='31' UpgradeType='Unlock' CategoryType='Economy' Cost='10'>"
-    "<TextName Id='1031'/></GuildUpgradeDef>";
+    "<GuildUpgradeDef Name='Tower' DataId='17' UpgradeType='Unlock'"
+    " CategoryType='Architecture' Cost='500' UpgradeLevel='2'><TextName Id='1017'/>"
+    "<TextDescription Id='2017'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Keep' DataId='18' UpgradeType='Unlock'"
+    " CategoryType='Architecture' Cost='600' UpgradeLevel='1'><TextName Id='1018'/>"
+    "<TextDescription Id='2018'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Dev Hall' DataId='19' UpgradeType='Unlock' CategoryType='Architecture'"
+    " Flags='DevOnly'/>"
+    "<GuildUpgradeDef Name='Outsource' DataId='20' UpgradeType='QueueOutsource'"
+    " CategoryType='Architecture' Cost='80'><TextName Id='1020'/><TextDescription Id='2020'/>"
+    "</GuildUpgradeDef><GuildUpgradeDef Name='Queue Slot' DataId='21' UpgradeType='Queue'"
+    " CategoryType='Architecture' Cost='120'><TextName Id='1021'/><TextDescription Id='2021'/>"
+    "<Queue AdditionalSlots='1'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Muster' DataId='22' UpgradeType='Boost'"
+    " CategoryType='Architecture' Cost='500'><TextName Id='1022'/><TextDescription Id='2022'/>"
+    "<Boost BuffDuration='1:00:00' SkillDef='Buff' Type='Default'/></GuildUpgradeDef>"
+    "<GuildUpgradeDef Name='Market' DataId='31' UpgradeType='Unlock'"
+    " CategoryType='Economy' Cost='10'><TextName Id='1031'/><TextDescription Id='2031'/></GuildUpgradeDef>";
 
 // A guild of the test with a real influence; the permission kinds its
 // client role has.
@@ -195,6 +206,7 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) {
+            EXPECT_EQ(m_asserts.Texts(), m_expectedAsserts);
             FrameDestroyChildren(m_parent);
             Advance();
             GldCliContextSet(nullptr);
@@ -231,6 +243,9 @@ protected:
         return codes;
     }
 
+    // Every assertion of a test is one it expects.
+    CAssertCatcher m_asserts;
+    std::vector<std::string> m_expectedAsserts;
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     Agent::CAgentTimerHeap m_heap;
