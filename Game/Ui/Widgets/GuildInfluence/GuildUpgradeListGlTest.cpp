@@ -33,24 +33,15 @@ protected:
     void ReleaseResources() override {
         if (m_screen)
             FrameDestroy(std::exchange(m_screen, 0));
-        GldCliContextSet(nullptr);
-        PlCliContextSet(nullptr);
-        Agent::AgentTimerHeapSet(nullptr);
+        m_world.Remove();
         Ui::SimpleTimeSetClock(nullptr);
         CCtlReplayGameTest::ReleaseResources();
     }
     // The guild of the pictures; frames go on m_screen afterwards.
     void StartGuild() {
         StartGame(std::vector<FrameReplayTestStep>(GUILD_UPGRADE_GL_STEPS));
-        m_packs.Write(ContentTestCommonSource(s_guildUpgradeTestContent));
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        Agent::AgentTimerHeapSet(&m_heap);
+        m_world.Install();
         Ui::SimpleTimeSetClock(GuildUpgradeGlClock);
-        m_guild.group = &m_group;
-        m_guilds.Add(&m_guild);
-        m_guilds.controlledGuild = &m_guild;
-        GldCliContextSet(&m_guilds);
-        PlCliContextSet(&m_portal);
         m_guild.SetInfluence(450);
         m_guild.SetResearchLevel(0, 1);
         m_guild.SetStock(GUILD_UPGRADE_TEST_MASONRY_1, 1);
@@ -64,13 +55,8 @@ protected:
                                        FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
     }
 
-    CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    Agent::CAgentTimerHeap m_heap;
-    PortalClient::CTestGroup m_group;
-    CGuildUpgradeTestGuild m_guild;
-    GuildClient::CGldCliTestContext m_guilds;
-    CGuildUpgradeTestPortal m_portal;
+    CGuildUpgradeTestWorld m_world;
+    CGuildUpgradeTestGuild& m_guild = m_world.guild;
 };
 
 TEST_F(GuildUpgradeListGlTest, TheUpgradeList) {

@@ -189,29 +189,51 @@ public:
     std::vector<PortalClient::IGroupNotify*> listeners;
 };
 
+// The content, the guild and the contexts that name it the player's; the
+// fixtures install them once their frame system runs, and remove them
+// before it ends.
+class CGuildUpgradeTestWorld {
+public:
+    void Install() {
+        m_packs.Write(ContentTestCommonSource(s_guildUpgradeTestContent));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        Agent::AgentTimerHeapSet(&heap);
+        guild.group = &group;
+        guilds.Add(&guild);
+        guilds.controlledGuild = &guild;
+        GldCliContextSet(&guilds);
+        PlCliContextSet(&portal);
+    }
+    void Remove() {
+        GldCliContextSet(nullptr);
+        PlCliContextSet(nullptr);
+        Agent::AgentTimerHeapSet(nullptr);
+    }
+
+    Agent::CAgentTimerHeap heap;
+    PortalClient::CTestGroup group;
+    CGuildUpgradeTestGuild guild;
+    GuildClient::CGldCliTestContext guilds;
+    CGuildUpgradeTestPortal portal;
+
+private:
+    CContentTestThreadContext m_thread;
+    CContentTestPacks m_packs;
+};
+
 class CGuildUpgradeTestBase : public CErrorSkinTest {
 protected:
     void SetUp() override {
         CErrorSkinTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_packs.Write(ContentTestCommonSource(s_guildUpgradeTestContent));
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        Agent::AgentTimerHeapSet(&m_heap);
-        m_guild.group = &m_group;
-        m_guilds.Add(&m_guild);
-        m_guilds.controlledGuild = &m_guild;
-        GldCliContextSet(&m_guilds);
-        PlCliContextSet(&m_portal);
+        if (!IsSkipped())
+            m_world.Install();
     }
     void TearDown() override {
         if (!IsSkipped()) {
             EXPECT_EQ(m_asserts.Texts(), m_expectedAsserts);
             FrameDestroyChildren(m_parent);
             Advance();
-            GldCliContextSet(nullptr);
-            PlCliContextSet(nullptr);
-            Agent::AgentTimerHeapSet(nullptr);
+            m_world.Remove();
         }
         CErrorSkinTest::TearDown();
     }
@@ -246,11 +268,10 @@ protected:
     // Every assertion of a test is one it expects.
     CAssertCatcher m_asserts;
     std::vector<std::string> m_expectedAsserts;
-    CContentTestThreadContext m_thread;
-    CContentTestPacks m_packs;
-    Agent::CAgentTimerHeap m_heap;
-    PortalClient::CTestGroup m_group;
-    CGuildUpgradeTestGuild m_guild;
-    GuildClient::CGldCliTestContext m_guilds;
-    CGuildUpgradeTestPortal m_portal;
+    CGuildUpgradeTestWorld m_world;
+    Agent::CAgentTimerHeap& m_heap = m_world.heap;
+    PortalClient::CTestGroup& m_group = m_world.group;
+    CGuildUpgradeTestGuild& m_guild = m_world.guild;
+    GuildClient::CGldCliTestContext& m_guilds = m_world.guilds;
+    CGuildUpgradeTestPortal& m_portal = m_world.portal;
 };
