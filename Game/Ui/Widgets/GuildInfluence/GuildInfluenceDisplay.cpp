@@ -173,7 +173,7 @@ void CGuildInfluenceDisplay::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&,
     const auto* sized = static_cast<const FrameSizedMsg*>(param);
     const float side = LineHeight();
     if (const uint32_t icon = GetChildFrame(GUILD_INFLUENCE_DISPLAY_CHILD_ICON))
-        FrameSetPosAndSize(icon, {sized->width - side, 0}, {side, side});
+        FrameSetPosAndSize(icon, {sized->width - side, sized->height - side}, {side, side});
     const float left = std::max(0.0f, sized->width - side);
     const uint32_t text = Amount();
     if (!text)

@@ -182,7 +182,7 @@ TEST_F(GuildMainTest, TheHeaderFollowsTheGuild) {
     };
     EXPECT_EQ(influence(), 5000000000);
     EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)),
-              "5000000000");
+              "173620(s1=[49780(n1=5000000)])");
     m_guild.tag = u"TIDE";
     m_guild.name = u"Tide";
     m_guild.RaiseTagChanged();
@@ -191,7 +191,8 @@ TEST_F(GuildMainTest, TheHeaderFollowsTheGuild) {
     m_guild.influence = -12;
     m_guild.RaiseInfluenceChanged(5000000000);
     EXPECT_EQ(influence(), -12);
-    EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)), "-12");
+    EXPECT_EQ(Decoded(FrameGetChild(HeaderChild(HEADER_CHILD_INFLUENCE), GUILD_INFLUENCE_DISPLAY_CHILD_AMOUNT)),
+              "49784(n1=12)");
     m_guild.RaiseDestroyed();
     m_guild.RaiseTagChanged();
     EXPECT_EQ(Decoded(HeaderChild(HEADER_CHILD_TAG)), "189995(l1='TIDE')") << "a gone guild is not followed";
