@@ -51,6 +51,7 @@
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
+#include "Game/Ui/Widgets/GuildRoster/GuildRoster.h"
 #include "Game/Ui/Widgets/User/UsrColumns.h"
 #include "Game/Ui/Widgets/User/UsrGridCell.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributeEffect.h"
@@ -564,6 +565,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     }
     for (uint32_t art = 0; art < Ui::Contacts::OMNI_ADD_ARTS; ++art)
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
+    for (uint32_t art = 0; art < GUILD_ROSTER_ART_BUTTONS; ++art) {
+        wanted[GUILD_ROSTER_ART_INVITE_FIRST + art] = {32, 32};
+        wanted[GUILD_ROSTER_ART_COLUMNS_FIRST + art] = {32, 32};
+    }
+    wanted[GUILD_ROSTER_ART_CHECK_OFF] = wanted[GUILD_ROSTER_ART_CHECK_ON] = {16, 16};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
         wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
     for (const uint32_t background : {ACCESS_BUTTON_ART_NORMAL, ACCESS_BUTTON_ART_HOVERED, ACCESS_BUTTON_ART_PRESSED})
@@ -976,6 +982,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156352, 156352, {256, 256}}, {156389, 156390, {256, 256}},
         // The guild upgrade list's level icons.
         {297800, 297800, {256, 64}},
+        // The guild influence page: the influence icons and the queue's
+        // buttons.
+        {297481, 297482, {32, 32}}, {297483, 297488, {16, 16}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -16,8 +16,10 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildRanks.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluence.h"
 #include "Game/Ui/Widgets/GuildJoin/GuildJoinPage.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMain.h"
+#include "Game/Ui/Widgets/GuildRoster/GuildRoster.h"
 
 namespace {
 
@@ -34,12 +36,11 @@ constexpr const char* GUILD_DIALOG_WATCH_OWNER = "GuildDialog";
 constexpr uint32_t GUILD_DIALOG_HISTORY_LISTS[] = {0, 1, 2, 3};
 constexpr uint32_t GUILD_DIALOG_HISTORY_LIST_COUNT = 4;
 
-// The tabs in their order; the roster and influence pages are not in this
-// client yet.
+// The tabs in their order.
 const GuildDialogTabInfo s_guildDialogTabs[GUILD_DIALOG_TABS] = {
     {GUILD_DIALOG_TAB_MAIN, GuildMainProc, 156690, 156689, 156688, 48619, {0, 0, 0, 0}, true},
-    {GUILD_DIALOG_TAB_ROSTER, nullptr, 156695, 156694, 156693, 49266, {0, 0, 0, 0}, true},
-    {GUILD_DIALOG_TAB_INFLUENCE, nullptr, 156698, 156697, 156696, 48741, {0, 0, 0, 0}, true},
+    {GUILD_DIALOG_TAB_ROSTER, GuildRosterPageProc, 156695, 156694, 156693, 49266, {0, 0, 0, 0}, true},
+    {GUILD_DIALOG_TAB_INFLUENCE, GuildInfluenceProc, 156698, 156697, 156696, 48741, {0, 0, 0, 0}, true},
     {GUILD_DIALOG_TAB_RANKS, GuildRanksProc, 156705, 156704, 156703, 171652, {0, 0, 0, 0}, true},
     {GUILD_DIALOG_TAB_JOIN, GuildJoinPageProc, 156707, 156706, 156706, 305682, {0, 0, 0, 0}, false},
 };

@@ -86,7 +86,8 @@ TEST_F(GuildDialogTest, WatchesTheGuildWhileOpen) {
     Open();
     EXPECT_EQ(m_guild.watchFlags, 7u);
     EXPECT_EQ(m_guild.watchedLists, (std::vector<uint32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(m_guild.listeners.size(), 5u) << "the window, the header, its crest, the message of the day, the panel";
+    EXPECT_EQ(m_guild.listeners.size(), 6u)
+        << "the window, the header, its crest, the message of the day, the panel, the upgrade queue";
     CtlDialogSelectTab(m_dialog, GUILD_DIALOG_TAB_RANKS);
     Close();
     EXPECT_EQ(m_guild.watchFlags, 0u);

@@ -3,6 +3,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildUpgradeQueue.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
 
 namespace Ui {

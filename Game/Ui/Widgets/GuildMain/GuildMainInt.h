@@ -1,8 +1,8 @@
 #pragma once
 // The main page's children: the header, the message-of-the-day box, the
 // feed list and its entries, the history panel, and the widgets the page
-// hosts until their own are in this client (the history list, the upgrade
-// queue and the message-of-the-day editor). Client context thread only.
+// hosts until their own are in this client (the history list and the
+// message-of-the-day editor). Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Services/Sizing/Sizing.h"
@@ -130,26 +130,10 @@ protected:
 
 }  // namespace Ui::GuildHistory
 
-// The upgrade queue (its own widget is not in this client yet): it keeps
-// the guild it was given.
-namespace Ui::GuildInfluence {
-
-class IGuildUpgradeQueue {
-public:
-    virtual void SetGuild(GuildClient::IGuild* guild) = 0;
-    virtual GuildClient::IGuild* GetGuild() const = 0;
-
-protected:
-    ~IGuildUpgradeQueue() = default;
-};
-
-}  // namespace Ui::GuildInfluence
-
 void GuildMainMotdProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainFeedsEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildHistoryListProc(const FrameMsgHdr* hdr, void* param, void* out);
-void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The message-of-the-day editor popup's page (an empty page here).
 void DlgGuildMotdProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -1,6 +1,5 @@
-// The history panel, the history list it holds, and the upgrade queue:
-// the list and the queue keep what they are told until their own widgets
-// are in this client.
+// The history panel and the history list it holds: the list keeps what it
+// is told until its own widget is in this client.
 
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMainInt.h"
@@ -87,31 +86,10 @@ private:
 
 }  // namespace Ui::GuildHistory
 
-namespace Ui::GuildInfluence {
-
-namespace {
-
-class CGuildUpgradeQueue final : public TFrame<CGuildUpgradeQueue, IGuildUpgradeQueue> {
-public:
-    void SetGuild(GuildClient::IGuild* guild) override { m_guild = guild; }
-    GuildClient::IGuild* GetGuild() const override { return m_guild; }
-
-private:
-    GuildClient::IGuild* m_guild = nullptr;
-};
-
-}  // namespace
-
-}  // namespace Ui::GuildInfluence
-
 void GuildMainPanelProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildMain::CGuildMainPanel::FrameProc(hdr, param, out);
 }
 
 void GuildHistoryListProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildHistory::CList::FrameProc(hdr, param, out);
-}
-
-void GuildUpgradeQueueProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::GuildInfluence::CGuildUpgradeQueue::FrameProc(hdr, param, out);
 }

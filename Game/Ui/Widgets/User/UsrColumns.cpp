@@ -16,8 +16,8 @@ enum : uint32_t {
 constexpr uint32_t USER_COLUMN_TEXT = CTL_GRID_COLUMN_STRETCH;
 constexpr uint32_t USER_COLUMN_ICON = CTL_GRID_COLUMN_CENTER;
 
-// The guild's ranks column comes with the guild's rank icons.
 const UserColumn USER_ROSTER_COLUMNS[] = {
+    {1, UserRankGridCellProc, UserCellCompareRank, 0, 0, USER_COLUMN_ICON, 0},
     {2, UserNameGridCellProc, UserCellCompareName, 140017, 0, USER_COLUMN_TEXT, 0},
     {6, UserLevelGridCellProc, UserCellCompareLevel, 141290, 0, USER_COLUMN_ICON, 0},
     {5, UserProfGridCellProc, UserCellCompareProfession, 141291, 0, USER_COLUMN_ICON, 0},

@@ -19,6 +19,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Ui::User {
 
@@ -85,6 +86,37 @@ protected:
     ~ILfgGridCell() = default;
 };
 
+// The guild rank cell: the member's rank name in the bound group; a right
+// click offers the ranks the client user may give the member (a context
+// menu, child USER_RANK_CELL_CHILD_MENU) and asks the portal for the one
+// chosen.
+class IRankGridCell : public IUserCell {
+public:
+    // The rank order of the member's role (lower is higher);
+    // USER_RANK_NONE without a real role.
+    virtual uint32_t GetSortValue() const = 0;
+    // A null group is refused (an Error line).
+    virtual void Init(PortalClient::IUser* user, PortalClient::IGroup* group) = 0;
+
+protected:
+    ~IRankGridCell() = default;
+};
+
+inline constexpr uint32_t USER_RANK_NONE = 0xFFFFFFFF;
+inline constexpr uint32_t USER_RANK_CELL_CHILD_MENU = 1;
+// "%str1%": a rank menu entry with the rank's name.
+inline constexpr uint32_t USER_RANK_TEXT_ENTRY = 49804;
+// The role permission that lets a member change ranks.
+inline constexpr uint32_t USER_RANK_PERMISSION_SET_ROLES = 1;
+
+// The ranks the local member may give the member, in the group's order:
+// none when the local member lacks the permission, when the member is
+// another of the same or a higher rank, or when the member is the local
+// leader alone in the group; never the member's own rank nor one above the
+// local member's.
+std::vector<PortalClient::IRole*> UserRankChoices(PortalClient::IGroup* group, PortalClient::IUser* member,
+                                                  PortalClient::IUser* local);
+
 // The location and home world cells.
 class ITextGridCell : public IUserCell {
 public:
@@ -135,6 +167,8 @@ int32_t UserCellCompareStatus(uint32_t cellA, uint32_t cellB);
 // other.
 int32_t UserCellCompareName(uint32_t cellA, uint32_t cellB);
 int32_t UserCellCompareText(uint32_t cellA, uint32_t cellB);
+// Higher ranks first; members without a real role last.
+int32_t UserCellCompareRank(uint32_t cellA, uint32_t cellB);
 // More points first; unknown points last.
 int32_t UserCellCompareAchPoints(uint32_t cellA, uint32_t cellB);
 // Higher level first.
@@ -146,6 +180,8 @@ int32_t UserCellCompareCraft(uint32_t cellA, uint32_t cellB);
 
 }  // namespace Ui::User
 
+// IRankGridCell.
+void UserRankGridCellProc(const FrameMsgHdr* hdr, void* param, void* out);
 // IStatusGridCell.
 void UserStatusGridCellProc(const FrameMsgHdr* hdr, void* param, void* out);
 // INameGridCell.

@@ -288,7 +288,7 @@ TEST_F(UsrGridCellTest, RosterColumnsHaveOneCellClassAndOrderEach) {
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
-    EXPECT_EQ(UserRosterColumns()[5].disciplineIndex, 1u);
+    EXPECT_EQ(UserRosterColumns()[6].disciplineIndex, 1u);
 }
 
 }  // namespace

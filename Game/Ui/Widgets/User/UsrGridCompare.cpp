@@ -59,6 +59,12 @@ int32_t UserCellCompareStatus(uint32_t cellA, uint32_t cellB) {
     });
 }
 
+int32_t UserCellCompareRank(uint32_t cellA, uint32_t cellB) {
+    return UserCellCompare<IRankGridCell>(cellA, cellB, {UserRankGridCellProc}, [](const auto& a, const auto& b) {
+        return UserCellOrder(a.GetSortValue(), b.GetSortValue());
+    });
+}
+
 int32_t UserCellCompareName(uint32_t cellA, uint32_t cellB) {
     return UserCellCompare<INameGridCell>(cellA, cellB, {UserNameGridCellProc}, [](const auto& a, const auto& b) {
         char16_t textA[USER_CELL_TEXT_CHARS], textB[USER_CELL_TEXT_CHARS];
