@@ -159,6 +159,7 @@ void CTechInventoryList::Update(const Content::IGuildUpgradeDef* upgradeDef,
     GuildClient::CInfluence* influence = m_guild ? m_guild->GetInfluence() : nullptr;
     if (!upgradeDef || !influence)
         return;
+    // The influence's stock entries are all of its own class.
     const auto* techItem = static_cast<const GuildClient::CTechInventoryItem*>(influence->FindTechItem(upgradeDef));
     const GuildClient::IActiveUpgrade* boost = influence->FindActiveUpgrade(upgradeDef);
     if (boost == removedBoost)

@@ -17,6 +17,21 @@ namespace {
 
 using namespace Ui::GuildInfluence;
 
+// A rank of the guild; only its identity matters here.
+class CGuildTechInventoryTestRole final : public GuildClient::IRole {
+public:
+    bool CanEdit() const override { return false; }
+    bool CanChangePermission(uint32_t) const override { return false; }
+    uint32_t GetIcon() const override { return 0; }
+    const char16_t* GetName() const override { return u"Officer"; }
+    PortalClient::IRole* GetPortalRole() const override { return nullptr; }
+    bool HasPermission(uint32_t) const override { return false; }
+    void Delete() override {}
+    void SetNameAndIcon(const char16_t*, uint32_t) override {}
+    void SetPermission(uint32_t, bool) override {}
+    void SetOrder(uint32_t, bool) override {}
+};
+
 class GuildTechInventoryTest : public CGuildUpgradeTestBase {
 protected:
     void Make() {
@@ -138,8 +153,9 @@ TEST_F(GuildTechInventoryTest, RunningBoostsComeFirstSoonestEndingFirst) {
         << "an ended boost falls back";
 }
 
-// Without the right the button is disabled; the player's rank change
-// refreshes every entry; a click asks the guild to activate.
+// Without the right the button is disabled; the player's move to another
+// rank, or a change of the permissions of the player's rank, refreshes
+// every entry; a click asks the guild to activate.
 TEST_F(GuildTechInventoryTest, TheRightToActivateFollowsThePlayersRank) {
     m_guild.SetStock(GUILD_UPGRADE_TEST_RALLY, 1);
     m_guild.SetStock(GUILD_UPGRADE_TEST_OUTSOURCE, 1);
@@ -159,6 +175,19 @@ TEST_F(GuildTechInventoryTest, TheRightToActivateFollowsThePlayersRank) {
     m_portal.RaiseMemberRoleChanged(&m_group, &m_portal.own);
     EXPECT_TRUE(FrameIsEnabled(rally));
     EXPECT_TRUE(FrameIsEnabled(outsource));
+
+    // The permissions of the player's rank change.
+    CGuildTechInventoryTestRole ownRank;
+    CGuildTechInventoryTestRole otherRank;
+    m_guilds.playerRole = &ownRank;
+    m_guild.permissions.clear();
+    m_guild.Notify([&](GuildClient::IGuildNotify* n) { n->OnRolePermissionsChanged(&m_guild, &otherRank); });
+    EXPECT_TRUE(FrameIsEnabled(rally)) << "another rank's permissions";
+    m_guild.Notify([&](GuildClient::IGuildNotify* n) { n->OnRolePermissionsChanged(&m_guild, &ownRank); });
+    EXPECT_FALSE(FrameIsEnabled(rally));
+    m_guild.permissions.insert(GuildConst::PERMISSION_KIND_ACTIVATE_TECH);
+    m_guild.Notify([&](GuildClient::IGuildNotify* n) { n->OnRolePermissionsChanged(&m_guild, &ownRank); });
+    EXPECT_TRUE(FrameIsEnabled(rally));
 
     Advance();
     CtlBtnClick(rally);
