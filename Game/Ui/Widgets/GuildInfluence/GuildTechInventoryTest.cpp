@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlView.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Widgets/Common/SimpleTime.h"
+#include "Game/Ui/Widgets/GuildInfluence/GuildInfluenceTestUtil.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildTechItem.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildUpgradeListTestUtil.h"
 #include "Tests/LogCatcher.h"
@@ -16,21 +17,6 @@
 namespace {
 
 using namespace Ui::GuildInfluence;
-
-// A rank of the guild; only its identity matters here.
-class CGuildTechInventoryTestRole final : public GuildClient::IRole {
-public:
-    bool CanEdit() const override { return false; }
-    bool CanChangePermission(uint32_t) const override { return false; }
-    uint32_t GetIcon() const override { return 0; }
-    const char16_t* GetName() const override { return u"Officer"; }
-    PortalClient::IRole* GetPortalRole() const override { return nullptr; }
-    bool HasPermission(uint32_t) const override { return false; }
-    void Delete() override {}
-    void SetNameAndIcon(const char16_t*, uint32_t) override {}
-    void SetPermission(uint32_t, bool) override {}
-    void SetOrder(uint32_t, bool) override {}
-};
 
 class GuildTechInventoryTest : public CGuildUpgradeTestBase {
 protected:
@@ -177,8 +163,8 @@ TEST_F(GuildTechInventoryTest, TheRightToActivateFollowsThePlayersRank) {
     EXPECT_TRUE(FrameIsEnabled(outsource));
 
     // The permissions of the player's rank change.
-    CGuildTechInventoryTestRole ownRank;
-    CGuildTechInventoryTestRole otherRank;
+    CGuildInfluenceTestRole ownRank;
+    CGuildInfluenceTestRole otherRank;
     m_guilds.playerRole = &ownRank;
     m_guild.permissions.clear();
     m_guild.Notify([&](GuildClient::IGuildNotify* n) { n->OnRolePermissionsChanged(&m_guild, &otherRank); });
