@@ -15,9 +15,9 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildRanks.h"
 #include "Game/Ui/Widgets/GuildJoin/GuildJoinPage.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMain.h"
+#include "Game/Ui/Widgets/GuildRanks/GuildRanks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ranks page: what the rank list and the header report reaches the
 // other children, and where the children sit.
 
-#include "Game/Ui/Widgets/GuildDialog/GuildRanks.h"
+#include "Game/Ui/Widgets/GuildRanks/GuildRanks.h"
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
