@@ -34,9 +34,9 @@ inline constexpr float RANK_ICON_SIZE = 32;
 
 // The header's modes.
 enum : uint32_t {
-    HEADER_MODE_CREATE = 0,
-    HEADER_MODE_EDIT = 1,
-    HEADER_MODE_VIEW = 2,
+    RANKS_HEADER_MODE_CREATE = 0,
+    RANKS_HEADER_MODE_EDIT = 1,
+    RANKS_HEADER_MODE_VIEW = 2,
 };
 
 // What the rank list reports (its create parameter).

@@ -21,11 +21,11 @@ namespace Ui::GuildRanks {
 
 namespace {
 
-constexpr uint32_t HEADER_PART_STYLE = 0x30;
-constexpr uint32_t HEADER_NAME_EDIT_STYLE = FRAME_STYLE_NOTIFY | 0x30;
+constexpr uint32_t RANKS_HEADER_PART_STYLE = 0x30;
+constexpr uint32_t RANKS_HEADER_NAME_EDIT_STYLE = FRAME_STYLE_NOTIFY | 0x30;
 
 // Where each child shows: bit n for mode n.
-constexpr uint32_t HEADER_SHOWN_IN[HEADER_CHILDREN] = {
+constexpr uint32_t RANKS_HEADER_SHOWN_IN[RANKS_HEADER_CHILDREN] = {
     0b011,  // cancel
     0b100,  // edit, and only for a rank the player may edit
     0b011,  // save
@@ -48,7 +48,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
 
     // IHeader
-    void BeginCreate() override { SetMode(HEADER_MODE_CREATE); }
+    void BeginCreate() override { SetMode(RANKS_HEADER_MODE_CREATE); }
     void SetRole(PortalClient::IRole* role) override;
     uint32_t GetMode() const override { return m_mode; }
     PortalClient::IRole* GetRole() const override { return m_role; }
@@ -61,7 +61,7 @@ public:
     void OnRolePermissionsChanged(GuildClient::IGuild* guild, GuildClient::IRole* role) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
     // INameEditNotify
-    uint32_t GetCreatorType(uint32_t, INameEdit*) override { return HEADER_NAME_MODE; }
+    uint32_t GetCreatorType(uint32_t, INameEdit*) override { return RANKS_HEADER_NAME_MODE; }
     void OnNameChanged(uint32_t, INameEdit*) override {}
     void OnNameSubmitted(uint32_t, INameEdit*) override {}
     void OnNameStateChanged(uint32_t, INameEdit*) override {}
@@ -77,7 +77,7 @@ private:
     IIconSelect* IconSelect() const;
     float ChildWidth(uint32_t code) const;
 
-    uint32_t m_mode = HEADER_MODE_VIEW;
+    uint32_t m_mode = RANKS_HEADER_MODE_VIEW;
     PortalClient::IRole* m_role = nullptr;
     GuildClient::IGuild* m_guild = nullptr;
 };
@@ -90,17 +90,17 @@ void CHeader::OnCreate(const void*) {
     if (m_guild)
         m_guild->AddNotify(this);
     const uint32_t self = ThisFrame();
-    CtlBtnCreate(self, HEADER_PART_STYLE, HEADER_CHILD_CANCEL, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_CANCEL));
-    CtlBtnCreate(self, HEADER_PART_STYLE, HEADER_CHILD_EDIT, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_EDIT));
-    CtlBtnCreate(self, HEADER_PART_STYLE, HEADER_CHILD_SAVE, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_SAVE));
-    FrameCreate(self, HEADER_NAME_EDIT_STYLE, HEADER_CHILD_NAME_EDIT, NameEditProc,
+    CtlBtnCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_CANCEL, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_CANCEL));
+    CtlBtnCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_EDIT, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_EDIT));
+    CtlBtnCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_SAVE, CtlDialogButtonProc, TextGetCoded(RANKS_TEXT_SAVE));
+    FrameCreate(self, RANKS_HEADER_NAME_EDIT_STYLE, RANKS_HEADER_CHILD_NAME_EDIT, NameEditProc,
                 static_cast<INameEditNotify*>(this));
-    FrameCreate(self, HEADER_PART_STYLE, HEADER_CHILD_ICON, GuildRanksRankIconProc, nullptr);
-    FrameCreate(self, HEADER_PART_STYLE, HEADER_CHILD_ICON_SELECT, GuildRanksIconSelectProc, nullptr);
+    FrameCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_ICON, GuildRanksRankIconProc, nullptr);
+    FrameCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_ICON_SELECT, GuildRanksIconSelectProc, nullptr);
     const CtlTextRecord empty{};
     if (const uint32_t name =
-            FrameCreate(self, HEADER_PART_STYLE, HEADER_CHILD_NAME, CtlTextFrameProc, const_cast<CtlTextRecord*>(&empty)))
-        CtlTextSetStyle(name, HEADER_NAME_TEXT_STYLE);
+            FrameCreate(self, RANKS_HEADER_PART_STYLE, RANKS_HEADER_CHILD_NAME, CtlTextFrameProc, const_cast<CtlTextRecord*>(&empty)))
+        CtlTextSetStyle(name, RANKS_HEADER_NAME_TEXT_STYLE);
     ShowName();
     Refresh();
 }
@@ -113,12 +113,12 @@ CHeader::~CHeader() {
 }
 
 INameEdit* CHeader::NameEdit() const {
-    const uint32_t line = GetChildFrame(HEADER_CHILD_NAME_EDIT);
+    const uint32_t line = GetChildFrame(RANKS_HEADER_CHILD_NAME_EDIT);
     return line ? CtlInstanceFromFrame<INameEdit>(line) : nullptr;
 }
 
 IIconSelect* CHeader::IconSelect() const {
-    const uint32_t chooser = GetChildFrame(HEADER_CHILD_ICON_SELECT);
+    const uint32_t chooser = GetChildFrame(RANKS_HEADER_CHILD_ICON_SELECT);
     return chooser ? CtlInstanceFromFrame<IIconSelect>(chooser) : nullptr;
 }
 
@@ -130,7 +130,7 @@ bool CHeader::CanEditRole() const {
 void CHeader::SetMode(uint32_t mode) {
     if (mode == m_mode)
         return;
-    const bool leftCreation = m_mode == HEADER_MODE_CREATE;
+    const bool leftCreation = m_mode == RANKS_HEADER_MODE_CREATE;
     m_mode = mode;
     Refresh();
     if (leftCreation) {
@@ -140,9 +140,9 @@ void CHeader::SetMode(uint32_t mode) {
 }
 
 void CHeader::Refresh() {
-    for (uint32_t code = 0; code < HEADER_CHILDREN; ++code) {
-        bool shown = (HEADER_SHOWN_IN[code] >> m_mode) & 1;
-        if (code == HEADER_CHILD_EDIT)
+    for (uint32_t code = 0; code < RANKS_HEADER_CHILDREN; ++code) {
+        bool shown = (RANKS_HEADER_SHOWN_IN[code] >> m_mode) & 1;
+        if (code == RANKS_HEADER_CHILD_EDIT)
             shown = shown && CanEditRole();
         if (const uint32_t child = GetChildFrame(code))
             FrameShow(child, shown);
@@ -151,11 +151,11 @@ void CHeader::Refresh() {
     IIconSelect* chooser = IconSelect();
     if (!edit || !chooser)
         return;
-    if (m_mode == HEADER_MODE_VIEW)
-        FrameClearFocusWithin(GetChildFrame(HEADER_CHILD_NAME_EDIT));
+    if (m_mode == RANKS_HEADER_MODE_VIEW)
+        FrameClearFocusWithin(GetChildFrame(RANKS_HEADER_CHILD_NAME_EDIT));
     else
         edit->Focus();
-    if (m_mode == HEADER_MODE_EDIT) {
+    if (m_mode == RANKS_HEADER_MODE_EDIT) {
         edit->SetText(m_role ? m_role->GetName() : u"");
         if (const GuildClient::IRole* record = GuildRanksFindRole(m_guild, m_role))
             chooser->SetIcon(record->GetIcon());
@@ -167,7 +167,7 @@ void CHeader::Refresh() {
 }
 
 void CHeader::ShowName() {
-    const uint32_t name = GetChildFrame(HEADER_CHILD_NAME);
+    const uint32_t name = GetChildFrame(RANKS_HEADER_CHILD_NAME);
     if (!name)
         return;
     if (m_role)
@@ -180,13 +180,13 @@ void CHeader::SetRole(PortalClient::IRole* role) {
     if (role == m_role)
         return;
     m_role = role;
-    if (const uint32_t icon = GetChildFrame(HEADER_CHILD_ICON))
+    if (const uint32_t icon = GetChildFrame(RANKS_HEADER_CHILD_ICON))
         CtlInstanceFromFrame<IRankIcon>(icon)->SetRole(role);
     ShowName();
-    if (m_mode == HEADER_MODE_VIEW)
+    if (m_mode == RANKS_HEADER_MODE_VIEW)
         Refresh();
     else
-        SetMode(HEADER_MODE_VIEW);
+        SetMode(RANKS_HEADER_MODE_VIEW);
 }
 
 // The typed name, cut to a rank name's length, and the chosen icon.
@@ -201,16 +201,16 @@ void CHeader::Save() {
     char16_t name[RANKS_NAME_MAX_UNITS + 1];
     GuildRanksCutName(typed.data(), name);
     const uint32_t icon = chooser->GetIcon();
-    if (m_mode == HEADER_MODE_CREATE) {
+    if (m_mode == RANKS_HEADER_MODE_CREATE) {
         if (GuildClient::IRoster* roster = guild->GetRoster())
             roster->CreateRole(name, icon);
-    } else if (m_mode == HEADER_MODE_EDIT) {
+    } else if (m_mode == RANKS_HEADER_MODE_EDIT) {
         GuildClient::IRole* record = GuildRanksFindRole(guild, m_role);
         ASSERTMSG(record, "m_guildRole");
         if (record)
             record->SetNameAndIcon(name, icon);
     }
-    SetMode(HEADER_MODE_VIEW);
+    SetMode(RANKS_HEADER_MODE_VIEW);
 }
 
 void CHeader::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
@@ -218,9 +218,9 @@ void CHeader::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* p
     if (!msg || msg->notifyId != CTL_BTN_NOTIFY_CLICKED)
         return;
     switch (msg->childCode) {
-    case HEADER_CHILD_CANCEL: SetMode(HEADER_MODE_VIEW); break;
-    case HEADER_CHILD_EDIT: SetMode(HEADER_MODE_EDIT); break;
-    case HEADER_CHILD_SAVE: Save(); break;
+    case RANKS_HEADER_CHILD_CANCEL: SetMode(RANKS_HEADER_MODE_VIEW); break;
+    case RANKS_HEADER_CHILD_EDIT: SetMode(RANKS_HEADER_MODE_EDIT); break;
+    case RANKS_HEADER_CHILD_SAVE: Save(); break;
     default: return;
     }
     Refresh();
@@ -250,7 +250,7 @@ void CHeader::OnGuildDestroyed(GuildClient::IGuild* guild) {
         return;
     m_guild->RemoveNotify(this);
     m_guild = nullptr;
-    SetMode(HEADER_MODE_VIEW);
+    SetMode(RANKS_HEADER_MODE_VIEW);
     Refresh();
 }
 
@@ -266,15 +266,15 @@ void CHeader::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, v
     const auto* sized = static_cast<const FrameSizedMsg*>(param);
     const float top = sized->height;
     float iconRight = 0;
-    for (const uint32_t code : {HEADER_CHILD_ICON, HEADER_CHILD_ICON_SELECT}) {
+    for (const uint32_t code : {RANKS_HEADER_CHILD_ICON, RANKS_HEADER_CHILD_ICON_SELECT}) {
         if (const uint32_t child = GetChildFrame(code)) {
             const Vec2 size = FrameGetNativeSize(child);
             FrameSetRect(child, {0, top - size.y, size.x, top});
             iconRight = std::max(iconRight, size.x);
         }
     }
-    const float nameLeft = iconRight + HEADER_NAME_GAP;
-    for (const uint32_t code : {HEADER_CHILD_NAME, HEADER_CHILD_NAME_EDIT}) {
+    const float nameLeft = iconRight + RANKS_HEADER_NAME_GAP;
+    for (const uint32_t code : {RANKS_HEADER_CHILD_NAME, RANKS_HEADER_CHILD_NAME_EDIT}) {
         if (const uint32_t child = GetChildFrame(code)) {
             const Vec2 size = FrameGetNativeSize(child);
             const float y0 = (sized->height - size.y) / 2;
@@ -282,14 +282,14 @@ void CHeader::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, v
         }
     }
     float right = sized->width;
-    for (const uint32_t code : {HEADER_CHILD_CANCEL, HEADER_CHILD_SAVE}) {
+    for (const uint32_t code : {RANKS_HEADER_CHILD_CANCEL, RANKS_HEADER_CHILD_SAVE}) {
         if (const uint32_t child = GetChildFrame(code)) {
             const Vec2 size = FrameGetNativeSize(child);
             FrameSetRect(child, {right - size.x, top - size.y, right, top});
             right -= size.x;
         }
     }
-    if (const uint32_t edit = GetChildFrame(HEADER_CHILD_EDIT)) {
+    if (const uint32_t edit = GetChildFrame(RANKS_HEADER_CHILD_EDIT)) {
         const Vec2 size = FrameGetNativeSize(edit);
         FrameSetRect(edit, {sized->width - size.x, top - size.y, sized->width, top});
     }
@@ -297,12 +297,12 @@ void CHeader::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, v
 
 void CHeader::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
     auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    const float buttons = std::max(ChildWidth(HEADER_CHILD_SAVE) + ChildWidth(HEADER_CHILD_CANCEL),
-                                   ChildWidth(HEADER_CHILD_EDIT));
-    const float name = std::max(ChildWidth(HEADER_CHILD_NAME), ChildWidth(HEADER_CHILD_NAME_EDIT));
-    msg->answer[0] = ChildWidth(HEADER_CHILD_ICON) + HEADER_NAME_GAP + buttons + HEADER_BUTTON_RESERVE + name;
+    const float buttons = std::max(ChildWidth(RANKS_HEADER_CHILD_SAVE) + ChildWidth(RANKS_HEADER_CHILD_CANCEL),
+                                   ChildWidth(RANKS_HEADER_CHILD_EDIT));
+    const float name = std::max(ChildWidth(RANKS_HEADER_CHILD_NAME), ChildWidth(RANKS_HEADER_CHILD_NAME_EDIT));
+    msg->answer[0] = ChildWidth(RANKS_HEADER_CHILD_ICON) + RANKS_HEADER_NAME_GAP + buttons + RANKS_HEADER_BUTTON_RESERVE + name;
     float height = 0;
-    for (uint32_t code = 0; code < HEADER_CHILDREN; ++code) {
+    for (uint32_t code = 0; code < RANKS_HEADER_CHILDREN; ++code) {
         if (const uint32_t child = GetChildFrame(code))
             height = std::max(height, FrameGetNativeSize(child).y);
     }

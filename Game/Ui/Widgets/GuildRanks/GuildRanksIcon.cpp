@@ -23,8 +23,8 @@ constexpr uint32_t ICON_SHADER = 1;
 constexpr uint32_t ICON_LAYER = 1;
 constexpr uint32_t ICON_FRAME_LAYER = 0;
 constexpr uint32_t ICON_CHILD_TOOLTIP = 0;
-constexpr uint32_t ICON_SELECT_ENTRY_STYLE = 0x30;
-constexpr uint32_t ICON_SELECT_POPUP_STYLE = FRAME_STYLE_NOTIFY;
+constexpr uint32_t RANKS_ICON_SELECT_ENTRY_STYLE = 0x30;
+constexpr uint32_t RANKS_ICON_SELECT_POPUP_STYLE = FRAME_STYLE_NOTIFY;
 
 void DrawArt(uint32_t frameId, uint32_t file, const FrameRect& rect, uint32_t layer) {
     FrameContentParams params;
@@ -87,7 +87,7 @@ void CRankIcon::SetRole(PortalClient::IRole* role) {
     m_role = role;
     const uint32_t self = ThisFrame();
     FrameInvalidate(self);
-    FrameEnableMouse(self, role && role->IsReal() ? FRAME_MOUSE_ENABLE_HOVER : 0);
+    FrameEnableMouse(self, role && role->IsReal() ? uint32_t(FRAME_MOUSE_ENABLE_HOVER) : 0u);
     PortalClient::IGroup* group = role ? role->GetGroup() : nullptr;
     const GuildClient::IContext* guilds = GldCliContextGet();
     Listen(group && guilds ? guilds->FindGuild(group->GetId()) : nullptr);
@@ -201,14 +201,14 @@ private:
 
 void CIconSelect::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    FrameCreate(self, ICON_SELECT_ENTRY_STYLE, ICON_SELECT_CHILD_ENTRY, GuildRanksIconEntryProc, nullptr);
+    FrameCreate(self, RANKS_ICON_SELECT_ENTRY_STYLE, RANKS_ICON_SELECT_CHILD_ENTRY, GuildRanksIconEntryProc, nullptr);
     FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTON0);
     SetIcon(0);
 }
 
 void CIconSelect::SetIcon(uint32_t icon) {
     m_icon = std::min(icon, RANK_ICON_COUNT - 1);
-    if (const uint32_t entry = GetChildFrame(ICON_SELECT_CHILD_ENTRY))
+    if (const uint32_t entry = GetChildFrame(RANKS_ICON_SELECT_CHILD_ENTRY))
         CtlInstanceFromFrame<IIconEntry>(entry)->SetIcon(m_icon);
 }
 
@@ -218,14 +218,14 @@ void CIconSelect::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*
 
 // Every icon, the current one marked.
 void CIconSelect::OpenPopup() {
-    if (const uint32_t open = GetChildFrame(ICON_SELECT_CHILD_POPUP))
+    if (const uint32_t open = GetChildFrame(RANKS_ICON_SELECT_CHILD_POPUP))
         FrameDestroy(open);
-    const uint32_t popup = FrameCreate(ThisFrame(), ICON_SELECT_POPUP_STYLE, ICON_SELECT_CHILD_POPUP, GridSelectProc,
+    const uint32_t popup = FrameCreate(ThisFrame(), RANKS_ICON_SELECT_POPUP_STYLE, RANKS_ICON_SELECT_CHILD_POPUP, GridSelectProc,
                                        static_cast<IGridSelectNotify*>(this));
     if (!popup)
         return;
     auto* grid = CtlInstanceFromFrame<IGridSelect>(popup);
-    grid->SetStyle(ICON_SELECT_GRID_STYLE);
+    grid->SetStyle(RANKS_ICON_SELECT_GRID_STYLE);
     grid->SetTitle(TextGetCoded(RANKS_TEXT_CHOOSE_ICON));
     for (uint32_t icon = 0; icon < RANK_ICON_COUNT; ++icon) {
         const uint32_t entry = grid->AddEntry(0, icon, GuildRanksIconEntryProc, nullptr, icon == m_icon);
@@ -249,7 +249,7 @@ void CIconSelect::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* para
 
 // The popup centred across the chooser, its lower edge on the chooser's.
 void CIconSelect::PlacePopup() {
-    const uint32_t popup = GetChildFrame(ICON_SELECT_CHILD_POPUP);
+    const uint32_t popup = GetChildFrame(RANKS_ICON_SELECT_CHILD_POPUP);
     if (!popup)
         return;
     const Vec2 size = FrameGetSize(ThisFrame());
@@ -259,7 +259,7 @@ void CIconSelect::PlacePopup() {
 
 void CIconSelect::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
     const auto* sized = static_cast<const FrameSizedMsg*>(param);
-    if (const uint32_t entry = GetChildFrame(ICON_SELECT_CHILD_ENTRY))
+    if (const uint32_t entry = GetChildFrame(RANKS_ICON_SELECT_CHILD_ENTRY))
         FrameSetRect(entry, {0, 0, sized->width, sized->height});
     PlacePopup();
 }

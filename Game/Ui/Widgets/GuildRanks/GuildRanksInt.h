@@ -53,75 +53,76 @@ inline constexpr float RANKS_INSERT_BAR_HEIGHT = 32;
 
 // The header's children.
 enum : uint32_t {
-    HEADER_CHILD_CANCEL = 0,
-    HEADER_CHILD_EDIT = 1,
-    HEADER_CHILD_SAVE = 2,
-    HEADER_CHILD_NAME_EDIT = 3,
-    HEADER_CHILD_ICON = 4,
-    HEADER_CHILD_ICON_SELECT = 5,
-    HEADER_CHILD_NAME = 6,
-    HEADER_CHILDREN = 7,
+    RANKS_HEADER_CHILD_CANCEL = 0,
+    RANKS_HEADER_CHILD_EDIT = 1,
+    RANKS_HEADER_CHILD_SAVE = 2,
+    RANKS_HEADER_CHILD_NAME_EDIT = 3,
+    RANKS_HEADER_CHILD_ICON = 4,
+    RANKS_HEADER_CHILD_ICON_SELECT = 5,
+    RANKS_HEADER_CHILD_NAME = 6,
+    RANKS_HEADER_CHILDREN = 7,
     // The name line's name mode (a guild rank's).
-    HEADER_NAME_MODE = 3,
-    HEADER_NAME_TEXT_STYLE = 7,
+    RANKS_HEADER_NAME_MODE = 3,
+    RANKS_HEADER_NAME_TEXT_STYLE = 7,
 };
 // A rank's name: at most this many UTF-16 units.
 inline constexpr uint32_t RANKS_NAME_MAX_UNITS = 15;
-inline constexpr float HEADER_NAME_GAP = 10;
-inline constexpr float HEADER_BUTTON_RESERVE = 64;
+inline constexpr float RANKS_HEADER_NAME_GAP = 10;
+inline constexpr float RANKS_HEADER_BUTTON_RESERVE = 64;
 
 // The icon chooser's children.
 enum : uint32_t {
-    ICON_SELECT_CHILD_ENTRY = 0,
-    ICON_SELECT_CHILD_POPUP = 1,
-    ICON_SELECT_GRID_STYLE = 2,
+    RANKS_ICON_SELECT_CHILD_ENTRY = 0,
+    RANKS_ICON_SELECT_CHILD_POPUP = 1,
+    RANKS_ICON_SELECT_GRID_STYLE = 2,
 };
 
 // The rank list's children, a block's and an entry's.
 enum : uint32_t {
-    LIST_CHILD_ADD_RANK = 0,
-    LIST_CHILD_VIEW = 1,
-    BLOCK_CHILD_ENTRIES = 0,
-    ENTRY_CHILD_MENU = 0,
-    ENTRY_CHILD_ICON = 3,
-    ENTRY_CHILD_NAME = 4,
-    ENTRY_CHILD_TIER = 5,
-    ENTRY_MENU_DELETE = 0,
-    // The drag of a rank: its kind, and the data is the role's pointer.
+    RANKS_LIST_CHILD_ADD_RANK = 0,
+    RANKS_LIST_CHILD_VIEW = 1,
+    RANKS_BLOCK_CHILD_ENTRIES = 0,
+    RANKS_ENTRY_CHILD_MENU = 0,
+    RANKS_ENTRY_CHILD_ICON = 3,
+    RANKS_ENTRY_CHILD_NAME = 4,
+    RANKS_ENTRY_CHILD_TIER = 5,
+    RANKS_ENTRY_MENU_DELETE = 0,
+    // The drag of a rank: its kind; its data (the role's pointer) is never
+    // read back, the drop takes the rank its entry dragged.
     RANKS_DRAG_KIND = 3,
 };
-inline constexpr float LIST_VIEW_GAP = 5;
-inline constexpr float BLOCK_STRIP_X0 = 2;
-inline constexpr float BLOCK_STRIP_X1 = 4;
-inline constexpr float BLOCK_EDGE = 10;
-inline constexpr float ENTRY_ICON_LEFT = 10;
-inline constexpr float ENTRY_NAME_GAP = 5;
-inline constexpr float ENTRY_DRAG_THRESHOLD = 20;
-inline constexpr uint32_t BLOCK_ZONE_TINT = 0x64FFFFFF;
+inline constexpr float RANKS_LIST_VIEW_GAP = 5;
+inline constexpr float RANKS_BLOCK_STRIP_X0 = 2;
+inline constexpr float RANKS_BLOCK_STRIP_X1 = 4;
+inline constexpr float RANKS_BLOCK_EDGE = 10;
+inline constexpr float RANKS_ENTRY_ICON_LEFT = 10;
+inline constexpr float RANKS_ENTRY_NAME_GAP = 5;
+inline constexpr float RANKS_ENTRY_DRAG_THRESHOLD = 20;
+inline constexpr uint32_t RANKS_BLOCK_ZONE_TINT = 0x64FFFFFF;
 
 // Where a dragged rank would go over a block.
 enum : uint32_t {
-    DROP_ZONE_BELOW = 0,  // a new tier below the block's
-    DROP_ZONE_INTO = 1,   // into the block's tier
-    DROP_ZONE_ABOVE = 2,  // a new tier above the block's
-    DROP_ZONE_NONE = 3,
+    RANKS_DROP_ZONE_BELOW = 0,  // a new tier below the block's
+    RANKS_DROP_ZONE_INTO = 1,   // into the block's tier
+    RANKS_DROP_ZONE_ABOVE = 2,  // a new tier above the block's
+    RANKS_DROP_ZONE_NONE = 3,
 };
 
 // The permission list's children and an entry's.
 enum : uint32_t {
-    PERMISSIONS_CHILD_VIEW = 0,
-    PERMISSIONS_CHILD_MEMBERS = 1,
-    PERMISSION_CHILD_BOX = 0,
-    PERMISSION_CHILD_COMPARE = 1,
-    PERMISSION_CHILD_TOOLTIP = 2,
+    RANKS_PERMISSIONS_CHILD_VIEW = 0,
+    RANKS_PERMISSIONS_CHILD_MEMBERS = 1,
+    RANKS_PERMISSION_CHILD_BOX = 0,
+    RANKS_PERMISSION_CHILD_COMPARE = 1,
+    RANKS_PERMISSION_CHILD_TOOLTIP = 2,
     // Never listed: a kind the client keeps to itself.
-    PERMISSION_KIND_HIDDEN = 14,
+    RANKS_PERMISSION_KIND_HIDDEN = 14,
     // From this display order on, entries go to the right column.
-    PERMISSION_RIGHT_COLUMN_ORDER = 200,
+    RANKS_PERMISSION_RIGHT_COLUMN_ORDER = 200,
 };
-inline constexpr float PERMISSIONS_MEMBERS_INSET = 6;
-inline constexpr float PERMISSION_INSET = 8;
-inline constexpr float PERMISSION_MIN_HEIGHT = 32;
+inline constexpr float RANKS_PERMISSIONS_MEMBERS_INSET = 6;
+inline constexpr float RANKS_PERMISSION_INSET = 8;
+inline constexpr float RANKS_PERMISSION_MIN_HEIGHT = 32;
 
 // A block's drop zone for a pointer v units above its lower edge.
 uint32_t GuildRanksDropZone(float v, float height);
@@ -169,6 +170,8 @@ protected:
 class IRankListBlockNotify {
 public:
     virtual void OnEntryCreated(uint32_t entryFrameId) = 0;
+    // The rank an entry of the list is dragging now, or null.
+    virtual PortalClient::IRole* GetDraggedRole() const = 0;
 
 protected:
     ~IRankListBlockNotify() = default;

@@ -20,27 +20,27 @@ constexpr uint32_t RANKS_TIER_COLOR_COUNT = sizeof(RANKS_TIER_COLORS) / sizeof(R
 }  // namespace
 
 uint32_t GuildRanksDropZone(float v, float height) {
-    if (v < BLOCK_EDGE)
-        return DROP_ZONE_BELOW;
-    if (v > height - BLOCK_EDGE)
-        return DROP_ZONE_ABOVE;
-    return DROP_ZONE_INTO;
+    if (v < RANKS_BLOCK_EDGE)
+        return RANKS_DROP_ZONE_BELOW;
+    if (v > height - RANKS_BLOCK_EDGE)
+        return RANKS_DROP_ZONE_ABOVE;
+    return RANKS_DROP_ZONE_INTO;
 }
 
 // Not above the player's own tier; into the leader tier or the player's
 // own only as a new tier below it.
 bool GuildRanksDropAllowed(uint32_t ownTier, uint32_t blockTier, uint32_t zone) {
-    if (ownTier > blockTier || zone >= DROP_ZONE_NONE)
+    if (ownTier > blockTier || zone >= RANKS_DROP_ZONE_NONE)
         return false;
     if (blockTier == 1 || blockTier == ownTier)
-        return zone == DROP_ZONE_BELOW;
+        return zone == RANKS_DROP_ZONE_BELOW;
     return true;
 }
 
 RanksMove GuildRanksMoveOf(uint32_t zone, uint32_t blockTier) {
     switch (zone) {
-    case DROP_ZONE_BELOW: return {blockTier + 1, true};
-    case DROP_ZONE_ABOVE: return {blockTier, true};
+    case RANKS_DROP_ZONE_BELOW: return {blockTier + 1, true};
+    case RANKS_DROP_ZONE_ABOVE: return {blockTier, true};
     default: return {blockTier, false};
     }
 }
