@@ -35,6 +35,7 @@ constexpr uint32_t RANKS_PERMISSION_PART_STYLE = 0x30;
 constexpr uint32_t RANKS_PERMISSION_SHADE_SHADER = 1;
 constexpr uint32_t RANKS_PERMISSION_SHADE_LAYER = 0;
 constexpr Vec2 RANKS_PERMISSION_SHADE_ART = {16, 16};
+constexpr int32_t RANKS_PERMISSIONS_MEMBERS_LAYER = 1;
 
 const Content::IGuildPermissionDef* PermissionOf(uint32_t entryFrameId) {
     return CtlInstanceFromFrame<IPermissionListEntry>(entryFrameId)->GetPermission();
@@ -302,9 +303,11 @@ void CPermissionList::OnCreate(const void*) {
         }
     }
     AddEntries();
+    // The count lies over the inset view's title bar.
     const CtlTextRecord empty{};
-    FrameCreate(self, RANKS_PERMISSIONS_PART_STYLE, RANKS_PERMISSIONS_CHILD_MEMBERS, CtlTextFrameProc,
-                const_cast<CtlTextRecord*>(&empty));
+    if (const uint32_t count = FrameCreate(self, RANKS_PERMISSIONS_PART_STYLE, RANKS_PERMISSIONS_CHILD_MEMBERS,
+                                           CtlTextFrameProc, const_cast<CtlTextRecord*>(&empty)))
+        FrameSetLayer(count, RANKS_PERMISSIONS_MEMBERS_LAYER);
     ShowTitle();
     ShowMemberCount();
 }
