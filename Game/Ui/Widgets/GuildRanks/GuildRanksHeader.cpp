@@ -233,9 +233,8 @@ void CHeader::OnGroupRoleRemoved(PortalClient::IGroup*, PortalClient::IRole* rol
 }
 
 // The player's own rank changed: so may the right to edit.
-void CHeader::OnGroupMemberRoleChanged(PortalClient::IGroup*, PortalClient::IUser* user, const char16_t*) {
-    PortalClient::IContext* portal = PlCliContextGet();
-    if (user && portal && user == portal->GetClientUser())
+void CHeader::OnGroupMemberRoleChanged(PortalClient::IGroup* group, PortalClient::IUser* user, const char16_t*) {
+    if (m_guild && group == m_guild->GetGroup() && GuildRanksIsClientUser(user))
         Refresh();
 }
 

@@ -177,4 +177,30 @@ TEST_F(GuildRanksHeaderTest, TheIconChooserOffersEveryIcon) {
     EXPECT_EQ(FrameGetChild(chooser, RANKS_ICON_SELECT_CHILD_POPUP), 0u);
 }
 
+// The rank icon listens to its role's guild, names the rank on hover and
+// forgets a removed role; a pending role takes no hover.
+TEST_F(GuildRanksHeaderTest, TheRankIconFollowsItsRole) {
+    const uint32_t frame = FrameCreate(m_parent, 0, 4, GuildRanksRankIconProc, nullptr);
+    FrameSetPosAndSize(frame, {400, 300}, FrameGetNativeSize(frame));
+    auto* icon = Of<IRankIcon>(frame);
+    EXPECT_EQ(FrameGetNativeSize(frame).x, RANK_ICON_SIZE);
+    const size_t listeners = m_guild.listeners.size();
+    icon->SetRole(m_officer);
+    EXPECT_EQ(m_guild.listeners.size(), listeners + 1);
+    Advance();
+    Move(Centre(frame));
+    Advance();
+    EXPECT_NE(FrameGetChild(frame, 0), 0u) << "the rank's name as a tool-tip";
+    Move({5, 5});
+    Advance();
+    RaiseRoleRemoved(m_officer);
+    EXPECT_EQ(icon->GetRole(), nullptr);
+    EXPECT_EQ(m_guild.listeners.size(), listeners);
+    icon->SetRole(m_invited);
+    Move(Centre(frame));
+    Advance();
+    EXPECT_EQ(FrameGetChild(frame, 0), 0u);
+    FrameDestroy(frame);
+}
+
 }  // namespace

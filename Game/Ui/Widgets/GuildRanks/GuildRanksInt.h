@@ -144,6 +144,8 @@ void GuildRanksCutName(const char16_t* name, char16_t out[RANKS_NAME_MAX_UNITS +
 // null.
 GuildClient::IGuild* GuildRanksGuild();
 GuildClient::IRole* GuildRanksFindRole(GuildClient::IGuild* guild, const PortalClient::IRole* role);
+// Whether the user is the client user.
+bool GuildRanksIsClientUser(const PortalClient::IUser* user);
 // The client user's role in the group, or null.
 PortalClient::IRole* GuildRanksOwnRole(PortalClient::IGroup* group);
 // The role's tier; 0 for null.

@@ -459,8 +459,7 @@ void CRankList::OnGroupRoleRemoved(PortalClient::IGroup*, PortalClient::IRole* r
 }
 
 void CRankList::OnGroupMemberRoleChanged(PortalClient::IGroup* group, PortalClient::IUser* user, const char16_t*) {
-    PortalClient::IContext* portal = PlCliContextGet();
-    if (m_guild && group == m_guild->GetGroup() && user && portal && user == portal->GetClientUser())
+    if (m_guild && group == m_guild->GetGroup() && GuildRanksIsClientUser(user))
         UpdateAddButton();
 }
 

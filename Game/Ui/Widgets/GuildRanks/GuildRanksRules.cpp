@@ -75,6 +75,11 @@ GuildClient::IRole* GuildRanksFindRole(GuildClient::IGuild* guild, const PortalC
     return roster ? roster->FindRole(role) : nullptr;
 }
 
+bool GuildRanksIsClientUser(const PortalClient::IUser* user) {
+    PortalClient::IContext* portal = PlCliContextGet();
+    return user && portal && user == portal->GetClientUser();
+}
+
 PortalClient::IRole* GuildRanksOwnRole(PortalClient::IGroup* group) {
     PortalClient::IContext* portal = PlCliContextGet();
     PortalClient::IUser* user = portal ? portal->GetClientUser() : nullptr;
