@@ -111,6 +111,21 @@ const char16_t* LogBagText(const IBankSession* session, uint32_t bag) {
     return def ? Content::ContentTextGet(def->GetTextName()) : TextGetCoded(LOG_TEXT_NO_BAG);
 }
 
+}  // namespace
+
+const char16_t* GuildBankLogLine(const IBankEvent& event, const IBankSession* session) {
+    const Content::IItemDef* itemDef = nullptr;
+    uint32_t quantity = 0;
+    event.GetItem(&itemDef, &quantity);
+    return TextFormat(GuildBankLogTextOf(event.GetEventType()), LOG_PARAM_QUANTITY, quantity, LOG_PARAM_USER,
+                      LogUserText(event), LOG_PARAM_OBJECT, LogObjectText(event, itemDef), LOG_PARAM_FIRST_BAG,
+                      LogBagText(session, event.GetBagSlotIndex()), LOG_PARAM_SECOND_BAG,
+                      LogBagText(session, event.GetSecondBagSlotIndex()), LOG_PARAM_GENERIC,
+                      TextGetCoded(LOG_TEXT_GENERIC), TEXT_PARAM_END);
+}
+
+namespace {
+
 // ---- The page --------------------------------------------------------------
 
 class CLog final : public TFrame<CLog, ILog> {
@@ -192,9 +207,8 @@ void CLogList::AddEntry(IBankEvent* event) {
         m_reportedTypes.set(type);
         LogMsg(LOG_SEVERITY_DEBUG, "Warning: guild vault log: events of type %u have no line of their own", type);
     }
-    const uint32_t entry = CtlFrameListAddItem(list, LOG_ENTRY_STYLE, m_nextCode++, GuildBankLogEntryProc, nullptr);
-    if (entry)
-        CtlInstanceFromFrame<ILogEntry>(entry)->SetEvent(event);
+    // The entry knows its event when the list places it.
+    CtlFrameListAddItem(list, LOG_ENTRY_STYLE, m_nextCode++, GuildBankLogEntryProc, event);
     FrameInvalidateNativeSize(ThisFrame());
 }
 
@@ -232,6 +246,8 @@ void CLogList::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, voi
 
 class CLogEntry final : public TFrame<CLogEntry, ILogEntry> {
 public:
+    // The create parameter is the event.
+    void OnCreate(const IBankEvent* event) { SetEvent(const_cast<IBankEvent*>(event)); }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
 
@@ -262,14 +278,7 @@ void CLogEntry::SetEvent(IBankEvent* event) {
 void CLogEntry::ShowLine(const IBankEvent& event) {
     const IBankSession* session = GuildBankOpenSession();
     ASSERTMSG(session, "bankSession");
-    const Content::IItemDef* itemDef = nullptr;
-    uint32_t quantity = 0;
-    event.GetItem(&itemDef, &quantity);
-    const char16_t* line = TextFormat(
-        GuildBankLogTextOf(event.GetEventType()), LOG_PARAM_QUANTITY, quantity, LOG_PARAM_USER, LogUserText(event),
-        LOG_PARAM_OBJECT, LogObjectText(event, itemDef), LOG_PARAM_FIRST_BAG, LogBagText(session, event.GetBagSlotIndex()),
-        LOG_PARAM_SECOND_BAG, LogBagText(session, event.GetSecondBagSlotIndex()), LOG_PARAM_GENERIC,
-        TextGetCoded(LOG_TEXT_GENERIC), TEXT_PARAM_END);
+    const char16_t* line = GuildBankLogLine(event, session);
     const uint32_t text = FrameCreate(ThisFrame(), LOG_LINE_STYLE, LOG_ENTRY_CHILD_LINE, CtlTextDataLinkProc, nullptr);
     if (!text)
         return;

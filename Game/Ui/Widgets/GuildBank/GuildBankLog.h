@@ -37,6 +37,13 @@ uint32_t GuildBankLogTextOf(uint32_t eventType);
 // Milliseconds since the event's time stamp at now (both in seconds since
 // 2001-01-01 UTC): 0 for a stamp after now, at most UINT32_MAX.
 uint32_t GuildBankLogElapsedMs(uint32_t eventTime, uint32_t now);
+// The event's line as a coded text: the type's text with the quantity
+// (number 2), the actor's user link or the unknown user's name link
+// (segment 1), the coins' link for a coin event or else the item's link
+// (segment 2), the names of the first and second bag (segments 3 and 4;
+// text LOG_TEXT_NO_BAG for a bag the session lacks) and the generic text
+// (segment 5). A text of the calling thread's pool.
+const char16_t* GuildBankLogLine(const GuildClient::IBankEvent& event, const GuildClient::IBankSession* session);
 // Whether the left event belongs after the right one in the log: it is
 // older, or of the same second and lower in the server's sequence.
 bool GuildBankLogIsOlder(const GuildClient::IBankEvent& left, const GuildClient::IBankEvent& right);
@@ -79,4 +86,5 @@ protected:
 }  // namespace Ui::GuildBank
 
 void GuildBankLogListProc(const FrameMsgHdr* hdr, void* param, void* out);
+// One row; the create parameter is its event (IBankEvent*, may be null).
 void GuildBankLogEntryProc(const FrameMsgHdr* hdr, void* param, void* out);
