@@ -52,10 +52,10 @@ bool GuildBankLogIsOlder(const IBankEvent& left, const IBankEvent& right) {
 
 namespace {
 
-constexpr uint32_t LOG_INSET_STYLE = FRAME_STYLE_SIZE_TO_PARENT;
+constexpr uint32_t LOG_INSET_STYLE = 0;
 constexpr uint32_t LOG_CONTENT_STYLE = 0x30;
 constexpr uint32_t LOG_SCROLL_STYLE = 0x11000;
-constexpr uint32_t LOG_FRAME_LIST_STYLE = FRAME_STYLE_SIZE_TO_PARENT | FRAME_STYLE_NATIVE_TO_PARENT;
+constexpr uint32_t LOG_FRAME_LIST_STYLE = 0;
 constexpr uint32_t LOG_ENTRY_STYLE = 0;
 constexpr uint32_t LOG_LINE_STYLE = 0;
 constexpr uint32_t LOG_TIME_STYLE = 0;
@@ -138,6 +138,12 @@ public:
         view->SetTitleBarShown(false);
         view->SetContent(LOG_CONTENT_STYLE, LOG_SCROLL_STYLE, GuildBankLogListProc, nullptr);
     }
+    // The inset fills the page.
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        if (const uint32_t inset = GetChildFrame(LOG_CHILD_INSET))
+            FrameSetRect(inset, {0, 0, sized->width, sized->height});
+    }
 };
 
 // ---- The list --------------------------------------------------------------
@@ -146,6 +152,11 @@ class CLogList final : public TFrame<CLogList, ILogList>, public GuildClient::IB
 public:
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        if (const uint32_t list = List())
+            FrameSetRect(list, {0, 0, sized->width, sized->height});
+    }
 
     // GuildClient::IBankSessionNotify
     void OnBankEventAdded(IBankSession* session, IBankEvent* event) override;
@@ -236,8 +247,9 @@ void CLogList::OnBankEventsCleared(IBankSession* session) {
 void CLogList::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
     auto* msg = static_cast<FrameNativeSizeMsg*>(param);
     if (const uint32_t list = List()) {
+        // Rows keep to the width offered: their times stay in sight.
         const Vec2 size = FrameGetNativeSizeFit(list, {msg->maxWidth, msg->maxHeight});
-        msg->answer[0] = size.x;
+        msg->answer[0] = std::min(size.x, msg->maxWidth);
         msg->answer[1] = size.y;
     }
 }
