@@ -22,6 +22,10 @@
 
 namespace Ui::GuildBank {
 
+uint32_t GuildBankPurseAmount(uint64_t coins) {
+    return uint32_t(std::min<uint64_t>(coins, UINT32_MAX));
+}
+
 namespace {
 
 using GuildClient::IBankSession;
@@ -44,11 +48,6 @@ const Content::IGuildUpgradeBankBag* VaultBagDef(const IBankSession* session, ui
 uint32_t VaultBagSlotCount(const IBankSession* session, uint32_t bag) {
     const Content::IGuildUpgradeBankBag* def = VaultBagDef(session, bag);
     return def ? uint32_t(std::max(0, def->GetMaxItems())) : 0;
-}
-
-// The coin purse shows at most what its meter holds.
-uint32_t VaultPurseAmount(uint64_t coins) {
-    return uint32_t(std::min<uint64_t>(coins, UINT32_MAX));
 }
 
 uint32_t VaultCreateText(uint32_t parent, uint32_t childCode, int32_t style) {
@@ -117,7 +116,7 @@ void CVaultBag::SetBag(uint32_t bagSlotIndex) {
         CtlInstanceFromFrame<IVaultBagNote>(note)->SetBag(m_bag);
     FrameCreate(self, VAULT_PURSE_STYLE, VAULT_BAG_CHILD_COINS, CoinTransferProc, static_cast<ICurrencyNotify*>(this));
     if (ICurrency* purse = Purse()) {
-        purse->SetAmount(VaultPurseAmount(session->GetBagCoins(m_bag)));
+        purse->SetAmount(GuildBankPurseAmount(session->GetBagCoins(m_bag)));
         purse->SetDepositEnabled(session->CanDepositToBag(m_bag));
         purse->SetWithdrawEnabled(session->CanWithdrawFromBag(m_bag));
     }
@@ -134,7 +133,7 @@ void CVaultBag::OnBagCoinsChanged(IBankSession* session, uint32_t bagSlotIndex) 
     if (!m_session.IsHeld(session) || bagSlotIndex != m_bag)
         return;
     if (ICurrency* purse = Purse())
-        purse->SetAmount(VaultPurseAmount(session->GetBagCoins(m_bag)));
+        purse->SetAmount(GuildBankPurseAmount(session->GetBagCoins(m_bag)));
 }
 
 void CVaultBag::OnDeposit(uint32_t amount) {

@@ -80,30 +80,18 @@ protected:
     ~IVaultView() = default;
 };
 
-// Bags, headers and notes are bound once to a bag of the open session.
-class IVaultBag {
+// A bag, its header and its note are each bound once to a bag of the open
+// session.
+class IVaultBagPart {
 public:
     virtual void SetBag(uint32_t bagSlotIndex) = 0;
 
 protected:
-    ~IVaultBag() = default;
+    ~IVaultBagPart() = default;
 };
-
-class IVaultBagHeader {
-public:
-    virtual void SetBag(uint32_t bagSlotIndex) = 0;
-
-protected:
-    ~IVaultBagHeader() = default;
-};
-
-class IVaultBagNote {
-public:
-    virtual void SetBag(uint32_t bagSlotIndex) = 0;
-
-protected:
-    ~IVaultBagNote() = default;
-};
+using IVaultBag = IVaultBagPart;
+using IVaultBagHeader = IVaultBagPart;
+using IVaultBagNote = IVaultBagPart;
 
 class IVaultItemSlot {
 public:
@@ -112,6 +100,9 @@ public:
 protected:
     ~IVaultItemSlot() = default;
 };
+
+// The coins a bag's purse shows: at most what its meter holds.
+uint32_t GuildBankPurseAmount(uint64_t coins);
 
 // The bank session of the guild context, null when none is open.
 GuildClient::IBankSession* GuildBankOpenSession();

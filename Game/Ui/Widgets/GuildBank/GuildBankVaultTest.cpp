@@ -324,4 +324,13 @@ TEST_F(GuildBankVaultTest, WithoutASessionThePageIsEmpty) {
         EXPECT_EQ(FrameGetChild(view, bag), 0u);
 }
 
+// A bag may hold more coins than the purse's meter counts: it shows the
+// most it can rather than a wrapped amount.
+TEST(GuildBankPurseTest, ThePurseShowsAtMostWhatItsMeterHolds) {
+    const std::pair<uint64_t, uint32_t> cases[] = {
+        {0, 0}, {1234567, 1234567}, {UINT32_MAX, UINT32_MAX}, {5000000000ull, UINT32_MAX}, {UINT64_MAX, UINT32_MAX}};
+    for (const auto& [coins, shown] : cases)
+        EXPECT_EQ(GuildBankPurseAmount(coins), shown) << coins;
+}
+
 }  // namespace
