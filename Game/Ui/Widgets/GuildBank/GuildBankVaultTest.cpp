@@ -25,6 +25,8 @@
 #include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 
+#include "Tests/AssertCatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,10 +154,14 @@ TEST_F(GuildBankVaultTest, VaultDragsSwapOnlyWhereBothBagsAllowIt) {
         {"within one open bag", {}, 2, 0, 2, 2, true},
         {"from an empty slot", {GLD_TEST_KIND_WITHDRAW, GLD_TEST_KIND_DEPOSIT}, 2, 2, 0, 1, false},
     };
+    // A slot that accepted a drop the session refuses would trip the
+    // session's own check.
+    CAssertCatcher asserts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_owner.permissions = c.permissions;
         Drag(Slot(view, c.fromBag, c.fromSlot), Slot(view, c.toBag, c.toSlot));
+        EXPECT_EQ(asserts.Count(), 0u);
         const std::vector<Bytes> expected = {GuildBankTestItemRequest(
             GuildClient::GLD_MSG_SEND_SWAP_ITEMS, c.fromBag, c.fromSlot, c.toBag, c.toSlot)};
         EXPECT_EQ(m_wire.Take(), c.swaps ? expected : std::vector<Bytes>{});
@@ -199,11 +205,13 @@ TEST_F(GuildBankVaultTest, DepositsAndWithdrawalsByDraggingBetweenInventoryAndVa
         {"the same bag with the rights", {GLD_TEST_KIND_WITHDRAW}, Slot(view, 0, 3), empty,
          {GuildBankTestItemRequest(GLD_MSG_SEND_WITHDRAW_ITEM, 0, 3, INV, 2)}},
     };
+    CAssertCatcher asserts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_owner.permissions = c.permissions;
         Drag(c.from, c.to);
         EXPECT_EQ(m_wire.Take(), c.sent);
+        EXPECT_EQ(asserts.Count(), 0u) << "only drops the session allows are taken";
     }
 }
 
