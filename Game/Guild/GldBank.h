@@ -9,7 +9,7 @@ namespace GuildCommon {
 
 struct CBankEvent {
     uint32_t time = 0;        // seconds since 2001-01-01 UTC
-    uint32_t serverValue = 0; // the server's own value, kept as sent
+    uint32_t serverValue = 0; // the server's sequence number: orders events of one second
     uint32_t eventType = 0;   // below GUILD_INFLUENCE_ACTIVITY_TYPES
     uint8_t userId[16] = {};
     uint32_t bagSlotIndex = 0;

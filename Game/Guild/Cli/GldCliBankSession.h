@@ -29,6 +29,8 @@ class IBankSession;
 class IBankEvent {
 public:
     virtual uint32_t GetTime() const = 0;
+    // The server's count that orders events of the same second.
+    virtual uint32_t GetSequence() const = 0;
     virtual uint32_t GetEventType() const = 0;
     virtual const uint8_t* GetUserId() const = 0;  // 16 bytes
     virtual uint32_t GetBagSlotIndex() const = 0;
@@ -141,6 +143,7 @@ class CBankEvent final : public IBankEvent {
 public:
     explicit CBankEvent(const GuildCommon::CBankEvent& event) : m_event(event) {}
     uint32_t GetTime() const override { return m_event.time; }
+    uint32_t GetSequence() const override { return m_event.serverValue; }
     uint32_t GetEventType() const override { return m_event.eventType; }
     const uint8_t* GetUserId() const override { return m_event.userId; }
     uint32_t GetBagSlotIndex() const override { return m_event.bagSlotIndex; }

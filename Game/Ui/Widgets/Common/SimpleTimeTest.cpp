@@ -6,6 +6,9 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -115,4 +118,33 @@ TEST_F(SimpleTimeTest, AToolTipMakesTheTimeTakeTheMouse) {
     EXPECT_EQ(FrameIdGet(m_frame)->mouseFlags & 16u, 0u);
     m_time->SetToolTip(u"Until the gates open");
     EXPECT_NE(FrameIdGet(m_frame)->mouseFlags & 16u, 0u);
+}
+
+// Hovering opens the tool tip: a literal one inside the literal text, a
+// coded one as it is.
+TEST_F(SimpleTimeTest, TheToolTipIsALiteralOrACodedText) {
+    const struct {
+        bool coded;
+        std::string shown;
+    } cases[] = {{false, "46378(l1='Until the gates open')"}, {true, "146500"}};
+    for (const auto& c : cases) {
+        if (c.coded)
+            m_time->SetCodedToolTip(TextGetCoded(146500));
+        else
+            m_time->SetToolTip(u"Until the gates open");
+        FrameSetPosAndSize(m_frame, {10, 10}, {100, 20});
+        Move({1, 1});
+        Advance();
+        Move({40, 20});
+        Advance();
+        const uint32_t dialog = FrameGetChild(m_frame, Ui::SIMPLE_TIME_CHILD_TOOLTIP);
+        ASSERT_NE(dialog, 0u);
+        uint32_t content = 0;
+        FrameSendMsg(CtlDialogGetPage(dialog), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
+        TFArray<char16_t> coded;
+        CtlInstanceFromFrame<ICtlText>(content)->GetCodedText(&coded);
+        EXPECT_EQ(coded.Count() > 1 ? ErrorTestRender(coded.Ptr()) : std::string(), c.shown) << c.coded;
+        FrameDestroy(dialog);
+        Advance();
+    }
 }

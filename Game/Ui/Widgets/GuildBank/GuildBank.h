@@ -75,8 +75,7 @@ protected:
 // The dialog's page procedure (the dialog manager's table, dialog 12); the
 // create parameter is the bank session.
 void GuildBankDialogProc(const FrameMsgHdr* hdr, void* param, void* out);
-// The pages of the two tabs; the full pages come with the vault and the
-// log.
+// The pages of the two tabs (GuildBankVault.h, GuildBankLog.h).
 void GuildBankVaultProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildBankLogProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The inventory panel; no create parameter.

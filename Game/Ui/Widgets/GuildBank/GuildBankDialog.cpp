@@ -169,13 +169,3 @@ void CGuildBankDialog::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgH
 void GuildBankDialogProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::GuildBank::CGuildBankDialog::FrameProc(hdr, param, out);
 }
-
-// The vault and the log are empty pages until their own widgets are in
-// this client.
-void GuildBankVaultProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    FrameDefProc(hdr, param, out);
-}
-
-void GuildBankLogProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    FrameDefProc(hdr, param, out);
-}

@@ -15,10 +15,10 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
-#include "Game/Ui/Widgets/GuildDialog/GuildRanks.h"
 #include "Game/Ui/Widgets/GuildInfluence/GuildInfluence.h"
 #include "Game/Ui/Widgets/GuildJoin/GuildJoinPage.h"
 #include "Game/Ui/Widgets/GuildMain/GuildMain.h"
+#include "Game/Ui/Widgets/GuildRanks/GuildRanks.h"
 #include "Game/Ui/Widgets/GuildRoster/GuildRoster.h"
 
 namespace {

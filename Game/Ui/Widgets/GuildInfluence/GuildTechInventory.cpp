@@ -112,9 +112,14 @@ void CTechInventoryList::Leave() {
 
 void CTechInventoryList::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    for (uint32_t section = 0; section < TECH_INVENTORY_SECTIONS; ++section)
+    for (uint32_t section = 0; section < TECH_INVENTORY_SECTIONS; ++section) {
         CtlCollapsibleCreate(self, TECH_INVENTORY_SECTION_STYLE, section, TECH_INVENTORY_SECTION_CONTENT_STYLE,
                              CtlFrameListProc, nullptr, TextGetCoded(TECH_INVENTORY_SECTION_TEXTS[section]));
+        if (const uint32_t list = SectionList(section)) {
+            FCtlFrameListSortHandler sort = GuildTechInventoryComesAfter;
+            FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
+        }
+    }
     const CtlTextRecord footnote{TextGetCoded(TECH_INVENTORY_TEXT_FOOTNOTE)};
     if (const uint32_t text = FrameCreate(self, TECH_INVENTORY_FOOTNOTE_STYLE, TECH_INVENTORY_LIST_CHILD_FOOTNOTE,
                                           CtlTextFrameProc, const_cast<CtlTextRecord*>(&footnote)))
@@ -154,6 +159,7 @@ void CTechInventoryList::Update(const Content::IGuildUpgradeDef* upgradeDef,
     GuildClient::CInfluence* influence = m_guild ? m_guild->GetInfluence() : nullptr;
     if (!upgradeDef || !influence)
         return;
+    // The influence's stock entries are all of its own class.
     const auto* techItem = static_cast<const GuildClient::CTechInventoryItem*>(influence->FindTechItem(upgradeDef));
     const GuildClient::IActiveUpgrade* boost = influence->FindActiveUpgrade(upgradeDef);
     if (boost == removedBoost)
@@ -182,11 +188,8 @@ void CTechInventoryList::Update(const Content::IGuildUpgradeDef* upgradeDef,
 
 void CTechInventoryList::Rebuild() {
     for (uint32_t section = 0; section < TECH_INVENTORY_SECTIONS; ++section) {
-        if (const uint32_t list = SectionList(section)) {
+        if (const uint32_t list = SectionList(section))
             FrameSendMsg(list, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
-            FCtlFrameListSortHandler none = nullptr;
-            FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &none, nullptr);
-        }
     }
     const GuildClient::CInfluence* influence = m_guild ? m_guild->GetInfluence() : nullptr;
     if (!influence)
@@ -202,11 +205,8 @@ void CTechInventoryList::Rebuild() {
             Update(boost->GetUpgradeDef());
     }
     for (uint32_t section = 0; section < TECH_INVENTORY_SECTIONS; ++section) {
-        if (const uint32_t list = SectionList(section)) {
-            FCtlFrameListSortHandler sort = GuildTechInventoryComesAfter;
-            FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
+        if (const uint32_t list = SectionList(section))
             FrameSendMsg(list, CTL_FRAME_LIST_MSG_SORT, nullptr, nullptr);
-        }
     }
 }
 

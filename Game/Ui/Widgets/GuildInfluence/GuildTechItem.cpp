@@ -132,7 +132,7 @@ void CTechInventoryItem::RefreshButton(bool activatable) {
         return;
     }
     if (!button)
-        button = CtlBtnCreate(ThisFrame(), TECH_ITEM_NOTIFY_STYLE, TECH_ITEM_CHILD_ACTIVATE, CtlDialogButtonProc,
+        button = CtlBtnCreate(ThisFrame(), TECH_ITEM_CHILD_STYLE, TECH_ITEM_CHILD_ACTIVATE, CtlDialogButtonProc,
                               TextGetCoded(TECH_ITEM_TEXT_ACTIVATE));
     if (!button)
         return;

@@ -162,7 +162,7 @@ void CGuildUpgradeListItem::Refresh() {
     const uint32_t self = ThisFrame();
     uint32_t button = GetChildFrame(GUILD_UPGRADE_ITEM_CHILD_QUEUE);
     if (met && !button)
-        button = CtlBtnCreate(self, UPGRADE_ITEM_NOTIFY_STYLE, GUILD_UPGRADE_ITEM_CHILD_QUEUE, CtlDialogButtonProc,
+        button = CtlBtnCreate(self, UPGRADE_ITEM_CHILD_STYLE, GUILD_UPGRADE_ITEM_CHILD_QUEUE, CtlDialogButtonProc,
                               TextGetCoded(UPGRADE_ITEM_TEXT_QUEUE));
     else if (!met && button)
         FrameDestroy(std::exchange(button, 0));

@@ -93,8 +93,13 @@ CGuildUpgradeList::~CGuildUpgradeList() {
 
 void CGuildUpgradeList::OnCreate(const void*) {
     FrameCreate(ThisFrame(), UPGRADE_LIST_INSET_STYLE, GUILD_UPGRADE_LIST_CHILD_INSET, InsetViewProc, nullptr);
-    if (IInsetView* inset = Inset())
-        inset->SetContent(UPGRADE_LIST_CONTENT_STYLE, UPGRADE_LIST_VIEW_FLAGS, CtlFrameListProc, nullptr);
+    IInsetView* inset = Inset();
+    const uint32_t list =
+        inset ? inset->SetContent(UPGRADE_LIST_CONTENT_STYLE, UPGRADE_LIST_VIEW_FLAGS, CtlFrameListProc, nullptr) : 0;
+    if (!list)
+        return;
+    FCtlFrameListSortHandler sort = GuildUpgradeListComesAfter;
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
 }
 
 IInsetView* CGuildUpgradeList::Inset() const {
@@ -193,13 +198,9 @@ void CGuildUpgradeList::Rebuild() {
         return;
     Inset()->SetTitle(TextGetCoded(GuildUpgradeListCategoryTitle(m_category)));
     FrameSendMsg(list, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
-    FCtlFrameListSortHandler sort = nullptr;
-    FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
     if (!m_guild)
         return;
     OfferAll([](const Content::IGuildUpgradeDef*) { return true; });
-    sort = GuildUpgradeListComesAfter;
-    FrameSendMsg(list, CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
     FrameSendMsg(list, CTL_FRAME_LIST_MSG_SORT, nullptr, nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentItem.h"
+#include "Game/Guild/Cli/GldCliBankSession.h"
+#include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
@@ -149,6 +151,33 @@ uint32_t InvDropEvaluateMove(const InvDropTarget& target, const InvDragItem& rec
     }
 }
 
+// A guild vault item dropped on an inventory slot is a withdrawal, as the
+// open bank session allows it.
+GuildClient::IBankSession* InvDropBankSession() {
+    const GuildClient::IContext* guilds = GldCliContextGet();
+    return guilds ? guilds->GetBankSession() : nullptr;
+}
+
+uint32_t InvDropEvaluateWithdraw(const InvDropTarget& target, const void* data) {
+    const auto* record = static_cast<const InvDragGuildBankItem*>(data);
+    const GuildClient::IBankSession* session = InvDropBankSession();
+    return record && session &&
+                   session->CanWithdrawItem(record->vaultEntry, record->vaultSlot, target.locationType, target.slotIndex)
+               ? MOUSE_OP_EFFECT_MOVE
+               : MOUSE_OP_EFFECT_NONE;
+}
+
+InvDropOutcome InvDropApplyWithdraw(const InvDropTarget& target, const void* data, uint32_t effect) {
+    InvDropOutcome outcome = {INV_DROP_ACTION_NONE, nullptr, target.item, 0};
+    GuildClient::IBankSession* session = InvDropBankSession();
+    if (effect != MOUSE_OP_EFFECT_MOVE || InvDropEvaluateWithdraw(target, data) != effect || !session)
+        return outcome;
+    const auto* record = static_cast<const InvDragGuildBankItem*>(data);
+    session->WithdrawItem(record->vaultEntry, record->vaultSlot, target.locationType, target.slotIndex);
+    outcome.action = INV_DROP_ACTION_SENT;
+    return outcome;
+}
+
 const InvDragItem* InvDropRecord(uint32_t kind, const void* data) {
     ASSERTMSG(data, "opData");
     return (kind == MOUSE_OP_CODE_MOVE_ITEM || kind == MOUSE_OP_CODE_APPLY_ITEM) ? static_cast<const InvDragItem*>(data)
@@ -251,6 +280,8 @@ uint32_t InvDragSourceCursor(uint32_t kind, uint32_t effect) {
 }
 
 uint32_t InvDropEvaluate(const InvDropTarget& target, uint32_t kind, const void* data) {
+    if (kind == MOUSE_OP_CODE_GUILD_BANK_ITEM)
+        return InvDropEvaluateWithdraw(target, data);
     const InvDragItem* record = InvDropRecord(kind, data);
     if (!record || !target.inventory)
         return MOUSE_OP_EFFECT_NONE;
@@ -268,10 +299,11 @@ InvDropOutcome InvDropApply(const InvDropTarget& target, uint32_t kind, const vo
     case MOUSE_OP_CODE_APPLY_ITEM:
     case MOUSE_OP_CODE_MOVE_ITEM:
         break;
-    // The client keeps no collections, guild bank sessions or mini decks
-    // yet: their drags are refused before they are dropped.
-    case MOUSE_OP_CODE_COLLECTION_ITEM:
     case MOUSE_OP_CODE_GUILD_BANK_ITEM:
+        return InvDropApplyWithdraw(target, data, effect);
+    // The client keeps no collections or mini decks yet: their drags are
+    // refused before they are dropped.
+    case MOUSE_OP_CODE_COLLECTION_ITEM:
     case MOUSE_OP_CODE_MINI_DECK:
         return nothing;
     default:

@@ -70,7 +70,8 @@ struct InvDragCollectionItem {
     uint32_t collectibleId;
 };
 
-// An item of a guild bank vault.
+// An item of a guild bank vault: its definition, bag slot and item slot.
+// An inventory slot takes it as a withdrawal through the open bank session.
 struct InvDragGuildBankItem {
     uint32_t itemDefId;
     uint32_t vaultEntry;

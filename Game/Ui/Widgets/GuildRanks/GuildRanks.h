@@ -1,10 +1,11 @@
 #pragma once
-// The ranks page, the guild window's fourth tab: a host of the rank list,
-// the rank header and the permission list. It places them and relays what
-// the list and the header report to the other two; each child finds the
-// guild itself. Until those widgets draw ranks, each child is a small one
-// that keeps what it was told, and the list and the header report what
-// their interfaces are asked to report. Client context thread only.
+// The ranks page, the guild window's fourth tab: the rank list at the left
+// (the guild's ranks by tier), the rank header (the selected rank's icon and
+// name, and the editor of a new or changed rank) and the permission list
+// below it. The page places them and relays what the list and the header
+// report to the other two; each child finds the controlled character's
+// guild itself. The rank icon is shared with other guild pages (the
+// roster's rank column). Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 
@@ -27,10 +28,21 @@ enum : uint32_t {
 inline constexpr float RANKS_LIST_WIDTH = 250;
 inline constexpr float RANKS_GAP = 15;
 
+// The rank icons: RANK_ICON_COUNT pictures of RANK_ICON_SIZE units.
+inline constexpr uint32_t RANK_ICON_COUNT = 12;
+inline constexpr float RANK_ICON_SIZE = 32;
+
+// The header's modes.
+enum : uint32_t {
+    RANKS_HEADER_MODE_CREATE = 0,
+    RANKS_HEADER_MODE_EDIT = 1,
+    RANKS_HEADER_MODE_VIEW = 2,
+};
+
 // What the rank list reports (its create parameter).
 class IRankListNotify {
 public:
-    // The list's "new rank" entry was chosen.
+    // The list's add-rank button was pressed.
     virtual void OnAddRank() = 0;
     // The mouse is over a rank; null when it left the ranks.
     virtual void OnRankHover(PortalClient::IRole* role) = 0;
@@ -43,7 +55,7 @@ protected:
 // What the rank header reports (its create parameter).
 class IHeaderNotify {
 public:
-    // A rank's creation ended (made or given up).
+    // The header left the creation of a new rank (made or given up).
     virtual void OnCreateEnded() = 0;
 
 protected:
@@ -56,10 +68,9 @@ public:
 
     // Starts making a new rank.
     virtual void BeginCreate() = 0;
-    // Ends making it and reports the end; nothing when none is being made.
-    virtual void EndCreate() = 0;
+    // Shows the rank (null: none) and leaves any editing.
     virtual void SetRole(PortalClient::IRole* role) = 0;
-    virtual bool IsCreating() const = 0;
+    virtual uint32_t GetMode() const = 0;
     virtual PortalClient::IRole* GetRole() const = 0;
 
 protected:
@@ -70,10 +81,8 @@ class IRankList {
 public:
     using Notify = IRankListNotify;
 
-    // Report the user's choices to the notify target.
-    virtual void ChooseAddRank() = 0;
-    virtual void HoverRank(PortalClient::IRole* role) = 0;
-    virtual void SelectRank(PortalClient::IRole* role) = 0;
+    // The selected rank, or null.
+    virtual PortalClient::IRole* GetSelectedRole() const = 0;
 
 protected:
     ~IRankList() = default;
@@ -81,10 +90,10 @@ protected:
 
 class IPermissionList {
 public:
-    // The new rank's permissions are being chosen.
+    // The new rank's permissions are being chosen: every box unchecked and
+    // disabled, the member count hidden.
     virtual void SetNewRankMode(bool on) = 0;
-    // The rank whose permissions are shown beside the shown rank's; null
-    // for none.
+    // The rank whose permissions are marked beside the boxes; null for none.
     virtual void SetCompareRole(PortalClient::IRole* role) = 0;
     virtual void SetRole(PortalClient::IRole* role) = 0;
     virtual bool IsNewRankMode() const = 0;
@@ -95,11 +104,27 @@ protected:
     ~IPermissionList() = default;
 };
 
+// A rank's icon, 32 by 32: the guild's icon of a real role, nothing for
+// another; a hover shows the rank's name.
+class IRankIcon {
+public:
+    virtual void SetRole(PortalClient::IRole* role) = 0;
+    virtual PortalClient::IRole* GetRole() const = 0;
+
+protected:
+    ~IRankIcon() = default;
+};
+
 }  // namespace Ui::GuildRanks
 
+// The art file of rank icon index (icons past the last show the last).
+uint32_t GuildRanksIconFile(uint32_t index);
+
 // The page (no create parameter) and its children (each with its notify
-// target as create parameter, under FRAME_STYLE_NOTIFY).
+// target as create parameter, under FRAME_STYLE_NOTIFY). The rank icon
+// takes no create parameter.
 void GuildRanksProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildRanksHeaderProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildRanksRankListProc(const FrameMsgHdr* hdr, void* param, void* out);
 void GuildRanksPermissionListProc(const FrameMsgHdr* hdr, void* param, void* out);
+void GuildRanksRankIconProc(const FrameMsgHdr* hdr, void* param, void* out);

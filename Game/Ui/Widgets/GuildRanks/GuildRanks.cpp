@@ -1,4 +1,4 @@
-#include "Game/Ui/Widgets/GuildDialog/GuildRanks.h"
+#include "Game/Ui/Widgets/GuildRanks/GuildRanks.h"
 
 #include "Engine/Controls/CtlInstance.h"
 
