@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint16_t {
     DEMO_GUILD_REQUEST_BAG_NOTE = 74,
@@ -72,6 +73,25 @@ struct DemoGuildRequest {
     std::u16string motd;         // 151
     DemoGuildEmblem emblem;      // 179
     Guid groupId{};              // 130
+    // The vault's: the record's bytes in their order (74: the bag; 173
+    // and 176: the bytes before and after the coins; 174, 175 and 177:
+    // all four), the coins and the bag's note (74).
+    uint8_t bytes[4] = {};
+    uint64_t coins = 0;
+    std::u16string note;
+    // The influence's: the upgrade (166, 168), the queue item (180) and
+    // the queue's new order (182: queue index x 256 + queue item id).
+    uint16_t upgradeId = 0;
+    uint8_t queueItemId = 0;
+    std::vector<uint16_t> order;
+    // The roles': the icon and new name (171), whether the permission is
+    // given and its data id (172), and the role named (both; empty for a
+    // new role).
+    uint8_t icon = 0;
+    std::u16string newName;
+    bool enabled = false;
+    uint32_t permissionId = 0;
+    std::u16string roleName;
 };
 // Reads an unpacked request; false when the id is none of them.
 bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request);
@@ -98,6 +118,10 @@ private:
     DemoReply SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
     DemoReply SetEmblem(const DemoGuildRequest& request);
     DemoReply Represent(const DemoGuildRequest& request);
+    // The influence's requests (DemoGuildInfluence.h) and the roles'
+    // (DemoGuildRoles.h).
+    DemoReply Influence(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
+    DemoReply Roles(const DemoGuildRequest& request);
     DemoMsgOuts GuildMsgs(const DemoGuild& guild) const;
 
     CDemoGuilds* m_guilds = nullptr;
@@ -109,3 +133,5 @@ private:
 DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why);
 DemoMsgOut DemoGuildPlayerKeyMsg(const Guid& groupId, const std::string& name);
 DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild);
+// The build queue: its begin (578), each item (577) and its end (576).
+DemoMsgOuts DemoGuildQueueMsgs(const DemoGuild& guild);

@@ -64,6 +64,8 @@ private:
 
     DemoSocialAnswer SetWatch(const DemoSocialRequest& request, const DemoGuild& guild);
     DemoSocialAnswer Leave(const DemoGuild& guild, const CDemoSocial& social);
+    DemoSocialAnswer SetRole(const DemoSocialRequest& request, const DemoGuild& guild);
+    DemoSocialAnswer Invite(const DemoSocialRequest& request, const DemoGuild& guild, const CDemoSocial& social);
     DemoSocialNotice GroupNotice(const DemoGuild& guild, const std::vector<EDemoGuildList>& lists, bool whole,
                                  uint32_t sinceChangeId) const;
     Watch* FindWatch(const Guid& groupId);
