@@ -492,7 +492,7 @@ bool CDemoGameConnection::HandleGuild(uint16_t msgId, const uint8_t* record) {
     DemoGuildRequest request;
     DemoGuildDecode(msgId, record, &request);
     const auto now = std::chrono::system_clock::now();
-    if (DemoGuildBankIsRequest(msgId))
+    if (DemoGuildIsVaultRequest(msgId))
         return m_stream.Reply(m_guildBank.Receive(
             request, m_step == EStep::IN_GAME && m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, now));
     return m_stream.Reply(m_guild.Receive(request, m_step == EStep::IN_GAME, now));

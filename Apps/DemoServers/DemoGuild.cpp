@@ -61,11 +61,6 @@ std::string DemoGuildShardScope() {
     return std::string(kDemoGuildScope) + "." + std::to_string(DEMO_GUILD_SHARD);
 }
 
-std::string DemoGuildBase64(const void* bytes, unsigned count) {
-    std::string text(size_t(Base64EncodeSize(count)), '\0');
-    text.resize(Base64Encode(bytes, count, text.data(), unsigned(text.size())));
-    return text;
-}
 
 DemoGuildMember DemoGuildMemberOf(const DemoAccount& account, const std::string& role) {
     return DemoGuildMember{account.userId, kDemoGuildUserScope + DemoWorldPortalName(account), role};
@@ -104,6 +99,13 @@ void DemoGuildAddHistory(DemoGuild* guild, const Guid& leader, const Guid& offic
 }
 
 }  // namespace
+
+std::string DemoGuildBase64(const void* bytes, unsigned count) {
+    std::string text(size_t(Base64EncodeSize(count)), '\0');
+    // The count holds the terminator.
+    text.resize(std::max(Base64Encode(bytes, count, text.data(), unsigned(text.size())), 1u) - 1);
+    return text;
+}
 
 void DemoGuildAddEvent(DemoGuild* guild, EDemoGuildList list, std::chrono::system_clock::time_point at,
                        std::string value) {

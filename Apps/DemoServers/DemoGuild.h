@@ -192,6 +192,7 @@ bool DemoGuildListOf(const std::string& type, const std::string& scope, EDemoGui
 std::string DemoGuildMotdValue(const Guid& author, const std::string& text);
 std::string DemoGuildEmblemValue(const DemoGuildEmblem& emblem);
 std::string DemoGuildGuidText(const Guid& id);
+std::string DemoGuildBase64(const void* bytes, unsigned count);
 
 // The world's guild from the accounts its lines name, with two members of
 // its own who never sign in; none when no account has a guild line.

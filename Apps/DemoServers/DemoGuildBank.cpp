@@ -240,21 +240,6 @@ uint64_t DemoGuildBankChange(const DemoGuildBankOp& op, const DemoGuildRequest& 
 
 }  // namespace
 
-bool DemoGuildBankIsRequest(uint16_t msgId) {
-    switch (msgId) {
-        case DEMO_GUILD_REQUEST_BAG_NOTE:
-        case DEMO_GUILD_REQUEST_DEPOSIT_COINS:
-        case DEMO_GUILD_REQUEST_DEPOSIT_ITEM:
-        case DEMO_GUILD_REQUEST_SWAP_ITEMS:
-        case DEMO_GUILD_REQUEST_WITHDRAW_COINS:
-        case DEMO_GUILD_REQUEST_WITHDRAW_ITEM:
-        case DEMO_GUILD_REQUEST_CLOSE_BANK:
-            return true;
-        default:
-            return false;
-    }
-}
-
 DemoReply CDemoGuildBank::Open(const std::string& request, const Guid& groupId, Clock::time_point now) {
     const std::optional<DemoGuild> guild = m_guilds ? m_guilds->Find(groupId) : std::nullopt;
     if (!guild || !guild->FindMember(m_userId) || guild->vault.empty())

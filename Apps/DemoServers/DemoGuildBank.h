@@ -90,9 +90,6 @@ DemoGuildBankItem* DemoGuildBankFindSlot(DemoGuild* guild, uint32_t bagSlot, uin
 DemoGuildBankEvent& DemoGuildBankLog(DemoGuild* guild, uint8_t type, const Guid& userId, uint32_t bag,
                                      std::chrono::system_clock::time_point at);
 
-// Whether the request is one of the vault's.
-bool DemoGuildBankIsRequest(uint16_t msgId);
-
 class CDemoGuildBank {
 public:
     CDemoGuildBank() = default;

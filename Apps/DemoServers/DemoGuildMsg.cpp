@@ -23,9 +23,10 @@ struct DemoGuildRequestDef {
     uint16_t msgId;
     const char* name;
     bool hasRequestId;
+    bool vault = false;  // the bank session's
 };
 const DemoGuildRequestDef kDemoGuildRequests[] = {
-    {DEMO_GUILD_REQUEST_BAG_NOTE, "GuildBagNote(74)", false},
+    {DEMO_GUILD_REQUEST_BAG_NOTE, "GuildBagNote(74)", false, true},
     {DEMO_GUILD_REQUEST_CREATE, "GuildCreate(129)", true},
     {DEMO_GUILD_REQUEST_REPRESENT, "Represent(130)", false},
     {DEMO_GUILD_REQUEST_MOTD, "GuildSetMotd(151)", true},
@@ -33,14 +34,14 @@ const DemoGuildRequestDef kDemoGuildRequests[] = {
     {DEMO_GUILD_REQUEST_ACTIVATE_TECH, "GuildActivateTech(168)", true},
     {DEMO_GUILD_REQUEST_ROLE, "GuildRole(171)", false},
     {DEMO_GUILD_REQUEST_PERMISSION, "GuildPermission(172)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, "GuildDepositCoins(173)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, "GuildDepositItem(174)", false},
-    {DEMO_GUILD_REQUEST_SWAP_ITEMS, "GuildSwapItems(175)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, "GuildWithdrawCoins(176)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, "GuildWithdrawItem(177)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, "GuildDepositCoins(173)", false, true},
+    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, "GuildDepositItem(174)", false, true},
+    {DEMO_GUILD_REQUEST_SWAP_ITEMS, "GuildSwapItems(175)", false, true},
+    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, "GuildWithdrawCoins(176)", false, true},
+    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, "GuildWithdrawItem(177)", false, true},
     {DEMO_GUILD_REQUEST_EMBLEM, "GuildSetEmblem(179)", false},
     {DEMO_GUILD_REQUEST_BOOST, "GuildBoostUpgrade(180)", true},
-    {DEMO_GUILD_REQUEST_CLOSE_BANK, "GuildCloseBank(181)", false},
+    {DEMO_GUILD_REQUEST_CLOSE_BANK, "GuildCloseBank(181)", false, true},
     {DEMO_GUILD_REQUEST_QUEUE_ORDER, "GuildQueueOrder(182)", true},
 };
 
@@ -186,14 +187,6 @@ bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* re
         case DEMO_GUILD_REQUEST_REPRESENT:
             std::memcpy(&request->groupId, record + kAfterId, sizeof(request->groupId));
             break;
-        case DEMO_GUILD_REQUEST_BAG_NOTE:
-        case DEMO_GUILD_REQUEST_DEPOSIT_COINS:
-        case DEMO_GUILD_REQUEST_DEPOSIT_ITEM:
-        case DEMO_GUILD_REQUEST_SWAP_ITEMS:
-        case DEMO_GUILD_REQUEST_WITHDRAW_COINS:
-        case DEMO_GUILD_REQUEST_WITHDRAW_ITEM:
-            DemoGuildDecodeVault(msgId, record, request);
-            break;
         case DEMO_GUILD_REQUEST_QUEUE_UPGRADE:
         case DEMO_GUILD_REQUEST_ACTIVATE_TECH:
             request->upgradeId = DemoGuildField<uint16_t>(record, kAfterRequest);
@@ -209,9 +202,17 @@ bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* re
             DemoGuildDecodeRole(msgId, record, request);
             break;
         default:
+            // The vault's requests but the close, which has no fields.
+            if (known->vault && msgId != DEMO_GUILD_REQUEST_CLOSE_BANK)
+                DemoGuildDecodeVault(msgId, record, request);
             break;
     }
     return true;
+}
+
+bool DemoGuildIsVaultRequest(uint16_t msgId) {
+    const DemoGuildRequestDef* request = DemoGuildFindRequest(msgId);
+    return request && request->vault;
 }
 
 DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why) {

@@ -7,7 +7,10 @@
 // message of the day (151 {request, STRING 256}), the emblem (179 {u16
 // background, u16 foreground, 3 x u16 colours, byte flags}) and the
 // representation of a guild (130 {16 bytes group id}, zero for none);
-// the bank, upgrade and role requests are read and refused. Its answers:
+// the influence requests (166, 168, 180, 182) are answered as
+// DemoGuildInfluence.h tells, the role requests (171, 172) as
+// DemoGuildRoles.h tells, and the vault's (74, 173 to 177, 181) are the
+// bank session's (DemoGuildBank.h). Its answers:
 // the request's result (587 {request, u64 result}), the player's guild
 // (156 PlayerKey {player, 16 bytes group id}), the tag (588 {group, STRING
 // 16}), the emblem (591 {group, u16 background, u16 foreground, 3 x u16
@@ -95,6 +98,9 @@ struct DemoGuildRequest {
 };
 // Reads an unpacked request; false when the id is none of them.
 bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request);
+// Whether the request is one of the vault's (74, 173 to 177, 181), which
+// the bank session answers (DemoGuildBank.h).
+bool DemoGuildIsVaultRequest(uint16_t msgId);
 
 // The guild side of one game connection: the player's account (its user
 // and scoped portal name) and the guild its character represents.

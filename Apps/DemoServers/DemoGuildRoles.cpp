@@ -19,9 +19,7 @@ std::vector<uint8_t> DemoGuildPermissionBits(const std::string& text) {
 
 std::string DemoGuildPermissionsOf(std::vector<uint8_t> bits) {
     bits.resize(std::max<size_t>(bits.size(), kDemoGuildPermissionBytes), 0);
-    std::string text(size_t(Base64EncodeSize(unsigned(bits.size()))), '\0');
-    text.resize(Base64Encode(bits.data(), unsigned(bits.size()), text.data(), unsigned(text.size())));
-    return text;
+    return DemoGuildBase64(bits.data(), unsigned(bits.size()));
 }
 
 // The member may change the roles: his role holds Admin.

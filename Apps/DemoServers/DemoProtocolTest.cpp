@@ -1748,7 +1748,8 @@ TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
           "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 1,2,0,12,11,1",
           "game send GuildQueueBegin(578) c1 ok Order?of?the?Ember?Tide",
           "game send GuildQueueItem(577) c1 ok item 1 index 0 upgrade 2 1800 s",
-          "game send GuildQueueEnd(576) c1 ok 1 queued"})
+          "game send GuildQueueItem(577) c1 ok item 2 index 1 upgrade 10 0 s",
+          "game send GuildQueueEnd(576) c1 ok 2 queued"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
     const uint64_t success = DEMO_GUILD_RESULT_SUCCESS;
     Guid group;
