@@ -271,7 +271,8 @@ DemoReply CDemoGuildBank::Open(const std::string& request, const Guid& groupId, 
 
 DemoReply CDemoGuildBank::Close(const std::string& request) {
     m_open = Guid{};
-    return DemoReply{request, "ok", {DemoGuildBankEmptyMsg(DEMO_GUILD_BANK_MSG_CLOSED, "GuildBankClosed(574)", "")}};
+    return DemoReply{request, "ok the session ends",
+                     {DemoGuildBankEmptyMsg(DEMO_GUILD_BANK_MSG_CLOSED, "GuildBankClosed(574)", "closed")}};
 }
 
 DemoReply CDemoGuildBank::Receive(const DemoGuildRequest& request, CDemoInventory* inventory, uint16_t agentId,
