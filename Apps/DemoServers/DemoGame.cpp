@@ -239,6 +239,7 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
         scriptedWriter = DemoMailPerson{scripted.characters[0].name, DemoWorldPortalName(scripted), scripted.userId};
     m_mail = CDemoMail(MailPerson(), scriptedWriter);
     m_guild = CDemoGuildGame(m_context.guilds, GuildMember());
+    m_guildBank = CDemoGuildBank(m_context.guilds, join.userId);
     Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
     return StsErrorPacked{};
 }
@@ -401,7 +402,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
             return false;
     }
     return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
-           PlaceVendor(start);
+           PlaceVendor(start) && PlaceVaultKeeper(start);
 }
 
 // The skill points, then the traits' build-up.
@@ -448,6 +449,18 @@ bool CDemoGameConnection::PlaceVendor(const DemoGameStart& start) {
                                     m_agentsTick);
 }
 
+// The guild vault's keeper, near the start point for a player whose
+// character represents a guild.
+bool CDemoGameConnection::PlaceVaultKeeper(const DemoGameStart& start) {
+    return DemoGuidIsZero(m_guild.GetRepresented()) ||
+           DemoCombatPlaceCharacter(m_stream, start,
+                                    DemoCombatCharacter{DEMO_GUILD_BANK_AGENT, DEMO_GUILD_BANK_X, DEMO_GUILD_BANK_Y,
+                                                        DEMO_GUILD_BANK_SPECIES, DEMO_VENDOR_ATTITUDE_FRIENDLY,
+                                                        DEMO_GUILD_BANK_KEEPER, DEMO_GUILD_BANK_LEVEL,
+                                                        DEMO_GUILD_BANK_HEALTH, true},
+                                    m_agentsTick);
+}
+
 bool CDemoGameConnection::HandleVendor(uint16_t msgId, const uint8_t* record) {
     DemoVendorRequest request;
     DemoVendorDecode(msgId, record, &request);
@@ -478,7 +491,11 @@ DemoGuildMember CDemoGameConnection::GuildMember() const {
 bool CDemoGameConnection::HandleGuild(uint16_t msgId, const uint8_t* record) {
     DemoGuildRequest request;
     DemoGuildDecode(msgId, record, &request);
-    return m_stream.Reply(m_guild.Receive(request, m_step == EStep::IN_GAME, std::chrono::system_clock::now()));
+    const auto now = std::chrono::system_clock::now();
+    if (DemoGuildIsVaultRequest(msgId))
+        return m_stream.Reply(m_guildBank.Receive(
+            request, m_step == EStep::IN_GAME && m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER, now));
+    return m_stream.Reply(m_guild.Receive(request, m_step == EStep::IN_GAME, now));
 }
 
 bool CDemoGameConnection::HandleLoot(uint16_t msgId, const uint8_t* record) {
@@ -686,6 +703,10 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes, m_vendor.GetVendorId()))
         return m_stream.Reply(m_vendor.Interact(name, DEMO_AGENT_PLAYER));
+    if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
+        DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes,
+                                DemoGuidIsZero(m_guild.GetRepresented()) ? 0 : DEMO_GUILD_BANK_AGENT))
+        return m_stream.Reply(m_guildBank.Open(name, m_guild.GetRepresented(), std::chrono::system_clock::now()));
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoHeroIsWeaponSwap(signal.behavior.data, signal.behavior.bytes))
         return m_stream.Reply(

@@ -29,6 +29,7 @@
 #include "Apps/DemoServers/DemoChat.h"
 #include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoGuildBank.h"
 #include "Apps/DemoServers/DemoGuildMsg.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoInventory.h"
@@ -121,6 +122,7 @@ private:
     bool SendConditionEndDue();
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
+    bool PlaceVaultKeeper(const DemoGameStart& start);
     bool HandleVendor(uint16_t msgId, const uint8_t* record);
     bool HandleLoot(uint16_t msgId, const uint8_t* record);
     bool HandleMail(uint16_t msgId, const uint8_t* record);
@@ -181,4 +183,5 @@ private:
     CDemoMail m_mail;
     // The guild the join's character represents and its requests.
     CDemoGuildGame m_guild;
+    CDemoGuildBank m_guildBank;
 };

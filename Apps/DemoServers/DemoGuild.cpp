@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoGuild.h"
 
+#include "Apps/DemoServers/DemoGuildBank.h"
+#include "Apps/DemoServers/DemoGuildInfluence.h"
 #include "Apps/DemoServers/DemoGuildWorld.h"
 #include "Apps/DemoServers/DemoScripted.h"
 #include "Core/Basics/GuidText.h"
@@ -15,7 +17,9 @@ namespace {
 constexpr char kDemoGuildScope[] = "kx2";
 constexpr char kDemoGuildUserScope[] = "kx2:";
 
-// The world guild's ranks: the world's rank words, the portal roles.
+// The world guild's ranks: the world's rank words, the portal roles. The
+// leader holds the permissions 1 to 6 (DemoGuildRoles.h), the officer
+// deposits, queues upgrades and sets the message of the day.
 struct DemoGuildRank {
     const char* word;
     DemoGuildRole role;
@@ -24,9 +28,9 @@ const DemoGuildRank kDemoGuildRanks[DEMO_GUILD_ROLES] = {
     {"leader",
      {"Flamewarden", 1,
       PORTAL_GROUP_FLAG_ADMIN | PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 7,
-      "Bg=="}},
+      "fg=="}},
     {"officer",
-     {"Ember Knight", 2, PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 1, "BA=="}},
+     {"Ember Knight", 2, PORTAL_GROUP_FLAG_DESIGN | PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 1, "LA=="}},
     {"member", {"Kindling", 3, PORTAL_GROUP_FLAG_LISTEN | PORTAL_GROUP_FLAG_TALK, 3, "AA=="}},
 };
 
@@ -50,7 +54,6 @@ constexpr unsigned kDemoGuildResearch[DEMO_GUILD_RESEARCH_CATEGORIES] = {2, 1, 3
 // The Guild Vault built and held; its expansion in the build queue.
 constexpr uint16_t kDemoGuildVault = 1;
 constexpr uint16_t kDemoGuildVaultExpansion = 2;
-constexpr uint32_t kDemoGuildExpansionSeconds = 1800;
 
 const char* const kDemoGuildListNames[DEMO_GUILD_LISTS] = {"inf_combined", "influence", "motd", "upgrades"};
 
@@ -58,11 +61,6 @@ std::string DemoGuildShardScope() {
     return std::string(kDemoGuildScope) + "." + std::to_string(DEMO_GUILD_SHARD);
 }
 
-std::string DemoGuildBase64(const void* bytes, unsigned count) {
-    std::string text(size_t(Base64EncodeSize(count)), '\0');
-    text.resize(Base64Encode(bytes, count, text.data(), unsigned(text.size())));
-    return text;
-}
 
 DemoGuildMember DemoGuildMemberOf(const DemoAccount& account, const std::string& role) {
     return DemoGuildMember{account.userId, kDemoGuildUserScope + DemoWorldPortalName(account), role};
@@ -84,13 +82,6 @@ bool DemoGuildSameText(const std::u16string& a, const std::u16string& b) {
     return StrCmpI(a.c_str(), b.c_str()) == 0;
 }
 
-void DemoGuildAddEvent(DemoGuild* guild, EDemoGuildList list, std::chrono::system_clock::time_point at,
-                       std::string value) {
-    if (guild->events.size() >= DEMO_GUILD_EVENTS)
-        guild->events.erase(guild->events.begin());
-    guild->events.push_back(DemoGuildEvent{list, guild->changeId++, at, std::move(value)});
-}
-
 // The world guild's history: two messages of the day, influence gained,
 // and the vault and its expansion bought.
 void DemoGuildAddHistory(DemoGuild* guild, const Guid& leader, const Guid& officer,
@@ -108,6 +99,36 @@ void DemoGuildAddHistory(DemoGuild* guild, const Guid& leader, const Guid& offic
 }
 
 }  // namespace
+
+std::string DemoGuildBase64(const void* bytes, unsigned count) {
+    std::string text(size_t(Base64EncodeSize(count)), '\0');
+    // The count holds the terminator.
+    text.resize(std::max(Base64Encode(bytes, count, text.data(), unsigned(text.size())), 1u) - 1);
+    return text;
+}
+
+void DemoGuildAddEvent(DemoGuild* guild, EDemoGuildList list, std::chrono::system_clock::time_point at,
+                       std::string value) {
+    if (guild->events.size() >= DEMO_GUILD_EVENTS)
+        guild->events.erase(guild->events.begin());
+    guild->events.push_back(DemoGuildEvent{list, guild->changeId++, at, std::move(value)});
+}
+
+DemoGuildRole* DemoGuild::FindRole(const std::u16string& name) {
+    for (DemoGuildRole& role : roles) {
+        if (DemoGuildSameText(DemoScriptedWide(role.name), name))
+            return &role;
+    }
+    return nullptr;
+}
+
+const DemoGuildRole* DemoGuild::FindRole(const std::string& name) const {
+    for (const DemoGuildRole& role : roles) {
+        if (role.name == name)
+            return &role;
+    }
+    return nullptr;
+}
 
 const DemoGuildMember* DemoGuild::FindMember(const Guid& userId) const {
     for (const DemoGuildMember& member : members) {
@@ -208,9 +229,9 @@ std::optional<DemoGuild> DemoGuildOfWorld(const DemoWorld& world, std::chrono::s
     guild.emblem = kDemoGuildEmblem;
     guild.influence = kDemoGuildInfluence;
     std::copy(std::begin(kDemoGuildResearch), std::end(kDemoGuildResearch), guild.research);
-    guild.tech.push_back({kDemoGuildVault, 1});
-    guild.queue.push_back({1, 0, kDemoGuildVaultExpansion, kDemoGuildExpansionSeconds});
+    DemoGuildInfluenceStock(&guild);
     DemoGuildAddHistory(&guild, leader, officer, now);
+    DemoGuildBankStock(&guild, leader, officer, now);
     return guild;
 }
 
@@ -317,6 +338,18 @@ uint64_t CDemoGuilds::SetEmblem(const Guid& groupId, const Guid& userId, const D
     guild->emblem = emblem;
     Changed(guild);
     return DEMO_GUILD_RESULT_SUCCESS;
+}
+
+uint64_t CDemoGuilds::Edit(const Guid& groupId, const Guid& userId,
+                           const std::function<uint64_t(DemoGuild*)>& change) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    DemoGuild* guild = FindLocked(groupId);
+    if (!guild || !guild->FindMember(userId))
+        return DEMO_GUILD_RESULT_NOT_MEMBER;
+    const uint64_t result = change(guild);
+    if (result == DEMO_GUILD_RESULT_SUCCESS)
+        Changed(guild);
+    return result;
 }
 
 bool CDemoGuilds::Leave(const Guid& groupId, const Guid& userId) {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ enum : uint32_t {
     DEMO_GUILD_TAG_CHARS = 6,
     DEMO_GUILD_ROLE_CHARS = 16,
     DEMO_GUILD_MOTD_CHARS = 256,
+    DEMO_GUILD_BAG_NOTE_CHARS = 75,
+    // The build queue's room, the roles a guild may have.
+    DEMO_GUILD_QUEUE_MAX = 10,
+    DEMO_GUILD_ROLES_MAX = 10,
     // Guilds the servers hold, members and events of one guild.
     DEMO_GUILD_MAX = 16,
     DEMO_GUILD_MEMBERS = 64,
@@ -49,6 +54,15 @@ enum : uint64_t {
     DEMO_GUILD_RESULT_BAD_NAME = 2,
     DEMO_GUILD_RESULT_NOT_MEMBER = 3,
     DEMO_GUILD_RESULT_FULL = 4,
+    // 5 is the game server's (DEMO_GUILD_RESULT_NOT_SERVED); the
+    // influence's refusals (DemoGuildInfluence.h):
+    DEMO_GUILD_RESULT_UNKNOWN_UPGRADE = 6,
+    DEMO_GUILD_RESULT_NO_INFLUENCE = 7,
+    DEMO_GUILD_RESULT_LOCKED = 8,
+    DEMO_GUILD_RESULT_QUEUE_FULL = 9,
+    DEMO_GUILD_RESULT_NOT_QUEUED = 10,
+    DEMO_GUILD_RESULT_NO_TECH = 11,
+    DEMO_GUILD_RESULT_NO_RIGHT = 12,
 };
 
 // The world's guild.
@@ -96,6 +110,34 @@ struct DemoGuildTech {
     unsigned count = 0;
 };
 
+// The guild vault (DemoGuildBank.h): its bags by bag slot, each with its
+// coins, item slots (data id 0: empty) and note, and its log.
+struct DemoGuildBankItem {
+    uint32_t dataId = 0;
+    uint32_t count = 0;
+};
+
+struct DemoGuildBankBag {
+    uint8_t slot = 0;
+    uint16_t upgradeId = 0;
+    uint64_t maxCoins = 0;
+    uint64_t coins = 0;
+    std::vector<DemoGuildBankItem> items;
+    std::u16string note;
+};
+
+struct DemoGuildBankEvent {
+    std::chrono::system_clock::time_point at;
+    uint32_t serial = 0;
+    uint8_t type = 0;
+    Guid userId{};
+    uint8_t bag = 0;
+    uint32_t itemId = 0;  // data id, 0 for coins
+    uint8_t quantity = 0;
+    uint8_t secondBag = 0;
+    uint32_t coins = 0;
+};
+
 struct DemoGuild {
     Guid id{};
     std::string name;
@@ -110,11 +152,21 @@ struct DemoGuild {
     std::vector<DemoGuildTech> tech;
     std::vector<DemoGuildQueued> queue;
     std::vector<DemoGuildEvent> events;
+    std::vector<DemoGuildBankBag> vault;
+    std::vector<DemoGuildBankEvent> vaultLog;
     // Rises with each change; the events and the group body carry it.
     uint32_t changeId = 1;
 
     const DemoGuildMember* FindMember(const Guid& userId) const;
+    DemoGuildRole* FindRole(const std::u16string& name);
+    const DemoGuildRole* FindRole(const std::string& name) const;
 };
+
+// A history event of the list, the oldest dropped past DEMO_GUILD_EVENTS;
+// it takes the guild's next change id.
+void DemoGuildAddEvent(DemoGuild* guild, EDemoGuildList list, std::chrono::system_clock::time_point at,
+                       std::string value);
+
 
 // One app-data entry of a guild or a role: the key element's name, its
 // scope ("kx2" or "kx2.<shard>") and its value.
@@ -140,6 +192,7 @@ bool DemoGuildListOf(const std::string& type, const std::string& scope, EDemoGui
 std::string DemoGuildMotdValue(const Guid& author, const std::string& text);
 std::string DemoGuildEmblemValue(const DemoGuildEmblem& emblem);
 std::string DemoGuildGuidText(const Guid& id);
+std::string DemoGuildBase64(const void* bytes, unsigned count);
 
 // The world's guild from the accounts its lines name, with two members of
 // its own who never sign in; none when no account has a guild line.
@@ -176,6 +229,11 @@ public:
     uint64_t SetEmblem(const Guid& groupId, const Guid& userId, const DemoGuildEmblem& emblem);
     // The member leaves (declines); false when he is none.
     bool Leave(const Guid& groupId, const Guid& userId);
+    // A change of the member's guild made under the lock: the change's
+    // result, DEMO_GUILD_RESULT_NOT_MEMBER when the user is no member of
+    // it. A change that answers DEMO_GUILD_RESULT_SUCCESS raises the
+    // guild's change id, which the portal's connections follow.
+    uint64_t Edit(const Guid& groupId, const Guid& userId, const std::function<uint64_t(DemoGuild*)>& change);
 
 private:
     DemoGuild* FindLocked(const Guid& groupId);

@@ -49,7 +49,7 @@ bool DemoGuildFuzzHolds(const CDemoGuilds& guilds, const Guid& userId) {
     const std::vector<DemoGuild> own = guilds.GuildsOf(userId);
     return own.size() <= DEMO_GUILD_MAX && std::all_of(own.begin(), own.end(), [](const DemoGuild& guild) {
                return guild.events.size() <= DEMO_GUILD_EVENTS && guild.tag.size() <= DEMO_GUILD_TAG_CHARS &&
-                      guild.roles.size() == DEMO_GUILD_ROLES && guild.members.size() <= DEMO_GUILD_MEMBERS &&
+                      guild.roles.size() <= DEMO_GUILD_ROLES_MAX && guild.members.size() <= DEMO_GUILD_MEMBERS &&
                       guild.motd.size() <= DEMO_GUILD_MOTD_CHARS * 3;
            });
 }

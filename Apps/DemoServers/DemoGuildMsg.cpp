@@ -1,5 +1,7 @@
 #include "Apps/DemoServers/DemoGuildMsg.h"
 
+#include "Apps/DemoServers/DemoGuildInfluence.h"
+#include "Apps/DemoServers/DemoGuildRoles.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
@@ -21,9 +23,10 @@ struct DemoGuildRequestDef {
     uint16_t msgId;
     const char* name;
     bool hasRequestId;
+    bool vault = false;  // the bank session's
 };
 const DemoGuildRequestDef kDemoGuildRequests[] = {
-    {DEMO_GUILD_REQUEST_BAG_NOTE, "GuildBagNote(74)", false},
+    {DEMO_GUILD_REQUEST_BAG_NOTE, "GuildBagNote(74)", false, true},
     {DEMO_GUILD_REQUEST_CREATE, "GuildCreate(129)", true},
     {DEMO_GUILD_REQUEST_REPRESENT, "Represent(130)", false},
     {DEMO_GUILD_REQUEST_MOTD, "GuildSetMotd(151)", true},
@@ -31,14 +34,14 @@ const DemoGuildRequestDef kDemoGuildRequests[] = {
     {DEMO_GUILD_REQUEST_ACTIVATE_TECH, "GuildActivateTech(168)", true},
     {DEMO_GUILD_REQUEST_ROLE, "GuildRole(171)", false},
     {DEMO_GUILD_REQUEST_PERMISSION, "GuildPermission(172)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, "GuildDepositCoins(173)", false},
-    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, "GuildDepositItem(174)", false},
-    {DEMO_GUILD_REQUEST_SWAP_ITEMS, "GuildSwapItems(175)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, "GuildWithdrawCoins(176)", false},
-    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, "GuildWithdrawItem(177)", false},
+    {DEMO_GUILD_REQUEST_DEPOSIT_COINS, "GuildDepositCoins(173)", false, true},
+    {DEMO_GUILD_REQUEST_DEPOSIT_ITEM, "GuildDepositItem(174)", false, true},
+    {DEMO_GUILD_REQUEST_SWAP_ITEMS, "GuildSwapItems(175)", false, true},
+    {DEMO_GUILD_REQUEST_WITHDRAW_COINS, "GuildWithdrawCoins(176)", false, true},
+    {DEMO_GUILD_REQUEST_WITHDRAW_ITEM, "GuildWithdrawItem(177)", false, true},
     {DEMO_GUILD_REQUEST_EMBLEM, "GuildSetEmblem(179)", false},
     {DEMO_GUILD_REQUEST_BOOST, "GuildBoostUpgrade(180)", true},
-    {DEMO_GUILD_REQUEST_CLOSE_BANK, "GuildCloseBank(181)", false},
+    {DEMO_GUILD_REQUEST_CLOSE_BANK, "GuildCloseBank(181)", false, true},
     {DEMO_GUILD_REQUEST_QUEUE_ORDER, "GuildQueueOrder(182)", true},
 };
 
@@ -84,6 +87,44 @@ void DemoGuildDecodeEmblem(const uint8_t* record, DemoGuildEmblem* emblem) {
     for (unsigned index = 0; colors && index < DEMO_GUILD_COLORS; ++index)
         emblem->colors[index] = DemoGuildField<uint16_t>(colors, index * sizeof(uint16_t));
     emblem->flags = DemoGuildField<uint8_t>(record, kAfterId + 4 + sizeof(const uint8_t*));
+}
+
+// 173 and 176: a byte, the coins, a byte; 174, 175 and 177: four bytes;
+// 74: the bag and its note.
+void DemoGuildDecodeVault(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request) {
+    if (msgId == DEMO_GUILD_REQUEST_DEPOSIT_COINS || msgId == DEMO_GUILD_REQUEST_WITHDRAW_COINS) {
+        request->bytes[0] = DemoGuildField<uint8_t>(record, kAfterId);
+        request->coins = DemoGuildField<uint64_t>(record, kAfterId + 1);
+        request->bytes[1] = DemoGuildField<uint8_t>(record, kAfterId + 1 + sizeof(uint64_t));
+    } else if (msgId == DEMO_GUILD_REQUEST_BAG_NOTE) {
+        request->bytes[0] = DemoGuildField<uint8_t>(record, kAfterId);
+        request->note = DemoGuildText(record, kAfterId + 1, DEMO_GUILD_BAG_NOTE_CHARS);
+    } else {
+        std::memcpy(request->bytes, record + kAfterId, sizeof(request->bytes));
+    }
+}
+
+// 182: the count of words, then the words.
+void DemoGuildDecodeOrder(const uint8_t* record, DemoGuildRequest* request) {
+    const uint8_t count = DemoGuildField<uint8_t>(record, kAfterRequest);
+    const auto* words = DemoGuildField<const uint8_t*>(record, kAfterRequest + 1);
+    for (unsigned index = 0; words && index < count && index < DEMO_GUILD_QUEUE_MAX; ++index)
+        request->order.push_back(DemoGuildField<uint16_t>(words, index * sizeof(uint16_t)));
+}
+
+// 171 {0, byte icon, new name, role name}, 172 {0, byte enabled,
+// permission id, role name}.
+void DemoGuildDecodeRole(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request) {
+    const size_t second = kAfterRequest + 1;
+    if (msgId == DEMO_GUILD_REQUEST_ROLE) {
+        request->icon = DemoGuildField<uint8_t>(record, kAfterRequest);
+        request->newName = DemoGuildText(record, second, DEMO_GUILD_ROLE_CHARS);
+        request->roleName = DemoGuildText(record, second + sizeof(const char16_t*), DEMO_GUILD_ROLE_CHARS);
+        return;
+    }
+    request->enabled = DemoGuildField<uint8_t>(record, kAfterRequest) != 0;
+    request->permissionId = DemoGuildField<uint32_t>(record, second);
+    request->roleName = DemoGuildText(record, second + sizeof(uint32_t), DEMO_GUILD_ROLE_CHARS);
 }
 
 std::string DemoGuildLogText(const std::u16string& text) {
@@ -146,10 +187,32 @@ bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* re
         case DEMO_GUILD_REQUEST_REPRESENT:
             std::memcpy(&request->groupId, record + kAfterId, sizeof(request->groupId));
             break;
+        case DEMO_GUILD_REQUEST_QUEUE_UPGRADE:
+        case DEMO_GUILD_REQUEST_ACTIVATE_TECH:
+            request->upgradeId = DemoGuildField<uint16_t>(record, kAfterRequest);
+            break;
+        case DEMO_GUILD_REQUEST_BOOST:
+            request->queueItemId = DemoGuildField<uint8_t>(record, kAfterRequest);
+            break;
+        case DEMO_GUILD_REQUEST_QUEUE_ORDER:
+            DemoGuildDecodeOrder(record, request);
+            break;
+        case DEMO_GUILD_REQUEST_ROLE:
+        case DEMO_GUILD_REQUEST_PERMISSION:
+            DemoGuildDecodeRole(msgId, record, request);
+            break;
         default:
+            // The vault's requests but the close, which has no fields.
+            if (known->vault && msgId != DEMO_GUILD_REQUEST_CLOSE_BANK)
+                DemoGuildDecodeVault(msgId, record, request);
             break;
     }
     return true;
+}
+
+bool DemoGuildIsVaultRequest(uint16_t msgId) {
+    const DemoGuildRequestDef* request = DemoGuildFindRequest(msgId);
+    return request && request->vault;
 }
 
 DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why) {
@@ -183,20 +246,8 @@ DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild) {
             "ok " + DemoLogField(guild.name) + " " + DemoGuildEmblemText(emblem)};
 }
 
-CDemoGuildGame::CDemoGuildGame(CDemoGuilds* guilds, const DemoGuildMember& player)
-    : m_guilds(guilds), m_player(player) {
-    const std::vector<DemoGuild> own = guilds ? guilds->GuildsOf(player.userId) : std::vector<DemoGuild>();
-    if (!own.empty())
-        m_represented = own.front().id;
-}
-
-DemoMsgOuts CDemoGuildGame::GuildMsgs(const DemoGuild& guild) const {
-    DemoMsgOuts out = {DemoGuildPlayerKeyMsg(guild.id, DemoLogField(guild.name))};
-    out.push_back({"GuildTag(588)",
-                   std::move(CDemoMsgWriter(DEMO_GUILD_MSG_TAG).Raw(&guild.id, sizeof(guild.id)).String(guild.tag)),
-                   "ok " + DemoLogField(guild.name) + " tag " + DemoGuildLogText(guild.tag)});
-    if (guild.emblem)
-        out.push_back(DemoGuildEmblemMsg(guild));
+DemoMsgOuts DemoGuildQueueMsgs(const DemoGuild& guild) {
+    DemoMsgOuts out;
     out.push_back(
         DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_BEGIN, "GuildQueueBegin(578)", guild.id, DemoLogField(guild.name)));
     for (const DemoGuildQueued& item : guild.queue) {
@@ -212,6 +263,25 @@ DemoMsgOuts CDemoGuildGame::GuildMsgs(const DemoGuild& guild) const {
     }
     out.push_back(DemoGuildGroupMsg(DEMO_GUILD_MSG_QUEUE_END, "GuildQueueEnd(576)", guild.id,
                                     std::to_string(guild.queue.size()) + " queued"));
+    return out;
+}
+
+CDemoGuildGame::CDemoGuildGame(CDemoGuilds* guilds, const DemoGuildMember& player)
+    : m_guilds(guilds), m_player(player) {
+    const std::vector<DemoGuild> own = guilds ? guilds->GuildsOf(player.userId) : std::vector<DemoGuild>();
+    if (!own.empty())
+        m_represented = own.front().id;
+}
+
+DemoMsgOuts CDemoGuildGame::GuildMsgs(const DemoGuild& guild) const {
+    DemoMsgOuts out = {DemoGuildPlayerKeyMsg(guild.id, DemoLogField(guild.name))};
+    out.push_back({"GuildTag(588)",
+                   std::move(CDemoMsgWriter(DEMO_GUILD_MSG_TAG).Raw(&guild.id, sizeof(guild.id)).String(guild.tag)),
+                   "ok " + DemoLogField(guild.name) + " tag " + DemoGuildLogText(guild.tag)});
+    if (guild.emblem)
+        out.push_back(DemoGuildEmblemMsg(guild));
+    for (DemoMsgOut& message : DemoGuildQueueMsgs(guild))
+        out.push_back(std::move(message));
     return out;
 }
 
@@ -238,6 +308,18 @@ DemoReply CDemoGuildGame::Receive(const DemoGuildRequest& request, bool inGame,
             return SetEmblem(request);
         case DEMO_GUILD_REQUEST_REPRESENT:
             return Represent(request);
+        default:
+            break;
+    }
+    switch (request.msgId) {
+        case DEMO_GUILD_REQUEST_QUEUE_UPGRADE:
+        case DEMO_GUILD_REQUEST_BOOST:
+        case DEMO_GUILD_REQUEST_QUEUE_ORDER:
+        case DEMO_GUILD_REQUEST_ACTIVATE_TECH:
+            return Influence(request, now);
+        case DEMO_GUILD_REQUEST_ROLE:
+        case DEMO_GUILD_REQUEST_PERMISSION:
+            return Roles(request);
         default:
             break;
     }
@@ -303,4 +385,50 @@ DemoReply CDemoGuildGame::Represent(const DemoGuildRequest& request) {
         return DemoReply{name, "refused: the player is in no guild " + DemoGuildGuidText(request.groupId), {}};
     m_represented = guild->id;
     return DemoReply{name, "ok " + DemoGuildGuidText(guild->id) + " " + DemoLogField(guild->name), GuildMsgs(*guild)};
+}
+
+DemoReply CDemoGuildGame::Influence(const DemoGuildRequest& request, std::chrono::system_clock::time_point now) {
+    const Guid& userId = m_player.userId;
+    std::string why = "the player represents no guild";
+    std::string asked;
+    const uint64_t result = m_guilds->Edit(m_represented, userId, [&](DemoGuild* guild) {
+        switch (request.msgId) {
+            case DEMO_GUILD_REQUEST_QUEUE_UPGRADE:
+                asked = "upgrade " + std::to_string(request.upgradeId);
+                return DemoGuildQueueUpgrade(guild, userId, request.upgradeId, now, &why);
+            case DEMO_GUILD_REQUEST_BOOST:
+                asked = "item " + std::to_string(request.queueItemId);
+                return DemoGuildBoostUpgrade(guild, userId, request.queueItemId, now, &why);
+            case DEMO_GUILD_REQUEST_QUEUE_ORDER:
+                asked = std::to_string(request.order.size()) + " entries";
+                return DemoGuildOrderQueue(guild, userId, request.order, now, &why);
+            default:
+                asked = "upgrade " + std::to_string(request.upgradeId);
+                return DemoGuildActivateTech(guild, userId, request.upgradeId, now, &why);
+        }
+    });
+    DemoReply reply{DemoGuildClientName(request.msgId),
+                    "ok request " + std::to_string(request.requestId) + (asked.empty() ? "" : " " + asked),
+                    {DemoGuildResultMsg(request.requestId, result, why)}};
+    const std::optional<DemoGuild> guild = m_guilds->Find(m_represented);
+    if (result == DEMO_GUILD_RESULT_SUCCESS && guild && request.msgId != DEMO_GUILD_REQUEST_ACTIVATE_TECH) {
+        for (DemoMsgOut& message : DemoGuildQueueMsgs(*guild))
+            reply.answers.push_back(std::move(message));
+    }
+    return reply;
+}
+
+DemoReply CDemoGuildGame::Roles(const DemoGuildRequest& request) {
+    const Guid& userId = m_player.userId;
+    std::string why = "the player represents no guild";
+    const uint64_t result = m_guilds->Edit(m_represented, userId, [&](DemoGuild* guild) {
+        return request.msgId == DEMO_GUILD_REQUEST_ROLE
+                   ? DemoGuildSetRoleIcon(guild, userId, request.roleName, request.icon, request.newName, &why)
+                   : DemoGuildSetPermission(guild, userId, request.roleName, request.permissionId, request.enabled,
+                                            &why);
+    });
+    const std::string name = DemoGuildClientName(request.msgId);
+    if (result != DEMO_GUILD_RESULT_SUCCESS)
+        return DemoReply{name, "refused: " + why, {}};
+    return DemoReply{name, "ok " + why + ", the portal tells the guild", {}};
 }

@@ -7,7 +7,10 @@
 // message of the day (151 {request, STRING 256}), the emblem (179 {u16
 // background, u16 foreground, 3 x u16 colours, byte flags}) and the
 // representation of a guild (130 {16 bytes group id}, zero for none);
-// the bank, upgrade and role requests are read and refused. Its answers:
+// the influence requests (166, 168, 180, 182) are answered as
+// DemoGuildInfluence.h tells, the role requests (171, 172) as
+// DemoGuildRoles.h tells, and the vault's (74, 173 to 177, 181) are the
+// bank session's (DemoGuildBank.h). Its answers:
 // the request's result (587 {request, u64 result}), the player's guild
 // (156 PlayerKey {player, 16 bytes group id}), the tag (588 {group, STRING
 // 16}), the emblem (591 {group, u16 background, u16 foreground, 3 x u16
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint16_t {
     DEMO_GUILD_REQUEST_BAG_NOTE = 74,
@@ -72,9 +76,31 @@ struct DemoGuildRequest {
     std::u16string motd;         // 151
     DemoGuildEmblem emblem;      // 179
     Guid groupId{};              // 130
+    // The vault's: the record's bytes in their order (74: the bag; 173
+    // and 176: the bytes before and after the coins; 174, 175 and 177:
+    // all four), the coins and the bag's note (74).
+    uint8_t bytes[4] = {};
+    uint64_t coins = 0;
+    std::u16string note;
+    // The influence's: the upgrade (166, 168), the queue item (180) and
+    // the queue's new order (182: queue index x 256 + queue item id).
+    uint16_t upgradeId = 0;
+    uint8_t queueItemId = 0;
+    std::vector<uint16_t> order;
+    // The roles': the icon and new name (171), whether the permission is
+    // given and its data id (172), and the role named (both; empty for a
+    // new role).
+    uint8_t icon = 0;
+    std::u16string newName;
+    bool enabled = false;
+    uint32_t permissionId = 0;
+    std::u16string roleName;
 };
 // Reads an unpacked request; false when the id is none of them.
 bool DemoGuildDecode(uint16_t msgId, const uint8_t* record, DemoGuildRequest* request);
+// Whether the request is one of the vault's (74, 173 to 177, 181), which
+// the bank session answers (DemoGuildBank.h).
+bool DemoGuildIsVaultRequest(uint16_t msgId);
 
 // The guild side of one game connection: the player's account (its user
 // and scoped portal name) and the guild its character represents.
@@ -98,6 +124,10 @@ private:
     DemoReply SetMotd(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
     DemoReply SetEmblem(const DemoGuildRequest& request);
     DemoReply Represent(const DemoGuildRequest& request);
+    // The influence's requests (DemoGuildInfluence.h) and the roles'
+    // (DemoGuildRoles.h).
+    DemoReply Influence(const DemoGuildRequest& request, std::chrono::system_clock::time_point now);
+    DemoReply Roles(const DemoGuildRequest& request);
     DemoMsgOuts GuildMsgs(const DemoGuild& guild) const;
 
     CDemoGuilds* m_guilds = nullptr;
@@ -109,3 +139,5 @@ private:
 DemoMsgOut DemoGuildResultMsg(uint32_t requestId, uint64_t result, const std::string& why);
 DemoMsgOut DemoGuildPlayerKeyMsg(const Guid& groupId, const std::string& name);
 DemoMsgOut DemoGuildEmblemMsg(const DemoGuild& guild);
+// The build queue: its begin (578), each item (577) and its end (576).
+DemoMsgOuts DemoGuildQueueMsgs(const DemoGuild& guild);

@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoGuildPortal.h"
 
+#include "Apps/DemoServers/DemoGuildRoles.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/RapidXml/XParser.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char kDemoGuildPortalType[] = "kx2:Guild";
 constexpr char kDemoGuildPortalNone[] = "none";
+constexpr char kDemoGuildPortalInvited[] = "invited";
 
 struct DemoGuildPortalPart {
     const char* name;
@@ -164,12 +166,13 @@ std::string DemoGuildPortalGroupInfo(const DemoGuild& guild, const char* root, c
         out->ElementGuid("GroupId", guild.id);
         out->ElementText("Type", kDemoGuildPortalType);
         out->ElementText("GroupName", guild.name.c_str());
-        if (whole) {
+        // A change carries the members and roles too: an invitation or a
+        // new rank changes them.
+        if (whole)
             out->Element("NewBeginning");
-            out->ElementInt("FullMembers", int(guild.members.size()));
-            DemoGuildPortalWriteMembers(out, guild);
-            DemoGuildPortalWriteRules(out, guild);
-        }
+        out->ElementInt("FullMembers", int(guild.members.size()));
+        DemoGuildPortalWriteMembers(out, guild);
+        DemoGuildPortalWriteRules(out, guild);
         out->ElementInt("ChangeId", int(guild.changeId));
         DemoGuildPortalWriteAppData(out, DemoGuildAppData(guild));
         for (EDemoGuildList list : lists)
@@ -230,7 +233,11 @@ DemoSocialAnswer CDemoGuildPortal::Serve(const DemoSocialRequest& request, const
     if (request.path == "Group/SetRole" && DemoGuidEqual(request.userId, m_userId) &&
         (request.role.empty() || request.role == kDemoGuildPortalNone))
         return Leave(*guild, social);
-    return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: the demo's guilds keep their roles");
+    if (request.path == "Group/SetRole")
+        return SetRole(request, *guild);
+    if (request.path == "Group/Invite")
+        return Invite(request, *guild, social);
+    return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: the demo's guilds keep their role data");
 }
 
 DemoSocialAnswer CDemoGuildPortal::SetWatch(const DemoSocialRequest& request, const DemoGuild& guild) {
@@ -242,6 +249,40 @@ DemoSocialAnswer CDemoGuildPortal::SetWatch(const DemoSocialRequest& request, co
         return DemoSocialAnswer{0, std::string(), "unwatched " + DemoLogField(guild.name), {}};
     m_watches.push_back(Watch{guild.id, lists, guild.changeId});
     return DemoSocialAnswer{0, std::string(), watched, {GroupNotice(guild, lists, true, 0)}};
+}
+
+DemoSocialAnswer CDemoGuildPortal::SetRole(const DemoSocialRequest& request, const DemoGuild& guild) {
+    std::string why;
+    const uint64_t result = m_guilds->Edit(guild.id, m_userId, [&](DemoGuild* changed) {
+        return DemoGuildSetMemberRole(changed, m_userId, request.userId, request.role, &why);
+    });
+    if (result != DEMO_GUILD_RESULT_SUCCESS)
+        return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: " + why);
+    return DemoSocialAnswer{0, std::string(), why, {}};
+}
+
+// A known user who is no member yet joins as invited; the scripted
+// friend and the world's other accounts are known, nobody else.
+DemoSocialAnswer CDemoGuildPortal::Invite(const DemoSocialRequest& request, const DemoGuild& guild,
+                                          const CDemoSocial& social) {
+    const std::string asked = DemoLogField(request.userName.empty() ? DemoGuildGuidText(request.userId) : request.userName);
+    const DemoAccount* account = DemoWorldFindPortalUser(social.GetWorld(), request.userId, request.userName);
+    if (!account)
+        return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_UNKNOWN_USER, "no such user " + asked);
+    DemoGuildMember invitee{account->userId, "kx2:" + DemoWorldPortalName(*account), kDemoGuildPortalInvited};
+    const uint64_t result = m_guilds->Edit(guild.id, m_userId, [&](DemoGuild* changed) -> uint64_t {
+        if (changed->FindMember(invitee.userId))
+            return DEMO_GUILD_RESULT_NAME_TAKEN;
+        if (changed->members.size() >= DEMO_GUILD_MEMBERS)
+            return DEMO_GUILD_RESULT_FULL;
+        changed->members.push_back(invitee);
+        return DEMO_GUILD_RESULT_SUCCESS;
+    });
+    if (result == DEMO_GUILD_RESULT_NAME_TAKEN)
+        return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_BAD_REQUEST, DemoLogField(invitee.userName) + " is a member already");
+    if (result != DEMO_GUILD_RESULT_SUCCESS)
+        return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: the guild is full");
+    return DemoSocialAnswer{0, std::string(), "invited " + DemoLogField(invitee.userName) + " into " + DemoLogField(guild.name), {}};
 }
 
 DemoSocialAnswer CDemoGuildPortal::Leave(const DemoGuild& guild, const CDemoSocial& social) {

@@ -1,7 +1,8 @@
 #pragma once
 // The demo portal's guild side for one signed-in account: the own user's
 // guild memberships in its user information, the group requests (watch,
-// group information, leave) and the group information the portal sends,
+// group information, leave, a member's rank, an invitation by name) and
+// the group information the portal sends,
 // whole after a watch and with what changed after a change the game
 // server made (docs/demo-servers.md, "Guilds"). The group bodies are
 // written as the client's portal glue reads them (GcPortalBodies): the
@@ -64,6 +65,8 @@ private:
 
     DemoSocialAnswer SetWatch(const DemoSocialRequest& request, const DemoGuild& guild);
     DemoSocialAnswer Leave(const DemoGuild& guild, const CDemoSocial& social);
+    DemoSocialAnswer SetRole(const DemoSocialRequest& request, const DemoGuild& guild);
+    DemoSocialAnswer Invite(const DemoSocialRequest& request, const DemoGuild& guild, const CDemoSocial& social);
     DemoSocialNotice GroupNotice(const DemoGuild& guild, const std::vector<EDemoGuildList>& lists, bool whole,
                                  uint32_t sinceChangeId) const;
     Watch* FindWatch(const Guid& groupId);

@@ -8,6 +8,7 @@
 #include "Apps/DemoServers/DemoFuzzRecord.h"
 #include "Apps/DemoServers/DemoGuildMsg.h"
 #include "Apps/DemoServers/DemoGuildPortal.h"
+#include "Apps/DemoServers/DemoGuildTestUtil.h"
 #include "Apps/DemoServers/DemoGuildWorld.h"
 #include "Apps/DemoServers/DemoPortalTestUtil.h"
 #include "Apps/DemoServers/DemoSocial.h"
@@ -25,38 +26,6 @@
 #include <vector>
 
 namespace {
-
-const auto kDemoGuildNow = std::chrono::system_clock::time_point() + std::chrono::hours(24 * 365 * 30);
-constexpr char kDemoGuildOwnId[] = "00000001-0000-0000-0000-000000000000";
-constexpr char kDemoGuildBrannocId[] = "00000002-0000-0000-0000-000000000000";
-
-// The demo account leads the guild, Brannoc is its officer; a third
-// account is in none.
-std::string DemoGuildWorldText(const std::string& guildLines =
-                                   "guild = leader\n"
-                                   "guild-member = brannoc@example.com officer\n") {
-    return std::string("[account demo@example.com]\nuser-id = ") + kDemoGuildOwnId +
-           "\nsalt = 00\nverifier = 02\nfriend = brannoc@example.com\n" + guildLines +
-           "character = Alda\n"
-           "[account brannoc@example.com]\nuser-id = " +
-           kDemoGuildBrannocId +
-           "\nportal-name = Brannoc.4821\nscripted = yes\ncharacter = Brannoc\n"
-           "[account away@example.com]\nuser-id = 11111111-2222-3333-4444-555555555555\nsalt = 00\n"
-           "verifier = 02\ncharacter = Sleeper\n";
-}
-
-DemoWorld DemoGuildWorld() {
-    DemoWorld world;
-    std::string error;
-    EXPECT_TRUE(DemoWorldParse(DemoGuildWorldText(), &world, &error)) << error;
-    return world;
-}
-
-Guid DemoGuildId(const char* text) {
-    Guid id{};
-    GuidFromStr(text, &id);
-    return id;
-}
 
 std::string DemoGuildTo() {
     return std::string("$") + DEMO_GUILD_ID;
@@ -159,11 +128,16 @@ TEST(DemoGuildTest, TheWorldsGuildHasItsRanksMembersAndData) {
                            "upgrade_level_2 kx2.12 3",
                            "upgrade_level_3 kx2.12 0",
                            "tech_inventory_1 kx2.12 1",
+                           "tech_inventory_3 kx2.12 1",
+                           "tech_inventory_4 kx2.12 1",
+                           "tech_inventory_6 kx2.12 2",
+                           "tech_inventory_9 kx2.12 3",
+                           "tech_inventory_11 kx2.12 1",
                        }));
     std::vector<std::string> role;
     for (const DemoGuildEntry& entry : DemoGuildRoleAppData(guild->roles[0]))
         role.push_back(entry.key + " " + entry.scope + " " + entry.value);
-    EXPECT_EQ(role, (std::vector<std::string>{"icon kx2 7", "permissions kx2 Bg=="}));
+    EXPECT_EQ(role, (std::vector<std::string>{"icon kx2 7", "permissions kx2 fg=="}));
 
     // Events of every list, change ids rising, the guild's after them.
     unsigned perList[DEMO_GUILD_LISTS] = {};
@@ -174,6 +148,10 @@ TEST(DemoGuildTest, TheWorldsGuildHasItsRanksMembersAndData) {
         last = event.changeId;
     }
     EXPECT_EQ(std::vector<unsigned>(perList, perList + DEMO_GUILD_LISTS), (std::vector<unsigned>{1, 1, 2, 2}));
+    const Guid leader = DemoGuildId(kDemoGuildOwnId);
+    EXPECT_EQ(guild->events[3].value, "1;1;50;0;0;" + DemoGuildBase64(&leader, sizeof(leader)) + ";")
+        << "the influence event's user list ends in its own text";
+    EXPECT_EQ(guild->events[3].value.find('\0'), std::string::npos);
     EXPECT_GT(guild->changeId, last);
 }
 
@@ -302,7 +280,7 @@ TEST_F(DemoGuildPortalTest, TheSignInAndTheWatchGiveTheClientTheWholeGuild) {
     EXPECT_TRUE(watched.body.empty()) << "a watch is answered without a body";
     ASSERT_EQ(watched.notices.size(), 1u);
     EXPECT_EQ(watched.notices[0].result,
-              "group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 9 app data, lists motd,upgrades 4 events");
+              "group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 14 app data, lists motd,upgrades 4 events");
     DemoPortalFeed(&m_context, watched.notices);
     EXPECT_EQ(guild->CountMembers(), 4u);
     EXPECT_EQ(PlGroupTestUser(guild->GetLeader()), "u1");
@@ -315,13 +293,13 @@ TEST_F(DemoGuildPortalTest, TheSignInAndTheWatchGiveTheClientTheWholeGuild) {
     EXPECT_EQ(guild->FindRoleOfUser(User(2)), officer);
 
     const std::vector<std::string> converted = DemoGuildConverted(watched.notices);
-    ASSERT_EQ(converted.size(), 6u + 9u + 2u);
+    ASSERT_EQ(converted.size(), 6u + 14u + 2u);
     EXPECT_EQ(converted[0], "role icon kx2 7");
-    EXPECT_EQ(converted[1], "role permissions kx2 Bg==");
+    EXPECT_EQ(converted[1], "role permissions kx2 fg==");
     EXPECT_EQ(converted[6], "app emblem kx2 1,2,0,12,11,1");
     EXPECT_EQ(converted[9], "app inf_available kx2.12 12500");
-    EXPECT_EQ(converted[15], "events motd kx2 2 fresh");
-    EXPECT_EQ(converted[16], "events upgrades kx2.12 2 fresh");
+    EXPECT_EQ(converted[20], "events motd kx2 2 fresh");
+    EXPECT_EQ(converted[21], "events upgrades kx2.12 2 fresh");
 }
 
 TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
@@ -334,14 +312,14 @@ TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
               DEMO_GUILD_RESULT_SUCCESS);
     const std::vector<DemoSocialNotice> changed = m_portal.TakeChanges(m_social);
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].result, "group Order?of?the?Ember?Tide changed: 9 app data, lists motd 1 events");
-    EXPECT_EQ(changed[0].body.find("NewBeginning"), std::string::npos) << "only what changed";
+    EXPECT_EQ(changed[0].result, "group Order?of?the?Ember?Tide changed: 14 app data, lists motd 1 events");
+    EXPECT_EQ(changed[0].body.find("NewBeginning"), std::string::npos) << "no new beginning";
     DemoPortalFeed(&m_context, changed);
     const std::vector<std::string> converted = DemoGuildConverted(changed);
-    ASSERT_EQ(converted.size(), 10u);
-    EXPECT_EQ(converted[1], "app motd kx2 1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
-    EXPECT_EQ(converted[9], "events motd kx2 1");
-    EXPECT_EQ(WorldGuild()->CountMembers(), 2u) << "no members sent: the sign-in's own and Brannoc's memberships stay";
+    ASSERT_EQ(converted.size(), 6u + 14u + 1u) << "the roles, the app data and the list's new event";
+    EXPECT_EQ(converted[7], "app motd kx2 1;" + std::string(kDemoGuildOwnId) + ";Ride at dawn");
+    EXPECT_EQ(converted[20], "events motd kx2 1");
+    EXPECT_EQ(WorldGuild()->CountMembers(), 4u) << "a change carries the members";
     EXPECT_TRUE(m_portal.TakeChanges(m_social).empty()) << "told once";
 
     // A guild made on the game server: the own user's groups anew.
@@ -368,9 +346,10 @@ TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefu
         int32_t code;
     } refused[] = {
         {"Group/GetGroupInfo", "$11111111-2222-3333-4444-555555555555", "<Request/>", DEMO_SOCIAL_ERR_NOT_SERVED},
-        {"Group/Invite", DemoGuildTo(), "<Request><UserName>kx2:away</UserName></Request>", DEMO_SOCIAL_ERR_NOT_SERVED},
+        {"Group/Invite", "$11111111-2222-3333-4444-555555555555", "<Request><UserName>kx2:away</UserName></Request>",
+         DEMO_SOCIAL_ERR_NOT_SERVED},
         {"Group/SetRole", DemoGuildTo(),
-         std::string("<Request><UserId>") + kDemoGuildBrannocId + "</UserId><UserRole>Kindling</UserRole></Request>",
+         std::string("<Request><UserId>") + kDemoGuildBrannocId + "</UserId><UserRole>Squire</UserRole></Request>",
          DEMO_SOCIAL_ERR_NOT_SERVED},
         {"Group/SetRoleData", DemoGuildTo(), "<Request><Name>Kindling</Name></Request>", DEMO_SOCIAL_ERR_NOT_SERVED},
     };
@@ -461,32 +440,6 @@ TEST(DemoGuildPortalReadTest, WatchesNameTheGuildsListsOnly) {
 // The game server's side.
 namespace {
 
-// The wire bytes after the id, unpacked with the server's definition.
-bool DemoGuildUnpack(const CDemoMsgWriter& wire, CDemoFuzzRecord* record) {
-    const std::vector<uint8_t>& bytes = wire.Bytes();
-    const uint16_t msgId = uint16_t(bytes[0] | bytes[1] << 8);
-    const uint8_t* at = bytes.data() + 2;
-    return DemoGuildClientDef(msgId) &&
-           record->Read(DemoGuildClientDef(msgId), msgId, &at, bytes.data() + bytes.size());
-}
-
-DemoGuildRequest DemoGuildDecoded(const CDemoMsgWriter& wire) {
-    DemoGuildPrepareTables();
-    CDemoFuzzRecord record;
-    DemoGuildRequest request;
-    EXPECT_TRUE(DemoGuildUnpack(wire, &record));
-    const uint16_t msgId = uint16_t(wire.Bytes()[0] | wire.Bytes()[1] << 8);
-    EXPECT_TRUE(DemoGuildDecode(msgId, record.Data(), &request));
-    return request;
-}
-
-std::vector<std::string> DemoGuildNames(const DemoMsgOuts& messages) {
-    std::vector<std::string> names;
-    for (const DemoMsgOut& message : messages)
-        names.push_back(message.name);
-    return names;
-}
-
 class DemoGuildGameTest : public testing::Test {
 protected:
     const DemoWorld m_world = DemoGuildWorld();
@@ -556,7 +509,7 @@ TEST_F(DemoGuildGameTest, TheEntryNamesThePlayersGuildWithItsTagEmblemAndQueue) 
     const DemoMsgOuts entry = m_game.EntryMsgs();
     EXPECT_EQ(DemoGuildNames(entry),
               (std::vector<std::string>{"PlayerKey(156)", "GuildTag(588)", "GuildEmblem(591)", "GuildQueueBegin(578)",
-                                        "GuildQueueItem(577)", "GuildQueueEnd(576)"}));
+                                        "GuildQueueItem(577)", "GuildQueueItem(577)", "GuildQueueEnd(576)"}));
     const std::vector<uint8_t>& key = entry[0].message.Bytes();
     ASSERT_GE(key.size(), 16u);
     EXPECT_EQ(std::memcmp(key.data() + key.size() - 16, &m_guilds.GuildsOf(m_world.accounts[0].userId)[0].id, 16), 0)
@@ -627,11 +580,10 @@ TEST_F(DemoGuildGameTest, RequestsAreAnsweredByTheirResultsAndChangeTheGuild) {
     EXPECT_EQ(noGuild.answers[0].result, "ok request 5 result 3, the player represents no guild");
     const Guid world = DemoGuildId(DEMO_GUILD_ID);
     const DemoReply back = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_REPRESENT).Raw(&world, sizeof(world)));
-    EXPECT_EQ(back.answers.size(), 6u);
+    EXPECT_EQ(back.answers.size(), 7u);
 
-    const DemoReply boost = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_BOOST).Varint(6).Byte(1));
-    EXPECT_EQ(boost.result, "refused: not served by the demo");
-    ASSERT_EQ(boost.answers.size(), 1u);
-    EXPECT_EQ(boost.answers[0].result, "ok request 6 result 5, not served");
-    EXPECT_TRUE(receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_CLOSE_BANK)).answers.empty()) << "no request id, no result";
+    // The vault's requests are the bank session's (DemoGuildBank.h).
+    const DemoReply note = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_BAG_NOTE).Byte(0).String(u"x"));
+    EXPECT_EQ(note.result, "refused: not served by the demo");
+    EXPECT_TRUE(note.answers.empty()) << "no request id, no result";
 }

@@ -10,6 +10,7 @@
 #include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoGuild.h"
+#include "Apps/DemoServers/DemoGuildBank.h"
 #include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoMail.h"
@@ -1748,7 +1749,8 @@ TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
           "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 1,2,0,12,11,1",
           "game send GuildQueueBegin(578) c1 ok Order?of?the?Ember?Tide",
           "game send GuildQueueItem(577) c1 ok item 1 index 0 upgrade 2 1800 s",
-          "game send GuildQueueEnd(576) c1 ok 1 queued"})
+          "game send GuildQueueItem(577) c1 ok item 2 index 1 upgrade 10 0 s",
+          "game send GuildQueueEnd(576) c1 ok 2 queued"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
     const uint64_t success = DEMO_GUILD_RESULT_SUCCESS;
     Guid group;
@@ -1765,6 +1767,23 @@ TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
     };
     DemoProtocolExpectExchanges(client, rig.log, cases);
     EXPECT_EQ(guilds.Find(group)->motd, "Ride at dawn");
+
+    // The vault keeper stands by the start; talking to her opens the vault.
+    EXPECT_TRUE(DemoProtocolLogEnds(rig.log, "Vaultkeeper?Orsa")) << "she is placed";
+    Agent::AgMsgSendSignal talk;
+    talk.head.agentId = DEMO_AGENT_PLAYER;
+    talk.head.flags = 3;
+    talk.behavior.bytes = DEMO_VENDOR_SIGNAL_BYTES;
+    talk.behavior.data[0] = DEMO_VENDOR_SIGNAL_INTERACT_CHARACTER;
+    const uint32_t keeper = DEMO_GUILD_BANK_AGENT;
+    memcpy(talk.behavior.data + 1, &keeper, sizeof(keeper));
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(talk)));
+    for (const char* line : {"game recv Signal(16) c1 ok the vault of Order?of?the?Ember?Tide opens",
+                             "game send GuildBankOpen(569) c1 ok Order?of?the?Ember?Tide 2 bags",
+                             "game send GuildBankReady(573) c1 ok 5 events"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_GUILD_REQUEST_CLOSE_BANK)));
+    EXPECT_TRUE(rig.log.WaitFor("game send GuildBankClosed(574) c1 ok closed", std::chrono::milliseconds(0)));
 }
 
 // A guild member's characters carry the guild in their summaries, so the

@@ -126,6 +126,7 @@ public:
     // own user's scoped name.
     DemoSocialNotice OwnNotice(const std::string& result) const;
     const std::string& GetOwnName() const { return m_own.name; }
+    const DemoWorld& GetWorld() const { return m_world; }
 
     // The own user's information, then the contacts' (sent after the
     // sign-in).

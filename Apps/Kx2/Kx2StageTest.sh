@@ -703,7 +703,7 @@ SOCIAL_READ_REGION="600 140 395 540"
 # the main tab "x y"; the crest's edit button; the emblem editor's texts,
 # its preview's region, the other background and colour "x y"; the
 # emblem's lines both ways and the crest's region on the main page.
-GUILD_RECORDS_LINE="portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 9 app data"
+GUILD_RECORDS_LINE="portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 14 app data"
 GUILD_KEY=g
 GUILD_MAIN_TEXTS=("Order of the Ember Tide (Demonstration World)" "Order of the Ember Tide" "[EMBR]" "12500"
     "Edit Emblem" "Message of the Day" "Muster at the Lowlands keep at dusk. Bring banners and a full quiver."
