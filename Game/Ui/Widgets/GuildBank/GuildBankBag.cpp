@@ -201,7 +201,11 @@ void CVaultBag::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, vo
     const Vec2 noteSize = note ? FrameGetNativeSizeFit(note, {inner, msg->maxHeight}) : Vec2{0, 0};
     const Vec2 purseSize = purse ? FrameGetNativeSizeFit(purse, {inner, msg->maxHeight}) : Vec2{0, 0};
     const Vec2 grid = GridSize(inner);
-    msg->answer[0] = std::max(std::max(noteSize.x, grid.x) + 2 * VAULT_BAG_SPACING, purseSize.x);
+    const float natural = std::max(std::max(noteSize.x, grid.x) + 2 * VAULT_BAG_SPACING, purseSize.x);
+    // A bag fills a bounded width: its grid and note wrap to the width they
+    // are offered, so a narrower answer would wrap them again at each
+    // measure and the scroll view's measuring would never settle.
+    msg->answer[0] = msg->maxWidth < VAULT_BAG_UNBOUNDED_WIDTH ? msg->maxWidth : natural;
     msg->answer[1] = noteSize.y + grid.y + VAULT_BAG_COINS_GAP + purseSize.y + 2 * VAULT_BAG_SPACING;
 }
 

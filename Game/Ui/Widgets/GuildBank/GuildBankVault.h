@@ -42,6 +42,8 @@ enum : uint32_t {
 };
 inline constexpr float VAULT_BAG_SPACING = 5;
 inline constexpr float VAULT_BAG_COINS_GAP = 4;
+// The width a frame is offered when nothing bounds it.
+inline constexpr float VAULT_BAG_UNBOUNDED_WIDTH = 100000;
 
 // A bag header's children.
 enum : uint32_t {

@@ -132,6 +132,18 @@ TEST_F(GuildBankVaultTest, EachBagShowsItsSlotsItemsAndFillCount) {
     EXPECT_NE(Slot(view, 5, 0), 0u) << "a bag added later gets its section";
 }
 
+// A bag fills a bounded width, so the scroll view's measuring settles on
+// the first answer; offered no bound it answers its own width.
+TEST_F(GuildBankVaultTest, ABagFillsTheWidthItIsOffered) {
+    const uint32_t bag = Bag(MakeView(), 0);
+    for (const float width : {120.0f, 333.0f, 610.0f}) {
+        const Vec2 size = FrameGetNativeSizeFit(bag, {width, 2000});
+        EXPECT_EQ(size.x, width);
+        EXPECT_EQ(FrameGetNativeSizeFit(bag, size), size) << "the answer offered again is the answer";
+    }
+    EXPECT_LT(FrameGetNativeSizeFit(bag, {VAULT_BAG_UNBOUNDED_WIDTH, 2000}).x, VAULT_BAG_UNBOUNDED_WIDTH);
+}
+
 // Drags between vault slots swap as the bags' permissions allow, and an
 // empty slot starts no drag.
 TEST_F(GuildBankVaultTest, VaultDragsSwapOnlyWhereBothBagsAllowIt) {

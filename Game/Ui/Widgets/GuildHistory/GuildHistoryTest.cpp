@@ -210,7 +210,7 @@ TEST_F(GuildHistoryListTest, EachFilterHasItsLabel) {
 // dated ahead of the clock is 0 old, one older than the count holds shows
 // the longest age.
 TEST_F(GuildHistoryListTest, AgesCountUpFromTheEventsTime) {
-    const auto age = [this](uint32_t row) {
+    const auto age = [&](uint32_t row) {
         return Coded(FrameGetChild(FrameGetChild(row, ROW_CHILD_AGE), Ui::SIMPLE_TIME_CHILD_TEXT));
     };
     const auto span = [](uint32_t seconds) { return ErrorTestRender(ConstTimeFormatSpanAlt(seconds)); };

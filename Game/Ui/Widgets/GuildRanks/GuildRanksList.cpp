@@ -301,7 +301,9 @@ public:
     void OnGroupRoleRemoved(PortalClient::IGroup* group, PortalClient::IRole* role) override;
     void OnGroupMemberRoleChanged(PortalClient::IGroup* group, PortalClient::IUser* user,
                                   const char16_t* oldRole) override;
-    // GuildClient::IGuildNotify
+    // GuildClient::IGuildNotify (the portal's notice of the same name is not
+    // listened to).
+    using PortalClient::IContextNotify::OnRolePermissionsChanged;
     void OnRolePermissionsChanged(GuildClient::IGuild* guild, GuildClient::IRole* role) override;
     void OnGuildDestroyed(GuildClient::IGuild* guild) override;
     // IRankListEntryNotify
