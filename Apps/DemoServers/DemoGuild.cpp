@@ -54,6 +54,8 @@ constexpr unsigned kDemoGuildResearch[DEMO_GUILD_RESEARCH_CATEGORIES] = {2, 1, 3
 // The Guild Vault built and held; its expansion in the build queue.
 constexpr uint16_t kDemoGuildVault = 1;
 constexpr uint16_t kDemoGuildVaultExpansion = 2;
+// The leader's donation in the influence history: Minor Healing Potions.
+constexpr uint32_t kDemoGuildDonatedItem = 103;
 
 const char* const kDemoGuildListNames[DEMO_GUILD_LISTS] = {"inf_combined", "influence", "motd", "upgrades"};
 
@@ -82,8 +84,8 @@ bool DemoGuildSameText(const std::u16string& a, const std::u16string& b) {
     return StrCmpI(a.c_str(), b.c_str()) == 0;
 }
 
-// The world guild's history: two messages of the day, influence gained,
-// and the vault and its expansion bought.
+// The world guild's history: two messages of the day, influence gained
+// (a summary and the leader's donation), and the vault and its expansion bought.
 void DemoGuildAddHistory(DemoGuild* guild, const Guid& leader, const Guid& officer,
                          std::chrono::system_clock::time_point now) {
     using std::chrono::hours;
@@ -92,7 +94,7 @@ void DemoGuildAddHistory(DemoGuild* guild, const Guid& leader, const Guid& offic
                       "1;" + std::to_string(kDemoGuildVault) + ";0;-100;" + DemoGuildGuidText(leader));
     DemoGuildAddEvent(guild, EDemoGuildList::MOTD, now - hours(48), DemoGuildMotdValue(leader, kDemoGuildWelcome));
     DemoGuildAddEvent(guild, EDemoGuildList::INF_COMBINED, now - hours(24), "1;1;3;150;2;1;40;");
-    DemoGuildAddEvent(guild, EDemoGuildList::INFLUENCE, now - hours(2), "1;1;50;0;0;" + leaderId + ";");
+    DemoGuildAddEvent(guild, EDemoGuildList::INFLUENCE, now - hours(2), "1;6;" + std::to_string(kDemoGuildDonatedItem) + ";50;0;" + leaderId + ";");
     DemoGuildAddEvent(guild, EDemoGuildList::UPGRADES, now - hours(1),
                       "1;" + std::to_string(kDemoGuildVaultExpansion) + ";0;-200;" + DemoGuildGuidText(officer));
     DemoGuildAddEvent(guild, EDemoGuildList::MOTD, now - hours(1), DemoGuildMotdValue(officer, kDemoGuildMotd));

@@ -74,8 +74,8 @@ enum : uint32_t {
 
 inline constexpr char DEMO_GUILD_BANK_KEEPER[] = "Vaultkeeper Orsa";
 // Where she stands, in game units from the start point.
-inline constexpr float DEMO_GUILD_BANK_X = -120.0f;
-inline constexpr float DEMO_GUILD_BANK_Y = 80.0f;
+inline constexpr float DEMO_GUILD_BANK_X = 80.0f;
+inline constexpr float DEMO_GUILD_BANK_Y = -90.0f;
 
 // The world guild's vault: the Guild Vault and the Guild Armory with
 // their coins, items and note, and five events of its log.

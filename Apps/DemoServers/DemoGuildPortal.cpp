@@ -237,7 +237,18 @@ DemoSocialAnswer CDemoGuildPortal::Serve(const DemoSocialRequest& request, const
         return SetRole(request, *guild);
     if (request.path == "Group/Invite")
         return Invite(request, *guild, social);
-    return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: the demo's guilds keep their role data");
+    return SetRoleData(request, *guild);
+}
+
+DemoSocialAnswer CDemoGuildPortal::SetRoleData(const DemoSocialRequest& request, const DemoGuild& guild) {
+    std::string why;
+    const uint64_t result = m_guilds->Edit(guild.id, m_userId, [&](DemoGuild* changed) {
+        return DemoGuildSetRoleData(changed, m_userId, request.roleName, request.roleRank,
+                                    request.hasRoleFlags ? &request.roleFlags : nullptr, &why);
+    });
+    if (result != DEMO_GUILD_RESULT_SUCCESS)
+        return DemoGuildPortalRefuse(DEMO_SOCIAL_ERR_NOT_SERVED, "not served: " + why);
+    return DemoSocialAnswer{0, std::string(), why, {}};
 }
 
 DemoSocialAnswer CDemoGuildPortal::SetWatch(const DemoSocialRequest& request, const DemoGuild& guild) {

@@ -66,6 +66,7 @@ private:
     DemoSocialAnswer SetWatch(const DemoSocialRequest& request, const DemoGuild& guild);
     DemoSocialAnswer Leave(const DemoGuild& guild, const CDemoSocial& social);
     DemoSocialAnswer SetRole(const DemoSocialRequest& request, const DemoGuild& guild);
+    DemoSocialAnswer SetRoleData(const DemoSocialRequest& request, const DemoGuild& guild);
     DemoSocialAnswer Invite(const DemoSocialRequest& request, const DemoGuild& guild, const CDemoSocial& social);
     DemoSocialNotice GroupNotice(const DemoGuild& guild, const std::vector<EDemoGuildList>& lists, bool whole,
                                  uint32_t sinceChangeId) const;

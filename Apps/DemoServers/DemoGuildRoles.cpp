@@ -148,3 +148,38 @@ uint64_t DemoGuildSetMemberRole(DemoGuild* guild, const Guid& userId, const Guid
     }
     return DEMO_GUILD_RESULT_SUCCESS;
 }
+
+uint64_t DemoGuildSetRoleData(DemoGuild* guild, const Guid& userId, const std::string& roleName, unsigned rank,
+                              const unsigned* flags, std::string* why) {
+    if (!DemoGuildMayManage(*guild, userId, why))
+        return DEMO_GUILD_RESULT_NO_RIGHT;
+    const auto found = std::find_if(guild->roles.begin(), guild->roles.end(),
+                                    [&](const DemoGuildRole& each) { return each.name == roleName; });
+    DemoGuildRole* role = found == guild->roles.end() ? nullptr : &*found;
+    if (!role || role->rank == 1) {
+        *why = role ? "the leading role keeps its data" : "no role " + DemoLogField(roleName);
+        return role ? DEMO_GUILD_RESULT_NO_RIGHT : DEMO_GUILD_RESULT_BAD_NAME;
+    }
+    if (!rank && !flags) {
+        const bool held = std::any_of(guild->members.begin(), guild->members.end(),
+                                      [&](const DemoGuildMember& member) { return member.role == role->name; });
+        if (held) {
+            *why = "members hold the role " + DemoLogField(roleName);
+            return DEMO_GUILD_RESULT_NO_RIGHT;
+        }
+        *why = "role " + DemoLogField(roleName) + " cleared";
+        guild->roles.erase(found);
+        return DEMO_GUILD_RESULT_SUCCESS;
+    }
+    if (rank == 1) {
+        *why = "one role leads";
+        return DEMO_GUILD_RESULT_NO_RIGHT;
+    }
+    if (rank)
+        role->rank = rank;
+    if (flags)
+        role->flags = *flags;
+    *why = "role " + DemoLogField(roleName) + " rank " + std::to_string(role->rank) + " flags " +
+           std::to_string(role->flags);
+    return DEMO_GUILD_RESULT_SUCCESS;
+}

@@ -15,6 +15,11 @@
 //   guild): the member takes that role; the last member of the leading
 //   rank keeps it.
 //
+// - a role's data (the portal's Group/SetRoleData): a rank of 2 or more
+//   moves the role to that tier, flags replace the role's portal flags;
+//   neither clears the role, which goes when no member holds it. The
+//   leading role keeps its data.
+//
 // Neither game request carries a request id: the game server answers
 // nothing (DemoGuildMsg.h), the roles' new data reach the client through
 // the portal.
@@ -48,3 +53,6 @@ uint64_t DemoGuildSetPermission(DemoGuild* guild, const Guid& userId, const std:
                                 uint32_t permissionId, bool enabled, std::string* why);
 uint64_t DemoGuildSetMemberRole(DemoGuild* guild, const Guid& userId, const Guid& memberId,
                                 const std::string& roleName, std::string* why);
+// flags: null keeps the role's flags.
+uint64_t DemoGuildSetRoleData(DemoGuild* guild, const Guid& userId, const std::string& roleName, unsigned rank,
+                              const unsigned* flags, std::string* why);

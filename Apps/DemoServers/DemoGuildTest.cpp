@@ -149,7 +149,7 @@ TEST(DemoGuildTest, TheWorldsGuildHasItsRanksMembersAndData) {
     }
     EXPECT_EQ(std::vector<unsigned>(perList, perList + DEMO_GUILD_LISTS), (std::vector<unsigned>{1, 1, 2, 2}));
     const Guid leader = DemoGuildId(kDemoGuildOwnId);
-    EXPECT_EQ(guild->events[3].value, "1;1;50;0;0;" + DemoGuildBase64(&leader, sizeof(leader)) + ";")
+    EXPECT_EQ(guild->events[3].value, "1;6;103;50;0;" + DemoGuildBase64(&leader, sizeof(leader)) + ";")
         << "the influence event's user list ends in its own text";
     EXPECT_EQ(guild->events[3].value.find('\0'), std::string::npos);
     EXPECT_GT(guild->changeId, last);
@@ -334,6 +334,47 @@ TEST_F(DemoGuildPortalTest, ChangesOfTheGameServerReachTheWatchingConnection) {
     DemoPortalFeed(&m_context, joined);
     ASSERT_NE(m_context.FindGroup(made), nullptr);
     EXPECT_EQ(PlGroupTestText(m_context.FindGroup(made)->GetName()), "Ashen Vow");
+}
+
+// The leader's role data requests: a rank moves a role to a tier, flags
+// replace its portal flags; the leading role, an unknown one, a second
+// leader and a role members hold (clearing) are refused.
+TEST_F(DemoGuildPortalTest, RoleDataMovesARoleAndSetsItsFlags) {
+    const struct {
+        const char* body;
+        int32_t code;
+        const char* result;
+    } cases[] = {
+        {"<Request><Name>Kindling</Name><Rank>4</Rank></Request>", 0, "role Kindling rank 4 flags "},
+        {"<Request><Name>Kindling</Name><Flags><Admin/><Talk/></Flags></Request>", 0, "role Kindling rank 4 flags "},
+        {"<Request><Name>Flamewarden</Name><Rank>3</Rank></Request>", DEMO_SOCIAL_ERR_NOT_SERVED,
+         "not served: the leading role keeps its data"},
+        {"<Request><Name>Squire</Name><Rank>3</Rank></Request>", DEMO_SOCIAL_ERR_NOT_SERVED,
+         "not served: no role Squire"},
+        {"<Request><Name>Kindling</Name><Rank>1</Rank></Request>", DEMO_SOCIAL_ERR_NOT_SERVED,
+         "not served: one role leads"},
+        {"<Request><Name>Kindling</Name></Request>", DEMO_SOCIAL_ERR_NOT_SERVED,
+         "not served: members hold the role Kindling"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const DemoSocialAnswer answer = m_portal.Serve(DemoSocialRead("Group/SetRoleData", DemoGuildTo(), c.body), m_social);
+        EXPECT_EQ(answer.code, c.code) << answer.result;
+        EXPECT_EQ(answer.result.rfind(c.result, 0), 0u) << answer.result;
+    }
+    const std::optional<DemoGuild> guild = m_guilds.Find(DemoGuildId(DEMO_GUILD_ID));
+    ASSERT_TRUE(guild.has_value());
+    const DemoGuildRole* kindling = guild->FindRole(std::string("Kindling"));
+    ASSERT_NE(kindling, nullptr);
+    EXPECT_EQ(kindling->rank, 4u);
+    EXPECT_EQ(kindling->flags, unsigned(PORTAL_GROUP_FLAG_ADMIN | PORTAL_GROUP_FLAG_TALK));
+    const std::string badRank = "<Request><Name>Kindling</Name><Rank>x</Rank></Request>";
+    DemoSocialRequest request;
+    std::string reason;
+    EXPECT_FALSE(DemoSocialReadRequest("Group/SetRoleData", DemoGuildTo(),
+                                       reinterpret_cast<const uint8_t*>(badRank.data()), badRank.size(), &request,
+                                       &reason));
+    EXPECT_EQ(reason, "Rank is no rank of the guild");
 }
 
 TEST_F(DemoGuildPortalTest, LeavingTakesTheClientOutAndOtherGroupRequestsAreRefused) {

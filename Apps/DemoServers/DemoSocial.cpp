@@ -12,6 +12,7 @@
 #include "Services/RapidXml/XParser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -72,6 +73,24 @@ bool DemoSocialReadText(const RapidXml::IXElem* request, const char* name, size_
         *reason = std::string(name) + " is longer than " + std::to_string(maxBytes) + " bytes or not UTF-8";
         return false;
     }
+    return true;
+}
+
+// A role's name, rank and flags of Group/SetRoleData.
+bool DemoSocialReadRoleData(const RapidXml::IXElem* request, DemoSocialRequest* out, std::string* reason) {
+    std::string rank;
+    if (!DemoSocialReadText(request, "Name", DEMO_SOCIAL_TOKEN_BYTES, &out->roleName, reason) ||
+        !DemoSocialReadText(request, "Rank", DEMO_SOCIAL_TOKEN_BYTES, &rank, reason))
+        return false;
+    char* end = nullptr;
+    const unsigned long value = rank.empty() ? 0 : std::strtoul(rank.c_str(), &end, 10);
+    if (!rank.empty() && (*end || value > DEMO_GUILD_ROLES_MAX)) {
+        *reason = "Rank is no rank of the guild";
+        return false;
+    }
+    out->roleRank = unsigned(value);
+    out->hasRoleFlags = request->FirstChild("Flags") != nullptr;
+    out->roleFlags = PhReadGroupFlags(request);
     return true;
 }
 
@@ -189,6 +208,8 @@ bool DemoSocialReadRequest(const std::string& path, const std::string& toHeader,
         return false;
     }
     request->relation = PhReadRelation(root);
+    if (path == "Group/SetRoleData" && !DemoSocialReadRoleData(root, request, reason))
+        return false;
     return request->kind != EDemoSocialKind::GROUP || DemoGuildPortalReadParts(root, path, request, reason);
 }
 

@@ -81,6 +81,12 @@ struct DemoSocialRequest {
     // (EDemoGuildList, DemoGuildPortal.h).
     unsigned parts = 0;
     std::vector<uint8_t> eventLists;
+    // A role's data (Group/SetRoleData): its name, the rank (0 keeps it)
+    // and, when the request has them, its flags (PORTAL_GROUP_FLAG_*).
+    std::string roleName;
+    unsigned roleRank = 0;
+    bool hasRoleFlags = false;
+    unsigned roleFlags = 0;
 };
 
 // Whether the portal reads the path ("Presence/Whisper") as a social request.

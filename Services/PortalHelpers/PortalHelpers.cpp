@@ -121,12 +121,6 @@ constexpr TTokenPair<char> kPhStatusPairs[] = {
     {"away", PORTAL_STATUS_AWAY},
 };
 
-constexpr PhFlagName kPhGroupFlagNames[] = {
-    {PORTAL_GROUP_FLAG_ADMIN, "Admin"},     {PORTAL_GROUP_FLAG_APPLIED, "Applied"},
-    {PORTAL_GROUP_FLAG_DESIGN, "Design"},   {PORTAL_GROUP_FLAG_INVITED, "Invited"},
-    {PORTAL_GROUP_FLAG_JOIN, "Join"},       {PORTAL_GROUP_FLAG_LISTEN, "Listen"},
-    {PORTAL_GROUP_FLAG_PEER_ADMIN, "PeerAdmin"}, {PORTAL_GROUP_FLAG_TALK, "Talk"},
-};
 
 constexpr PhFlagName kPhPartNames[] = {
     {PORTAL_PART_APP_DATA, "AppData"},
@@ -197,6 +191,13 @@ bool PhWriteUserHeader(CInetMsgOut* out, char id, const PortalUserRefUtf8& userR
 }
 
 }  // namespace
+
+const PhFlagName kPhGroupFlagNames[8] = {
+    {PORTAL_GROUP_FLAG_ADMIN, "Admin"},     {PORTAL_GROUP_FLAG_APPLIED, "Applied"},
+    {PORTAL_GROUP_FLAG_DESIGN, "Design"},   {PORTAL_GROUP_FLAG_INVITED, "Invited"},
+    {PORTAL_GROUP_FLAG_JOIN, "Join"},       {PORTAL_GROUP_FLAG_LISTEN, "Listen"},
+    {PORTAL_GROUP_FLAG_PEER_ADMIN, "PeerAdmin"}, {PORTAL_GROUP_FLAG_TALK, "Talk"},
+};
 
 const PhFlagName kPhRelationNames[7] = {
     {PORTAL_RELATION_KEEP, "Keep"},         {PORTAL_RELATION_IGNORE, "Ignore"},

@@ -319,6 +319,8 @@ int PhReadUserRole(const RapidXml::IXElem* node);
 int PhReadStatus(const RapidXml::IXElem* node);
 // The relation bits of "Relation"; 0 when it is missing.
 unsigned PhReadRelation(const RapidXml::IXElem* node);
+// The group flags (PORTAL_GROUP_FLAG_*) of "Flags"; 0 when it is missing.
+unsigned PhReadGroupFlags(const RapidXml::IXElem* node);
 // Sets bit in *flags when the child element exists, clears it otherwise.
 void PhReadFlag8(const RapidXml::IXElem* node, const char* name, uint8_t* flags, uint8_t bit);
 void PhReadFlag16(const RapidXml::IXElem* node, const char* name, uint16_t* flags, uint16_t bit);

@@ -142,14 +142,28 @@ int PhReadStatus(const RapidXml::IXElem* node) {
     return PhReadToken(node, "Status", PhStatusTokens(), NET_PORTAL_STATUSES);
 }
 
-unsigned PhReadRelation(const RapidXml::IXElem* node) {
-    const RapidXml::IXElem* relation = node ? node->FirstChild("Relation") : nullptr;
+namespace {
+
+// The bits of the flag set element `name` under node; 0 when it is missing.
+template <size_t N>
+unsigned PhReadFlagSet(const RapidXml::IXElem* node, const char* name, const PhFlagName (&names)[N]) {
+    const RapidXml::IXElem* set = node ? node->FirstChild(name) : nullptr;
     unsigned bits = 0;
-    for (const PhFlagName& flag : kPhRelationNames) {
-        if (PhHasChild(relation, flag.name))
+    for (const PhFlagName& flag : names) {
+        if (PhHasChild(set, flag.name))
             bits |= flag.bit;
     }
     return bits;
+}
+
+}  // namespace
+
+unsigned PhReadRelation(const RapidXml::IXElem* node) {
+    return PhReadFlagSet(node, "Relation", kPhRelationNames);
+}
+
+unsigned PhReadGroupFlags(const RapidXml::IXElem* node) {
+    return PhReadFlagSet(node, "Flags", kPhGroupFlagNames);
 }
 
 void PhReadFlag8(const RapidXml::IXElem* node, const char* name, uint8_t* flags, uint8_t bit) {

@@ -312,9 +312,16 @@ TEST(PortalHelpers, RelationAndFlagReadersSetAndClearBits) {
         CPhTestDoc doc(PhTestWrite([&](IXBuilder* out) { PhWriteRelation(out, bits); }));
         EXPECT_EQ(PhReadRelation(doc.Root()), bits);
     }
+    for (unsigned bits : {0u, 0x01u, 0x81u, 0xFFu}) {
+        CPhTestDoc groupDoc(PhTestWrite([&](IXBuilder* out) { PhWriteGroupFlags(out, bits); }));
+        EXPECT_EQ(PhReadGroupFlags(groupDoc.Root()), bits);
+    }
     CPhTestDoc doc("<R><Relation><Block/><Friend/></Relation><Admin/><Talk/></R>");
     EXPECT_EQ(PhReadRelation(doc.Root()), unsigned(PORTAL_RELATION_BLOCK));
     EXPECT_EQ(PhReadRelation(nullptr), 0u);
+    // Flags named outside their set are not the set's.
+    EXPECT_EQ(PhReadGroupFlags(doc.Root()), 0u);
+    EXPECT_EQ(PhReadGroupFlags(nullptr), 0u);
 
     uint8_t flags8 = 0x82;
     PhReadFlag8(doc.Root(), "Admin", &flags8, 0x01);

@@ -44,6 +44,7 @@ struct PhFlagName {
 };
 
 extern const PhFlagName kPhRelationNames[7];
+extern const PhFlagName kPhGroupFlagNames[8];
 
 // One empty element per set bit, in bit order.
 template <unsigned N>
