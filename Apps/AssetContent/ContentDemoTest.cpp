@@ -980,6 +980,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // of the day's backgrounds.
         {156688, 156690, {32, 32}}, {156693, 156698, {32, 32}}, {156703, 156707, {32, 32}},
         {156352, 156352, {256, 256}}, {156389, 156390, {256, 256}},
+        // The crafting disciplines' icons.
+        {156615, 156622, {32, 32}},
         // The guild upgrade list's level icons.
         {297800, 297800, {256, 64}},
         // The guild influence page: the influence icons and the queue's
