@@ -305,6 +305,23 @@
 #            background and colour change the preview (PreviewChanged),
 #            Apply sends the emblem (179) and the server answers (591), and
 #            the main page's crest shows the new emblem (Crest)
+#   GuildPages Alda, in the demo guild as in the Guild stage, opens the
+#            roster tab: it lists the members with status, rank, name and
+#            level (Roster); a click on the name header sorts them by name
+#            (RosterSorted). The ranks tab shows the ranks by tier and the
+#            leader's permissions (Ranks); another rank's "Speed up
+#            upgrades" box asks the game server (172), which updates the
+#            rank's permissions in the portal's role data. The influence
+#            tab shows the influence and the queue with its countdown
+#            (Influence); the first research category lists its upgrades
+#            with their costs (Upgrades); queueing one sends 166, the server
+#            answers (587) and the queue shows it (Queued); the main tab's
+#            history lists that event first (History). Then she talks to
+#            the guild's vault keeper: the bank dialog opens on the vault
+#            with its bags, items and coins (Vault); a potion dragged from
+#            her inventory into an empty vault slot is deposited (174 and
+#            the server's answer): the vault slot shows it and the inventory
+#            slot is empty (Deposited), and the log tab lists it first (Log)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -705,7 +722,7 @@ SOCIAL_READ_REGION="600 140 395 540"
 # emblem's lines both ways and the crest's region on the main page.
 GUILD_RECORDS_LINE="portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide whole: 4 members, 3 roles, 14 app data"
 GUILD_KEY=g
-GUILD_MAIN_TEXTS=("Order of the Ember Tide (Demonstration World)" "Order of the Ember Tide" "[EMBR]" "12500"
+GUILD_MAIN_TEXTS=("Order of the Ember Tide (Demonstration World)" "Order of the Ember Tide" "[EMBR]" "12,500"
     "Edit Emblem" "Message of the Day" "Muster at the Lowlands keep at dusk. Bring banners and a full quiver."
     "Brannoc" "Guild History")
 GUILD_MAIN_REGIONS=("Title 255 40 430 30" "Header 228 66 460 100" "Motd 228 308 248 188")
@@ -723,6 +740,65 @@ GUILD_EMBLEM_LINES=("game recv GuildSetEmblem(179) c1 ok emblem 3,2,0,2,11,1"
     "game send GuildEmblem(591) c1 ok Order?of?the?Ember?Tide emblem 3,2,0,2,11,1"
     "portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide changed:")
 GUILD_CREST_REGION="228 66 64 64"
+
+# The GuildPages stage: the guild window's tabs "x y" (roster, ranks,
+# influence, main); the roster's texts, region and name header; the ranks'
+# texts and region, the second rank and its permission box, the
+# permission's lines; the influence page's texts and regions, the first
+# research category, its upgrade's queue button and the queue's lines and
+# texts; the history's first line and region; the vault keeper "x y", the
+# vault's lines, texts and region; the potion's inventory slot and the
+# drag to an empty vault slot, the deposit's lines and the region of both
+# slots; the log tab, its first line and region.
+PAGES_ROSTER_TAB="205 164"
+PAGES_RANKS_TAB="205 252"
+PAGES_INFLUENCE_TAB="205 208"
+PAGES_MAIN_TAB="205 120"
+PAGES_ROSTER_TEXTS=("Find or invite by name" "Name" "Level" "Ember Knight" "Brannoc (Brannoc)" "Flamewarden"
+    "stage" "Kindling" "Tovald" "Seren" "12")
+PAGES_ROSTER_REGION="228 100 866 160"
+PAGES_NAME_HEADER="328 118"
+PAGES_RANKS_TEXTS=("New Rank" "Ranks" "Flamewarden" "Ember Knight" "Kindling" "Permissions: Flamewarden" "Admin"
+    "Deposit into the vault" "Set the message of the day" "Queue upgrades" "Speed up upgrades"
+    "Activate tech items" "Members: 1")
+PAGES_RANKS_REGION="228 66 866 200"
+PAGES_SECOND_RANK="320 183"
+PAGES_SECOND_RANK_TEXTS=("Permissions: Ember Knight" "Speed up upgrades")
+PAGES_SPEED_UP_BOX="858 210"
+PAGES_PERMISSION_LINES=("game recv GuildPermission(172) c1 ok role Ember?Knight permission"
+    "portal send Group/GroupInfo c1 group Order?of?the?Ember?Tide changed:")
+PAGES_INFLUENCE_TEXTS=("Guild Influence" "12,500" "Categories" "Tech Inventory" "Politics" "Art of War" "Economy"
+    "Architecture" "Upgrade Queue" "Guild Vault Expansion" "Envoy Charter")
+PAGES_INFLUENCE_REGION="228 66 250 390"
+PAGES_FIRST_CATEGORY="255 214"
+PAGES_UPGRADE_TEXTS=("Guild Feast" "A feast that mends the members' wounds." "250" "5 minutes" "Queue")
+PAGES_UPGRADES_REGION="492 66 602 110"
+PAGES_QUEUE_BUTTON="1052 152"
+PAGES_QUEUE_LINES=("game recv GuildQueueUpgrade(166) c1 ok request 0 upgrade 11"
+    "game send GuildRequestResult(587) c1 ok request 0 result 0, upgrade 11 Guild?Feast queued as item 3, influence 12250"
+    "game send GuildQueueItem(577) c1 ok item 3 index 2 upgrade 11 0 s"
+    "game send GuildQueueEnd(576) c1 ok 3 queued")
+PAGES_QUEUED_TEXTS=("12,250" "Guild Feast")
+PAGES_QUEUED_REGION="228 340 250 130"
+PAGES_HISTORY_TEXTS=("kx2:stage queued Guild Feast")
+PAGES_HISTORY_REGION="492 200 602 30"
+PAGES_KEEPER="1025 400"
+PAGES_VAULT_LINES=("game recv Signal(16) c1 ok the vault of Order?of?the?Ember?Tide opens"
+    "game send GuildBankOpen(569) c1 ok Order?of?the?Ember?Tide 2 bags"
+    "game send GuildBankItem(572) c1 ok bag 0 slot 0 103 Minor?Healing?Potion x10"
+    "game send GuildBankReady(573) c1 ok 5 events")
+PAGES_VAULT_TEXTS=("Guild Vault" "Vault" "Character Inventory" "Potions for the keep raid. Take what you need." "4/50"
+    "Guild Armory" "1/20" "Withdraw")
+PAGES_VAULT_REGION="518 84 560 460"
+PAGES_POTION_SLOT="273 193"
+PAGES_POTION_DRAG="453 -23"
+PAGES_DEPOSIT_LINES=("game recv GuildDepositItem(174) c1 ok item"
+    "game send GuildBankItem(572) c1 ok bag 0 slot 3 103 Minor?Healing?Potion x5"
+    "game send GuildBankEvent(452) c1 ok event 6 type 0 bag 0 item 103 x5")
+PAGES_DEPOSITED_REGION="240 140 840 90"
+PAGES_LOG_TAB="205 164"
+PAGES_LOG_TEXTS=("Log" "Guild Vault" "kx2:stage" "[Minor Healing Potion]" "[Recruit Sword]" "kx2:Brannoc.4821")
+PAGES_LOG_REGION="240 70 840 120"
 
 # The skills and traits stage: the first slot "x y" and its tool tip's
 # texts and region; the elite skill's key, its servers' lines and the cast
@@ -926,8 +1002,8 @@ serve_accounts() {
     # The Guild stage's account leads the demo guild, whose officer is the
     # scripted friend; the Chat, Social and Guild stages' account has the
     # friend who answers.
-    [ "$stage" = Guild ] && cat "$(dirname "$0")/../DemoServers/DemoGuild.txt" >>"$work/world.txt"
-    case $stage in Chat | Social | Guild) cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt" ;; esac
+    case $stage in Guild | GuildPages) cat "$(dirname "$0")/../DemoServers/DemoGuild.txt" >>"$work/world.txt" ;; esac
+    case $stage in Chat | Social | Guild | GuildPages) cat "$(dirname "$0")/../DemoServers/DemoFriend.txt" >>"$work/world.txt" ;; esac
     # The world withholds the character's finalization (a setting of the
     # whole world, before the first account) where the loading scene is
     # to stay.
@@ -2746,6 +2822,79 @@ Guild)
     click_text "the emblem editor" Cancel
     pointer_away
     wait_region_picture Crest "$GUILD_CREST_REGION"
+    close_client
+    ;;
+GuildPages)
+    # Alda sorts her guild's roster, gives a rank a permission, queues an
+    # upgrade and finds it first in the guild's history, then deposits a
+    # potion at the guild's vault and finds it first in the vault's log.
+    play_alda_to_hud
+    wait_logged "$GUILD_RECORDS_LINE"
+    wait_settled
+    mark_screen
+    press "$GUILD_KEY"
+    click_at $PAGES_ROSTER_TAB
+    pointer_away
+    wait_texts "the roster" "${PAGES_ROSTER_TEXTS[@]}"
+    wait_region_picture Roster "$PAGES_ROSTER_REGION"
+    click_at $PAGES_NAME_HEADER
+    pointer_away
+    wait_region_picture RosterSorted "$PAGES_ROSTER_REGION"
+    mark_screen
+    click_at $PAGES_RANKS_TAB
+    pointer_away
+    wait_texts "the ranks" "${PAGES_RANKS_TEXTS[@]}"
+    wait_region_picture Ranks "$PAGES_RANKS_REGION"
+    mark_screen
+    click_at $PAGES_SECOND_RANK
+    pointer_away
+    wait_texts "the second rank" "${PAGES_SECOND_RANK_TEXTS[@]}"
+    click_at $PAGES_SPEED_UP_BOX
+    pointer_away
+    wait_logged "${PAGES_PERMISSION_LINES[-1]}"
+    logged_in_order "${PAGES_PERMISSION_LINES[@]}"
+    mark_screen
+    click_at $PAGES_INFLUENCE_TAB
+    pointer_away
+    wait_texts "the influence page" "${PAGES_INFLUENCE_TEXTS[@]}"
+    wait_region_picture Influence "$PAGES_INFLUENCE_REGION"
+    mark_screen
+    click_at $PAGES_FIRST_CATEGORY
+    pointer_away
+    wait_texts "the first research category" "${PAGES_UPGRADE_TEXTS[@]}"
+    wait_region_picture Upgrades "$PAGES_UPGRADES_REGION"
+    mark_screen
+    click_at $PAGES_QUEUE_BUTTON
+    pointer_away
+    wait_logged "${PAGES_QUEUE_LINES[-1]}"
+    logged_in_order "${PAGES_QUEUE_LINES[@]}"
+    wait_texts "the queue" "${PAGES_QUEUED_TEXTS[@]}"
+    wait_region_picture Queued "$PAGES_QUEUED_REGION"
+    mark_screen
+    click_at $PAGES_MAIN_TAB
+    pointer_away
+    wait_texts "the history" "${PAGES_HISTORY_TEXTS[@]}"
+    wait_region_picture History "$PAGES_HISTORY_REGION"
+    press "$GUILD_KEY"
+    wait_settled
+    click_at $PAGES_KEEPER
+    sleep 1
+    mark_screen
+    click_at $PAGES_KEEPER 3
+    wait_logged "${PAGES_VAULT_LINES[-1]}"
+    logged_in_order "${PAGES_VAULT_LINES[@]}"
+    wait_texts "the vault" "${PAGES_VAULT_TEXTS[@]}"
+    wait_region_picture Vault "$PAGES_VAULT_REGION"
+    mark_screen
+    drag 1 $PAGES_POTION_SLOT $PAGES_POTION_DRAG
+    pointer_away
+    wait_logged "${PAGES_DEPOSIT_LINES[-1]}"
+    logged_in_order "${PAGES_DEPOSIT_LINES[@]}"
+    wait_region_picture Deposited "$PAGES_DEPOSITED_REGION"
+    click_at $PAGES_LOG_TAB
+    pointer_away
+    wait_texts "the vault's log" "${PAGES_LOG_TEXTS[@]}"
+    wait_region_picture Log "$PAGES_LOG_REGION"
     close_client
     ;;
 Road)
