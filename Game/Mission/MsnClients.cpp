@@ -8,6 +8,7 @@
 #include "Core/Basics/Str.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
@@ -80,6 +81,9 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
+        // The server's events end with its connection.
+        if (client == MISSION_EVENT)
+            EvtCliContextGet()->Clear();
     }
 };
 
