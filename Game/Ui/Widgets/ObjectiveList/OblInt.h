@@ -4,6 +4,10 @@
 // entries sort events into group events, events of a group and events
 // listed on their own. Client context thread only.
 
+#include "Engine/Frame/FrameMsg.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/WorldMapModel/WmmContext.h"
+
 #include <cstdint>
 
 namespace EventClient {
@@ -36,5 +40,23 @@ bool OblEventIsGroupEvent(const EventClient::IEvent* event);
 // An event with a frame of its own: no dungeon event and no event of a
 // group.
 bool OblEventIsListedAlone(const EventClient::IEvent* event);
+
+// Where the cursor went by a FRAME_MSG_MOUSE_OVER_CHANGED: onto the frame
+// or its child of that code from elsewhere (+1), off them (-1), or neither
+// (0).
+int OblMouseOverChange(uint32_t frameId, uint32_t childCode, const FramePairMsg* change);
+
+// Gives every world-map object whose marker is not excluded and qualifies
+// (qualifies(marker) answers true) the highlight (1 on, 0 off).
+template <class F>
+void OblHighlightMarkers(F qualifies, uint32_t highlight) {
+    WorldMapModel::IWorldMapModelContext* model = WmmContextGet();
+    uint32_t cursor = 0;
+    while (WorldMapModel::IWorldMapModel* object = model->NextObject(&cursor)) {
+        const MarkerClient::IMarker* marker = object->GetMarker();
+        if (marker && !marker->IsExcluded() && qualifies(marker))
+            object->SetHighlight(highlight);
+    }
+}
 
 }  // namespace Ui::ObjectiveList
