@@ -56,6 +56,10 @@ constexpr uint16_t s_mainPortalRecv[] = {446};
 constexpr uint16_t s_mainGuildSend[] = {74, 129, 151, 166, 168, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181, 182};
 constexpr uint16_t s_mainGuildRecv[] = {254, 452, 569, 570, 571, 572, 573, 574, 576,
                                         577, 578, 587, 588, 591, 597, 604, 606};
+constexpr uint16_t s_mainObjectiveRecv[] = {402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413,
+                                            414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425,
+                                            426, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437,
+                                            438, 439, 502, 503, 548, 549, 552, 553, 554, 620, 621};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -88,7 +92,7 @@ const MainRegistryRow s_mainRows[] = {
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
-    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, {}},
+    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, s_mainObjectiveRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
