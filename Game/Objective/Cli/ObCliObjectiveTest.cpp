@@ -1,6 +1,9 @@
 // The objective model: the base's listeners and state, each kind's values,
 // setters and derived values, and the faults the kinds guard against.
 
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentTokens.h"
 #include "Game/Objective/Cli/ObCliCaptureLocation.h"
 #include "Game/Objective/Cli/ObCliCounter.h"
@@ -545,6 +548,30 @@ TEST_F(ObCliObjectiveTest, TrackedAgentsFallBackAndResetMakesTheFallbackWhole) {
     for (CObjective* objective : std::initializer_list<CObjective*>{kills.get(), intimidate.get(), escort.get(),
                                                                   gadgets.get()})
         objective->RemoveNotify(&m_notify);
+}
+
+// A character the character client knows: its health over its maximum,
+// and 0 (not a division by zero) for a maximum of 0.
+TEST_F(ObCliObjectiveTest, ATrackedCharactersHealthGivesTheFraction) {
+    const struct {
+        float current;
+        float maximum;
+        float fraction;
+    } cases[] = {{500.0f, 1000.0f, 0.5f}, {1000.0f, 1000.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    uint32_t agentId = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        ChCliTest::CChCliTestAgent agent(++agentId, CharClient::CHAR_KIND_MONSTER);
+        CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+        ASSERT_NE(character, nullptr);
+        character->Finalize();
+        character->CreateHealth(c.current, c.maximum, 0.0f, CharClient::CHAR_LIFE_ALIVE);
+        auto escort = ObjectiveTestMake<CObjectiveEscort>(1, u"t", nullptr, 0, 1, 1);
+        escort->SetAgent(agentId, 0.25f);
+        EXPECT_FLOAT_EQ(escort->GetAgentHealthFraction(), c.fraction);
+        CharClientContext()->RemoveCharacter(character);
+        EXPECT_FLOAT_EQ(escort->GetAgentHealthFraction(), 0.25f) << "gone: the fallback";
+    }
 }
 
 TEST_F(ObCliObjectiveTest, GadgetKindsKeepTheirTypeAndDestroyIsEightAndNine) {
