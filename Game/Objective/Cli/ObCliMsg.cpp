@@ -152,8 +152,11 @@ public:
     uint32_t Varint() { return m_reader.Varint(); }
     uint8_t Byte() { return m_reader.Byte(); }
     float Float() { return std::bit_cast<float>(m_reader.Dword()); }
+    // Each text field of a message has a buffer of its own.
     const char16_t* Text() {
-        char16_t* text = m_texts[m_textCount < OBJ_MSG_TEXTS - 1 ? m_textCount++ : OBJ_MSG_TEXTS - 1];
+        char16_t* text = m_texts[m_textCount];
+        if (m_textCount + 1 < OBJ_MSG_TEXTS)
+            ++m_textCount;
         m_reader.Text(text, OBJ_MSG_TEXT_UNITS);
         return text;
     }
