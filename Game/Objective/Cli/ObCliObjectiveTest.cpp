@@ -692,6 +692,19 @@ TEST_F(ObCliObjectiveTimerTest, APausedTimerKeepsItsTimeLeftUntilItIsSetAgain) {
     timer->RemoveNotify(&m_notify);
 }
 
+// Paused at agent time 0 is paused too (a pause time of 0 is no mark of
+// a running timer).
+TEST_F(ObCliObjectiveTest, ATimerPausedAtAgentTimeZeroStaysPaused) {
+    Agent::CAgentTimerHeap heap;
+    Agent::AgentTimerHeapSet(&heap);
+    auto timer = ObjectiveTestMake<CObjectiveTimer>(1, 0, 0, nullptr);
+    timer->SetTimer(30000, true);
+    heap.FireUntil(10000);
+    EXPECT_EQ(timer->GetTimeLeft(), 30000u);
+    timer.reset();
+    Agent::AgentTimerHeapSet(nullptr);
+}
+
 TEST_F(ObCliObjectiveTimerTest, AnUpgradeIsIdleUntilItsFirstUpdateAndFallsDueOncePerUpdate) {
     auto upgrade = ObjectiveTestMake<CObjectiveWvwUpgrade>(2, 0, 0, 3, 500, 4, 1);
     m_asserts.Clear();

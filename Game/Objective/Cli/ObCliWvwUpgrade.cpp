@@ -39,12 +39,13 @@ CObjectiveTimer::CObjectiveTimer(uint32_t uniqueId, uint32_t flags, uint32_t val
     : CObjective(uniqueId), m_text(text, CObjectiveText::EPresence::Optional), m_flags(flags), m_value(value) {}
 
 uint32_t CObjectiveTimer::GetTimeLeft() const {
-    return ObjectiveTimeLeft(m_endTime, m_pauseTime ? m_pauseTime : ObjectiveAgentTime());
+    return ObjectiveTimeLeft(m_endTime, m_paused ? m_pauseTime : ObjectiveAgentTime());
 }
 
 void CObjectiveTimer::SetTimer(uint32_t duration, bool paused) {
     const uint32_t now = ObjectiveAgentTime();
     m_endTime = now + duration;
+    m_paused = paused;
     if (paused) {
         m_pauseTime = now;
         m_timer.Unschedule();

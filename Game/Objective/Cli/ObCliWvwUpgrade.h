@@ -67,6 +67,8 @@ private:
     uint32_t m_pauseTime = 0;
     uint32_t m_endTime = 0;
     uint32_t m_value;
+    // Paused apart from the pause time, which may be agent time 0.
+    bool m_paused = false;
 };
 
 }  // namespace ObjectiveClient
