@@ -265,7 +265,7 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, TASK };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -1090,6 +1090,8 @@ using ChMsgRequest =
 
 // The inventory family (ChCliMsgInventory.h).
 struct ChMsgInventoryFamily;
+// The quest family (ChCliMsgQuest.h).
+struct ChMsgQuestFamily;
 // The task, progress and reward family (ChCliMsgTask.h).
 struct ChMsgTaskFamily;
 
@@ -1106,6 +1108,7 @@ public:
     virtual void OnSkillMsg(const ChMsgSkill& msg) = 0;
     virtual void OnSkillbarMsg(const ChMsgSkillbar& msg) = 0;
     virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
+    virtual void OnQuestMsg(const ChMsgQuestFamily& msg) = 0;
     virtual void OnTaskMsg(const ChMsgTaskFamily& msg) = 0;
 
 protected:

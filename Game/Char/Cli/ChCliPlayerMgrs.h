@@ -1,17 +1,17 @@
 #pragma once
 // The account-wide managers a player owns (the account, dye, progress,
-// reward, skill, task and trait managers have files of their own). Most of
-// them only exist here: the player constructs, exposes and destroys them. The quest and
-// service-session managers keep the values the player's messages and build
-// templates store in them; the achievement manager answers what the
-// context's progress summary reads.
+// quest, reward, skill, task and trait managers have files of their own).
+// Most of them only exist here: the player constructs, exposes and
+// destroys them. The service-session manager keeps the values the
+// player's messages and build templates store in it; the achievement
+// manager answers what the context's progress summary reads.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliProgressMgr.h"
-#include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliQuestMgr.h"
 #include "Game/Char/Cli/ChCliRewardMgr.h"
 #include "Game/Char/Cli/ChCliTaskMgr.h"
 
@@ -62,27 +62,6 @@ public:
     uint32_t GetNextDiscipline(uint32_t) const { return CRAFTING_NO_DISCIPLINE; }
 };
 class CMadLibMgr {};
-
-// The player's quests as far as the client knows them: none is active yet.
-class CQuestMgr : public IQuestMgr {
-public:
-    CQuestMgr() = default;
-    virtual ~CQuestMgr();
-    CQuestMgr(const CQuestMgr&) = delete;
-    CQuestMgr& operator=(const CQuestMgr&) = delete;
-
-    bool IsReported() const { return m_reported; }
-    // Answers whether this was the first report.
-    bool Report();
-
-    IQuest* GetActiveQuest() override { return nullptr; }
-    void AddNotify(IQuestMgrNotify* notify) override { m_notifyList.AddUnique(notify); }
-    void RemoveNotify(IQuestMgrNotify* notify) override { m_notifyList.RemoveTag(notify); }
-
-private:
-    bool m_reported = false;
-    TTagList<IQuestMgrNotify> m_notifyList;
-};
 
 // The service sessions of the controlled player: value to agent id.
 class CServiceSessionMgr {

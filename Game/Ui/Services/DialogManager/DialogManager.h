@@ -86,6 +86,7 @@ enum : uint32_t {
     DIALOG_MGR_KENNEL = 1u << 1,        // listens to its kennel
     DIALOG_MGR_GUILD_CHECKED = 1u << 2, // the guild invitation check ran since the view's reset
     DIALOG_MGR_LEAVE_BUTTON = 1u << 3,  // the instance-leave button is wanted
+    DIALOG_MGR_EVENTS = 1u << 4,        // listens to the event context
 };
 
 // Delay of the new-map announcement after entering gameplay, world ms.
@@ -236,13 +237,16 @@ public:
     void OnQuestMgrReported(CharClient::IPlayer* player) override;
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;
-    void OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) override;
+    void OnQuestMgrReset(CharClient::IQuestMgr* questMgr) override;
     // CharClient::IQuestNotify
-    void OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStep* step) override;
-    void OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) override;
-    void OnQuestStateChanged(CharClient::IQuest* quest) override;
+    void OnStepCompleted(CharClient::IQuest* quest, const Content::IQuestStep* step) override;
+    void OnGuestCompletionChanged(CharClient::IQuest* quest, bool previousIsAvailable,
+                                  const Content::IQuestDef* previousSuccessorQuestDef) override;
+    void OnQuestCompleted(CharClient::IQuest* quest) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
-    // EventClient::IEventBroadcastNotify
+    // EventClient::IEventBroadcastNotify: the manager lets go of a
+    // cleared context.
+    void OnEventContextCleared() override;
     void OnEventBroadcastHackBroadcast() override;
     // GuildClient::IContextNotify: a vault the server has filled opens
     // the guild bank.
@@ -298,9 +302,11 @@ private:
     void LeaveCharacter();
     void ListenToContexts();
     void LeaveContexts();
+    // Stops listening to the event context unless it let the manager go.
+    void LeaveEvents();
 
     // Game-event checks.
-    void CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag);
+    void CheckGuestCompletion(CharClient::IQuest* quest);
     void CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStep* step);
     void CheckLeaveButtonOnCompletion(CharClient::IQuest* quest);
     // Offers the guild of a group that the local user has not joined; false

@@ -9,6 +9,7 @@
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -42,6 +43,8 @@ public:
         m_log->push_back("remove " + m_name);
     }
     size_t Count(const I* notify) const { return std::count(m_items.begin(), m_items.end(), notify); }
+    // A copy: listeners may remove themselves while it is walked.
+    std::vector<I*> Items() const { return m_items; }
 
 private:
     DialogMgrTestLog* m_log;
@@ -57,6 +60,25 @@ public:
     void AddNotify(I* notify) override { list.Add(notify); }
     void RemoveNotify(I* notify) override { list.Remove(notify); }
     TDialogMgrTestList<I> list;
+};
+
+// An event context without events: Clear tells the listeners, as the
+// thread's context does.
+class CDialogMgrTestEvents final : public EventClient::IContext {
+public:
+    CDialogMgrTestEvents(DialogMgrTestLog* log, std::string name) : list(log, std::move(name)) {}
+    EventClient::IEvent* EnumEvents(uint32_t*) override { return nullptr; }
+    EventClient::IEvent* GetEvent(uint32_t) override { return nullptr; }
+    const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t) override { return nullptr; }
+    void Clear() override {
+        for (EventClient::IEventBroadcastNotify* notify : list.Items())
+            notify->OnEventContextCleared();
+    }
+    void AddNotify(EventClient::IEventBroadcastNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override { list.Remove(notify); }
+    void SetEventState(uint32_t, uint32_t) override {}
+    const char16_t* GetDungeonText() override { return nullptr; }
+    TDialogMgrTestList<EventClient::IEventBroadcastNotify> list;
 };
 
 // A quest definition as the content holds it: one goal per step, each on
@@ -113,28 +135,30 @@ inline Content::CItemDef DialogMgrTestItemDef(uint32_t type) {
     return def;
 }
 
-class CDialogMgrTestQuest final : public CharClient::IQuest {
+// A quest of the player given (its manager names the player), with its
+// listeners in the log.
+class CDialogMgrTestQuest final : public CharClient::CChCliTestQuest {
 public:
     CDialogMgrTestQuest(DialogMgrTestLog* log, uint32_t id) : list(log, "Quest " + std::to_string(id)) {}
-    CharClient::IPlayer* GetPlayer() override { return player; }
-    const Content::IQuestDef* GetDef() override { return &def.def; }
-    const Content::IQuestStep* GetCurrentStep() override { return currentStep; }
-    bool IsComplete() override { return complete; }
-    bool IsGuestCompletionAvailable() override { return guestCompletion; }
+    CharClient::IQuestMgr* GetQuestMgr() override {
+        owner.player = player;
+        return &owner;
+    }
+    const Content::IQuestDef* GetQuestDef() override { return &def.def; }
     void AddNotify(CharClient::IQuestNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IQuestNotify* notify) override { list.Remove(notify); }
 
-    CharClient::IPlayer* player = nullptr;
+    CharClient::CPlayer* player = nullptr;
     CDialogMgrTestQuestDef def;
-    const Content::IQuestStep* currentStep = nullptr;
-    bool complete = false;
-    bool guestCompletion = false;
     TDialogMgrTestList<CharClient::IQuestNotify> list;
+
+private:
+    CharClient::CChCliTestQuestMgr owner;
 };
 
 class CDialogMgrTestQuestMgr final : public CharClient::CQuestMgr {
 public:
-    explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : list(log, "QuestMgr") {}
+    explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : CQuestMgr(nullptr), list(log, "QuestMgr") {}
     CharClient::IQuest* GetActiveQuest() override { return activeQuest; }
     void AddNotify(CharClient::IQuestMgrNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IQuestMgrNotify* notify) override { list.Remove(notify); }
@@ -307,7 +331,7 @@ public:
     View::IContext* view = nullptr;
     CDialogMgrTestCharClient charClient{&log};
     TDialogMgrTestContext<Ui::IDialogMgrComm, ICommNotify> comm{&log, "Comm"};
-    TDialogMgrTestContext<EventClient::IContext, EventClient::IEventBroadcastNotify> event{&log, "Event"};
+    CDialogMgrTestEvents event{&log, "Event"};
     CDialogMgrTestGuilds guilds;
     CDialogMgrTestInstance instance{&log};
     TDialogMgrTestContext<LootClient::IContext, LootClient::IContextNotify> loot{&log, "Loot"};
