@@ -4,6 +4,8 @@
 
 #include "Game/Char/Cli/ChCliRewardMgr.h"
 
+#include "Game/Char/Cli/ChCliMsgTables.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -67,6 +69,19 @@ TEST_F(ChCliRewardMgrTest, TheChoiceDropsTheOfferAndGoesOut) {
         EXPECT_EQ(m_requests.choices, std::vector<uint32_t>{0x12345678});
     }
     EXPECT_EQ(m_listener.log, (std::vector<std::string>{"offer", "destroyed"})) << "the choice tells nobody";
+}
+
+// Without a test's requests the choice goes to the character protocol
+// (here without a connection, so it is dropped with its name).
+TEST_F(ChCliRewardMgrTest, TheDefaultChoiceGoesToTheCharacterProtocol) {
+    ChCliMsgRegisterTables();
+    ChCliRewardMgrSetRequests(nullptr);
+    CRewardMgr mgr;
+    CLogCatcher log;
+    mgr.ChooseDungeonReward(3);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Character request RewardChoice(58) dropped: the game connection is not in "
+                                          u"its encrypted mode"});
 }
 
 // Only four ingredients, each an item, make a recipe; even then nothing is
