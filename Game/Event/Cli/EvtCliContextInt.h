@@ -52,7 +52,7 @@ public:
     // not started.
     void SetDungeonText(const char16_t* text);
     uint32_t GetEventCount() const { return m_events.Count(); }
-    uint32_t GetWatchGroupCount() const { return m_watchGroups.Count(); }
+    const TFArray<EventWatchGroup>& GetWatchGroups() const { return m_watchGroups; }
 
     // Calls the operation of every listener with the arguments.
     template <class M, class... A>
