@@ -10,6 +10,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -81,6 +82,9 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
+        // Every objective goes with the game server that announced it.
+        if (client == MISSION_OBJECTIVE)
+            ObCliContextGet()->Reset();
         // The server's events end with its connection.
         if (client == MISSION_EVENT)
             EvtCliContextGet()->Clear();
