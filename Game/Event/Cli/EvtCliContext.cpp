@@ -3,8 +3,11 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
 #include "Core/Common/PropSlots.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Event/Cli/EvtCliContextInt.h"
 #include "Game/Event/Cli/EvtCliMsg.h"
+#include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/Objective/Cli/ObCliObjective.h"
 
 namespace EventClient {
 
@@ -129,6 +132,16 @@ TFArray<IEvent*>* CContext::EnsureWatchGroup(uint32_t watchedEventId) {
 void CContext::RegisterWatches(CEvent* watcher) {
     if (!watcher->IsWatcherEvent())
         return;
+    ObjectiveClient::IContext* objectives = ObCliContextGet();
+    for (uint32_t index = 0; index < watcher->GetObjectiveCount(); ++index) {
+        const ObjectiveClient::CObjective* objective = objectives->FindObjective(watcher->GetObjectiveId(index));
+        ASSERTMSG(objective, "objective");
+        if (!objective || objective->GetType() != Content::OBJECTIVE_TYPE_EVENT_STATUS)
+            continue;
+        const ObjectiveClient::IObjectiveEventStatus* status = objective->AsEventStatus();
+        for (uint32_t entry = 0; status && entry < status->GetEntryCount(); ++entry)
+            EnsureWatchGroup(status->GetEntryEventId(entry))->Push(watcher);
+    }
 }
 
 void CContext::SetDungeonText(const char16_t* text) {

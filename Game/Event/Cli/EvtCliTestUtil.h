@@ -5,6 +5,7 @@
 
 #include "Game/Event/Cli/EvtCliContextInt.h"
 #include "Game/Event/Cli/EvtCliMsg.h"
+#include "Game/Event/Cli/EvtCliTestObjective.h"
 #include "Game/Net/GcConn.h"
 #include "Tests/MsgTestDispatch.h"
 #include "Tests/TestPropContext.h"
