@@ -31,6 +31,15 @@ public:
     }
     CEvtSeed& Clear() { return Record(EVT_FUZZ_CLEAR, {}); }
     CEvtSeed& SetState(uint8_t eventId, uint8_t state) { return Record(EVT_FUZZ_SET_STATE, {eventId, state}); }
+    // An objective: a counter, or an event status listing the event ids.
+    CEvtSeed& Objective(uint8_t uniqueId, std::vector<uint8_t> eventIds = {}) {
+        std::vector<uint8_t> body = {uniqueId, uint8_t(eventIds.empty() ? 0 : 1)};
+        body.insert(body.end(), eventIds.begin(), eventIds.end());
+        return Record(EVT_FUZZ_OBJECTIVE_ADD, body);
+    }
+    CEvtSeed& Update(uint8_t uniqueId) { return Record(EVT_FUZZ_OBJECTIVE_UPDATE, {uniqueId}); }
+    CEvtSeed& Remove(uint8_t uniqueId) { return Record(EVT_FUZZ_OBJECTIVE_REMOVE, {uniqueId}); }
+    CEvtSeed& ClearObjectives() { return Record(EVT_FUZZ_OBJECTIVE_CLEAR, {}); }
     // A record whose length runs past the end of the input.
     CEvtSeed& Cut(uint16_t msgId, const CEvtTestBody& body) {
         Msg(msgId, body);
@@ -77,18 +86,32 @@ std::vector<uint8_t> EvtSeedLifecycle() {
         .Bytes();
 }
 
-// Watcher events, an id added twice and a clear in the middle.
+// Watcher events with event-status objectives, an id added twice, a
+// removed objective, an objective id reused, clears of both contexts.
 std::vector<uint8_t> EvtSeedWatchers() {
     return CEvtSeed()
+        .Objective(71, {20, 30})
+        .Objective(72)
         .Add(10, EVENT_CREATE_WATCHER)
         .Add(20, 0)
         .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(10).Id(71))
+        .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(10).Id(72))
+        .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(20).Id(72))
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
+        .Update(72)
+        .Msg(EVENT_MSG_RECV_START, EvtSeedId(10).Byte(2))
+        .Remove(72)
+        .Objective(72)
+        .Update(72)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
         .Add(10, EVENT_CREATE_WATCHER)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
         .Clear()
         .Add(20, EVENT_CREATE_WATCHER)
+        .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(20).Id(71))
+        .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(20))
+        .ClearObjectives()
+        .Update(71)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(20))
         .Bytes();
 }
