@@ -94,6 +94,31 @@ TEST_F(EvtCliContextTest, AListenerAddedTwiceIsKeptOnce) {
     EXPECT_EQ(m_notify.Take(), (std::vector<std::string>{"added 5", "notice 5"}));
 }
 
+// A listener that leaves during a notice does not stop the others from
+// hearing it; the next notice reaches only those still listed.
+TEST_F(EvtCliContextTest, AListenerMayLeaveDuringANotice) {
+    class CLeaving final : public IEventBroadcastNotify {
+    public:
+        explicit CLeaving(IContext* context) : m_context(context) {}
+        void OnEventActivated(uint32_t) override {
+            ++heard;
+            m_context->RemoveNotify(this);
+        }
+        int heard = 0;
+
+    private:
+        IContext* m_context;
+    } leaving(m_context);
+    m_context->RemoveNotify(&m_notify);
+    m_context->AddNotify(&leaving);
+    m_context->AddNotify(&m_notify);
+    ASSERT_TRUE(EvtTestAdd(5));
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(EvtTestSend(EVENT_MSG_RECV_ACTIVATE, CEvtTestBody().Id(5)));
+    EXPECT_EQ(leaving.heard, 1);
+    EXPECT_EQ(m_notify.Take(), (std::vector<std::string>{"added 5", "state 5 0>2", "activated 5", "activated 5"}));
+}
+
 // Clear destroys every event, tells each listener, and expects them all to
 // have gone; one that lingers is reported and stays listed. The dungeon
 // text stays.
