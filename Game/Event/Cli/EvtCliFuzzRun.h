@@ -4,11 +4,10 @@
 // replay of its seeds. The input is a run of records {choice, length,
 // body}: choices 0 to 15 hand the body to one of the sixteen event
 // messages through the message layer, 16 clears the context and 17 sets
-// the state of the event that the body's first byte names. Choices 18 to 21
-// work on the objective context with the body's first byte as the unique
-// id: 18 makes an objective (an event status listing the rest of the body's
-// bytes as event ids when the second byte is odd, a counter otherwise), 19
-// makes it report an update, 20 removes it and 21 clears the objective
+// the state of the event that the body's first byte names. Choices 18 to
+// 24 hand the body to one of the objective messages that events follow
+// (counter creation and count, event status creation, state and
+// finalization, an objective's state, removal) and 25 clears the objective
 // context. A listener
 // reads the event of every notice; after every record the model must hold:
 // events in strictly ascending id order, each found by its id, texts
@@ -17,26 +16,33 @@
 
 #include "Game/Event/Cli/EvtCliContextInt.h"
 #include "Game/Event/Cli/EvtCliMsg.h"
-#include "Game/Event/Cli/EvtCliTestObjective.h"
+#include "Game/Objective/Cli/ObCliContextInt.h"
+#include "Game/Objective/Cli/ObCliMsg.h"
 #include "Game/Net/GcConn.h"
 #include "Tests/MsgTestDispatch.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <iterator>
 
 namespace EventClient {
 
 enum : uint8_t {
     EVT_FUZZ_CLEAR = EVENT_MSG_RECV_COUNT,
     EVT_FUZZ_SET_STATE,
-    EVT_FUZZ_OBJECTIVE_ADD,
-    EVT_FUZZ_OBJECTIVE_UPDATE,
-    EVT_FUZZ_OBJECTIVE_REMOVE,
-    EVT_FUZZ_OBJECTIVE_CLEAR,
+    EVT_FUZZ_OBJECTIVE_MSG,
+    EVT_FUZZ_OBJECTIVE_CLEAR = EVT_FUZZ_OBJECTIVE_MSG + 7,
     EVT_FUZZ_CHOICES,
 };
+
+// The objective messages of choices 18 to 24.
+inline constexpr uint16_t EVT_FUZZ_OBJECTIVE_MSG_IDS[] = {
+    OBJ_MSG_RECV_COUNTER_CREATE,         OBJ_MSG_RECV_COUNTER_COUNT, OBJ_MSG_RECV_EVENT_STATUS_CREATE,
+    OBJ_MSG_RECV_EVENT_STATUS_STATE,     OBJ_MSG_RECV_EVENT_STATUS_FINALIZE, OBJ_MSG_RECV_STATE,
+    OBJ_MSG_RECV_REMOVE,
+};
+static_assert(std::size(EVT_FUZZ_OBJECTIVE_MSG_IDS) == EVT_FUZZ_OBJECTIVE_CLEAR - EVT_FUZZ_OBJECTIVE_MSG);
 
 // Whether the text ends within the messages' bound (null counts).
 inline bool EvtFuzzTextFits(const char16_t* text) {
@@ -121,30 +127,16 @@ private:
             m_listening = true;
             return;
         }
-        const uint32_t first = bytes ? body[0] : 0;
-        ObjectiveClient::CContext* objectives = ObjectiveClient::ObCliContextOwn();
-        switch (choice) {
-            case EVT_FUZZ_SET_STATE:
-                m_context->SetEventState(first, bytes > 1 ? body[1] : 0);
-                return;
-            case EVT_FUZZ_OBJECTIVE_ADD: {
-                const bool status = bytes > 1 && (body[1] & 1);
-                CEvtTestObjective::Add(first,
-                                       status ? Content::OBJECTIVE_TYPE_EVENT_STATUS : Content::OBJECTIVE_TYPE_COUNTER,
-                                       status ? std::vector<uint32_t>(body + 2, body + bytes) : std::vector<uint32_t>{});
-                return;
-            }
-            case EVT_FUZZ_OBJECTIVE_UPDATE:
-                if (ObjectiveClient::CObjective* objective = objectives->FindObjective(first))
-                    static_cast<CEvtTestObjective*>(objective)->Update();
-                return;
-            case EVT_FUZZ_OBJECTIVE_REMOVE:
-                objectives->RemoveObjective(first);
-                return;
-            default:
-                objectives->Clear();
-                return;
+        if (choice == EVT_FUZZ_SET_STATE) {
+            m_context->SetEventState(bytes ? body[0] : 0, bytes > 1 ? body[1] : 0);
+            return;
         }
+        if (choice < EVT_FUZZ_OBJECTIVE_CLEAR) {
+            MsgTestDispatchBody(GC_PROTOCOL_GAME, EVT_FUZZ_OBJECTIVE_MSG_IDS[choice - EVT_FUZZ_OBJECTIVE_MSG], body,
+                                bytes);
+            return;
+        }
+        ObjectiveClient::ObCliContextOwn()->Clear();
     }
     void Read(uint32_t id) {
         if (IEvent* event = m_context->GetEvent(id))

@@ -1,6 +1,6 @@
-// Arbitrary bytes as a game server's event traffic into the event client
-// of a client context of its own (EvtCliFuzzRun.h: the records, the checks
-// after each). Assertions only report; a breach of the model ends the run.
+// Arbitrary bytes as a game server's event traffic, objective messages
+// among it, into the event client of a client context of its own
+// (EvtCliFuzzRun.h: the records, the checks after each). Assertions only report; a breach of the model ends the run.
 
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
@@ -17,6 +17,7 @@ struct CEvtFuzzSetup {
     CEvtFuzzSetup() {
         ErrorSetAssertRecorder(EvtFuzzAssert);
         EvtCliMsgRegisterTables();
+        ObCliMsgRegisterTables();
         PropContextSet(m_context);
     }
     ~CEvtFuzzSetup() {

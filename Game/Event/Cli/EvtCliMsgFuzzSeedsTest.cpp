@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,14 +32,21 @@ public:
     }
     CEvtSeed& Clear() { return Record(EVT_FUZZ_CLEAR, {}); }
     CEvtSeed& SetState(uint8_t eventId, uint8_t state) { return Record(EVT_FUZZ_SET_STATE, {eventId, state}); }
-    // An objective: a counter, or an event status listing the event ids.
-    CEvtSeed& Objective(uint8_t uniqueId, std::vector<uint8_t> eventIds = {}) {
-        std::vector<uint8_t> body = {uniqueId, uint8_t(eventIds.empty() ? 0 : 1)};
-        body.insert(body.end(), eventIds.begin(), eventIds.end());
-        return Record(EVT_FUZZ_OBJECTIVE_ADD, body);
+    // Objective messages: a counter and its count, an event status and the
+    // state of one of its events, a removal.
+    CEvtSeed& Counter(uint32_t uniqueId) {
+        return Objective(OBJ_MSG_RECV_COUNTER_CREATE, CEvtTestBody().Id(uniqueId).Text("C").Id(0).Id(3).Id(0).Id(0));
     }
-    CEvtSeed& Update(uint8_t uniqueId) { return Record(EVT_FUZZ_OBJECTIVE_UPDATE, {uniqueId}); }
-    CEvtSeed& Remove(uint8_t uniqueId) { return Record(EVT_FUZZ_OBJECTIVE_REMOVE, {uniqueId}); }
+    CEvtSeed& Count(uint32_t uniqueId, uint32_t count) {
+        return Objective(OBJ_MSG_RECV_COUNTER_COUNT, CEvtTestBody().Id(uniqueId).Id(count));
+    }
+    CEvtSeed& Status(uint32_t uniqueId) {
+        return Objective(OBJ_MSG_RECV_EVENT_STATUS_CREATE, CEvtTestBody().Id(uniqueId).Byte(0).Text("S"));
+    }
+    CEvtSeed& StatusState(uint32_t uniqueId, uint32_t eventId, uint8_t state) {
+        return Objective(OBJ_MSG_RECV_EVENT_STATUS_STATE, CEvtTestBody().Id(uniqueId).Id(eventId).Byte(state));
+    }
+    CEvtSeed& Remove(uint32_t uniqueId) { return Objective(OBJ_MSG_RECV_REMOVE, CEvtTestBody().Id(uniqueId)); }
     CEvtSeed& ClearObjectives() { return Record(EVT_FUZZ_OBJECTIVE_CLEAR, {}); }
     // A record whose length runs past the end of the input.
     CEvtSeed& Cut(uint16_t msgId, const CEvtTestBody& body) {
@@ -49,6 +57,11 @@ public:
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
 private:
+    CEvtSeed& Objective(uint16_t msgId, const CEvtTestBody& body) {
+        const auto* ids = std::begin(EVT_FUZZ_OBJECTIVE_MSG_IDS);
+        const auto at = std::find(ids, std::end(EVT_FUZZ_OBJECTIVE_MSG_IDS), msgId) - ids;
+        return Record(uint8_t(EVT_FUZZ_OBJECTIVE_MSG + at), body.Bytes());
+    }
     CEvtSeed& Record(uint8_t choice, const std::vector<uint8_t>& body) {
         m_bytes.push_back(choice);
         m_bytes.push_back(uint8_t(body.size()));
@@ -90,19 +103,21 @@ std::vector<uint8_t> EvtSeedLifecycle() {
 // removed objective, an objective id reused, clears of both contexts.
 std::vector<uint8_t> EvtSeedWatchers() {
     return CEvtSeed()
-        .Objective(71, {20, 30})
-        .Objective(72)
+        .Status(71)
+        .StatusState(71, 30, 1)
+        .StatusState(71, 20, 2)
+        .Counter(72)
         .Add(10, EVENT_CREATE_WATCHER)
         .Add(20, 0)
         .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(10).Id(71))
         .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(10).Id(72))
         .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(20).Id(72))
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
-        .Update(72)
+        .Count(72, 1)
         .Msg(EVENT_MSG_RECV_START, EvtSeedId(10).Byte(2))
         .Remove(72)
-        .Objective(72)
-        .Update(72)
+        .Counter(72)
+        .Count(72, 2)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
         .Add(10, EVENT_CREATE_WATCHER)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(10))
@@ -111,7 +126,7 @@ std::vector<uint8_t> EvtSeedWatchers() {
         .Msg(EVENT_MSG_RECV_OBJECTIVE, EvtSeedId(20).Id(71))
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(20))
         .ClearObjectives()
-        .Update(71)
+        .StatusState(71, 40, 1)
         .Msg(EVENT_MSG_RECV_WATCH, EvtSeedId(20))
         .Bytes();
 }

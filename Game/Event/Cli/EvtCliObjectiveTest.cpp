@@ -4,6 +4,7 @@
 
 #include "Core/Common/Prop.h"
 #include "Game/Event/Cli/EvtCliTestUtil.h"
+#include "Game/Objective/Cli/ObCliMsg.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,37 @@ TEST_F(EvtCliObjectiveTest, AReplacedWatcherLeavesItsWatchGroups) {
     static_cast<CEvtTestObjective*>(ObCliContextOwn()->FindObjective(80))->Update();
     EXPECT_EQ(m_notify.Take(), (std::vector<std::string>{"objective updated 11 80", "objective updated 10 80"}))
         << "the replaced event no longer hears its objective";
+}
+
+// The same through the objective messages of the game channel: a counter
+// (409) counted (408) reaches the event's listeners; an event status (553)
+// with the states of events 30 and 20 (552) makes its watcher (58) watch
+// both; a removed objective (439) is let go.
+TEST_F(EvtCliObjectiveTest, ObjectiveMessagesReachTheEvents) {
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_COUNTER_CREATE, CEvtTestBody().Id(70).Text("C").Id(0).Id(3).Id(0).Id(0)));
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_EVENT_STATUS_CREATE, CEvtTestBody().Id(80).Byte(0).Text("S")));
+    ASSERT_TRUE(EvtTestAdd(5));
+    ASSERT_TRUE(EvtTestAdd(10, EVENT_CREATE_WATCHER));
+    ASSERT_TRUE(EvtTestAdd(20));
+    ASSERT_TRUE(EvtTestAdd(30));
+    Objective(5, 70);
+    Objective(10, 80);
+    m_notify.Take();
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_COUNTER_COUNT, CEvtTestBody().Id(70).Id(1)));
+    EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"objective updated 5 70"});
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_EVENT_STATUS_STATE, CEvtTestBody().Id(80).Id(30).Byte(1)));
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_EVENT_STATUS_STATE, CEvtTestBody().Id(80).Id(20).Byte(2)));
+    EXPECT_EQ(m_notify.Take(), (std::vector<std::string>{"objective updated 10 80", "objective updated 10 80"}));
+    Watch(10);
+    EXPECT_EQ(Watchers(20), std::vector<uint32_t>{10});
+    EXPECT_EQ(Watchers(30), std::vector<uint32_t>{10});
+    EXPECT_EQ(TopLevel({5, 10, 20, 30}), (std::vector<bool>{true, true, false, false}));
+    CAssertCatcher catcher;
+    ASSERT_TRUE(EvtTestSend(OBJ_MSG_RECV_REMOVE, CEvtTestBody().Id(70)));
+    EXPECT_TRUE(m_notify.Take().empty());
+    m_context->Clear();
+    EXPECT_EQ(catcher.Count(), 0u);
+    m_context->AddNotify(&m_notify);
 }
 
 }  // namespace
