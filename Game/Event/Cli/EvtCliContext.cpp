@@ -44,7 +44,7 @@ CContext::CContext() {
 }
 
 CContext::~CContext() {
-    if (m_events.Count() || m_watchGroups.Count())
+    if (m_events.Count() || m_watchGroups.Count() || m_replaced.Count())
         Clear();
 }
 
@@ -69,6 +69,9 @@ void CContext::DestroyEvents() {
     for (const EventEntry& entry : m_events)
         delete entry.event;
     m_events.Free();
+    for (CEvent* event : m_replaced)
+        delete event;
+    m_replaced.Free();
     for (const EventWatchGroup& group : m_watchGroups)
         delete group.watchers;
     m_watchGroups.Free();
@@ -102,8 +105,9 @@ CEvent* CContext::AddEvent(const EventCreate& create) {
         ASSERT_ALWAYS("This is probably because there is an event added multiple times to an event group.");
         CEvent* replaced = existing->event;
         existing->event = event;
+        replaced->StopWatchingObjectives();
         ForgetWatcher(replaced);
-        delete replaced;
+        m_replaced.Push(replaced);
         return event;
     }
     m_events.Insert(index, EventEntry{create.eventId, event});

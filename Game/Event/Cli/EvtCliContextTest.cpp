@@ -172,11 +172,14 @@ TEST_F(EvtCliContextTest, DestroyingAContextThatWasNotClearedClearsItFirst) {
 }
 
 // An event id added twice asserts; the later event replaces the earlier
-// one, so that lookups and the walk find it once, and the earlier is
-// destroyed.
+// one, so that lookups and the walk find it once. The earlier stays valid
+// for whoever holds it until Clear, and no longer hears its objectives.
 TEST_F(EvtCliContextTest, AnEventAddedTwiceReplacesTheFirst) {
+    CEvtTestObjective* objective = CEvtTestObjective::Add(70, Content::OBJECTIVE_TYPE_COUNTER);
     ASSERT_TRUE(EvtTestAdd(4));
     ASSERT_TRUE(EvtTestSend(EVENT_MSG_RECV_ADD, CEvtTestBody().Id(5).Text("B1").Text("N1").Byte(1).Byte(0).Id(0)));
+    ASSERT_TRUE(EvtTestSend(EVENT_MSG_RECV_OBJECTIVE, CEvtTestBody().Id(5).Id(70)));
+    const IEvent* first = m_context->GetEvent(5);
     ASSERT_TRUE(EvtTestAdd(6));
     ASSERT_TRUE(EvtTestSend(EVENT_MSG_RECV_ACTIVATE, CEvtTestBody().Id(5)));
     m_notify.Take();
@@ -195,6 +198,12 @@ TEST_F(EvtCliContextTest, AnEventAddedTwiceReplacesTheFirst) {
     EXPECT_TRUE(event->IsDungeonEvent());
     EXPECT_FALSE(event->IsActive());
     EXPECT_EQ(event->GetState(), 0u);
+    EXPECT_EQ(EvtTestNarrow(first->GetName()), "N1") << "the first event is still there";
+    objective->Update();
+    EXPECT_TRUE(m_notify.Take().empty()) << "the first event no longer watches its objective";
+    ASSERT_TRUE(EvtTestSend(EVENT_MSG_RECV_OBJECTIVE, CEvtTestBody().Id(5).Id(70)));
+    objective->Update();
+    EXPECT_EQ(m_notify.Take(), (std::vector<std::string>{"objective 5 70", "objective updated 5 70"}));
 }
 
 // SetEventState tells a change only, and does nothing for an unknown id.

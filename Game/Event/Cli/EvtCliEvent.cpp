@@ -42,8 +42,13 @@ CEvent::CEvent(CContext* context, const EventCreate& create)
 }
 
 CEvent::~CEvent() {
+    StopWatchingObjectives();
+}
+
+void CEvent::StopWatchingObjectives() {
     for (ObjectiveClient::IObjective* objective : m_watched)
         objective->RemoveNotify(this);
+    m_watched.Free();
 }
 
 bool CEvent::IsTopLevel() const {

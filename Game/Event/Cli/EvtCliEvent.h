@@ -62,7 +62,7 @@ uint32_t EvtCliEventFlagsFromCreation(uint8_t creationFlags);
 class CEvent final : public IEvent, public ObjectiveClient::IObjectiveNotify {
 public:
     CEvent(CContext* context, const EventCreate& create);
-    // Stops watching the objectives that still exist.
+    // Stops watching its objectives.
     ~CEvent();
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
@@ -99,6 +99,9 @@ public:
     // Message 294: appends the objective id and watches the objective when
     // it exists (once, however often the id comes).
     void AddObjective(uint32_t objectiveId);
+
+    // Stops listening to every objective it watches.
+    void StopWatchingObjectives();
 
     // ObjectiveClient::IObjectiveNotify: an update is passed on as
     // OnEventObjectiveUpdated; a destroyed objective is no longer watched;

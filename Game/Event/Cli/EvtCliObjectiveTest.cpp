@@ -180,8 +180,8 @@ TEST_F(EvtCliObjectiveTest, WatchersMakeTheEventsTheyListNotTopLevel) {
 }
 
 // A watcher added again under its id is replaced: the first leaves every
-// watch group, so no group holds a destroyed event, and what it watched is
-// top level until the new one's 58.
+// watch group, so no group holds an event that lookups do not find, and
+// what it watched is top level until the new one's 58.
 TEST_F(EvtCliObjectiveTest, AReplacedWatcherLeavesItsWatchGroups) {
     CEvtTestObjective::Add(80, EVT_TEST_STATUS, {20});
     ASSERT_TRUE(EvtTestAdd(10, EVENT_CREATE_WATCHER));
