@@ -17,7 +17,7 @@ constexpr uint16_t s_mainAgentRecv[] = {8,  9,  10, 11, 12, 13,  14,  15,  16,  
 constexpr uint16_t s_mainCharSend[] = {25,  45,  48,  49,  50,  51,  52,  53,  57,  59,  61,  62,  69, 143,
                                        144, 146, 147, 44,  63,  64,  65,  70,  154, 155, 156,
                                        29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  54,
-                                       55,  56,  167, 18,  19,  27,  28,
+                                       55,  56,  167, 18,  19,  27,  28,  58,
                                        60,  150};
 constexpr uint16_t s_mainCharRecv[] = {
     47,  48,  49,  52,  53,  54,  55,  56,  57,  59,  60,  61,  62,  63,  64,  65,  71,  75,  76,  77,  79,
@@ -25,7 +25,7 @@ constexpr uint16_t s_mainCharRecv[] = {
     137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 150, 151, 152, 153, 154, 155, 156, 158, 162,
     163, 165, 166, 168, 169, 171, 172, 176, 177, 178, 180, 181, 183, 184, 186, 187, 188, 190, 191, 204, 207,
     208, 209, 215, 216, 217, 235, 248, 251, 392, 504, 509, 513, 515, 518, 521, 525, 527, 528, 556, 585, 598,
-    616, 73, 195,
+    616, 73,
     246, 247, 547, 602,
     164, 167, 170, 173, 182, 185, 189, 192, 401,
     210, 211, 212, 227, 522, 535, 555,
@@ -33,7 +33,8 @@ constexpr uint16_t s_mainCharRecv[] = {
     239, 240, 241, 243, 244, 245,
     91,  92,  93,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
     115, 123, 127, 581,
-    122, 196, 197, 198, 199, 200, 201, 202, 203, 508, 523, 532, 579, 580, 623};
+    122, 196, 197, 198, 199, 200, 201, 202, 203, 508, 523, 532, 579, 580, 623,
+    228, 226, 229, 230, 542, 231, 232, 233, 234, 193, 194, 195, 205, 206};
 constexpr uint16_t s_mainItemRecv[] = {314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325, 326,
                                        327, 329, 330, 331, 332, 333, 334, 335, 336, 567, 589, 596};
 constexpr uint16_t s_mainMissionSend[] = {106, 107, 108, 109, 110, 111, 112, 170, 113, 114, 115,
@@ -58,6 +59,12 @@ constexpr uint16_t s_mainPortalRecv[] = {446};
 constexpr uint16_t s_mainGuildSend[] = {74, 129, 151, 166, 168, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181, 182};
 constexpr uint16_t s_mainGuildRecv[] = {254, 452, 569, 570, 571, 572, 573, 574, 576,
                                         577, 578, 587, 588, 591, 597, 604, 606};
+constexpr uint16_t s_mainEventRecv[] = {279, 280, 281, 282, 283, 284, 285, 286,
+                                        58,  287, 288, 294, 614, 295, 296, 297};
+constexpr uint16_t s_mainObjectiveRecv[] = {402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413,
+                                            414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425,
+                                            426, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437,
+                                            438, 439, 502, 503, 548, 549, 552, 553, 554, 620, 621};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -90,6 +97,8 @@ const MainRegistryRow s_mainRows[] = {
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
+    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, s_mainObjectiveRecv},
+    {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
