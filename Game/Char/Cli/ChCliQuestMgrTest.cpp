@@ -264,6 +264,21 @@ TEST_F(ChCliQuestMgrTest, AResetTakesTheQuestTheListAndTheReport) {
     EXPECT_TRUE(m_recorder.Take().empty());
 }
 
+// A quest the server set but the manager never reported goes with the
+// manager all the same, and tells its listeners.
+TEST_F(ChCliQuestMgrTest, AQuestOfAManagerNeverReportedGoesWithIt) {
+    CChCliQuestTestRecorder listener;
+    {
+        CPlayer player(9, u"", PlayerGuid{}.bytes);
+        player.GetQuestMgrAny()->SetActiveQuest(Def(QUEST_TEST_TALE), false);
+        player.GetQuestMgrAny()->SetActiveGoal(QUEST_TEST_GATE);
+        listener.quest = player.GetQuestMgrAny()->GetActiveQuest();
+        listener.quest->AddNotify(&listener);
+    }
+    EXPECT_EQ(listener.Take(), ChCliQuestTestLog{"QuestDestroyed"});
+    EXPECT_EQ(listener.quest, nullptr);
+}
+
 TEST_F(ChCliQuestMgrTest, TheCompletedListKeepsTheServersOrderAndDuplicates) {
     Mgr()->SetReported();
     const std::vector<const Content::IQuestDef*> first = {Def(QUEST_TEST_CHORE), Def(QUEST_TEST_TALE)};
