@@ -25,12 +25,13 @@
 
 namespace {
 
-// The world lines of make run's and the Objectives stage's watch post.
+// The watch post's world lines, as make run has them (the event id one of the
+// test's own).
 const char kDemoQuestWorldLines[] =
     "quest = 2\n"
     "event = 7 1000 0 400 3\n"
-    "event-creature = Thornling 950 120 300 8 2000\n"
-    "event-creature = Thornling 1050 -100 300 8 2000\n"
+    "event-creature = Thornling 1050 120 300 8 2000\n"
+    "event-creature = Thornling 1100 -100 300 8 2000\n"
     "event-creature = Thornling 1150 60 300 8 2000\n";
 
 DemoWorldEvent DemoQuestEvent() {
@@ -87,8 +88,8 @@ TEST(DemoQuestTest, TheQuestAndEventLinesAreReadAndWrittenBack) {
         {"event = 7 1000 0 400\nevent-creature = T 0 0 1 1 100", "line 1: event is an id"},
         {"event = 7 1000 0 400 1\nevent = 8 1000 0 400 1", "line 2: event stands twice"},
         {"event = 7 1000 0 400 3\nevent-creature = T 0 0 1 1 100",
-         "the event counts 3 creatures, 1 event-creature lines stand"},
-        {"event-creature = T 0 0 1 1 100", "event-creature without an event line"},
+         "line 2: the event counts 3 creatures, 1 event-creature lines stand"},
+        {"event-creature = T 0 0 1 1 100", "line 1: event-creature without an event line"},
         {"event = 7 1000 0 400 1\nevent-creature = T 0 0 0 1 100", "line 2: event-creature is a creature line's"},
         {"event = 7 0 0 9 4\nevent-creature = A 0 0 1 1 100\nevent-creature = B 0 0 1 1 100\n"
          "event-creature = C 0 0 1 1 100\nevent-creature = D 0 0 1 1 100\nevent-creature = E 0 0 1 1 100",

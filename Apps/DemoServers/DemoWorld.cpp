@@ -694,13 +694,11 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             return false;
         }
     }
-    if (!reader.Finish(&reason)) {
-        *error = "line " + std::to_string(number) + ": " + reason;
-        return false;
-    }
-    if (!DemoWorldCheckEvent(read, &reason) || !DemoWorldCheckFriends(read, &reason) ||
+    // The checks of the whole description report at its last line, as every
+    // refusal names a line.
+    if (!reader.Finish(&reason) || !DemoWorldCheckEvent(read, &reason) || !DemoWorldCheckFriends(read, &reason) ||
         !DemoGuildWorldCheck(read, &reason)) {
-        *error = reason;
+        *error = "line " + std::to_string(number) + ": " + reason;
         return false;
     }
     *world = std::move(read);
