@@ -29,7 +29,7 @@ std::u16string DemoEventCodedText(uint32_t textId) {
     if (!words || !TextValidateCoded(words))
         return std::u16string();
     std::u16string coded(words);
-    return coded.size() < DEMO_EVENT_TEXT_CHARS ? coded : std::u16string();
+    return coded.size() < EVENT_MSG_TEXT_CHARS ? coded : std::u16string();
 }
 
 CDemoEvent::CDemoEvent(const DemoWorldEvent& event, float startX, float startY, uint32_t firstAgent)
@@ -48,21 +48,21 @@ DemoMsgOut CDemoEvent::EventMsg(const char* name, uint16_t msgId, const std::str
 DemoMsgOuts CDemoEvent::EntryMsgs() const {
     if (!IsPresent())
         return {};
-    CDemoMsgWriter added(DEMO_EVENT_MSG_ADDED);
+    CDemoMsgWriter added(EVENT_MSG_RECV_ADD);
     added.Varint(m_event.id)
         .String(DemoEventCodedText(DEMO_EVENT_TEXT_BANNER))
         .String(DemoEventCodedText(DEMO_EVENT_TEXT_NAME))
         .Byte(DEMO_EVENT_LEVEL)
         .Byte(0)
         .Varint(0);
-    CDemoMsgWriter counter(DEMO_OBJECTIVE_MSG_COUNTER);
+    CDemoMsgWriter counter(OBJ_MSG_RECV_COUNTER_CREATE);
     counter.Varint(DEMO_EVENT_OBJECTIVE_ID)
         .String(DemoEventCodedText(DEMO_EVENT_TEXT_COUNTER))
         .Varint(0)
         .Varint(m_event.count)
         .Varint(0)
         .Varint(0);
-    CDemoMsgWriter objective(DEMO_EVENT_MSG_OBJECTIVE_ADDED);
+    CDemoMsgWriter objective(EVENT_MSG_RECV_OBJECTIVE);
     objective.Varint(m_event.id).Varint(DEMO_EVENT_OBJECTIVE_ID);
     return {
         {"EventAdded(286)", added,
@@ -86,9 +86,9 @@ DemoEventStep CDemoEvent::PlayerAt(float x, float y) {
     if (inside) {
         step.firstEntry = !m_entered;
         m_entered = true;
-        step.messages.push_back(EventMsg("EventActivated(283)", DEMO_EVENT_MSG_ACTIVATED, at + " inside its area"));
+        step.messages.push_back(EventMsg("EventActivated(283)", EVENT_MSG_RECV_ACTIVATE, at + " inside its area"));
     } else {
-        step.messages.push_back(EventMsg("EventDeactivated(287)", DEMO_EVENT_MSG_DEACTIVATED, at + " left its area"));
+        step.messages.push_back(EventMsg("EventDeactivated(287)", EVENT_MSG_RECV_DEACTIVATE, at + " left its area"));
     }
     return step;
 }
@@ -100,7 +100,7 @@ DemoEventStep CDemoEvent::Defeated(uint32_t agentId) {
         return step;
     m_defeated[agentId - m_firstAgent] = true;
     ++m_count;
-    CDemoMsgWriter count(DEMO_OBJECTIVE_MSG_COUNT);
+    CDemoMsgWriter count(OBJ_MSG_RECV_COUNTER_COUNT);
     count.Varint(DEMO_EVENT_OBJECTIVE_ID).Varint(m_count);
     step.messages.push_back({"ObjectiveCount(408)", count,
                              DemoEventObjective() + " count " + std::to_string(m_count) + " of " +
@@ -110,21 +110,21 @@ DemoEventStep CDemoEvent::Defeated(uint32_t agentId) {
         return step;
     m_ended = true;
     step.ended = true;
-    CDemoMsgWriter announcement(DEMO_EVENT_MSG_ANNOUNCEMENT);
+    CDemoMsgWriter announcement(EVENT_MSG_RECV_ANNOUNCEMENT);
     announcement.Varint(m_event.id)
         .Varint(DEMO_EVENT_REWARD_EXPERIENCE)
         .Varint(DEMO_EVENT_REWARD_COINS)
         .Varint(DEMO_EVENT_REWARD_KARMA)
         .Byte(DEMO_EVENT_PARTICIPATION)
         .Byte(DEMO_EVENT_SUCCESS);
-    CDemoMsgWriter ended(DEMO_EVENT_MSG_ENDED);
+    CDemoMsgWriter ended(EVENT_MSG_RECV_END);
     ended.Varint(m_event.id).Byte(DEMO_EVENT_SUCCESS);
     step.messages.push_back({"EventAnnouncement(280)", announcement,
                              DemoEventOf(m_event.id) + " experience " + std::to_string(DEMO_EVENT_REWARD_EXPERIENCE) +
                                  " coins " + std::to_string(DEMO_EVENT_REWARD_COINS) + " karma " +
                                  std::to_string(DEMO_EVENT_REWARD_KARMA) + " participation " +
                                  std::to_string(DEMO_EVENT_PARTICIPATION) + " success"});
-    step.messages.push_back(EventMsg("EventNotice(281)", DEMO_EVENT_MSG_NOTICE, ""));
+    step.messages.push_back(EventMsg("EventNotice(281)", EVENT_MSG_RECV_NOTICE, ""));
     step.messages.push_back({"EventEnded(282)", ended, DemoEventOf(m_event.id) + " success"});
     m_inside = false;
     return step;

@@ -17,6 +17,8 @@
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Game/Event/Cli/EvtCliMsg.h"
+#include "Game/Objective/Cli/ObCliMsg.h"
 
 #include <cstdint>
 #include <string>
@@ -38,28 +40,11 @@ enum : uint32_t {
     DEMO_EVENT_REWARD_KARMA = 40,
     DEMO_EVENT_PARTICIPATION = 3,
     DEMO_EVENT_SUCCESS = 1,
-    // A coded text of the event messages holds at most this many
-    // characters, its terminator among them.
-    DEMO_EVENT_TEXT_CHARS = 8,
 };
 
-// The event context's and the objective context's messages (the game
-// channel).
-enum : uint16_t {
-    DEMO_EVENT_MSG_ANNOUNCEMENT = 280,     // varint event, varint a, b, c, byte participation, byte outcome
-    DEMO_EVENT_MSG_NOTICE = 281,           // varint event
-    DEMO_EVENT_MSG_ENDED = 282,            // varint event, byte value
-    DEMO_EVENT_MSG_ACTIVATED = 283,        // varint event
-    DEMO_EVENT_MSG_ADDED = 286,            // varint event, string banner, string name, byte value, byte flags, varint icon
-    DEMO_EVENT_MSG_DEACTIVATED = 287,      // varint event
-    DEMO_EVENT_MSG_OBJECTIVE_ADDED = 294,  // varint event, varint objective
-    DEMO_OBJECTIVE_MSG_COUNT = 408,        // varint objective, varint count
-    // varint objective, string name, varint flags, varint target, varint start, varint value B
-    DEMO_OBJECTIVE_MSG_COUNTER = 409,
-};
-
-// The coded text of a text id without parameters, as the event messages
-// carry it (empty when it would not fit their strings).
+// The coded text of a text id without parameters, as the event and
+// objective messages carry it (empty when it would not fit their strings,
+// EVENT_MSG_TEXT_CHARS with the terminator).
 std::u16string DemoEventCodedText(uint32_t textId);
 
 // What a reported position or a defeat did: its messages, and whether the

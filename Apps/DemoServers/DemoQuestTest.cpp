@@ -13,6 +13,11 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Event/Cli/EvtCliMsg.h"
+#include "Game/Net/GcConn.h"
+#include "Services/Msg/MsgAlloc.h"
+#include "Services/Msg/MsgChannel.h"
+#include "Services/Msg/MsgPack.h"
 #include "Tests/TestBuildPath.h"
 #include "Tests/TestFiles.h"
 
@@ -215,9 +220,46 @@ TEST(DemoQuestTest, TheEventComesWithItsCounterOnEntry) {
         const std::u16string coded = DemoEventCodedText(textId);
         ASSERT_FALSE(coded.empty()) << textId;
         EXPECT_TRUE(TextValidateCoded(coded.c_str()));
-        EXPECT_LT(coded.size(), size_t(DEMO_EVENT_TEXT_CHARS));
+        EXPECT_LT(coded.size(), size_t(EVENT_MSG_TEXT_CHARS));
     }
     EXPECT_TRUE(CDemoEvent().EntryMsgs().empty());
+}
+
+// The event's messages, entry to end, are whole records of the client's
+// event receive definitions.
+TEST(DemoQuestTest, TheEventsMessagesAreTheClientsRecords) {
+    CDemoEvent event(DemoQuestEvent(), 0.0f, 0.0f, DEMO_AGENT_EVENT_CREATURE);
+    DemoMsgOuts messages = event.EntryMsgs();
+    for (DemoEventStep step : {event.PlayerAt(1000.0f, 0.0f), event.PlayerAt(0.0f, 0.0f), event.PlayerAt(1000.0f, 0.0f),
+                               event.Defeated(DEMO_AGENT_EVENT_CREATURE), event.Defeated(DEMO_AGENT_EVENT_CREATURE + 1),
+                               event.Defeated(DEMO_AGENT_EVENT_CREATURE + 2)})
+        messages.insert(messages.end(), step.messages.begin(), step.messages.end());
+    EvtCliMsgRegisterTables();
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    ASSERT_NE(channel, nullptr);
+    unsigned events = 0;
+    for (const DemoMsgOut& message : messages) {
+        SCOPED_TRACE(message.name);
+        const std::vector<uint8_t>& bytes = message.message.Bytes();
+        uint16_t msgId = 0;
+        std::memcpy(&msgId, bytes.data(), sizeof(msgId));
+        if (msgId == OBJ_MSG_RECV_COUNTER_CREATE || msgId == OBJ_MSG_RECV_COUNTER_COUNT)
+            continue;
+        ++events;
+        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, msgId);
+        ASSERT_TRUE(entry && entry->defArray);
+        MsgDefPrepare(entry->defArray);
+        std::vector<uint8_t> record(entry->defArray->defSize);
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        const uint8_t* at = bytes.data();
+        EXPECT_TRUE(Msg::MsgUnpack(entry->defArray, &at, bytes.data() + bytes.size(), record.data(), &allocator, &error));
+        EXPECT_FALSE(error);
+        EXPECT_EQ(at, bytes.data() + bytes.size()) << "the whole message is the record";
+    }
+    Msg::MsgChannelRelease(channel);
+    EXPECT_EQ(events, 8u) << "286, 294, 283, 287, 283, 280, 281 and 282; 409 and 408 left out";
 }
 
 // Reported positions on the ground plane against the area around the
