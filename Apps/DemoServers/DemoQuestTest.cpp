@@ -230,7 +230,7 @@ TEST(DemoQuestTest, TheEventComesWithItsCounterOnEntry) {
 TEST(DemoQuestTest, TheEventsMessagesAreTheClientsRecords) {
     CDemoEvent event(DemoQuestEvent(), 0.0f, 0.0f, DEMO_AGENT_EVENT_CREATURE);
     DemoMsgOuts messages = event.EntryMsgs();
-    for (DemoEventStep step : {event.PlayerAt(1000.0f, 0.0f), event.PlayerAt(0.0f, 0.0f), event.PlayerAt(1000.0f, 0.0f),
+    for (const DemoEventStep& step : {event.PlayerAt(1000.0f, 0.0f), event.PlayerAt(0.0f, 0.0f), event.PlayerAt(1000.0f, 0.0f),
                                event.Defeated(DEMO_AGENT_EVENT_CREATURE), event.Defeated(DEMO_AGENT_EVENT_CREATURE + 1),
                                event.Defeated(DEMO_AGENT_EVENT_CREATURE + 2)})
         messages.insert(messages.end(), step.messages.begin(), step.messages.end());
