@@ -88,6 +88,7 @@ const MainRegistryRow s_mainRows[] = {
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
+    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, {}},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -9,6 +9,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -80,6 +81,9 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
+        // Every objective goes with the game server that announced it.
+        if (client == MISSION_OBJECTIVE)
+            ObCliContextGet()->Reset();
     }
 };
 
