@@ -8,6 +8,7 @@
 #include "Core/Basics/Str.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -84,6 +85,9 @@ public:
         // Every objective goes with the game server that announced it.
         if (client == MISSION_OBJECTIVE)
             ObCliContextGet()->Reset();
+        // The server's events end with its connection.
+        if (client == MISSION_EVENT)
+            EvtCliContextGet()->Clear();
     }
 };
 
