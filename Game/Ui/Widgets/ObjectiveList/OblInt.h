@@ -18,6 +18,8 @@ namespace Ui::ObjectiveList {
 // nothing: an Error line, once per kind, and 0.
 uint32_t CreateObjectiveRow(uint32_t parentFrame, uint32_t childCode, ObjectiveClient::IObjective* objective,
                             uint32_t barStyle);
+// Forgets which kinds were reported (tests).
+void OblRowForgetReports();
 
 // The children's text styles and layout flags.
 inline constexpr uint32_t OBL_CHILD_STYLE = 0x30;

@@ -192,6 +192,10 @@ void OblRowMeasureChild(uint32_t row, FrameNativeSizeMsg* msg) {
 
 // ---- The factory ----
 
+void OblRowForgetReports() {
+    s_reportedKinds = 0;
+}
+
 FFrameProc OblRowProcForKind(uint32_t kind) {
     return kind < OBL_ROW_KINDS ? ROW_PROCS[kind] : nullptr;
 }

@@ -1,0 +1,296 @@
+// The objective rows: what each kind's row shows for its values and when
+// it reports completion, the factory's kinds without a row, the timer's
+// warnings and fades, the repair bars following the gadget count, the
+// counter's passed-on messages and a destroyed objective.
+
+#include "Game/Ui/Widgets/ObjectiveList/OblRow.h"
+
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblInt.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblProgress.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblRowTestUtil.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTestUtil.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Ui::ObjectiveList;
+
+namespace {
+
+constexpr uint32_t ROW_CODE = 5;
+
+class OblRowTest : public COblTest {
+protected:
+    void SetUp() override {
+        COblTest::SetUp();
+        if (!IsSkipped())
+            OblRowForgetReports();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            FrameDestroyChildren(m_host);
+            OblRowForgetReports();
+        }
+        COblTest::TearDown();
+    }
+    uint32_t MakeRow(COblTestObjective& objective, uint32_t barStyle = OBL_BAR_STYLE_EVENT) {
+        const uint32_t row = CreateObjectiveRow(m_host, ROW_CODE, &objective, barStyle);
+        if (row)
+            FrameSetPosAndSize(row, {0, 0}, {300, 80});
+        return row;
+    }
+    // What a display child shows: the progress text's line, or the bar's
+    // share as "bar <percent>".
+    static std::string Display(uint32_t row, uint32_t code) {
+        const uint32_t child = FrameGetChild(row, code);
+        if (!child)
+            return "<none>";
+        if (const uint32_t bar = FrameGetChild(child, OBL_PROGRESS_CHILD_BAR))
+            return "bar " + std::to_string(int(CtlProgressGetRatio(bar) * 100 + 0.5f));
+        return ShownChild(child, OBL_PROGRESS_CHILD_TEXT);
+    }
+    size_t Completions() const {
+        return size_t(std::count(s_oblTestNotices.begin(), s_oblTestNotices.end(),
+                                 OblTestNotice{ROW_CODE, OBJECTIVE_NOTIFY_COMPLETE}));
+    }
+};
+
+}  // namespace
+
+TEST_F(OblRowTest, EachKindShowsItsValuesAndReportsCompletion) {
+    const char16_t* name = TextGetCoded(1001);
+    const char16_t* sub = TextGetCoded(1002);
+    struct Case {
+        const char* what;
+        uint32_t type, flags, value, valueA, valueB, valueC;
+        float fraction;
+        uint32_t child;
+        std::string shown;
+        bool complete;
+        bool ownFormat = true;
+    };
+    const Case cases[] = {
+        {"counter", 4, 0, 2, 0, 5, 0, 0.4f, 1, "46922(n1=2,n2=5,l3='#BFD47A',s1=[1001])", false},
+        {"counter, no target", 4, 0, 2, 0, 0, 0, 0.0f, 1, "48797(n1=2,n2=0,l3='#BFD47A',s1=[1001])", false},
+        {"counter, percent", 4, 1u << 3, 0, 0, 5, 0, 0.456f, 1, "48392(n1=46,n2=100,l3='#BFD47A',s1=[1001])", false},
+        {"counter, own format", 4, 1u << 0 | 1u << 1, 2, 0, 5, 0, 0.4f, 1, "1001(n1=2,n2=5,l3='#C5331B')", false},
+        {"counter, bar", 4, 1u << 4, 0, 0, 0, 0, 1.0f, 1, "bar 100", true},
+        {"counter, reversed bar", 4, 1u << 4 | 1u << 2, 0, 0, 0, 0, 0.25f, 1, "bar 75", false},
+        {"kills", 3, 0, 3, 0, 5, 0, 0, 1, "1002(n1=3,n2=5,l3='#BFD47A',s1=[1001])", false},
+        {"kills, all", 3, 0, 5, 0, 5, 0, 0, 1, "1002(n1=5,n2=5,l3='#FFFFFF',s1=[1001])", true},
+        {"kills, inverted", 3, 1u << 0, 3, 0, 5, 0, 0, 1, "1002(n1=2,n2=5,l3='#C5331B',s1=[1001])", false},
+        {"kills, past the target", 3, 1u << 0, 7, 0, 5, 0, 0, 1, "1002(n1=0,n2=5,l3='#C5331B',s1=[1001])", false},
+        {"kills, bar without target", 3, 1u << 2, 0, 0, 0, 0, 0, 1, "bar 0", true},
+        {"kills, bar of several", 3, 1u << 2, 1, 0, 4, 0, 0, 1, "bar 25", false},
+        {"kills, one foe alive", 3, 0, 0, 0, 1, 0, 0.6f, 1, "bar 60", false},
+        {"kills, one foe defeated", 3, 0, 1, 0, 1, 0, 0.6f, 1, "bar 0", true},
+        {"kills, one foe, no defeat shown", 3, 1u << 3, 1, 0, 1, 0, 0.6f, 1, "bar 60", true},
+        {"kills, default format", 3, 0, 3, 0, 5, 0, 0, 1, "46248(n1=3,n2=5,l3='#BFD47A',s1=[1001])", false, false},
+        {"kills, inverted, default format", 3, 1u << 0, 3, 0, 5, 0, 0, 1, "48372(n1=2,n2=5,l3='#C5331B',s1=[1001])",
+         false, false},
+        {"break morale, default format", 0, 0, 40, 0, 0, 0, 0, 0, "47834(n1=40,n2=100,l3='#BFD47A',s1=[1001])", false,
+         false},
+        {"interact", 12, 0, 1, 1, 3, 0, 0, 1, "46922(n1=1,n2=3,l3='#BFD47A',s1=[1001])", false},
+        {"interact, no target", 12, 0, 0, 0, 0, 0, 0, 1, "48797(n1=0,n2=0,l3='#FFFFFF',s1=[1001])", true},
+        {"cull", 5, 0, 2, 0, 8, 0, 0.25f, 0, "47096(n1=2,n2=8,l3='#BFD47A',s1=[1001])", false},
+        {"cull, bar", 5, 1u << 1, 0, 0, 0, 0, 0.25f, 0, "bar 75", false},
+        {"cull, bar, none left", 5, 1u << 1, 0, 0, 0, 0, 0.0f, 0, "bar 100", true},
+        {"break morale", 0, 0, 40, 0, 0, 0, 0, 0, "1002(n1=40,n2=100,l3='#BFD47A',s1=[1001])", false},
+        {"break morale, bar", 0, 1u << 1, 40, 0, 0, 0, 0, 0, "bar 40", false},
+        {"break morale, broken", 0, 1u << 1, 0, 0, 0, 0, 0, 0, "bar 0", true},
+        {"intimidate scaled", 14, 0, 0, 0, 0, 0, 0.5f, 0, "1002(n1=50,n2=100,l3='#BFD47A',s1=[1001])", false},
+        {"tripwire", 19, 0, 2, 0, 2, 0, 0, 1, "46263(n1=2,n2=2,l3='#FFFFFF',s1=[1002],s2=[1001])", true},
+        {"intimidate several, inverted", 13, 1u << 0, 1, 0, 3, 0, 0, 1,
+         "1001(n1=2,n2=3,l3='#C5331B',s1=[1002])", false},
+        {"intimidate one", 13, 0, 0, 0, 1, 0, 0.3f, 1, "bar 30", false},
+        {"escort several", 10, 0, 1, 0, 3, 0, 0, 2, "1002(n1=2,n2=3,l3='#C5331B',s1=[1001])", false},
+        {"escort one", 10, 1u << 0, 0, 0, 1, 0, 0.8f, 0, "bar 80", false},
+        {"destroy gadgets", 8, 0, 1, 0, 1, 3, 0, 0, "1001(n1=1,n2=3,l3='#BFD47A',s1=[1002])", false},
+        {"defend a gadget", 6, 0, 0, 0, 0, 1, 0.5f, 0, "bar 50", false},
+    };
+    for (const Case& c : cases) {
+        COblTestObjective objective(c.type);
+        objective.text = name;
+        objective.subText = c.ownFormat ? sub : nullptr;
+        objective.flags = c.flags;
+        objective.value = c.value;
+        objective.valueA = c.valueA;
+        objective.valueB = c.valueB;
+        objective.valueC = c.valueC;
+        objective.fraction = c.fraction;
+        s_oblTestNotices.clear();
+        CAssertCatcher catcher;
+        const uint32_t row = MakeRow(objective);
+        ASSERT_NE(row, 0u) << c.what;
+        EXPECT_EQ(Display(row, c.child), c.shown) << c.what;
+        EXPECT_EQ(Completions() != 0, c.complete) << c.what;
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{}) << c.what;
+        FrameDestroy(row);
+    }
+}
+
+// Every update of a complete objective reports it again; updates reach
+// the row until its objective goes, and then the row keeps its content.
+TEST_F(OblRowTest, CompletionIsReportedOnEveryUpdateWhileBound) {
+    auto objective = std::make_unique<COblTestObjective>(12);
+    objective->valueA = 3;
+    objective->valueB = 3;
+    objective->text = TextGetCoded(1001);
+    const uint32_t row = MakeRow(*objective);
+    EXPECT_EQ(Completions(), 1u);
+    objective->Update();
+    objective->Update();
+    EXPECT_EQ(Completions(), 3u);
+    const std::string shown = Display(row, OBL_ROW_CHILD_1);
+    objective.reset();
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), shown);
+    EXPECT_EQ(Completions(), 3u);
+}
+
+// Kinds 15 and 16 (and kinds past the table) make no child: one error line
+// per kind, however often they come.
+TEST_F(OblRowTest, KindsWithoutARowMakeNoChild) {
+    CLogCatcher log;
+    CAssertCatcher catcher;
+    for (const uint32_t kind : {15u, 16u, 15u, 23u, 16u, 0xffffffffu}) {
+        COblTestObjective objective(kind);
+        EXPECT_EQ(CreateObjectiveRow(m_host, ROW_CODE, &objective, OBL_BAR_STYLE_QUEST), 0u) << kind;
+        EXPECT_EQ(FrameGetChild(m_host, ROW_CODE), 0u) << kind;
+        EXPECT_TRUE(objective.listeners.empty());
+    }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{u"CreateObjectiveRow: objective kind 15 has no row",
+                                           u"CreateObjectiveRow: objective kind 16 has no row",
+                                           u"CreateObjectiveRow: objective kind 23 has no row",
+                                           u"CreateObjectiveRow: objective kind 4294967295 has no row"}));
+    EXPECT_EQ(catcher.Count(), 0u);
+    EXPECT_EQ(OblRowProcForKind(11) != nullptr, true);
+}
+
+TEST_F(OblRowTest, TheCounterPassesUserMessagesToItsDisplay) {
+    COblTestObjective bar(4);
+    bar.flags = 1u << 4;
+    const uint32_t barRow = MakeRow(bar);
+    FrameSendMsg(barRow, OBL_PROGRESS_BAR_MSG_ATTENTION, nullptr, nullptr);
+    EXPECT_NE(FrameGetChild(FrameGetChild(barRow, OBL_ROW_CHILD_1), OBL_PROGRESS_CHILD_ATTENTION), 0u);
+    FrameDestroy(barRow);
+    COblTestObjective text(4);
+    const uint32_t textRow = MakeRow(text);
+    CAssertCatcher catcher;
+    FrameSendMsg(textRow, OBL_PROGRESS_TEXT_MSG_SET, nullptr, nullptr);
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"data"});
+    FrameDestroy(textRow);
+    // Other rows ignore user messages.
+    COblTestObjective cull(5);
+    cull.flags = 1u << 1;
+    const uint32_t cullRow = MakeRow(cull);
+    catcher.Clear();
+    FrameSendMsg(cullRow, OBL_PROGRESS_BAR_MSG_ATTENTION, nullptr, nullptr);
+    EXPECT_EQ(FrameGetChild(FrameGetChild(cullRow, OBL_ROW_CHILD_0), OBL_PROGRESS_CHILD_ATTENTION), 0u);
+    EXPECT_EQ(catcher.Count(), 0u);
+}
+
+// From 4 gadgets to 2 the bars of codes 3 and 2 go; back to 3 a bar of
+// code 2 comes again. Bars stack 5 apart; a full bar turns green.
+TEST_F(OblRowTest, RepairBarsFollowTheGadgetCount) {
+    COblTestObjective objective(17);
+    for (uint32_t i = 0; i < 4; ++i)
+        objective.gadgets.push_back({10 + i, TextGetCoded(1001 + i), 0.25f * float(i + 1)});
+    const uint32_t row = MakeRow(objective);
+    for (uint32_t code = 0; code < 4; ++code)
+        EXPECT_NE(FrameGetChild(row, code), 0u) << code;
+    EXPECT_EQ(Display(row, 3), "bar 100");
+    const uint32_t first = FrameGetChild(row, 0);
+    objective.gadgets.resize(2);
+    objective.Update();
+    EXPECT_EQ(FrameGetChild(row, 0), first);
+    EXPECT_NE(FrameGetChild(row, 1), 0u);
+    EXPECT_EQ(FrameGetChild(row, 2), 0u);
+    EXPECT_EQ(FrameGetChild(row, 3), 0u);
+    objective.gadgets.push_back({20, TextGetCoded(1010), 0.5f});
+    objective.Update();
+    EXPECT_NE(FrameGetChild(row, 2), 0u);
+    EXPECT_EQ(Display(row, 2), "bar 50");
+    const float barHeight = FrameGetNativeSizeFit(FrameGetChild(row, 0), {300, 300}).y;
+    EXPECT_EQ(FrameGetNativeSizeFit(row, {300, 300}).y, 3 * (barHeight + 5));
+    objective.gadgets.clear();
+    objective.Update();
+    EXPECT_EQ(FrameGetNativeSizeFit(row, {300, 300}).y, 0.0f);
+}
+
+namespace {
+
+class OblTimerRowTest : public OblRowTest {
+protected:
+    void Tick(uint32_t row) {
+        FrameTimerMsg timer{0, 0.1f};
+        FrameDeliver(FrameIdGet(row), FRAME_MSG_TIMER, &timer, nullptr);
+    }
+    void Fade(uint32_t row, float seconds) {
+        FrameAdvanceMsg advance{seconds, seconds, seconds};
+        FrameDeliver(FrameIdGet(row), FRAME_MSG_ADVANCE, &advance, nullptr);
+    }
+    static uint32_t Color(uint32_t row) { return OblTestTextColor(FrameGetChild(row, OBL_ROW_CHILD_0)); }
+};
+
+}  // namespace
+
+// The tick sounds at 4:00, 3:00, 2:00, 1:00 and from 0:15 down; with 600 s
+// in all every second from 1:00 down also flashes. A flash fades within a
+// third of a second.
+TEST_F(OblTimerRowTest, WarningsSoundAndFlashAndFade) {
+    COblTestObjective objective(18);
+    objective.value = 600000;
+    objective.valueA = 600000;
+    const uint32_t row = MakeRow(objective);
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "48017(l3='#BFD47A',l1='10:00')");
+    struct Step {
+        uint32_t seconds;
+        bool sound, flash;
+    };
+    const Step steps[] = {
+        {300, false, false}, {241, false, false}, {240, true, true},  {239, false, false}, {180, true, true},
+        {120, true, true},   {61, false, false},  {60, true, true},   {59, false, true},   {16, false, true},
+        {15, true, true},    {1, true, true},     {0, true, true},
+    };
+    for (const Step& s : steps) {
+        objective.valueA = s.seconds * 1000 + 500;
+        Tick(row);
+        EXPECT_EQ(Sounds(), s.sound ? std::vector<uint32_t>{136} : std::vector<uint32_t>{}) << s.seconds;
+        EXPECT_EQ(Color(row), s.flash ? 0xffff0000u : OBL_WHITE) << s.seconds;
+        // The same second again changes nothing.
+        Tick(row);
+        EXPECT_EQ(Sounds(), std::vector<uint32_t>{}) << s.seconds;
+        Fade(row, 0.2f);
+        if (s.flash) {
+            EXPECT_NE(Color(row), OBL_WHITE) << s.seconds;
+        }
+        Fade(row, 0.14f);
+        EXPECT_EQ(Color(row), OBL_WHITE) << s.seconds;
+    }
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "48017(l3='#BFD47A',l1='0:00')");
+}
+
+TEST_F(OblTimerRowTest, ALabelledOrFailingTimerAndOneWhoseObjectiveWent) {
+    auto objective = std::make_unique<COblTestObjective>(18);
+    objective->value = 100000;
+    objective->valueA = 95000;
+    objective->flags = 1;
+    const uint32_t failing = MakeRow(*objective);
+    EXPECT_EQ(ShownChild(failing, OBL_ROW_CHILD_0), "47639(l3='#C5331B',l1='1:35')");
+    FrameDestroy(failing);
+    objective->flags = 0;
+    objective->text = TextGetCoded(1001);
+    const uint32_t row = MakeRow(*objective);
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "1001(s1=[47773(l1='#BFD47A',l2='1:35')])");
+    // Without its objective the timer shows 0:00 at its next tick.
+    objective.reset();
+    Tick(row);
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "1001(s1=[47773(l1='#BFD47A',l2='0:00')])");
+}
