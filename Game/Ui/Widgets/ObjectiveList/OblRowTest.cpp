@@ -64,8 +64,9 @@ protected:
 }  // namespace
 
 TEST_F(OblRowTest, EachKindShowsItsValuesAndReportsCompletion) {
-    const char16_t* name = TextGetCoded(1001);
-    const char16_t* sub = TextGetCoded(1002);
+    // Copies: the text pool's buffers are recycled.
+    const std::u16string name = TextGetCoded(1001);
+    const std::u16string sub = TextGetCoded(1002);
     struct Case {
         const char* what;
         uint32_t type, flags, value, valueA, valueB, valueC;
@@ -116,8 +117,8 @@ TEST_F(OblRowTest, EachKindShowsItsValuesAndReportsCompletion) {
     };
     for (const Case& c : cases) {
         COblTestObjective objective(c.type);
-        objective.text = name;
-        objective.subText = c.ownFormat ? sub : nullptr;
+        objective.text = name.c_str();
+        objective.subText = c.ownFormat ? sub.c_str() : nullptr;
         objective.flags = c.flags;
         objective.value = c.value;
         objective.valueA = c.valueA;
@@ -139,9 +140,10 @@ TEST_F(OblRowTest, EachKindShowsItsValuesAndReportsCompletion) {
 // the row until its objective goes, and then the row keeps its content.
 TEST_F(OblRowTest, CompletionIsReportedOnEveryUpdateWhileBound) {
     auto objective = std::make_unique<COblTestObjective>(12);
+    const std::u16string name = TextGetCoded(1001);
     objective->valueA = 3;
     objective->valueB = 3;
-    objective->text = TextGetCoded(1001);
+    objective->text = name.c_str();
     const uint32_t row = MakeRow(*objective);
     EXPECT_EQ(Completions(), 1u);
     objective->Update();
@@ -200,8 +202,11 @@ TEST_F(OblRowTest, TheCounterPassesUserMessagesToItsDisplay) {
 // code 2 comes again. Bars stack 5 apart; a full bar turns green.
 TEST_F(OblRowTest, RepairBarsFollowTheGadgetCount) {
     COblTestObjective objective(17);
+    std::vector<std::u16string> names;
+    for (uint32_t i = 0; i < 5; ++i)
+        names.push_back(TextGetCoded(1001 + i));
     for (uint32_t i = 0; i < 4; ++i)
-        objective.gadgets.push_back({10 + i, TextGetCoded(1001 + i), 0.25f * float(i + 1)});
+        objective.gadgets.push_back({10 + i, names[i].c_str(), 0.25f * float(i + 1)});
     const uint32_t row = MakeRow(objective);
     for (uint32_t code = 0; code < 4; ++code)
         EXPECT_NE(FrameGetChild(row, code), 0u) << code;
@@ -213,7 +218,7 @@ TEST_F(OblRowTest, RepairBarsFollowTheGadgetCount) {
     EXPECT_NE(FrameGetChild(row, 1), 0u);
     EXPECT_EQ(FrameGetChild(row, 2), 0u);
     EXPECT_EQ(FrameGetChild(row, 3), 0u);
-    objective.gadgets.push_back({20, TextGetCoded(1010), 0.5f});
+    objective.gadgets.push_back({20, names[4].c_str(), 0.5f});
     objective.Update();
     EXPECT_NE(FrameGetChild(row, 2), 0u);
     EXPECT_EQ(Display(row, 2), "bar 50");
@@ -286,7 +291,8 @@ TEST_F(OblTimerRowTest, ALabelledOrFailingTimerAndOneWhoseObjectiveWent) {
     EXPECT_EQ(ShownChild(failing, OBL_ROW_CHILD_0), "47639(l3='#C5331B',l1='1:35')");
     FrameDestroy(failing);
     objective->flags = 0;
-    objective->text = TextGetCoded(1001);
+    const std::u16string label = TextGetCoded(1001);
+    objective->text = label.c_str();
     const uint32_t row = MakeRow(*objective);
     EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "1001(s1=[47773(l1='#BFD47A',l2='1:35')])");
     // Without its objective the timer shows 0:00 at its next tick.

@@ -16,6 +16,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -62,8 +63,10 @@ struct OblTitleEvent {
     uint32_t level = 0;
 };
 
-OblTitleEvent OblTitleEventOf(const void*) {
-    return {};
+// A group event is a watcher event; the level is the event's value.
+OblTitleEvent OblTitleEventOf(const void* object) {
+    const auto* event = static_cast<const EventClient::IEvent*>(object);
+    return {event->GetName(), event->IsWatcherEvent(), event->HasFlag04(), event->GetValue()};
 }
 
 constexpr uint32_t TITLE_KIND_BITS = (1u << TITLE_BIT_EVENT) | (1u << TITLE_BIT_QUEST) |

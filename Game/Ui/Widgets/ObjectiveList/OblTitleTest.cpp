@@ -7,6 +7,7 @@
 
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Mission/MsnStateTestUtil.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -21,6 +22,34 @@ constexpr uint32_t TITLE_STYLE = OBJECTIVE_LIST_TITLE_STYLE_TITLE | 0x30;
 constexpr uint32_t LEVEL_STYLE = OBJECTIVE_LIST_TITLE_STYLE_LEVEL | OBJECTIVE_LIST_TITLE_STYLE_SMALL | 0x30;
 constexpr uint32_t BOTH_STYLE = TITLE_STYLE | LEVEL_STYLE;
 constexpr uint32_t TITLE_COLOR = 0xffffc957;
+
+// An event whose name, flags and value a test sets.
+class COblTestEvent final : public EventClient::IEvent {
+public:
+    bool IsStarted() const override { return true; }
+    bool IsTopLevel() const override { return true; }
+    bool IsDungeonEvent() const override { return false; }
+    bool HasDungeonMark() const override { return false; }
+    bool IsActive() const override { return true; }
+    bool IsFlagged() const override { return false; }
+    bool HasFlag04() const override { return flag04; }
+    bool HasFlag10() const override { return false; }
+    bool IsWatcherEvent() const override { return group; }
+    const char16_t* GetName() const override { return name.c_str(); }
+    const char16_t* GetStatusText() const override { return nullptr; }
+    const char16_t* GetBannerText() const override { return nullptr; }
+    uint32_t GetIconFileId() const override { return 0; }
+    uint32_t GetObjectiveId(uint32_t) const override { return 0; }
+    uint32_t GetObjectiveCount() const override { return 0; }
+    uint8_t GetValue() const override { return level; }
+    uint32_t GetState() const override { return EventClient::EVENT_STATE_ACTIVE; }
+    uint32_t GetId() const override { return 7; }
+
+    std::u16string name;
+    bool flag04 = false;
+    bool group = false;
+    uint8_t level = 10;
+};
 
 class OblTitleTest : public COblTest {
 protected:
@@ -56,6 +85,7 @@ protected:
     }
 
     std::unique_ptr<ChCliTest::CChCliTestControlledPlayer> m_controlled;
+    COblTestEvent m_event;
     CMsnStateTestMaps m_maps;
     Content::CTaskSubRegionCommonDef m_task;
     Content::CQuestStep m_step;
@@ -237,5 +267,38 @@ TEST_F(OblTitleTest, ABadCreateParameterIsReported) {
         EXPECT_EQ(catcher.Count(), 1u) << kind;
         EXPECT_EQ(FrameGetChild(title, OBL_TITLE_CHILD_TITLE), 0u);
         catcher.Clear();
+    }
+}
+
+// An event's name is formatted, a flagged one differently; a group event's
+// name stands as it is, and a group event draws its banner and no level
+// text decoration; an event's tool tip shows on any map.
+TEST_F(OblTitleTest, EventTitlesTheirToolTipAndTheGroupBanner) {
+    struct Case {
+        bool flag04, group;
+        const char* title;
+    };
+    const Case cases[] = {
+        {false, false, "47317(s1=[1300])"},
+        {true, false, "47464(s1=[1300])"},
+        {false, true, "1300"},
+    };
+    MsCliSetMapId(MSN_STATE_TEST_MAP_INSTANCE);
+    m_event.name = TextGetCoded(1300);
+    for (const Case& c : cases) {
+        m_event.flag04 = c.flag04;
+        m_event.group = c.group;
+        m_event.level = 12;
+        const uint32_t title = MakeTitle(OBL_TITLE_KIND_EVENT, &m_event, BOTH_STYLE);
+        EXPECT_EQ(ShownChild(title, OBL_TITLE_CHILD_TITLE), c.title);
+        EXPECT_EQ(ShownChild(title, OBL_TITLE_CHILD_LEVEL), "47617(n1=12)");
+        EXPECT_EQ(OblTestTextColor(FrameGetChild(title, OBL_TITLE_CHILD_LEVEL)), OBL_TITLE_LEVEL_COLOR_ABOVE);
+        Mouse(title, FRAME_MSG_MOUSE_OVER, 0);
+        const uint32_t tip = FrameGetChild(title, OBL_TITLE_CHILD_TOOL_TIP);
+        EXPECT_NE(tip, 0u);
+        Paint();
+        EXPECT_EQ(Drawn(title, 0), c.group ? 1u : 0u);
+        EXPECT_EQ(Drawn(title, 1), 0u);
+        FrameDestroy(title);
     }
 }
