@@ -5,6 +5,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Game/Objective/Cli/ObCliObjective.h"
+#include "Tests/TestNotify.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,16 +28,12 @@ public:
     explicit COblTestObjective(uint32_t type) : type(type) {}
     ~COblTestObjective() override {
         // The rows still listening hear of the end.
-        const std::vector<ObjectiveClient::IObjectiveNotify*> listening = listeners;
-        for (ObjectiveClient::IObjectiveNotify* notify : listening)
-            notify->OnObjectiveDestroyed(this);
+        TestNotifyEach(listeners, [this](ObjectiveClient::IObjectiveNotify* notify) { notify->OnObjectiveDestroyed(this); });
     }
 
     // Tells the listeners of a change of the values.
     void Update() {
-        const std::vector<ObjectiveClient::IObjectiveNotify*> listening = listeners;
-        for (ObjectiveClient::IObjectiveNotify* notify : listening)
-            notify->OnObjectiveUpdated(this);
+        TestNotifyEach(listeners, [this](ObjectiveClient::IObjectiveNotify* notify) { notify->OnObjectiveUpdated(this); });
     }
 
     // The values; each kind reads the ones its interface names.

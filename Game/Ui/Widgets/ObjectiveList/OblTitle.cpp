@@ -150,7 +150,7 @@ const char16_t* CTitleFrame::TitleText(const OblTitleCreateParams& params) const
     const char16_t* name = nullptr;
     uint32_t format = TITLE_TEXT_TITLE;
     if (Has(TITLE_BIT_QUEST)) {
-        const Content::IQuestDef* def = static_cast<CharClient::IQuest*>(const_cast<void*>(params.object))->GetDef();
+        const Content::IQuestDef* def = static_cast<CharClient::IQuest*>(const_cast<void*>(params.object))->GetQuestDef();
         name = def ? Content::ContentTextGet(def->GetTextName()) : nullptr;
     } else if (Has(TITLE_BIT_QUEST_STEP)) {
         name = Content::ContentTextGet(static_cast<const Content::IQuestStep*>(params.object)->GetTextName());
@@ -172,7 +172,7 @@ const char16_t* CTitleFrame::TitleText(const OblTitleCreateParams& params) const
 uint32_t CTitleFrame::ContentLevel(const OblTitleCreateParams& params) const {
     int32_t level = 0;
     if (Has(TITLE_BIT_QUEST)) {
-        const Content::IQuestDef* def = static_cast<CharClient::IQuest*>(const_cast<void*>(params.object))->GetDef();
+        const Content::IQuestDef* def = static_cast<CharClient::IQuest*>(const_cast<void*>(params.object))->GetQuestDef();
         level = def ? def->GetLevel() : 0;
     } else if (Has(TITLE_BIT_EVENT)) {
         level = int32_t(OblTitleEventOf(params.object).level);
