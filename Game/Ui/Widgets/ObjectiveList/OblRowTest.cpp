@@ -6,6 +6,8 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblRow.h"
 
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblInt.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblProgress.h"
@@ -299,4 +301,56 @@ TEST_F(OblTimerRowTest, ALabelledOrFailingTimerAndOneWhoseObjectiveWent) {
     objective.reset();
     Tick(row);
     EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_0), "1001(s1=[47773(l1='#BFD47A',l2='0:00')])");
+}
+
+// An upgrade shows its supply, then its build; a tier without supply cost
+// counts as supplied; a level without a tier is logged and changes nothing.
+TEST_F(OblRowTest, UpgradesShowSupplyThenBuild) {
+    Content::CWvwObjectiveUpgradeInfo tiers[2] = {};
+    tiers[0].m_TextName = 1501;
+    tiers[0].m_SupplyCost = 100;
+    tiers[0].m_BuildTime = Content::Time64FromValue(60000);
+    tiers[1].m_TextName = 1502;
+    tiers[1].m_SupplyCost = 0;
+    tiers[1].m_BuildTime = Content::Time64FromValue(0);
+    const void* tierPointers[2] = {&tiers[0], &tiers[1]};
+    Content::CWvwObjectiveUpgradeLineDef line;
+    line.m_WvwObjectiveUpgradeInfo.m_data = tierPointers;
+    line.m_WvwObjectiveUpgradeInfo.m_count = 2;
+    line.m_WvwObjectiveUpgradeInfo.m_capacity = 2;
+    struct Case {
+        const char* what;
+        uint32_t level, needed, timeLeft;
+        std::string shown;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"supplying", 1, 70, 0, "49668(n1=30,n2=100,l3='#BFD47A',s1=[1501])", false},
+        {"building", 1, 0, 30000, "174716(n1=50,n2=100,l3='#BFD47A',s1=[1501])", false},
+        {"built", 1, 0, 0, "174716(n1=100,n2=100,l3='#FFFFFF',s1=[1501])", true},
+        {"nothing to supply", 2, 0, 0, "49668(n1=0,n2=0,l3='#FFFFFF',s1=[1502])", true},
+    };
+    for (const Case& c : cases) {
+        COblTestObjective objective(22);
+        objective.line = &line;
+        objective.valueB = c.level;
+        objective.valueA = c.needed;
+        objective.valueC = c.timeLeft;
+        s_oblTestNotices.clear();
+        const uint32_t row = MakeRow(objective);
+        Advance();  // the first update comes with the layout
+        EXPECT_EQ(Display(row, OBL_ROW_CHILD_0), c.shown) << c.what;
+        EXPECT_EQ(Completions() != 0, c.complete) << c.what;
+        FrameDestroy(row);
+    }
+    COblTestObjective beyond(22);
+    beyond.line = &line;
+    beyond.valueB = 3;
+    CLogCatcher log;
+    const uint32_t row = MakeRow(beyond);
+    Advance();
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_0), "");
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG).size(), 1u);
+    line.m_WvwObjectiveUpgradeInfo.m_data = nullptr;
+    line.m_WvwObjectiveUpgradeInfo.m_count = 0;
 }

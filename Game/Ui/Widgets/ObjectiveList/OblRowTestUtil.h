@@ -23,7 +23,8 @@ class COblTestObjective final : public ObjectiveClient::IObjective,
                                 public ObjectiveClient::IObjectiveIntimidateScaled,
                                 public ObjectiveClient::IObjectiveRepairGadgets,
                                 public ObjectiveClient::IObjectiveTimer,
-                                public ObjectiveClient::IObjectiveTripwire {
+                                public ObjectiveClient::IObjectiveTripwire,
+                                public ObjectiveClient::IObjectiveWvwUpgrade {
 public:
     explicit COblTestObjective(uint32_t type) : type(type) {}
     ~COblTestObjective() override {
@@ -48,6 +49,7 @@ public:
     uint32_t agentId = 0;
     float fraction = 0;  // ratio, percent, health
     std::vector<ObjectiveClient::ObjectiveRepairGadget> gadgets;
+    const Content::IWvwObjectiveUpgradeLineDef* line = nullptr;
     std::vector<ObjectiveClient::IObjectiveNotify*> listeners;
 
     uint32_t Flag(uint32_t bit) const { return (flags >> bit) & 1; }
@@ -88,7 +90,7 @@ public:
     const IObjectiveTripwire* AsTripwire() const override { return As<IObjectiveTripwire>(19); }
     const ObjectiveClient::IObjectiveWvwHold* AsWvwHold() const override { return nullptr; }
     const ObjectiveClient::IObjectiveWvwOrbResetTimer* AsWvwOrbResetTimer() const override { return nullptr; }
-    const ObjectiveClient::IObjectiveWvwUpgrade* AsWvwUpgrade() const override { return nullptr; }
+    const IObjectiveWvwUpgrade* AsWvwUpgrade() const override { return As<IObjectiveWvwUpgrade>(22); }
 
     // The kinds' values.
     const char16_t* GetText() const override { return text; }
@@ -121,5 +123,9 @@ public:
         return gadgets.at(index);
     }
     uint32_t GetRepairGadgetCount() const override { return uint32_t(gadgets.size()); }
-    uint32_t GetTimeLeft() const override { return valueA; }
+    uint32_t GetTimeLeft() const override { return kind22TimeLeft(); }
+    const Content::IWvwObjectiveDef* GetWvwObjective() const override { return nullptr; }
+    const Content::IWvwObjectiveUpgradeLineDef* GetUpgradeLine() const override { return line; }
+    // The upgrade's time left is valueC (its valueA is the supply needed).
+    uint32_t kind22TimeLeft() const { return type == 22 ? valueC : valueA; }
 };
