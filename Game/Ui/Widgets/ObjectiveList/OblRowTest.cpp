@@ -174,7 +174,10 @@ TEST_F(OblRowTest, KindsWithoutARowMakeNoChild) {
                                            u"CreateObjectiveRow: objective kind 23 has no row",
                                            u"CreateObjectiveRow: objective kind 4294967295 has no row"}));
     EXPECT_EQ(catcher.Count(), 0u);
-    EXPECT_EQ(OblRowProcForKind(11) != nullptr, true);
+    for (uint32_t kind = 0; kind < OBL_ROW_KINDS; ++kind) {
+        const bool none = kind == 15 || kind == 16 || kind == 11;
+        EXPECT_EQ(OblRowProcForKind(kind) == nullptr, none) << kind;
+    }
 }
 
 TEST_F(OblRowTest, TheCounterPassesUserMessagesToItsDisplay) {
