@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblProgress.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblRowTestUtil.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestUtil.h"
+#include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -356,4 +357,66 @@ TEST_F(OblRowTest, UpgradesShowSupplyThenBuild) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG).size(), 1u);
     line.m_WvwObjectiveUpgradeInfo.m_data = nullptr;
     line.m_WvwObjectiveUpgradeInfo.m_count = 0;
+}
+
+// The bar shows the way toward the player's team: with capturers of
+// another team the share itself, with none the rest (inverted, the other
+// way); a full bar is complete.
+TEST_F(OblRowTest, CapturePointsShowTheWayTowardThePlayersTeam) {
+    Content::CTeamDef ours, theirs;
+    struct Case {
+        const char* what;
+        const Content::ITeamDef* capturer;
+        uint32_t flags;
+        float ratio;
+        std::string shown;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"their capturers", &theirs, 1u << 0, 0.25f, "bar 25", false},
+        {"ours capturing", &ours, 1u << 0, 0.25f, "bar 75", false},
+        {"nobody, ours owned", &ours, 0, 0.25f, "bar 25", false},
+        {"nobody, theirs owned", &theirs, 0, 0.25f, "bar 75", false},
+        {"inverted", &theirs, 1u << 0 | 1u << 3, 0.25f, "bar 75", false},
+        {"captured", &ours, 1u << 0, 0.0f, "bar 100", true},
+    };
+    for (const Case& c : cases) {
+        COblTestObjective objective(1);
+        objective.teamA = c.capturer;
+        objective.targetTeam = &ours;
+        objective.flags = c.flags;
+        objective.fraction = c.ratio;
+        s_oblTestNotices.clear();
+        const uint32_t row = MakeRow(objective);
+        EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), c.shown) << c.what;
+        EXPECT_EQ(Completions() != 0, c.complete) << c.what;
+        FrameDestroy(row);
+    }
+}
+
+// White until the last minute, then red on the odd seconds and back: the
+// colour of 31 s left is red, of 61 s white. The reset clock is the
+// match's: the countdown goes on after its objective went.
+TEST_F(OblRowTest, TheOrbResetCountdownPulsesInItsLastMinute) {
+    auto objective = std::make_unique<COblTestObjective>(21);
+    const uint32_t row = MakeRow(*objective);
+    const uint32_t text = FrameGetChild(row, OBL_ROW_CHILD_0);
+    ASSERT_NE(text, 0u);
+    const auto tick = [row] {
+        FrameTimerMsg timer{0, 0.1f};
+        FrameDeliver(FrameIdGet(row), FRAME_MSG_TIMER, &timer, nullptr);
+    };
+    WvwSetOrbResetMs(61500);
+    tick();
+    EXPECT_EQ(OblTestTextColor(text), OBL_WHITE);
+    EXPECT_EQ(Shown(text), "192867(l1='1:01')");
+    objective.reset();
+    WvwSetOrbResetMs(31000);
+    tick();
+    const uint32_t red = OblTestTextColor(text);
+    EXPECT_EQ(red >> 16 & 0xff, 0xffu);
+    EXPECT_LT(red >> 8 & 0xff, 0x10u);
+    WvwSetOrbResetMs(0);
+    tick();
+    EXPECT_EQ(Shown(text), "192867(l1='0:00')");
 }

@@ -24,7 +24,9 @@ class COblTestObjective final : public ObjectiveClient::IObjective,
                                 public ObjectiveClient::IObjectiveRepairGadgets,
                                 public ObjectiveClient::IObjectiveTimer,
                                 public ObjectiveClient::IObjectiveTripwire,
-                                public ObjectiveClient::IObjectiveWvwUpgrade {
+                                public ObjectiveClient::IObjectiveWvwUpgrade,
+                                public ObjectiveClient::IObjectiveWvwOrbResetTimer,
+                                public ObjectiveClient::IObjectiveCaptureLocation {
 public:
     explicit COblTestObjective(uint32_t type) : type(type) {}
     ~COblTestObjective() override {
@@ -50,6 +52,9 @@ public:
     float fraction = 0;  // ratio, percent, health
     std::vector<ObjectiveClient::ObjectiveRepairGadget> gadgets;
     const Content::IWvwObjectiveUpgradeLineDef* line = nullptr;
+    const Content::ITeamDef* teamA = nullptr;  // the capturers'
+    const Content::ITeamDef* teamB = nullptr;  // the owners'
+    const Content::ITeamDef* targetTeam = nullptr;  // the player's
     std::vector<ObjectiveClient::IObjectiveNotify*> listeners;
 
     uint32_t Flag(uint32_t bit) const { return (flags >> bit) & 1; }
@@ -72,7 +77,7 @@ public:
         return type == first || (last && type >= first && type <= last) ? static_cast<const K*>(this) : nullptr;
     }
     const IObjectiveBreakMorale* AsBreakMorale() const override { return As<IObjectiveBreakMorale>(0); }
-    const ObjectiveClient::IObjectiveCaptureLocation* AsCaptureLocation() const override { return nullptr; }
+    const IObjectiveCaptureLocation* AsCaptureLocation() const override { return As<IObjectiveCaptureLocation>(1); }
     const IObjectiveCounter* AsCounter() const override { return As<IObjectiveCounter>(4); }
     const IObjectiveCountKillsEnemy* AsCountKillsEnemy() const override { return As<IObjectiveCountKillsEnemy>(3); }
     const ObjectiveClient::IObjectiveCollectItems* AsCollectItems() const override { return nullptr; }
@@ -89,7 +94,7 @@ public:
     const IObjectiveTimer* AsTimer() const override { return As<IObjectiveTimer>(18); }
     const IObjectiveTripwire* AsTripwire() const override { return As<IObjectiveTripwire>(19); }
     const ObjectiveClient::IObjectiveWvwHold* AsWvwHold() const override { return nullptr; }
-    const ObjectiveClient::IObjectiveWvwOrbResetTimer* AsWvwOrbResetTimer() const override { return nullptr; }
+    const IObjectiveWvwOrbResetTimer* AsWvwOrbResetTimer() const override { return As<IObjectiveWvwOrbResetTimer>(21); }
     const IObjectiveWvwUpgrade* AsWvwUpgrade() const override { return As<IObjectiveWvwUpgrade>(22); }
 
     // The kinds' values.
@@ -101,8 +106,14 @@ public:
     uint32_t GetFlag0() const override { return Flag(0); }
     uint32_t GetFlag1() const override { return Flag(1); }
     uint32_t GetFlag2() const override { return Flag(2); }
+    uint32_t GetFlag3() const override { return Flag(3); }
     uint32_t GetFlag4() const override { return Flag(4); }
+    const Content::ITeamDef* GetTeamA() const override { return teamA; }
+    const Content::ITeamDef* GetTeamB() const override { return teamB; }
+    const Content::ITeamDef* GetTargetTeam() const override { return targetTeam; }
+    float GetProgress() const override { return fraction; }
     bool IsFlag3Clear() const override { return !Flag(3); }
+    bool IsFlag1Clear() const override { return !Flag(1); }
     bool IsScaling() const override { return Flag(3); }
     uint32_t GetCount() const override { return value; }
     uint32_t GetDone() const override { return value; }
