@@ -4,6 +4,8 @@
 // bullet points of quest steps) and the plain text child. Client context
 // thread only.
 
+#include "Engine/Frame/FrameCore.h"
+
 #include <cstdint>
 
 namespace ObjectiveClient {
@@ -32,5 +34,9 @@ inline constexpr uint32_t OBL_WHITE = 0xffffffff;
 // 0 when it cannot be made.
 uint32_t OblCreateText(uint32_t parent, uint32_t childCode, int32_t textStyle, uint32_t color,
                        const char16_t* codedText = nullptr);
+
+// The frame over an item's icon (art 155128, a nine-patch of border 2,
+// tinted) over the rectangle on content layer 1; while the frame paints.
+void OblDrawIconFrame(uint32_t frame, const FrameRect& rect);
 
 }  // namespace Ui::ObjectiveList

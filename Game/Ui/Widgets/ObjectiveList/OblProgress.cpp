@@ -11,7 +11,6 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMouse.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
@@ -47,11 +46,6 @@ constexpr uint32_t PROGRESS_ICON_LAYER = 0;
 constexpr uint32_t PROGRESS_ICON_SHADER = 1;
 constexpr Vec2 PROGRESS_ICON_FILE_ART = {64, 64};
 constexpr Vec2 PROGRESS_ICON_ART = {32, 32};
-constexpr uint32_t PROGRESS_ICON_FRAME_ART = 155128;
-constexpr Vec2 PROGRESS_ICON_FRAME_ART_SIZE = {32, 32};
-constexpr float PROGRESS_ICON_FRAME_BORDER = 2;
-constexpr uint32_t PROGRESS_ICON_FRAME_LAYER = 1;
-constexpr uint32_t PROGRESS_ICON_FRAME_TINT = 0xff846f47;  // (132, 111, 71)
 constexpr int32_t PROGRESS_LABEL_LAYER = 1;
 constexpr int32_t PROGRESS_BAR_LAYER = 0;
 constexpr int32_t PROGRESS_ATTENTION_LAYER = 0x7fffffff;
@@ -280,19 +274,8 @@ void COblProgressBar::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* 
     params.Init();
     UiArtDrawQuad(ThisFrame(), art, PROGRESS_ICON_SHADER, m_iconKind == OBL_ICON_FILE ? PROGRESS_ICON_FILE_ART : PROGRESS_ICON_ART, params, rect,
                   PROGRESS_ICON_LAYER);
-    if (m_iconKind != OBL_ICON_FILE)
-        return;
-    CIGrMaterial* frameArt = UiArtMaterial(PROGRESS_ICON_FRAME_ART, PROGRESS_ICON_SHADER);
-    if (!frameArt)
-        return;
-    FrameContentParams frame;
-    frame.Init();
-    frame.SetLayer(PROGRESS_ICON_FRAME_LAYER);
-    frame.SetMaterial(frameArt, PROGRESS_ICON_FRAME_ART_SIZE);
-    frame.SetColor(PROGRESS_ICON_FRAME_TINT);
-    frame.SetModelRect(rect);
-    UiCommonDrawNinePatch(ThisFrame(), frame, PROGRESS_ICON_FRAME_BORDER, PROGRESS_ICON_FRAME_BORDER);
-    GrMaterialRelease(frameArt);
+    if (m_iconKind == OBL_ICON_FILE)
+        OblDrawIconFrame(ThisFrame(), rect);
 }
 
 void COblProgressBar::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -420,3 +420,46 @@ TEST_F(OblRowTest, TheOrbResetCountdownPulsesInItsLastMinute) {
     tick();
     EXPECT_EQ(Shown(text), "192867(l1='0:00')");
 }
+
+// Counted items: the share of the required count and the held count; once
+// all are held the row is complete and its timer shows the time left in
+// the objective's format.
+TEST_F(OblRowTest, CollectedItemsCountAndThenShowTheirTime) {
+    Content::CItemDef item;
+    item.m_TextName = 1601;
+    const std::u16string format = TextGetCoded(1602);
+    COblTestObjective objective(2);
+    objective.item = &item;
+    objective.text = format.c_str();
+    objective.valueB = 4;  // required
+    objective.valueA = 3;  // held
+    objective.fraction = 0.5f;
+    objective.valueC = 95000;
+    const uint32_t row = MakeRow(objective);
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_2), "47250(n1=2,n2=4,l3='#BFD47A',s1=[1601])");
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_0), "48787(n1=3,n2=0,l3='#BFD47A',s1=[1601])");
+    EXPECT_EQ(FrameGetChild(row, OBL_ROW_CHILD_1), 0u);
+    EXPECT_EQ(Completions(), 0u);
+    objective.fraction = 1.0f;
+    objective.Update();
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_2), "47250(n1=4,n2=4,l3='#FFFFFF',s1=[1601])");
+    EXPECT_EQ(Completions(), 1u);
+    // The time text changes only with the second shown.
+    FrameTimerMsg timer{0, 0.1f};
+    FrameDeliver(FrameIdGet(row), FRAME_MSG_TIMER, &timer, nullptr);
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_3), "");
+    objective.valueC = 94000;
+    FrameDeliver(FrameIdGet(row), FRAME_MSG_TIMER, &timer, nullptr);
+    EXPECT_EQ(ShownChild(row, OBL_ROW_CHILD_3), "1602(l1='1:34')");
+    // The count line leaves room for the item's square.
+    const uint32_t count = FrameGetChild(row, OBL_ROW_CHILD_2);
+    const Vec2 line = FrameGetNativeSizeFit(count, {300, 300});
+    EXPECT_GE(FrameGetNativeSizeFit(row, {300, 300}).x, line.x + 5 + line.y);
+    // Without an item definition the row reports it and keeps its lines.
+    objective.item = nullptr;
+    objective.valueA = 1;
+    CAssertCatcher catcher;
+    objective.Update();
+    EXPECT_TRUE(catcher.Saw("item"));
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_0), "48787(n1=3,n2=0,l3='#BFD47A',s1=[1601])");
+}

@@ -26,7 +26,8 @@ class COblTestObjective final : public ObjectiveClient::IObjective,
                                 public ObjectiveClient::IObjectiveTripwire,
                                 public ObjectiveClient::IObjectiveWvwUpgrade,
                                 public ObjectiveClient::IObjectiveWvwOrbResetTimer,
-                                public ObjectiveClient::IObjectiveCaptureLocation {
+                                public ObjectiveClient::IObjectiveCaptureLocation,
+                                public ObjectiveClient::IObjectiveCollectItems {
 public:
     explicit COblTestObjective(uint32_t type) : type(type) {}
     ~COblTestObjective() override {
@@ -52,6 +53,7 @@ public:
     float fraction = 0;  // ratio, percent, health
     std::vector<ObjectiveClient::ObjectiveRepairGadget> gadgets;
     const Content::IWvwObjectiveUpgradeLineDef* line = nullptr;
+    const Content::IItemDef* item = nullptr;
     const Content::ITeamDef* teamA = nullptr;  // the capturers'
     const Content::ITeamDef* teamB = nullptr;  // the owners'
     const Content::ITeamDef* targetTeam = nullptr;  // the player's
@@ -80,7 +82,7 @@ public:
     const IObjectiveCaptureLocation* AsCaptureLocation() const override { return As<IObjectiveCaptureLocation>(1); }
     const IObjectiveCounter* AsCounter() const override { return As<IObjectiveCounter>(4); }
     const IObjectiveCountKillsEnemy* AsCountKillsEnemy() const override { return As<IObjectiveCountKillsEnemy>(3); }
-    const ObjectiveClient::IObjectiveCollectItems* AsCollectItems() const override { return nullptr; }
+    const IObjectiveCollectItems* AsCollectItems() const override { return As<IObjectiveCollectItems>(2); }
     const IObjectiveCull* AsCull() const override { return As<IObjectiveCull>(5); }
     const IObjectiveDefendGadgets* AsDefendGadgets() const override { return As<IObjectiveDefendGadgets>(6, 9); }
     const IObjectiveEscort* AsEscort() const override { return As<IObjectiveEscort>(10); }
@@ -112,6 +114,8 @@ public:
     const Content::ITeamDef* GetTeamB() const override { return teamB; }
     const Content::ITeamDef* GetTargetTeam() const override { return targetTeam; }
     float GetProgress() const override { return fraction; }
+    const Content::IItemDef* GetItem() const override { return item; }
+    const Content::ISpeciesDef* GetSpecies() const override { return nullptr; }
     bool IsFlag3Clear() const override { return !Flag(3); }
     bool IsFlag1Clear() const override { return !Flag(1); }
     bool IsScaling() const override { return Flag(3); }
@@ -137,6 +141,7 @@ public:
     uint32_t GetTimeLeft() const override { return kind22TimeLeft(); }
     const Content::IWvwObjectiveDef* GetWvwObjective() const override { return nullptr; }
     const Content::IWvwObjectiveUpgradeLineDef* GetUpgradeLine() const override { return line; }
-    // The upgrade's time left is valueC (its valueA is the supply needed).
-    uint32_t kind22TimeLeft() const { return type == 22 ? valueC : valueA; }
+    // The upgrade's and the collection's time left is valueC (their valueA
+    // is the supply needed, the items held).
+    uint32_t kind22TimeLeft() const { return type == 22 || type == 2 ? valueC : valueA; }
 };

@@ -14,7 +14,6 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblInt.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblRowInt.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblRowProcs.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Services/File3/File.h"
 
 #include <algorithm>
@@ -160,10 +159,7 @@ constexpr float COLLECT_ICON_GAP = 5;
 constexpr float COLLECT_ICON_INSET = 2;
 constexpr Vec2 COLLECT_ICON_ART = {32, 32};
 constexpr uint32_t COLLECT_ICON_SHADER = 1;
-constexpr uint32_t COLLECT_FRAME_ART = 155128;
-constexpr Vec2 COLLECT_FRAME_ART_SIZE = {32, 32};
-constexpr float COLLECT_FRAME_BORDER = 2;
-constexpr uint32_t COLLECT_FRAME_TINT = 0xff846f47;
+constexpr float COLLECT_FRAME_MIN = 4;  // a square this small gets no frame
 
 class CCollectItems final : public TRow<CCollectItems, ICollectItems> {
 public:
@@ -211,7 +207,9 @@ bool CCollectItems::Update(const Kind& kind) {
     const float ratio = kind.GetFraction();
     m_item = kind.GetItem();
     ASSERTMSG(m_item, "item");
-    const char16_t* name = m_item ? Content::ContentTextGet(m_item->GetTextName()) : nullptr;
+    if (!m_item)
+        return false;  // the row keeps its last content
+    const char16_t* name = Content::ContentTextGet(m_item->GetTextName());
     if (ratio >= 1 && !m_full) {
         FrameSetTimer(self, ROW_TIMER_ID, ROW_TIMER_SECONDS);
         m_full = true;
@@ -225,9 +223,9 @@ bool CCollectItems::Update(const Kind& kind) {
     } else {
         OblProgressBarParams bar =
             OblRowBar(std::min(ratio, 1.0f), OBL_ICON_FILE,
-                      name ? TextFormat(COLLECT_TEXT_BAR, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_END) : nullptr,
+                      TextFormat(COLLECT_TEXT_BAR, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_END),
                       m_barStyle);
-        bar.iconFileId = m_item ? ExtractArchiveFileId(m_item->GetFileIcon().GetStr(), nullptr) : 0;
+        bar.iconFileId = ExtractArchiveFileId(m_item->GetFileIcon().GetStr(), nullptr);
         OblRowSendBar(self, OBL_ROW_CHILD_1, bar);
     }
     OblRowSendText(self, OBL_ROW_CHILD_0, {kind.GetValueA(), 0, 0, TextGetCoded(COLLECT_TEXT_HELD), name, nullptr});
@@ -312,19 +310,8 @@ void CCollectItems::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* pa
         params.Init();
         UiArtDrawQuad(self, icon, COLLECT_ICON_SHADER, COLLECT_ICON_ART, params, inner, 0);
     }
-    if (side <= 4)
-        return;
-    CIGrMaterial* frameArt = UiArtMaterial(COLLECT_FRAME_ART, COLLECT_ICON_SHADER);
-    if (!frameArt)
-        return;
-    FrameContentParams frame;
-    frame.Init();
-    frame.SetLayer(1);
-    frame.SetMaterial(frameArt, COLLECT_FRAME_ART_SIZE);
-    frame.SetColor(COLLECT_FRAME_TINT);
-    frame.SetModelRect(square);
-    UiCommonDrawNinePatch(self, frame, COLLECT_FRAME_BORDER, COLLECT_FRAME_BORDER);
-    GrMaterialRelease(frameArt);
+    if (side > COLLECT_FRAME_MIN)
+        OblDrawIconFrame(self, square);
 }
 
 }  // namespace
