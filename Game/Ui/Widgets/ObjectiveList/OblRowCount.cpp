@@ -3,6 +3,7 @@
 // scaled), tripwires and world-versus-world holds. Each draws one progress
 // text or bar.
 
+#include "Engine/Text/Text.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblRowInt.h"
