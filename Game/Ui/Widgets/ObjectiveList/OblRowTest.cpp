@@ -9,6 +9,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Objective/Cli/ObCliCounter.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblInt.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblProgress.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblRowTestUtil.h"
@@ -42,7 +43,7 @@ protected:
         }
         COblTest::TearDown();
     }
-    uint32_t MakeRow(COblTestObjective& objective, uint32_t barStyle = OBL_BAR_STYLE_EVENT) {
+    uint32_t MakeRow(ObjectiveClient::IObjective& objective, uint32_t barStyle = OBL_BAR_STYLE_EVENT) {
         const uint32_t row = CreateObjectiveRow(m_host, ROW_CODE, &objective, barStyle);
         if (row)
             FrameSetPosAndSize(row, {0, 0}, {300, 80});
@@ -462,4 +463,23 @@ TEST_F(OblRowTest, CollectedItemsCountAndThenShowTheirTime) {
     objective.Update();
     EXPECT_TRUE(catcher.Saw("item"));
     EXPECT_EQ(Display(row, OBL_ROW_CHILD_0), "48787(n1=3,n2=0,l3='#BFD47A',s1=[1601])");
+}
+
+// With the objective model's own counter: its setters reach the row, the
+// row reports completion at the target, and the counter's end unbinds the
+// row, which keeps its line.
+TEST_F(OblRowTest, TheModelsCounterDrivesItsRow) {
+    const std::u16string name = TextGetCoded(1001);
+    auto* counter = new ObjectiveClient::CObjectiveCounter(7, name.c_str(), 0, 3, 0, 0);
+    const uint32_t row = MakeRow(*counter);
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), "46922(n1=0,n2=3,l3='#BFD47A',s1=[1001])");
+    counter->SetCount(2);
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), "46922(n1=2,n2=3,l3='#BFD47A',s1=[1001])");
+    EXPECT_EQ(Completions(), 0u);
+    counter->SetCount(3);
+    EXPECT_EQ(Completions(), 1u);
+    CAssertCatcher catcher;
+    counter->Destroy();
+    EXPECT_EQ(catcher.Count(), 0u);
+    EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), "46922(n1=3,n2=3,l3='#FFFFFF',s1=[1001])");
 }
