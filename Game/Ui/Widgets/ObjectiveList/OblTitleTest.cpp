@@ -5,6 +5,7 @@
 
 #include "Game/Ui/Widgets/ObjectiveList/OblTitle.h"
 
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Event/Cli/EvtCliContext.h"
@@ -65,6 +66,9 @@ protected:
         m_task.m_Level = 10;
         m_task.m_TextObjective = 1201;
         m_step.m_TextName = 1202;
+        m_questDef.m_TextName = 1205;
+        m_questDef.m_Level = 11;
+        m_quest.questDef = &m_questDef;
     }
     void TearDown() override {
         if (!IsSkipped()) {
@@ -89,6 +93,8 @@ protected:
     CMsnStateTestMaps m_maps;
     Content::CTaskSubRegionCommonDef m_task;
     Content::CQuestStep m_step;
+    Content::CQuestDef m_questDef;
+    CharClient::CChCliTestQuest m_quest;
 };
 
 }  // namespace
@@ -101,6 +107,7 @@ TEST_F(OblTitleTest, TheTitleTextOfEachKind) {
     };
     const char16_t* literal = TextGetCoded(1203);
     const Case cases[] = {
+        {OBL_TITLE_KIND_QUEST, &m_quest, "47317(s1=[1205])"},
         {OBL_TITLE_KIND_QUEST_STEP, &m_step, "47317(s1=[1202])"},
         {OBL_TITLE_KIND_TASK, &m_task, "1201"},
         {OBL_TITLE_KIND_TITLE, literal, "1203"},
@@ -114,6 +121,10 @@ TEST_F(OblTitleTest, TheTitleTextOfEachKind) {
         EXPECT_EQ(FrameGetChild(title, OBL_TITLE_CHILD_LEVEL), 0u);
         FrameDestroy(title);
     }
+    // A quest's level is its definition's.
+    const uint32_t quest = MakeTitle(OBL_TITLE_KIND_QUEST, &m_quest, LEVEL_STYLE);
+    EXPECT_EQ(ShownChild(quest, OBL_TITLE_CHILD_LEVEL), "47617(n1=11)");
+    EXPECT_EQ(OblTestTextColor(FrameGetChild(quest, OBL_TITLE_CHILD_LEVEL)), OBL_TITLE_LEVEL_COLOR_ABOVE);
     // The title message replaces the title text.
     const uint32_t title = MakeTitle(OBL_TITLE_KIND_TASK, &m_task);
     const OblTitleTextMsg msg = {TextGetCoded(1204)};
@@ -183,6 +194,8 @@ TEST_F(OblTitleTest, ToolTipsByKindAndMap) {
     };
     const char16_t* literal = TextGetCoded(1203);
     const Case cases[] = {
+        {OBL_TITLE_KIND_QUEST, &m_quest, MSN_STATE_TEST_MAP_PUBLIC, true},
+        {OBL_TITLE_KIND_QUEST, &m_quest, MSN_STATE_TEST_MAP_INSTANCE, false},
         {OBL_TITLE_KIND_QUEST_STEP, &m_step, MSN_STATE_TEST_MAP_PUBLIC, true},
         {OBL_TITLE_KIND_QUEST_STEP, &m_step, MSN_STATE_TEST_MAP_INSTANCE, false},
         {OBL_TITLE_KIND_TASK, &m_task, MSN_STATE_TEST_MAP_PUBLIC, true},
