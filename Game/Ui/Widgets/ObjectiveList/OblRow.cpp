@@ -36,7 +36,7 @@ uint32_t CreateDisplay(uint32_t row, uint32_t childCode, FFrameProc proc, bool l
 constexpr FFrameProc ROW_PROCS[OBL_ROW_KINDS] = {
     OblRowBreakMoraleProc,   OblRowCaptureLocationProc, OblRowCollectItemsProc,       OblRowCountKillsEnemyProc,
     OblRowCounterProc,       OblRowCullProc,            OblRowDefendGadgetsProc,      OblRowDefendGadgetsProc,
-    OblRowDefendGadgetsProc, OblRowDefendGadgetsProc,   OblRowEscortProc,             nullptr,
+    OblRowDefendGadgetsProc, OblRowDefendGadgetsProc,   OblRowEscortProc,             OblRowEventStatusProc,
     OblRowInteractProc,      OblRowIntimidateProc,      OblRowIntimidateScaledProc,   nullptr,
     nullptr,                 OblRowRepairGadgetsProc,   OblRowTimerProc,              OblRowTripwireProc,
     OblRowWvwHoldProc,       OblRowWvwOrbResetTimerProc, OblRowWvwUpgradeProc,

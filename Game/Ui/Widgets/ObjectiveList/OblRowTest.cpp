@@ -9,6 +9,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Objective/Cli/ObCliCounter.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblInt.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblProgress.h"
@@ -177,7 +178,7 @@ TEST_F(OblRowTest, KindsWithoutARowMakeNoChild) {
                                            u"CreateObjectiveRow: objective kind 4294967295 has no row"}));
     EXPECT_EQ(catcher.Count(), 0u);
     for (uint32_t kind = 0; kind < OBL_ROW_KINDS; ++kind) {
-        const bool none = kind == 15 || kind == 16 || kind == 11;
+        const bool none = kind == 15 || kind == 16;
         EXPECT_EQ(OblRowProcForKind(kind) == nullptr, none) << kind;
     }
 }
@@ -482,4 +483,106 @@ TEST_F(OblRowTest, TheModelsCounterDrivesItsRow) {
     counter->Destroy();
     EXPECT_EQ(catcher.Count(), 0u);
     EXPECT_EQ(Display(row, OBL_ROW_CHILD_1), "46922(n1=3,n2=3,l3='#FFFFFF',s1=[1001])");
+}
+
+namespace {
+
+// Events of the event context a test sets: whether each is joined and its
+// state; the row's subscription as the context sees it.
+class COblRowTestEvents final : public EventClient::IContext {
+public:
+    struct Event final : EventClient::IEvent {
+        bool IsStarted() const override { return true; }
+        bool IsTopLevel() const override { return false; }
+        bool IsDungeonEvent() const override { return false; }
+        bool HasDungeonMark() const override { return false; }
+        bool IsActive() const override { return joined; }
+        bool IsFlagged() const override { return false; }
+        bool HasFlag04() const override { return false; }
+        bool HasFlag10() const override { return false; }
+        bool IsWatcherEvent() const override { return false; }
+        const char16_t* GetName() const override { return u""; }
+        const char16_t* GetStatusText() const override { return nullptr; }
+        const char16_t* GetBannerText() const override { return nullptr; }
+        uint32_t GetIconFileId() const override { return 0; }
+        uint32_t GetObjectiveId(uint32_t) const override { return 0; }
+        uint32_t GetObjectiveCount() const override { return 0; }
+        uint8_t GetValue() const override { return 0; }
+        uint32_t GetState() const override { return state; }
+        uint32_t GetId() const override { return id; }
+        uint32_t id = 0;
+        bool joined = false;
+        uint32_t state = 0;
+    };
+    EventClient::IEvent* EnumEvents(uint32_t* cursor) override {
+        return *cursor < events.size() ? &events[(*cursor)++] : nullptr;
+    }
+    EventClient::IEvent* GetEvent(uint32_t eventId) override {
+        for (Event& event : events)
+            if (event.id == eventId)
+                return &event;
+        return nullptr;
+    }
+    const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t) override { return nullptr; }
+    void Clear() override {
+        TestNotifyEach(listeners, [](EventClient::IEventBroadcastNotify* notify) { notify->OnEventContextCleared(); });
+    }
+    void AddNotify(EventClient::IEventBroadcastNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+    void SetEventState(uint32_t, uint32_t) override {}
+    const char16_t* GetDungeonText() override { return nullptr; }
+    template <class F>
+    void Tell(F f) {
+        TestNotifyEach(listeners, f);
+    }
+
+    std::vector<Event> events;
+    std::vector<EventClient::IEventBroadcastNotify*> listeners;
+};
+
+}  // namespace
+
+// The events of the objective the player takes part in (joined, or in
+// state 2) get nested event frames under their keys; the frames follow
+// the events' broadcasts; the row leaves the context when it is cleared.
+TEST_F(OblRowTest, EventStatusRowsNestTheEventsThePlayerTakesPartIn) {
+    COblRowTestEvents context;
+    context.events.resize(3);
+    context.events[0].id = 5;
+    context.events[0].joined = true;
+    context.events[1].id = 6;
+    context.events[2].id = 7;
+    context.events[2].state = EventClient::EVENT_STATE_ACTIVE;
+    EventClient::IContext* previous = EvtCliContextGet();
+    EvtCliContextSet(&context);
+    {
+        COblTestObjective objective(11);
+        objective.eventKeys = {5, 6, 7, 8};  // 8 is no event the context knows
+        const size_t before = context.listeners.size();
+        const uint32_t row = MakeRow(objective);
+        ASSERT_NE(row, 0u);
+        EXPECT_NE(FrameGetChild(row, 5), 0u);
+        EXPECT_EQ(FrameGetChild(row, 6), 0u);
+        EXPECT_NE(FrameGetChild(row, 7), 0u);
+        EXPECT_EQ(FrameGetChild(row, 8), 0u);
+        const uint32_t first = FrameGetChild(row, 5);
+        context.events[1].joined = true;
+        context.events[0].joined = false;
+        context.Tell([](EventClient::IEventBroadcastNotify* notify) { notify->OnEventActivated(6); });
+        EXPECT_EQ(FrameGetChild(row, 5), 0u);
+        EXPECT_NE(FrameGetChild(row, 6), 0u);
+        EXPECT_NE(first, FrameGetChild(row, 6));
+        EXPECT_EQ(Completions(), 0u);
+        FrameDestroy(row);
+        EXPECT_EQ(context.listeners.size(), before);
+        // A row whose context is cleared no longer listens to it.
+        const uint32_t again = MakeRow(objective);
+        const size_t listening = context.listeners.size();
+        context.Clear();
+        EXPECT_LT(context.listeners.size(), listening);
+        FrameDestroy(again);
+    }
+    EvtCliContextSet(previous);
 }

@@ -27,7 +27,8 @@ class COblTestObjective final : public ObjectiveClient::IObjective,
                                 public ObjectiveClient::IObjectiveWvwUpgrade,
                                 public ObjectiveClient::IObjectiveWvwOrbResetTimer,
                                 public ObjectiveClient::IObjectiveCaptureLocation,
-                                public ObjectiveClient::IObjectiveCollectItems {
+                                public ObjectiveClient::IObjectiveCollectItems,
+                                public ObjectiveClient::IObjectiveEventStatus {
 public:
     explicit COblTestObjective(uint32_t type) : type(type) {}
     ~COblTestObjective() override {
@@ -54,6 +55,7 @@ public:
     std::vector<ObjectiveClient::ObjectiveRepairGadget> gadgets;
     const Content::IWvwObjectiveUpgradeLineDef* line = nullptr;
     const Content::IItemDef* item = nullptr;
+    std::vector<uint32_t> eventKeys;
     const Content::ITeamDef* teamA = nullptr;  // the capturers'
     const Content::ITeamDef* teamB = nullptr;  // the owners'
     const Content::ITeamDef* targetTeam = nullptr;  // the player's
@@ -86,7 +88,7 @@ public:
     const IObjectiveCull* AsCull() const override { return As<IObjectiveCull>(5); }
     const IObjectiveDefendGadgets* AsDefendGadgets() const override { return As<IObjectiveDefendGadgets>(6, 9); }
     const IObjectiveEscort* AsEscort() const override { return As<IObjectiveEscort>(10); }
-    const ObjectiveClient::IObjectiveEventStatus* AsEventStatus() const override { return nullptr; }
+    const IObjectiveEventStatus* AsEventStatus() const override { return As<IObjectiveEventStatus>(11); }
     const IObjectiveInteractWithGadget* AsInteractWithGadget() const override {
         return As<IObjectiveInteractWithGadget>(12);
     }
@@ -116,6 +118,11 @@ public:
     float GetProgress() const override { return fraction; }
     const Content::IItemDef* GetItem() const override { return item; }
     const Content::ISpeciesDef* GetSpecies() const override { return nullptr; }
+    uint32_t GetEntryCount() const override { return uint32_t(eventKeys.size()); }
+    uint32_t GetCountInState2() const override { return 0; }
+    uint32_t GetCountInState1() const override { return 0; }
+    uint32_t GetEntryState(uint32_t) const override { return 0; }
+    uint32_t GetEntryEventId(uint32_t index) const override { return eventKeys.at(index); }
     bool IsFlag3Clear() const override { return !Flag(3); }
     bool IsFlag1Clear() const override { return !Flag(1); }
     bool IsScaling() const override { return Flag(3); }
