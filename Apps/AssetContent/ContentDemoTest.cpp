@@ -990,6 +990,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // The guild ranks page: the icon chooser's frame, the rank icons and
         // the new tier's bar.
         {156369, 156381, {32, 32}}, {154961, 154961, {256, 32}},
+        // The objective tracker: the group-event banner, the level backdrop,
+        // the progress bars' icons and the quest step bullets.
+        {156975, 156975, {512, 128}}, {156962, 156962, {128, 64}}, {156950, 156955, {32, 32}},
+        {102391, 102393, {32, 32}}, {102440, 102440, {32, 32}}, {156971, 156971, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

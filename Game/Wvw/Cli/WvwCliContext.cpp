@@ -1,6 +1,7 @@
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
 #include "Game/Content/ContentInterfaces.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Mission/MsCli.h"
 
 namespace {
@@ -13,6 +14,9 @@ public:
 
 CWvwCliContext s_wvwCliContext;
 bool s_wvwCliAvailable = false;
+// The millisecond clock at the orb reset, when one is known.
+bool s_wvwOrbResetKnown = false;
+uint32_t s_wvwOrbResetAt = 0;
 
 }  // namespace
 
@@ -35,4 +39,18 @@ bool WvwCliIsWvwMapType(uint32_t mapType) {
 bool WvwCliIsWvwMap() {
     const Content::IMapDef* map = MsCliGetMapDef();
     return map && WvwCliIsWvwMapType(map->GetMapType());
+}
+
+uint32_t WvwGetOrbResetMs() {
+    if (!s_wvwOrbResetKnown)
+        return 0;
+    // Differences of the wrapping clock: a reset past (by less than half
+    // its range) answers 0.
+    const int32_t left = int32_t(s_wvwOrbResetAt - TimeGetMs());
+    return left > 0 ? uint32_t(left) : 0;
+}
+
+void WvwSetOrbResetMs(uint32_t msFromNow) {
+    s_wvwOrbResetKnown = msFromNow != 0;
+    s_wvwOrbResetAt = TimeGetMs() + msFromNow;
 }

@@ -44,3 +44,9 @@ bool WvwCliIsWvwMapType(uint32_t mapType);
 // Whether the current map is a world-versus-world map; false while no map
 // is known.
 bool WvwCliIsWvwMap();
+
+// The time until the match's orb reset, in milliseconds of the millisecond
+// clock: 0 while none is known or once it is past. Until the match data
+// comes only tests set it (the time from now).
+uint32_t WvwGetOrbResetMs();
+void WvwSetOrbResetMs(uint32_t msFromNow);

@@ -24,10 +24,10 @@ enum : uint32_t {
 
 // What the title is about (OblTitleCreateParams::kind).
 enum : uint32_t {
-    OBL_TITLE_KIND_EVENT = 0,       // object: an EventClient::CEvent
+    OBL_TITLE_KIND_EVENT = 0,       // object: an EventClient::IEvent
     OBL_TITLE_KIND_QUEST = 1,       // object: a CharClient::IQuest
     OBL_TITLE_KIND_QUEST_STEP = 2,  // object: a Content::IQuestStep
-    OBL_TITLE_KIND_TASK = 3,        // object: the task's Content::ITaskDef
+    OBL_TITLE_KIND_TASK = 3,        // object: the sub-region's Content::ITaskSubRegionCommonDef
     OBL_TITLE_KIND_TITLE = 4,       // object: a coded text (const char16_t*)
 };
 
