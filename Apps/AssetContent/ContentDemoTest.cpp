@@ -963,7 +963,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // party frames' portraits, badge plate, symbols, request and step
         // buttons, and the mail window's envelope, separator, mail icons and
         // slots.
-        {156930, 156931, {16, 16}}, {156932, 156932, {4, 4}}, {156933, 156933, {64, 4}},
+        {156912, 156913, {16, 16}}, {156914, 156914, {4, 4}}, {156915, 156915, {64, 4}},
         {156992, 156993, {64, 64}}, {157119, 157121, {32, 32}}, {102613, 102613, {128, 128}},
         {156985, 156985, {256, 256}}, {156987, 156987, {256, 256}}, {156988, 156988, {128, 128}},
         {156990, 156990, {128, 128}}, {156984, 156984, {32, 32}}, {157010, 157013, {32, 32}},
