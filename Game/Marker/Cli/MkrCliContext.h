@@ -9,6 +9,7 @@
 #include <cstdint>
 
 namespace Content {
+class IContentDef;
 class IMapDef;
 class IPointOfInterestDef;
 }  // namespace Content
@@ -33,6 +34,10 @@ public:
     virtual uint32_t GetFlags() const = 0;
     // The coded text the name plate's guild line shows; empty for none.
     virtual const char16_t* GetNameText() const = 0;
+    // The icon's file name (its archive file's path form); empty for none.
+    virtual const char16_t* GetIconFile() const { return u""; }
+    // The content definition the marker definition was made from, or null.
+    virtual const Content::IContentDef* GetContentDef() const { return nullptr; }
 
 protected:
     ~IMarkerDef() = default;
@@ -55,6 +60,14 @@ public:
     virtual bool IsTaskMarker() const { return false; }
     virtual bool IsResShrineMarker() const { return false; }
     virtual const Content::IPointOfInterestDef* GetPoiDef() const { return nullptr; }
+    // The key of the event the marker belongs to; 0 for none.
+    virtual uint32_t GetEventKey() const { return 0; }
+    // The task region and sub-region the marker belongs to; 0 for none.
+    virtual uint32_t GetRegionId() const { return 0; }
+    virtual uint32_t GetSubRegionId() const { return 0; }
+    // Left out: the marker takes no highlight and gets no world-map item.
+    virtual bool IsExcluded() const { return false; }
+    virtual bool IsStoryMarker() const { return false; }
 
 protected:
     ~IMarker() = default;
@@ -73,6 +86,7 @@ public:
     virtual void OnMarkerUpdate5(IMarker* marker) {}
     // A marker changed: a coloured bang redraws.
     virtual void OnMarkerUpdate9(IMarker* marker) {}
+    virtual void OnMarkerAdded(IMarker* marker) {}
 
 protected:
     ~IMarkerNotify() = default;
