@@ -12,7 +12,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Mission/MsCli.h"
-#include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/Objective/Cli/ObCliObjective.h"
 #include "Game/Pvp/Cli/PvpCli.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -36,25 +36,6 @@ constexpr uint32_t CATALOG_PLACE_SECTION = FRAME_MARGINS_PLACE_TOP | FRAME_MARGI
 constexpr uint32_t CATALOG_PLACE_FIXED = CATALOG_PLACE_SECTION | FRAME_MARGINS_CONSUME_Y;
 constexpr uint32_t CATALOG_MAP_FLAG_DUNGEON = 0x1;
 constexpr float CATALOG_UNBOUNDED = 100000;
-
-// One dynamic child: its code and what it shows (an event key or a task
-// region id).
-struct OblCatalogEntry {
-    uint32_t childCode;
-    uint32_t key;
-};
-using OblCatalogEntries = TFArray<OblCatalogEntry>;
-
-const OblCatalogEntry* OblCatalogFind(const OblCatalogEntries& entries, uint32_t key) {
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [key](const OblCatalogEntry& entry) { return entry.key == key; });
-    return found == entries.end() ? nullptr : found;
-}
-
-uint32_t OblCatalogCodeOf(const OblCatalogEntries& entries, uint32_t key) {
-    const OblCatalogEntry* entry = OblCatalogFind(entries, key);
-    return entry ? entry->childCode : 0;
-}
 
 bool OblCatalogMapHasDungeon(const Content::IMapDef* mapDef) {
     return mapDef && (mapDef->GetFlags() & CATALOG_MAP_FLAG_DUNGEON);
@@ -143,14 +124,14 @@ public:
         PlaceShown(GetChildFrame(CATALOG_CHILD_OWN_QUEST), &margins);
         PlaceShown(GetChildFrame(CATALOG_CHILD_OTHER_QUEST), &margins);
         PlaceFixed(GetChildFrame(CATALOG_CHILD_DUNGEON), &margins);
-        for (const OblCatalogEntry& entry : m_taskRegions)
+        for (const Entry& entry : m_taskRegions)
             PlaceShown(GetChildFrame(entry.childCode), &margins);
         const float right = margins.x1;
         margins.x1 = sized->width;
-        for (const OblCatalogEntry& entry : m_groupEvents)
+        for (const Entry& entry : m_groupEvents)
             PlaceShown(GetChildFrame(entry.childCode), &margins);
         margins.x1 = right;
-        for (const OblCatalogEntry& entry : m_events)
+        for (const Entry& entry : m_events)
             PlaceShown(GetChildFrame(entry.childCode), &margins);
         PlaceFixed(GetChildFrame(CATALOG_CHILD_ANNOUNCEMENT), &margins);
         const float point[2] = {CATALOG_ATTENTION_POINT.x, CATALOG_ATTENTION_POINT.y};
@@ -163,11 +144,11 @@ public:
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
         float height = ShownHeight(GetChildFrame(CATALOG_CHILD_OWN_QUEST), CATALOG_SECTION_WIDTH, true) +
                        ShownHeight(GetChildFrame(CATALOG_CHILD_OTHER_QUEST), CATALOG_SECTION_WIDTH, true);
-        for (const OblCatalogEntry& entry : m_groupEvents)
+        for (const Entry& entry : m_groupEvents)
             height += OblCatalogMeasure(GetChildFrame(entry.childCode), CATALOG_GROUP_EVENT_WIDTH, true);
-        for (const OblCatalogEntry& entry : m_events)
+        for (const Entry& entry : m_events)
             height += ShownHeight(GetChildFrame(entry.childCode), CATALOG_SECTION_WIDTH, false);
-        for (const OblCatalogEntry& entry : m_taskRegions)
+        for (const Entry& entry : m_taskRegions)
             height += OblCatalogMeasure(GetChildFrame(entry.childCode), CATALOG_SECTION_WIDTH, true);
         height += OblCatalogMeasure(GetChildFrame(CATALOG_CHILD_DUNGEON), CATALOG_SECTION_WIDTH, false);
         height += OblCatalogMeasure(GetChildFrame(CATALOG_CHILD_ANNOUNCEMENT), CATALOG_SECTION_WIDTH, false);
@@ -223,12 +204,12 @@ public:
 
     // IObjectiveListCatalogFrame
     uint32_t GetSubscriptionFlags() const override { return m_flags; }
-    uint32_t FindEventCode(uint32_t eventKey) const override { return OblCatalogCodeOf(m_events, eventKey); }
+    uint32_t FindEventCode(uint32_t eventKey) const override { return CodeOf(m_events, eventKey); }
     uint32_t FindGroupEventCode(uint32_t eventKey) const override {
-        return OblCatalogCodeOf(m_groupEvents, eventKey);
+        return CodeOf(m_groupEvents, eventKey);
     }
     uint32_t FindTaskRegionCode(uint32_t regionId) const override {
-        return OblCatalogCodeOf(m_taskRegions, regionId);
+        return CodeOf(m_taskRegions, regionId);
     }
     Vec2 GetBackground() const override { return {m_background.value, m_background.target}; }
     COblChildCodes* GetGroupEventCodes() override { return &m_groupEventCodes; }
@@ -243,7 +224,7 @@ public:
     }
     void OnEventEnded(uint32_t eventKey, uint8_t) override { RemoveEvent(eventKey); }
     void OnEventCredit(uint32_t eventKey) override {
-        if (const uint32_t code = OblCatalogCodeOf(m_events, eventKey))
+        if (const uint32_t code = CodeOf(m_events, eventKey))
             CtlInstanceFromFrame<IEventFrame>(GetChildFrame(code))->SetCollapsed(false);
         else
             AddEvent(eventKey);
@@ -281,11 +262,11 @@ public:
                         uint32_t) override {
         if (!region)
             return;
-        if (const uint32_t code = OblCatalogCodeOf(m_taskRegions, region->GetRegionId()))
+        if (const uint32_t code = CodeOf(m_taskRegions, region->GetRegionId()))
             FrameSendMsg(GetChildFrame(code), TASK_FRAME_MSG_TOUCH, nullptr, nullptr);
     }
     void OnTaskRegionsCleared(CharClient::ITaskMgr*) override {
-        for (const OblCatalogEntry& entry : m_taskRegions)
+        for (const Entry& entry : m_taskRegions)
             FrameDestroy(GetChildFrame(entry.childCode));
         m_taskRegions.SetCount(0);
         Relayout();
@@ -320,6 +301,24 @@ public:
     }
 
 private:
+    // One dynamic child: its code and what it shows (an event key or a
+    // task region id).
+    struct Entry {
+        uint32_t childCode;
+        uint32_t key;
+    };
+    using Entries = TFArray<Entry>;
+
+    static const Entry* Find(const Entries& entries, uint32_t key) {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [key](const Entry& entry) { return entry.key == key; });
+        return found == entries.end() ? nullptr : found;
+    }
+    static uint32_t CodeOf(const Entries& entries, uint32_t key) {
+        const Entry* entry = Find(entries, key);
+        return entry ? entry->childCode : 0;
+    }
+
     void Relayout() const {
         FrameInvalidateNativeSize(ThisFrame());
         FrameInvalidateLayout(ThisFrame());
@@ -403,9 +402,10 @@ private:
             AddQuest(quest, 0);
     }
 
-    // The own player's quest is 0x20005, another player's 0x20006.
+    // The controlled player's quest is 0x20005, another player's 0x20006.
     static uint32_t QuestChildCode(CharClient::IQuest* quest) {
-        const CharClient::IPlayer* owner = quest->GetPlayer();
+        CharClient::IQuestMgr* questMgr = quest->GetQuestMgr();
+        const CharClient::CPlayer* owner = questMgr ? questMgr->GetPlayer() : nullptr;
         return owner && owner == OblCatalogPlayer() ? CATALOG_CHILD_OWN_QUEST : CATALOG_CHILD_OTHER_QUEST;
     }
 
@@ -447,17 +447,17 @@ private:
             return;
         }
         NotifyGroupEvents(eventKey);
-        if (event->IsTopLevel() && !OblCatalogFind(m_events, eventKey))
+        if (event->IsTopLevel() && !Find(m_events, eventKey))
             AddEventFrame(&m_events, &m_eventCodes, eventKey);
     }
     void AddGroupEvent(EventClient::IEvent* event) {
         const uint32_t eventKey = event->GetId();
-        if (const uint32_t code = OblCatalogCodeOf(m_groupEvents, eventKey))
+        if (const uint32_t code = CodeOf(m_groupEvents, eventKey))
             CtlInstanceFromFrame<IEventFrame>(GetChildFrame(code))->SetCollapsed(false);
         else
             AddEventFrame(&m_groupEvents, &m_groupEventCodes, eventKey);
     }
-    void AddEventFrame(OblCatalogEntries* entries, COblChildCodes* codes, uint32_t eventKey) {
+    void AddEventFrame(Entries* entries, COblChildCodes* codes, uint32_t eventKey) {
         const uint32_t self = ThisFrame();
         const uint32_t code = codes->TakeFree(self);
         const uint32_t frame = code ? FrameCreate(self, CATALOG_EVENT_STYLE, code, OblEventFrameProc,
@@ -475,8 +475,8 @@ private:
         if (!RemoveEntry(&m_events, eventKey))
             RemoveEntry(&m_groupEvents, eventKey);
     }
-    bool RemoveEntry(OblCatalogEntries* entries, uint32_t key) {
-        const OblCatalogEntry* entry = OblCatalogFind(*entries, key);
+    bool RemoveEntry(Entries* entries, uint32_t key) {
+        const Entry* entry = Find(*entries, key);
         if (!entry)
             return false;
         const uint32_t code = entry->childCode;
@@ -490,7 +490,7 @@ private:
         if (!groups)
             return;
         for (EventClient::IEvent* group : *groups) {
-            if (const uint32_t code = OblCatalogCodeOf(m_groupEvents, group->GetId()))
+            if (const uint32_t code = CodeOf(m_groupEvents, group->GetId()))
                 CtlInstanceFromFrame<IEventFrame>(GetChildFrame(code))->OnSubEventChanged(eventKey);
         }
     }
@@ -500,8 +500,8 @@ private:
         if (!region)
             return;
         const uint32_t regionId = region->GetRegionId();
-        ASSERTMSG(!OblCatalogFind(m_taskRegions, regionId), "iter->regionId != taskRegion->GetRegionId()");
-        if (OblCatalogFind(m_taskRegions, regionId))
+        ASSERTMSG(!Find(m_taskRegions, regionId), "iter->regionId != taskRegion->GetRegionId()");
+        if (Find(m_taskRegions, regionId))
             return;
         const uint32_t self = ThisFrame();
         const uint32_t code = m_taskRegionCodes.TakeFree(self);
@@ -518,9 +518,9 @@ private:
     COblChildCodes m_groupEventCodes{CATALOG_CHILD_GROUP_EVENT_FIRST, CATALOG_CHILD_GROUP_EVENT_TERM};
     COblChildCodes m_eventCodes{CATALOG_CHILD_EVENT_FIRST, CATALOG_CHILD_EVENT_TERM};
     COblChildCodes m_taskRegionCodes{CATALOG_CHILD_TASK_REGION_FIRST, CATALOG_CHILD_TASK_REGION_TERM};
-    OblCatalogEntries m_groupEvents{MEM_ARENA_DEFAULT};
-    OblCatalogEntries m_events{MEM_ARENA_DEFAULT};
-    OblCatalogEntries m_taskRegions{MEM_ARENA_DEFAULT};
+    Entries m_groupEvents{MEM_ARENA_DEFAULT};
+    Entries m_events{MEM_ARENA_DEFAULT};
+    Entries m_taskRegions{MEM_ARENA_DEFAULT};
     MathSmoothDampState m_background = {1.0f, 0.0f, 0.0f, 0.0f};
     CEventManager m_eventMgr;
 };
