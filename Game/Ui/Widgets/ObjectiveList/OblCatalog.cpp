@@ -110,12 +110,6 @@ public:
         Subscribe();
     }
 
-    ~CObjectiveListCatalogFrame() {
-        // Normally gone with the destroy notification; a catalog whose
-        // frame died without one leaves nothing subscribed.
-        Unsubscribe();
-    }
-
     // Sections stacked from the top down within the inset rectangle.
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);

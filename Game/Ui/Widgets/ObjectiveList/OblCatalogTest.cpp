@@ -33,7 +33,7 @@ protected:
         return m_catalog;
     }
     void Place() {
-        ObjectiveListCatalogPlace(m_catalog, FrameGetRect(m_parent));
+        ObjectiveListCatalogPlace(m_catalog, {0, 0, m_screen.x, m_screen.y});
         Advance();
     }
     void DestroyCatalog() {
@@ -47,13 +47,13 @@ protected:
     uint32_t GroupFrame(uint32_t eventKey) const { return Child(Catalog()->FindGroupEventCode(eventKey)); }
     uint32_t RegionFrame(uint32_t regionId) const { return Child(Catalog()->FindTaskRegionCode(regionId)); }
     // An event the player takes part in.
-    COblTestEvent* Joined(uint32_t id) {
-        COblTestEvent* event = m_events.Add(id, TextGetCoded(3000 + id));
+    COblTrackerEvent* Joined(uint32_t id) {
+        COblTrackerEvent* event = m_events.Add(id, TextGetCoded(3000 + id));
         event->active = true;
         event->state = EventClient::EVENT_STATE_ACTIVE;
         return event;
     }
-    void SetState(COblTestEvent* event, uint32_t state) { m_events.SetEventState(event->id, state); }
+    void SetState(COblTrackerEvent* event, uint32_t state) { m_events.SetEventState(event->id, state); }
     static float EntryHeight(uint32_t entry) { return FrameGetNativeSizeFit(entry, {270, 100000}).y; }
     // The top edge of the section, catalog coordinates.
     static float Top(uint32_t frame) { return FrameGetPosition(frame).y + FrameGetSize(frame).y; }
@@ -78,9 +78,9 @@ TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighWithItsBackgroundHidden) {
               uint32_t(CATALOG_FLAG_TASK_MGR | CATALOG_FLAG_EVENT_CONTEXT | CATALOG_FLAG_PVP_CONTEXT));
     EXPECT_EQ(Child(CATALOG_CHILD_DUNGEON), 0u) << "no dungeon section off dungeon maps";
     // Placed in the parent's top right corner.
-    const FrameRect parent = FrameGetRect(m_parent), rect = FrameGetRect(m_catalog);
-    EXPECT_EQ(rect.x1, parent.x1 - parent.x0);
-    EXPECT_EQ(rect.y1, parent.y1 - parent.y0);
+    const FrameRect rect = FrameGetRect(m_catalog);
+    EXPECT_EQ(rect.x1, m_screen.x);
+    EXPECT_EQ(rect.y1, m_screen.y);
 }
 
 TEST_F(OblCatalogTest, ChildCodeCountersWrapPastTheCodesInUse) {
@@ -110,14 +110,14 @@ TEST_F(OblCatalogTest, ChildCodeCountersWrapPastTheCodesInUse) {
 // A long-lived tracker's event counter wraps while the first event's
 // frame still holds the first code: the next event gets the code after it.
 TEST_F(OblCatalogTest, AWrappedEventCounterNeverTakesALiveFramesCode) {
-    COblTestEvent* first = Joined(1);
+    COblTrackerEvent* first = Joined(1);
     MakeCatalog();
     const uint32_t firstFrame = EventFrame(first->id);
     ASSERT_EQ(Catalog()->FindEventCode(first->id), uint32_t(CATALOG_CHILD_EVENT_FIRST));
     Catalog()->GetEventCodes()->SetNext(CATALOG_CHILD_EVENT_TERM - 1);
-    COblTestEvent* second = m_events.Add(2);
-    COblTestEvent* third = m_events.Add(3);
-    for (COblTestEvent* event : {second, third}) {
+    COblTrackerEvent* second = m_events.Add(2);
+    COblTrackerEvent* third = m_events.Add(3);
+    for (COblTrackerEvent* event : {second, third}) {
         event->active = true;
         SetState(event, EventClient::EVENT_STATE_ACTIVE);
     }
@@ -134,15 +134,15 @@ TEST_F(OblCatalogTest, StoryQuestsGoByTheMap) {
         bool pvp, flag10, own;
         uint32_t placement;
     } cases[] = {
-        {"own, public map", OBL_TEST_MAP_PUBLIC, false, false, true, CATALOG_QUEST_SHOWN},
-        {"another's, public map", OBL_TEST_MAP_PUBLIC, false, false, false, CATALOG_QUEST_SHOWN},
-        {"own, world versus world", OBL_TEST_MAP_WVW, false, false, true, CATALOG_QUEST_NONE},
-        {"another's, world versus world", OBL_TEST_MAP_WVW, false, false, false, CATALOG_QUEST_NONE},
-        {"own, competitive play", OBL_TEST_MAP_COMPETITIVE, true, false, true, CATALOG_QUEST_HIDDEN},
-        {"own, dungeon", OBL_TEST_MAP_DUNGEON, false, false, true, CATALOG_QUEST_HIDDEN},
-        {"own, instance", OBL_TEST_MAP_INSTANCE, false, false, true, CATALOG_QUEST_NONE},
-        {"own, instance with flag 0x10", OBL_TEST_MAP_INSTANCE, false, true, true, CATALOG_QUEST_SHOWN},
-        {"another's, instance", OBL_TEST_MAP_INSTANCE, false, false, false, CATALOG_QUEST_SHOWN},
+        {"own, public map", OBL_TRACKER_TEST_MAP_PUBLIC, false, false, true, CATALOG_QUEST_SHOWN},
+        {"another's, public map", OBL_TRACKER_TEST_MAP_PUBLIC, false, false, false, CATALOG_QUEST_SHOWN},
+        {"own, world versus world", OBL_TRACKER_TEST_MAP_WVW, false, false, true, CATALOG_QUEST_NONE},
+        {"another's, world versus world", OBL_TRACKER_TEST_MAP_WVW, false, false, false, CATALOG_QUEST_NONE},
+        {"own, competitive play", OBL_TRACKER_TEST_MAP_COMPETITIVE, true, false, true, CATALOG_QUEST_HIDDEN},
+        {"own, dungeon", OBL_TRACKER_TEST_MAP_DUNGEON, false, false, true, CATALOG_QUEST_HIDDEN},
+        {"own, instance", OBL_TRACKER_TEST_MAP_INSTANCE, false, false, true, CATALOG_QUEST_NONE},
+        {"own, instance with flag 0x10", OBL_TRACKER_TEST_MAP_INSTANCE, false, true, true, CATALOG_QUEST_SHOWN},
+        {"another's, instance", OBL_TRACKER_TEST_MAP_INSTANCE, false, false, false, CATALOG_QUEST_SHOWN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,9 +171,9 @@ TEST_F(OblCatalogTest, EventsGetFramesByStateAndGroup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        COblTestEvents events;
+        COblTrackerEvents events;
         EvtCliContextSet(&events);
-        COblTestEvent* event = events.Add(70, TextGetCoded(3070));
+        COblTrackerEvent* event = events.Add(70, TextGetCoded(3070));
         event->state = c.state;
         event->active = c.active;
         event->dungeon = c.dungeon;
@@ -190,7 +190,7 @@ TEST_F(OblCatalogTest, EventsGetFramesByStateAndGroup) {
 
 TEST_F(OblCatalogTest, StateChangesAddExpandAndRemoveEventFrames) {
     MakeCatalog();
-    COblTestEvent* event = m_events.Add(80, TextGetCoded(3080));
+    COblTrackerEvent* event = m_events.Add(80, TextGetCoded(3080));
     event->active = true;
     SetState(event, EventClient::EVENT_STATE_ACTIVE);
     const uint32_t frame = EventFrame(event->id);
@@ -218,11 +218,11 @@ TEST_F(OblCatalogTest, StateChangesAddExpandAndRemoveEventFrames) {
 }
 
 TEST_F(OblCatalogTest, SectionsStackInTheirFixedOrder) {
-    MsCliSetMapId(OBL_TEST_MAP_DUNGEON);
-    AddRegion(100, {OBL_TEST_TASK_FARM});
-    COblTestEvent* group = Joined(90);
+    MsCliSetMapId(OBL_TRACKER_TEST_MAP_DUNGEON);
+    AddRegion(100, {OBL_TRACKER_TEST_TASK_FARM});
+    COblTrackerEvent* group = Joined(90);
     group->watcher = true;
-    COblTestEvent* event = Joined(91);
+    COblTrackerEvent* event = Joined(91);
     MakeCatalog();
     m_events.Tell([&](EventClient::IEventBroadcastNotify* notify) {
         notify->OnEventAnnouncement(event->id, 10, 20, 30, 1, 1);
@@ -246,8 +246,8 @@ TEST_F(OblCatalogTest, SectionsStackInTheirFixedOrder) {
 }
 
 TEST_F(OblCatalogTest, HeightCountsRegionsByOpacityAndShownEventsInFull) {
-    AddRegion(100, {OBL_TEST_TASK_FARM});
-    COblTestEvent* event = Joined(95);
+    AddRegion(100, {OBL_TRACKER_TEST_TASK_FARM});
+    COblTrackerEvent* event = Joined(95);
     MakeCatalog();
     const float full = Size().y;
     const uint32_t region = RegionFrame(100), eventFrame = EventFrame(event->id);
@@ -264,7 +264,7 @@ TEST_F(OblCatalogTest, HeightCountsRegionsByOpacityAndShownEventsInFull) {
 }
 
 TEST_F(OblCatalogTest, TheBackgroundRevealsAsFarAsTheContentReaches) {
-    AddRegion(100, {OBL_TEST_TASK_FARM});
+    AddRegion(100, {OBL_TRACKER_TEST_TASK_FARM});
     MakeCatalog();
     const float height = Size().y;
     ASSERT_GT(height, 20);
@@ -273,6 +273,8 @@ TEST_F(OblCatalogTest, TheBackgroundRevealsAsFarAsTheContentReaches) {
     EXPECT_FLOAT_EQ(Catalog()->GetBackground().x, Catalog()->GetBackground().y);
     Tasks()->ClearRegions();
     EXPECT_EQ(RegionFrame(100), 0u);
+    // The scene places the tracker again at its new size.
+    Place();
     Settle();
     EXPECT_EQ(Size().y, 20);
     EXPECT_EQ(Catalog()->GetBackground().x, 0);
@@ -281,8 +283,8 @@ TEST_F(OblCatalogTest, TheBackgroundRevealsAsFarAsTheContentReaches) {
 // Progress in the second region refreshes every entry of the second
 // region's frame, and none of the first region's (the block's first code).
 TEST_F(OblCatalogTest, TaskProgressRefreshesTheFrameOfTheRegionItNames) {
-    AddRegion(100, {OBL_TEST_TASK_FARM});
-    AddRegion(200, {OBL_TEST_TASK_FARM, OBL_TEST_TASK_MILL});
+    AddRegion(100, {OBL_TRACKER_TEST_TASK_FARM});
+    AddRegion(200, {OBL_TRACKER_TEST_TASK_FARM, OBL_TRACKER_TEST_TASK_MILL});
     MakeCatalog();
     ASSERT_EQ(Catalog()->FindTaskRegionCode(100), uint32_t(CATALOG_CHILD_TASK_REGION_FIRST));
     const uint32_t firstFarm = FrameGetChild(RegionFrame(100), 1);
@@ -292,21 +294,21 @@ TEST_F(OblCatalogTest, TaskProgressRefreshesTheFrameOfTheRegionItNames) {
     Advance(61);
     for (uint32_t entry : {firstFarm, secondFarm, secondMill})
         EXPECT_EQ(EntryHeight(entry), expanded - OBL_CATALOG_TEST_ROW_GAP);
-    ASSERT_EQ(Tasks()->ReportTaskProgress(200, OBL_TEST_TASK_FARM, 1), nullptr);
+    ASSERT_EQ(Tasks()->ReportTaskProgress(200, OBL_TRACKER_TEST_TASK_FARM, 1), nullptr);
     EXPECT_EQ(EntryHeight(secondFarm), expanded);
     EXPECT_EQ(EntryHeight(secondMill), expanded) << "the region's frame refreshed all its entries";
     EXPECT_EQ(EntryHeight(firstFarm), expanded - OBL_CATALOG_TEST_ROW_GAP) << "another region's frame stayed";
 }
 
 TEST_F(OblCatalogTest, TheTrackerLeavesEveryContextBeforeItsChildrenDie) {
-    AddRegion(100, {OBL_TEST_TASK_FARM});
+    AddRegion(100, {OBL_TRACKER_TEST_TASK_FARM});
     Joined(96);
     MakeCatalog();
     EXPECT_GE(m_events.ListenerCount(), 2u);
     DestroyCatalog();
     EXPECT_EQ(m_events.ListenerCount(), 0u);
     // The task manager no longer knows the tracker or its entries.
-    ASSERT_EQ(Tasks()->ReportTaskProgress(100, OBL_TEST_TASK_FARM, 1), nullptr);
+    ASSERT_EQ(Tasks()->ReportTaskProgress(100, OBL_TRACKER_TEST_TASK_FARM, 1), nullptr);
     EXPECT_TRUE(TakeNotices().empty());
 }
 

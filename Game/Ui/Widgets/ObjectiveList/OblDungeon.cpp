@@ -58,6 +58,16 @@ bool DungeonIsEventCode(uint32_t code) {
     return code >= Ui::ObjectiveList::DUNGEON_CHILD_FIRST_EVENT && code <= Ui::ObjectiveList::DUNGEON_CHILD_LAST_EVENT;
 }
 
+// The shown event blocks of the section, in its child order.
+template <class F>
+void DungeonForEachShownBlock(uint32_t section, F&& visit) {
+    for (uint32_t child = FrameGetRelated(section, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(section, FRAME_REL_NEXT_CHILD, child)) {
+        if (DungeonIsEventCode(FrameGetChildCode(child)) && FrameIsShown(child))
+            visit(child);
+    }
+}
+
 // The middle of the child's left edge, in its parent's coordinates.
 Vec2 DungeonLeftMiddle(uint32_t child) {
     const Vec2 at = FrameGetPosition(child), size = FrameGetSize(child);
@@ -280,13 +290,10 @@ public:
         ASSERTMSG(margins.x0 <= margins.x1 && margins.y0 <= margins.y1, "MathRectIsValid(rect)");
         margins.x0 = std::min(margins.x0 + DUNGEON_EVENT_INDENT, margins.x1);
         margins.y1 = std::max(margins.y1 - DUNGEON_TITLE_GAP, margins.y0);
-        for (uint32_t child = FrameGetRelated(self, FRAME_REL_FIRST_CHILD, 0); child;
-             child = FrameGetRelated(child, FRAME_REL_NEXT_CHILD, 0)) {
-            if (!DungeonIsEventCode(FrameGetChildCode(child)) || !FrameIsShown(child))
-                continue;
-            FrameSetMargins(child, DUNGEON_PLACE_EVENT, &margins, nullptr);
+        DungeonForEachShownBlock(self, [&margins](uint32_t block) {
+            FrameSetMargins(block, DUNGEON_PLACE_EVENT, &margins, nullptr);
             margins.y1 = std::max(margins.y1 - DUNGEON_EVENT_GAP, margins.y0);
-        }
+        });
         if (const uint32_t first = GetChildFrame(DUNGEON_CHILD_FIRST_EVENT)) {
             const Vec2 point = DungeonLeftMiddle(first);
             const float position[2] = {point.x, point.y};
@@ -300,11 +307,9 @@ public:
         float height = DUNGEON_TITLE_GAP + DUNGEON_BOTTOM;
         if (const uint32_t title = GetChildFrame(DUNGEON_CHILD_TITLE))
             height += DungeonMeasure(title, msg->maxWidth - DUNGEON_TITLE_LESS).y;
-        for (uint32_t child = FrameGetRelated(self, FRAME_REL_FIRST_CHILD, 0); child;
-             child = FrameGetRelated(child, FRAME_REL_NEXT_CHILD, 0)) {
-            if (DungeonIsEventCode(FrameGetChildCode(child)) && FrameIsShown(child))
-                height += DungeonMeasure(child, msg->maxWidth - DUNGEON_EVENT_LESS).y + DUNGEON_EVENT_GAP;
-        }
+        DungeonForEachShownBlock(self, [&height, msg](uint32_t block) {
+            height += DungeonMeasure(block, msg->maxWidth - DUNGEON_EVENT_LESS).y + DUNGEON_EVENT_GAP;
+        });
         msg->answer[0] = msg->maxWidth + DUNGEON_ICON_COLUMN;
         msg->answer[1] = height;
     }

@@ -59,13 +59,13 @@ TEST_F(OblDungeonTest, ActiveDungeonEventsGetBlocksShownWhileThePlayerTakesPart)
     DestroySection();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        COblTestEvents events;
+        COblTrackerEvents events;
         EvtCliContextSet(&events);
-        COblTestEvent* event = events.Add(40, Coded(2001));
+        COblTrackerEvent* event = events.Add(40, Coded(2001));
         event->dungeon = c.dungeon;
         event->active = c.active;
         event->marked = c.retired;
-        event->state = c.joined ? EventClient::EVENT_STATE_ACTIVE : 0;
+        event->state = c.joined ? uint32_t(EventClient::EVENT_STATE_ACTIVE) : 0u;
         event->flag10 = c.flag10;
         MakeSection();
         EXPECT_EQ(Block() != 0, c.block);
@@ -84,9 +84,9 @@ TEST_F(OblDungeonTest, ActiveDungeonEventsGetBlocksShownWhileThePlayerTakesPart)
 }
 
 TEST_F(OblDungeonTest, BlocksFollowTheEventContextsOrderAndRebuild) {
-    COblTestEvent* second = m_events.Add(52, Coded(2002));
-    COblTestEvent* first = m_events.Add(51, Coded(2001));
-    for (COblTestEvent* event : {first, second}) {
+    COblTrackerEvent* second = m_events.Add(52, Coded(2002));
+    COblTrackerEvent* first = m_events.Add(51, Coded(2001));
+    for (COblTrackerEvent* event : {first, second}) {
         event->dungeon = true;
         event->active = true;
         event->state = EventClient::EVENT_STATE_ACTIVE;
@@ -105,8 +105,8 @@ TEST_F(OblDungeonTest, BlocksFollowTheEventContextsOrderAndRebuild) {
 }
 
 TEST_F(OblDungeonTest, ActivatingADungeonEventPutsItsNameOnScreen) {
-    COblTestEvent* world = m_events.Add(60, Coded(2003));
-    COblTestEvent* dungeon = m_events.Add(61, Coded(2004));
+    COblTrackerEvent* world = m_events.Add(60, Coded(2003));
+    COblTrackerEvent* dungeon = m_events.Add(61, Coded(2004));
     dungeon->dungeon = true;
     MakeSection();
     m_events.Activate(world);
@@ -115,7 +115,7 @@ TEST_F(OblDungeonTest, ActivatingADungeonEventPutsItsNameOnScreen) {
     m_events.Activate(dungeon);
     ASSERT_TRUE(Block());
     EXPECT_TRUE(FrameIsShown(Block()));
-    const std::vector<OblTestNotice> notices = TakeNotices();
+    const std::vector<OblTrackerNotice> notices = TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].first, 0u);
     EXPECT_EQ(notices[0].text, Coded(2004));

@@ -218,8 +218,9 @@ public:
         FrameCreate(self, SUB_TASK_LEVEL_STYLE, SUB_TASK_CHILD_LEVEL, OblTitleFrameProc, &title);
         if (titleFrame)
             FrameEnableMouse(titleFrame, SUB_TASK_MOUSE);
-        CreateObjectiveRow(self, SUB_TASK_CHILD_ROW, ObCliContextGet()->FindObjective(m_subRegion->GetValue()),
-                           OBL_BAR_STYLE_TASK);
+        // A sub-region whose objective the server has not sent has no row.
+        if (ObjectiveClient::IObjective* objective = ObCliContextGet()->FindObjective(m_subRegion->GetValue()))
+            CreateObjectiveRow(self, SUB_TASK_CHILD_ROW, objective, OBL_BAR_STYLE_TASK);
         AttentionAnimationCreate(self, SUB_TASK_CHILD_ATTENTION, 0, TASK_FRAME_ATTENTION_LAYER);
         FrameSetTimer(self, SUB_TASK_TIMER_COLLAPSE, SUB_TASK_COLLAPSE_SECONDS);
         AuPlayUiSound(SUB_TASK_SOUND_ENTERED);

@@ -51,7 +51,7 @@ protected:
 }  // namespace
 
 TEST_F(OblTaskTest, ARegionWithoutThePlayerInsideHasNoEntryAndNoSize) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM, OBL_TEST_TASK_MILL}, false);
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM, OBL_TRACKER_TEST_TASK_MILL}, false);
     MakeRegionFrame();
     EXPECT_EQ(Entry(TASK_FRAME_CHILD_FIRST_ENTRY), 0u);
     const Vec2 size = FrameGetNativeSizeFit(m_region, {OBL_TASK_TEST_WIDTH, 100000});
@@ -60,32 +60,32 @@ TEST_F(OblTaskTest, ARegionWithoutThePlayerInsideHasNoEntryAndNoSize) {
 }
 
 TEST_F(OblTaskTest, EnteringLeavingAndCompletingMakeAndEndEntries) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM}, false);
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM}, false);
     MakeRegionFrame();
     m_sounds.Take();
-    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
+    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
     EXPECT_NE(Entry(1), 0u);
     EXPECT_EQ(m_sounds.Take(), std::vector<uint32_t>{SUB_TASK_SOUND_ENTERED});
     EXPECT_GT(Height(m_region), 0);
-    ASSERT_EQ(Tasks()->ClearSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
+    ASSERT_EQ(Tasks()->ClearSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
     EXPECT_EQ(Entry(1), 0u);
     // Entering again makes a new entry under a new code.
-    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
+    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
     EXPECT_EQ(Entry(1), 0u);
     EXPECT_NE(Entry(2), 0u);
-    ASSERT_EQ(Tasks()->CompleteSubRegion(0, 0, 0, OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
+    ASSERT_EQ(Tasks()->CompleteSubRegion(0, 0, 0, OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
     EXPECT_EQ(Entry(2), 0u);
     EXPECT_EQ(Height(m_region), 0);
 }
 
 TEST_F(OblTaskTest, TheFirstThreeProgressReportsOfAnEntryGoOnScreen) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM});
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM});
     MakeRegionFrame();
     for (int i = 0; i < 4; ++i)
-        Progress(OBL_TEST_TASK_FARM);
-    const std::vector<OblTestNotice> notices = TakeNotices();
+        Progress(OBL_TRACKER_TEST_TASK_FARM);
+    const std::vector<OblTrackerNotice> notices = TakeNotices();
     ASSERT_EQ(notices.size(), 3u);
-    for (const OblTestNotice& notice : notices) {
+    for (const OblTrackerNotice& notice : notices) {
         EXPECT_EQ(notice.first, 120u);
         EXPECT_EQ(notice.text, u"T5");
         EXPECT_EQ(notice.kind, 10u);
@@ -94,24 +94,24 @@ TEST_F(OblTaskTest, TheFirstThreeProgressReportsOfAnEntryGoOnScreen) {
         EXPECT_EQ(notice.color, 0xFFF8C56Eu);
     }
     // A new entry counts afresh.
-    ASSERT_EQ(Tasks()->ClearSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
-    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TEST_TASK_FARM), nullptr);
-    Progress(OBL_TEST_TASK_FARM);
+    ASSERT_EQ(Tasks()->ClearSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
+    ASSERT_EQ(Tasks()->SetSubRegionFlag(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
+    Progress(OBL_TRACKER_TEST_TASK_FARM);
     EXPECT_EQ(TakeNotices().size(), 1u);
 }
 
 TEST_F(OblTaskTest, AnEntryCollapsesAMinuteAfterItsLastProgress) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM});
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM});
     MakeRegionFrame();
     const uint32_t entry = Entry(1);
     const float expanded = Height(entry);
     Advance(30);
-    Progress(OBL_TEST_TASK_FARM);
+    Progress(OBL_TRACKER_TEST_TASK_FARM);
     Advance(40);
     EXPECT_EQ(Height(entry), expanded) << "progress restarted the minute";
     Advance(21);
     EXPECT_EQ(Height(entry), expanded - OBL_TASK_TEST_ROW_GAP);
-    Progress(OBL_TEST_TASK_FARM);
+    Progress(OBL_TRACKER_TEST_TASK_FARM);
     EXPECT_EQ(Height(entry), expanded);
 }
 
@@ -120,11 +120,11 @@ TEST_F(OblTaskTest, ClicksFoldAnEntryOnlyOnPublicMaps) {
         const char* what;
         uint32_t map;
         bool folds;
-    } cases[] = {{"public map", OBL_TEST_MAP_PUBLIC, true}, {"instance", OBL_TEST_MAP_INSTANCE, false}};
+    } cases[] = {{"public map", OBL_TRACKER_TEST_MAP_PUBLIC, true}, {"instance", OBL_TRACKER_TEST_MAP_INSTANCE, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MsCliSetMapId(c.map);
-        AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM});
+        AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM});
         MakeRegionFrame();
         const uint32_t entry = Entry(1);
         const float expanded = Height(entry);
@@ -145,13 +145,13 @@ TEST_F(OblTaskTest, ClicksFoldAnEntryOnlyOnPublicMaps) {
 }
 
 TEST_F(OblTaskTest, ProgressElsewhereLeavesAnEntryAloneAndTheRegionsTouchReachesAll) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM, OBL_TEST_TASK_MILL});
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM, OBL_TRACKER_TEST_TASK_MILL});
     MakeRegionFrame();
     const uint32_t farm = Entry(1), mill = Entry(2);
     ASSERT_TRUE(farm && mill);
     const float expanded = Height(farm);
     Advance(61);
-    Progress(OBL_TEST_TASK_MILL);
+    Progress(OBL_TRACKER_TEST_TASK_MILL);
     EXPECT_EQ(Height(farm), expanded - OBL_TASK_TEST_ROW_GAP);
     EXPECT_EQ(Height(mill), expanded);
     EXPECT_EQ(TakeNotices().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(OblTaskTest, ProgressElsewhereLeavesAnEntryAloneAndTheRegionsTouchReaches
 }
 
 TEST_F(OblTaskTest, ARegionThatGoesAwayTakesItsEntriesAlong) {
-    AddRegion(OBL_TASK_TEST_REGION, {OBL_TEST_TASK_FARM, OBL_TEST_TASK_MILL});
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM, OBL_TRACKER_TEST_TASK_MILL});
     MakeRegionFrame();
     ASSERT_TRUE(Entry(1) && Entry(2));
     Tasks()->ClearRegions();

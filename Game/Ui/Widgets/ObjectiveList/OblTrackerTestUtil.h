@@ -8,6 +8,7 @@
 // these contexts installed. Every global the fixture changes goes back at
 // its end.
 
+#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTaskMgr.h"
@@ -31,33 +32,33 @@
 #include <vector>
 
 enum : uint32_t {
-    OBL_TEST_MAP_PUBLIC = 15,
-    OBL_TEST_MAP_INSTANCE = 30,
-    OBL_TEST_MAP_DUNGEON = 31,
-    OBL_TEST_MAP_WVW = 50,
-    OBL_TEST_MAP_COMPETITIVE = 41,
-    OBL_TEST_PLAYER = 7,
+    OBL_TRACKER_TEST_MAP_PUBLIC = 15,
+    OBL_TRACKER_TEST_MAP_INSTANCE = 30,
+    OBL_TRACKER_TEST_MAP_DUNGEON = 31,
+    OBL_TRACKER_TEST_MAP_WVW = 50,
+    OBL_TRACKER_TEST_MAP_COMPETITIVE = 41,
+    OBL_TRACKER_TEST_PLAYER = 7,
     // The task sub-regions' common definitions.
-    OBL_TEST_TASK_FARM = 5,
-    OBL_TEST_TASK_MILL = 6,
+    OBL_TRACKER_TEST_TASK_FARM = 5,
+    OBL_TRACKER_TEST_TASK_MILL = 6,
 };
 
-inline const char* const s_oblTestContent =
+inline const char* const s_oblTrackerContent =
     "<TaskSubRegionCommonDef Name='Farm' DataId='5' Level='3'><TextObjective Id='71001'/></TaskSubRegionCommonDef>"
     "<TaskSubRegionCommonDef Name='Mill' DataId='6' Level='4'><TextObjective Id='71002'/></TaskSubRegionCommonDef>";
 
-inline const char* const s_oblTestMaps =
+inline const char* const s_oblTrackerMaps =
     "<MapDef Name=\"Village\" DataId=\"15\" Type=\"Public\"/>"
     "<MapDef Name=\"Crypt\" DataId=\"30\" Type=\"Instance\"/>"
     "<MapDef Name=\"Vault\" DataId=\"31\" Type=\"Instance\" Flags=\"Dungeon\"/>"
     "<MapDef Name=\"Borders\" DataId=\"50\" Type=\"WvwRedHome\"/>"
     "<MapDef Name=\"Field\" DataId=\"41\" Type=\"CompetitivePvp\" PvpGameType=\"Conquest\"/>";
 
-class COblTestMaps final : public MissionClient::IMapSource {
+class COblTrackerMaps final : public MissionClient::IMapSource {
 public:
-    COblTestMaps() {
+    COblTrackerMaps() {
         ContentFixture::CDocuments documents;
-        documents.Add(u"Kx2.World.Tracker", ContentFixture::FixtureDoc("Kx2.World.Tracker", s_oblTestMaps));
+        documents.Add(u"Kx2.World.Tracker", ContentFixture::FixtureDoc("Kx2.World.Tracker", s_oblTrackerMaps));
         m_pool = ContentFixture::FixtureParseSchema(documents);
         for (const char16_t* name : {u"Village", u"Crypt", u"Vault", u"Borders", u"Field"}) {
             const auto* map = ContentFixture::FixtureFind<Content::IMapDef>(
@@ -82,9 +83,9 @@ private:
 };
 
 // An event whose every answer the test sets.
-class COblTestEvent final : public EventClient::IEvent {
+class COblTrackerEvent final : public EventClient::IEvent {
 public:
-    explicit COblTestEvent(uint32_t id, std::u16string name = u"") : id(id), name(std::move(name)) {}
+    explicit COblTrackerEvent(uint32_t id, std::u16string name = u"") : id(id), name(std::move(name)) {}
 
     bool IsStarted() const override { return started; }
     bool IsTopLevel() const override { return !dungeon && !inGroup; }
@@ -117,9 +118,9 @@ public:
 
 // The test's events in id order; listeners are told only what the test
 // tells them.
-class COblTestEvents final : public EventClient::IContext {
+class COblTrackerEvents final : public EventClient::IContext {
 public:
-    ~COblTestEvents() { EXPECT_TRUE(m_listeners.empty()) << "a listener stayed with the event context"; }
+    ~COblTrackerEvents() { EXPECT_TRUE(m_listeners.empty()) << "a listener stayed with the event context"; }
 
     EventClient::IEvent* EnumEvents(uint32_t* cursor) override {
         if (!cursor || *cursor >= m_events.size())
@@ -128,7 +129,7 @@ public:
     }
     EventClient::IEvent* GetEvent(uint32_t eventId) override {
         const auto found = std::find_if(m_events.begin(), m_events.end(),
-                                        [eventId](const COblTestEvent* event) { return event->id == eventId; });
+                                        [eventId](const COblTrackerEvent* event) { return event->id == eventId; });
         return found == m_events.end() ? nullptr : *found;
     }
     const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t eventId) override {
@@ -148,7 +149,7 @@ public:
         std::erase(m_listeners, notify);
     }
     void SetEventState(uint32_t eventId, uint32_t state) override {
-        auto* event = static_cast<COblTestEvent*>(GetEvent(eventId));
+        auto* event = static_cast<COblTrackerEvent*>(GetEvent(eventId));
         if (!event || event->state == state)
             return;
         const uint32_t previous = std::exchange(event->state, state);
@@ -157,23 +158,23 @@ public:
     const char16_t* GetDungeonText() override { return m_dungeonText.empty() ? nullptr : m_dungeonText.c_str(); }
 
     // The event joins in id order.
-    COblTestEvent* Add(uint32_t id, std::u16string name = u"") {
-        m_owned.push_back(std::make_unique<COblTestEvent>(id, std::move(name)));
-        COblTestEvent* event = m_owned.back().get();
+    COblTrackerEvent* Add(uint32_t id, std::u16string name = u"") {
+        m_owned.push_back(std::make_unique<COblTrackerEvent>(id, std::move(name)));
+        COblTrackerEvent* event = m_owned.back().get();
         m_events.insert(std::upper_bound(m_events.begin(), m_events.end(), event,
-                                         [](const COblTestEvent* a, const COblTestEvent* b) { return a->id < b->id; }),
+                                         [](const COblTrackerEvent* a, const COblTrackerEvent* b) { return a->id < b->id; }),
                         event);
         return event;
     }
     // The group watches the event.
-    void Watch(COblTestEvent* group, COblTestEvent* event) {
+    void Watch(COblTrackerEvent* group, COblTrackerEvent* event) {
         group->watcher = true;
         event->inGroup = true;
         m_watching[event->id].Add(group);
     }
     // Message 283 as the context applies it: active, state 2, then the
     // notice.
-    void Activate(COblTestEvent* event) {
+    void Activate(COblTrackerEvent* event) {
         event->active = true;
         SetEventState(event->id, EventClient::EVENT_STATE_ACTIVE);
         Tell([&](EventClient::IEventBroadcastNotify* notify) { notify->OnEventActivated(event->id); });
@@ -189,25 +190,25 @@ public:
     std::u16string m_dungeonText;
 
 private:
-    std::vector<std::unique_ptr<COblTestEvent>> m_owned;
-    std::vector<COblTestEvent*> m_events;
+    std::vector<std::unique_ptr<COblTrackerEvent>> m_owned;
+    std::vector<COblTrackerEvent*> m_events;
     std::map<uint32_t, TFArray<EventClient::IEvent*>> m_watching;
     std::vector<EventClient::IEventBroadcastNotify*> m_listeners;
 };
 
 // The screen notices broadcast while it lives: kind and text of each.
-struct OblTestNotice {
+struct OblTrackerNotice {
     uint32_t first;
     std::u16string text;
     uint32_t kind, anchor, flags, color;
 };
 
-inline std::vector<OblTestNotice> s_oblTestNotices;
+inline std::vector<OblTrackerNotice> s_oblTrackerNotices;
 
-inline void OblTestNoticeProc(const FrameMsgHdr* hdr, void* param, void* out) {
+inline void OblTrackerNoticeProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr && hdr->msgId == Ui::ObjectiveList::OBL_NOTICE_MSG && param) {
         const auto* notice = static_cast<const Ui::ObjectiveList::OblScreenNotice*>(param);
-        s_oblTestNotices.push_back({notice->first, notice->codedText ? notice->codedText : u"", notice->kind,
+        s_oblTrackerNotices.push_back({notice->first, notice->codedText ? notice->codedText : u"", notice->kind,
                                     notice->anchor, notice->flags, notice->color});
     }
     FrameDefProc(hdr, param, out);
@@ -217,20 +218,22 @@ class COblTrackerTestBase : public CCtlDialogTestBase {
 protected:
     void SetUp() override {
         CCtlDialogTestBase::SetUp();
+        // The announcement and the rows load their art from it.
+        ASSERT_TRUE(m_files.Open());
         ContentPackSource source = ContentTestSource();
-        ContentTestSetDocument(&source, u"Kx2.Common", s_oblTestContent);
+        ContentTestSetDocument(&source, u"Kx2.Common", s_oblTrackerContent);
         m_packs.Write(source);
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         ASSERT_EQ(m_maps.Count(), 5u);
         EvtCliContextSet(&m_events);
         MsnSetMapSource(&m_maps);
-        MsCliSetMapId(OBL_TEST_MAP_PUBLIC);
-        m_player = CharClientContext()->CreatePlayer(OBL_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
+        MsCliSetMapId(OBL_TRACKER_TEST_MAP_PUBLIC);
+        m_player = CharClientContext()->CreatePlayer(OBL_TRACKER_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
         ASSERT_NE(m_player, nullptr);
         CharClientContext()->SetControlledPlayer(m_player);
-        m_notices = FrameCreate(m_parent, 0, 900, OblTestNoticeProc, nullptr);
+        m_notices = FrameCreate(m_parent, 0, 900, OblTrackerNoticeProc, nullptr);
         FrameRegisterMsg(m_notices, Ui::ObjectiveList::OBL_NOTICE_MSG);
-        s_oblTestNotices.clear();
+        s_oblTrackerNotices.clear();
         for (uint32_t id = 0; id < ANCHOR_POINTS; ++id)
             AnchorPointSetFlags(id, 0);
     }
@@ -246,11 +249,12 @@ protected:
         MsCliSetMapId(MSN_STATE_TEST_MAP_NONE);
         MsnSetMapSource(nullptr);
         EvtCliContextSet(nullptr);
-        s_oblTestNotices.clear();
+        s_oblTrackerNotices.clear();
         for (uint32_t id = 0; id < ANCHOR_POINTS; ++id)
             AnchorPointSetFlags(id, 0);
         AnchorPointAdvance();
         CCtlDialogTestBase::TearDown();
+        m_files.Close();
     }
 
     CharClient::CTaskMgr* Tasks() const { return m_player->GetTaskMgr(); }
@@ -261,18 +265,20 @@ protected:
         for (uint32_t dataId : subRegions) {
             const std::u16string shortText = u"T" + std::u16string(1, char16_t(u'0' + dataId));
             ASSERT_EQ(Tasks()->AddSubRegion(regionId, 0, shortText.c_str(), u"long", dataId), nullptr);
-            if (flagged)
+            if (flagged) {
                 ASSERT_EQ(Tasks()->SetSubRegionFlag(regionId, dataId), nullptr);
+            }
         }
     }
-    static std::vector<OblTestNotice> TakeNotices() { return std::exchange(s_oblTestNotices, {}); }
+    static std::vector<OblTrackerNotice> TakeNotices() { return std::exchange(s_oblTrackerNotices, {}); }
     static void Advance(float seconds) { FrameSystemAdvance(seconds, seconds, seconds); }
     using CCtlDialogTestBase::Advance;
 
+    CGrTexFileTestArchive m_files;
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
-    COblTestMaps m_maps;
-    COblTestEvents m_events;
+    COblTrackerMaps m_maps;
+    COblTrackerEvents m_events;
     CharClient::CPlayer* m_player = nullptr;
     uint32_t m_notices = 0;
 };
