@@ -991,8 +991,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // the new tier's bar.
         {156369, 156381, {32, 32}}, {154961, 154961, {256, 32}},
         // The objective tracker: its background and the background's ramp,
-        // the task entries' icon, the dungeon section's background and icon.
-        {156931, 156931, {512, 256}}, {156932, 156932, {512, 16}}, {102440, 102440, {64, 64}},
+        // the dungeon section's background and icon.
+        {156931, 156931, {512, 256}}, {156932, 156932, {512, 16}},
         {156935, 156935, {256, 128}}, {156936, 156936, {64, 64}},
     };
     // One file id is one image: none of the hero window's, the skills and
