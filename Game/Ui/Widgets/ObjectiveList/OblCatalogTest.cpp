@@ -184,6 +184,7 @@ TEST_F(OblCatalogTest, EventsGetFramesByStateAndGroup) {
         EXPECT_EQ(GroupFrame(event->id) != 0, c.groupFrame);
         DestroyCatalog();
         EXPECT_EQ(events.ListenerCount(), 0u);
+        EXPECT_EQ(events.Misuses(), 0u);
         EvtCliContextSet(&m_events);
     }
 }
@@ -317,6 +318,6 @@ TEST_F(OblCatalogTest, AClearedEventContextIsLeftOnce) {
     MakeCatalog();
     m_events.Clear();
     EXPECT_EQ(Catalog()->GetSubscriptionFlags() & CATALOG_FLAG_EVENT_CONTEXT, 0u);
-    // The fake context fails the test on a second removal.
+    // The fixture fails the test on a second removal.
     DestroyCatalog();
 }

@@ -79,6 +79,8 @@ TEST_F(OblDungeonTest, ActiveDungeonEventsGetBlocksShownWhileThePlayerTakesPart)
         else
             EXPECT_EQ(Height(), empty);
         DestroySection();
+        EXPECT_EQ(events.ListenerCount(), 0u);
+        EXPECT_EQ(events.Misuses(), 0u);
         EvtCliContextSet(&m_events);
     }
 }
@@ -156,6 +158,6 @@ TEST_F(OblDungeonTest, TheSectionLeavesAClearedEventContextOnce) {
     EXPECT_EQ(m_events.ListenerCount(), 1u);
     m_events.Clear();
     EXPECT_EQ(m_events.ListenerCount(), 0u);
-    // The fake context fails the test on a second removal.
+    // The fixture fails the test on a second removal.
     DestroySection();
 }
