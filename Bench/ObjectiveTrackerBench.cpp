@@ -16,6 +16,7 @@
 
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchUiFrameKit.h"
+#include "Engine/Controls/CtlInstance.h"
 #include "Game/Objective/Cli/ObCliContextInt.h"
 #include "Game/Objective/Cli/ObCliCounter.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
@@ -199,7 +200,7 @@ public:
                                           std::to_string(BENCH_TRACKER_TARGET);
                 ImGui::Indent();
                 ImGui::TextUnformatted(label.c_str());
-                ImGui::ProgressBar(float(count) / BENCH_TRACKER_TARGET, ImVec2(-1, 0));
+                ImGui::ProgressBar(float(count) / float(BENCH_TRACKER_TARGET), ImVec2(-1, 0));
                 ImGui::Unindent();
                 ++m_bars;
             }
