@@ -321,3 +321,58 @@ TEST_F(OblCatalogTest, AClearedEventContextIsLeftOnce) {
     // The fixture fails the test on a second removal.
     DestroyCatalog();
 }
+
+TEST_F(OblCatalogTest, TheStoryQuestGetsItsFrameWhereTheMapAllowsIt) {
+    const struct {
+        const char* what;
+        uint32_t map;
+        bool pvp;
+        bool frame, shown;
+    } cases[] = {
+        {"public map", OBL_TRACKER_TEST_MAP_PUBLIC, false, true, true},
+        {"world versus world", OBL_TRACKER_TEST_MAP_WVW, false, false, false},
+        {"competitive play", OBL_TRACKER_TEST_MAP_COMPETITIVE, true, true, false},
+        {"dungeon", OBL_TRACKER_TEST_MAP_DUNGEON, false, true, false},
+        {"instance without the player flag", OBL_TRACKER_TEST_MAP_INSTANCE, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MsCliSetMapId(c.map);
+        PvpCliSetInPvp(c.pvp);
+        MakeCatalog();
+        AnnounceQuest();
+        const uint32_t quest = Child(CATALOG_CHILD_OWN_QUEST);
+        EXPECT_EQ(quest != 0, c.frame);
+        if (quest) {
+            EXPECT_EQ(FrameIsShown(quest), c.shown);
+        }
+        EXPECT_EQ(Child(CATALOG_CHILD_OTHER_QUEST), 0u);
+        // The server removes the quest: its frame goes.
+        Quests()->RemoveActiveQuest(OBL_TRACKER_TEST_QUEST);
+        EXPECT_EQ(Child(CATALOG_CHILD_OWN_QUEST), 0u);
+        DestroyCatalog();
+        Quests()->Reset();
+    }
+}
+
+TEST_F(OblCatalogTest, AQuestReportedBeforeTheTrackerIsShownAndAMatchChangeHidesIt) {
+    AnnounceQuest();
+    MakeCatalog();
+    const uint32_t quest = Child(CATALOG_CHILD_OWN_QUEST);
+    ASSERT_TRUE(quest);
+    EXPECT_TRUE(FrameIsShown(quest));
+    PvpCliNotifyMatchInfoChanged();
+    EXPECT_FALSE(FrameIsShown(quest));
+}
+
+TEST_F(OblCatalogTest, AResetQuestManagerTakesItsQuestAndIsLeft) {
+    MakeCatalog();
+    AnnounceQuest();
+    ASSERT_TRUE(Child(CATALOG_CHILD_OWN_QUEST));
+    // The manager checks that every listener left during the reset.
+    Quests()->Reset();
+    EXPECT_EQ(Child(CATALOG_CHILD_OWN_QUEST), 0u);
+    // Reported again, the quest comes back.
+    AnnounceQuest();
+    EXPECT_NE(Child(CATALOG_CHILD_OWN_QUEST), 0u);
+}

@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliQuestMgr.h"
 #include "Game/Char/Cli/ChCliTaskMgr.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Event/Cli/EvtCliContext.h"
@@ -41,11 +42,16 @@ enum : uint32_t {
     // The task sub-regions' common definitions.
     OBL_TRACKER_TEST_TASK_FARM = 5,
     OBL_TRACKER_TEST_TASK_MILL = 6,
+    // The story quest of one goal and one step.
+    OBL_TRACKER_TEST_QUEST = 12,
 };
 
 inline const char* const s_oblTrackerContent =
     "<TaskSubRegionCommonDef Name='Farm' DataId='5' Level='3'><TextObjective Id='71001'/></TaskSubRegionCommonDef>"
-    "<TaskSubRegionCommonDef Name='Mill' DataId='6' Level='4'><TextObjective Id='71002'/></TaskSubRegionCommonDef>";
+    "<TaskSubRegionCommonDef Name='Mill' DataId='6' Level='4'><TextObjective Id='71002'/></TaskSubRegionCommonDef>"
+    "<MapDef Name='Keep' DataId='5' Type='Public'/>"
+    "<QuestDef Name='Chore' DataId='12'><Goal Name='Yard' Id='7' Map='Keep' Guid='77777777-0000-0000-0000-000000000009'>"
+    "<Step Name='Sweep' Id='9' Guid='77777777-0000-0000-0000-00000000000a'/></Goal></QuestDef>";
 
 inline const char* const s_oblTrackerMaps =
     "<MapDef Name=\"Village\" DataId=\"15\" Type=\"Public\"/>"
@@ -127,6 +133,8 @@ protected:
         FrameDestroyChildren(m_parent);
         Advance();
         if (m_player) {
+            if (Quests()->IsInitialized())
+                Quests()->Reset();
             CharClientContext()->SetControlledPlayer(nullptr);
             CharClientContext()->DestroyPlayer(m_player);
         }
@@ -146,6 +154,14 @@ protected:
     }
 
     CharClient::CTaskMgr* Tasks() const { return m_player->GetTaskMgr(); }
+    CharClient::CQuestMgr* Quests() const { return m_player->GetQuestMgrAny(); }
+    // The server's quest messages 580, 196, 197 and 199 for the quest.
+    void AnnounceQuest() const {
+        Quests()->SetReported();
+        Quests()->SetActiveQuest(CnContextGet()->GetQuest(OBL_TRACKER_TEST_QUEST), false);
+        Quests()->AnnounceActiveQuest();
+        Quests()->SetActiveGoal(7);
+    }
     // The region with one sub-region of each definition, the player inside
     // those flagged.
     void AddRegion(uint32_t regionId, std::initializer_list<uint32_t> subRegions, bool flagged = true) const {
