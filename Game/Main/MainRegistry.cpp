@@ -61,6 +61,10 @@ constexpr uint16_t s_mainGuildRecv[] = {254, 452, 569, 570, 571, 572, 573, 574, 
                                         577, 578, 587, 588, 591, 597, 604, 606};
 constexpr uint16_t s_mainEventRecv[] = {279, 280, 281, 282, 283, 284, 285, 286,
                                         58,  287, 288, 294, 614, 295, 296, 297};
+constexpr uint16_t s_mainObjectiveRecv[] = {402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413,
+                                            414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425,
+                                            426, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437,
+                                            438, 439, 502, 503, 548, 549, 552, 553, 554, 620, 621};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -93,7 +97,7 @@ const MainRegistryRow s_mainRows[] = {
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
-    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, {}},
+    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, s_mainObjectiveRecv},
     {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
 };
 

@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
-// of the families, build-up, stats, player, character, trait, skill, skill bar, inventory,
-// task), the rest are the
-// message's bytes after its id. The program runs in a client context made
+// of the families, build-up, stats, player, character, trait, skill, skill
+// bar, inventory, task), the rest are the message's bytes after its id. The program runs in a client context made
 // as the client makes it (the agent world and the character context with
 // its handlers), so a message that unpacks is applied to the real model.
 // Whatever reaches the receiver must pass every check (ids below their

@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliMsgPlayerTestUtil.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
 #include "Game/Content/ContentContext.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,22 @@ TEST_F(ChCliMsgHandleProgressTest, TheDungeonRewardsMessageNamesTheOffer) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Character message DungeonRewards(205) not applied: rewards"});
     EXPECT_NE(m_player->GetRewardMgr()->GetDungeonRewards(), nullptr) << "the offer stays";
+}
+
+// A full name finds the progress of its definition once the server sent
+// it; a name content lacks is reported.
+TEST_F(ChCliMsgHandleProgressTest, ProgressIsFoundByTheFullNameOfItsDefinition) {
+    Control();
+    const char16_t* tiers = CnContextGet()->GetProgress(PROGRESS_MSG_TEST_TIERS)->GetFullName().GetStr();
+    CProgressMgr* progressMgr = m_player->GetProgressMgr();
+    EXPECT_EQ(progressMgr->GetProgressByName(tiers), nullptr) << "not sent yet";
+    Send(Counter(PROGRESS_MSG_TEST_TIERS, {2}));
+    EXPECT_EQ(progressMgr->GetProgressByName(tiers), Progress(PROGRESS_MSG_TEST_TIERS));
+    EXPECT_NE(Progress(PROGRESS_MSG_TEST_TIERS), nullptr);
+    CAssertCatcher asserts;
+    EXPECT_EQ(progressMgr->GetProgressByName(u"Kx2.Common.Nothing"), nullptr);
+    EXPECT_EQ(progressMgr->GetProgressByName(nullptr), nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"progressDef", "progressName", "progressDef"}));
 }
 
 }  // namespace
