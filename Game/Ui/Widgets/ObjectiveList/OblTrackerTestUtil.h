@@ -106,37 +106,37 @@ inline void OblTrackerNoticeProc(const FrameMsgHdr* hdr, void* param, void* out)
     FrameDefProc(hdr, param, out);
 }
 
-class COblTrackerTestBase : public CCtlDialogTestBase {
-protected:
-    void SetUp() override {
-        CCtlDialogTestBase::SetUp();
-        // The announcement and the rows load their art from it.
-        ASSERT_TRUE(m_files.Open());
+// The contexts the tracker follows, as a test sets them: the content of
+// the task sub-regions and the quest, the maps, the event context and the
+// controlled player. Start after the frame fixture's set-up; Stop once the
+// frames are gone.
+class COblTrackerTestWorld {
+public:
+    ::testing::AssertionResult Start() {
         ContentPackSource source = ContentTestSource();
         ContentTestSetDocument(&source, u"Kx2.Common", s_oblTrackerContent);
         m_packs.Write(source);
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        ASSERT_EQ(m_maps.Count(), 5u);
+        if (!ContentLoadContent(0, nullptr))
+            return ::testing::AssertionFailure() << "the content did not load";
+        if (m_maps.Count() != 5)
+            return ::testing::AssertionFailure() << "the maps did not parse";
         EvtCliContextSet(&m_events);
         MsnSetMapSource(&m_maps);
         MsCliSetMapId(OBL_TRACKER_TEST_MAP_PUBLIC);
         m_player = CharClientContext()->CreatePlayer(OBL_TRACKER_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
-        ASSERT_NE(m_player, nullptr);
+        if (!m_player)
+            return ::testing::AssertionFailure() << "no player";
         CharClientContext()->SetControlledPlayer(m_player);
-        m_notices = FrameCreate(m_parent, 0, 900, OblTrackerNoticeProc, nullptr);
-        FrameRegisterMsg(m_notices, Ui::ObjectiveList::OBL_NOTICE_MSG);
-        s_oblTrackerNotices.clear();
         for (uint32_t id = 0; id < ANCHOR_POINTS; ++id)
             AnchorPointSetFlags(id, 0);
+        return ::testing::AssertionSuccess();
     }
-    void TearDown() override {
-        FrameDestroyChildren(m_parent);
-        Advance();
+    void Stop() {
         if (m_player) {
             if (Quests()->IsInitialized())
                 Quests()->Reset();
             CharClientContext()->SetControlledPlayer(nullptr);
-            CharClientContext()->DestroyPlayer(m_player);
+            CharClientContext()->DestroyPlayer(std::exchange(m_player, nullptr));
         }
         MsCliContextEnsure()->playerFlags &= ~uint32_t(MSN_PLAYER_FLAG_10);
         PvpCliSetInPvp(false);
@@ -145,12 +145,9 @@ protected:
         EvtCliContextSet(nullptr);
         EXPECT_EQ(m_events.ListenerCount(), 0u) << "a listener stayed with the event context";
         EXPECT_EQ(m_events.Misuses(), 0u) << "a listener added twice or removed unlisted";
-        s_oblTrackerNotices.clear();
         for (uint32_t id = 0; id < ANCHOR_POINTS; ++id)
             AnchorPointSetFlags(id, 0);
         AnchorPointAdvance();
-        CCtlDialogTestBase::TearDown();
-        m_files.Close();
     }
 
     CharClient::CTaskMgr* Tasks() const { return m_player->GetTaskMgr(); }
@@ -174,15 +171,46 @@ protected:
             }
         }
     }
-    static std::vector<OblTrackerNotice> TakeNotices() { return std::exchange(s_oblTrackerNotices, {}); }
-    static void Advance(float seconds) { FrameSystemAdvance(seconds, seconds, seconds); }
-    using CCtlDialogTestBase::Advance;
 
-    CGrTexFileTestArchive m_files;
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     COblTrackerMaps m_maps;
     COblTrackerEvents m_events;
     CharClient::CPlayer* m_player = nullptr;
+};
+
+class COblTrackerTestBase : public CCtlDialogTestBase {
+protected:
+    void SetUp() override {
+        CCtlDialogTestBase::SetUp();
+        // The announcement and the rows load their art from it.
+        ASSERT_TRUE(m_files.Open());
+        ASSERT_TRUE(m_world.Start());
+        m_notices = FrameCreate(m_parent, 0, 900, OblTrackerNoticeProc, nullptr);
+        FrameRegisterMsg(m_notices, Ui::ObjectiveList::OBL_NOTICE_MSG);
+        s_oblTrackerNotices.clear();
+    }
+    void TearDown() override {
+        FrameDestroyChildren(m_parent);
+        Advance();
+        m_world.Stop();
+        s_oblTrackerNotices.clear();
+        CCtlDialogTestBase::TearDown();
+        m_files.Close();
+    }
+
+    CharClient::CTaskMgr* Tasks() const { return m_world.Tasks(); }
+    CharClient::CQuestMgr* Quests() const { return m_world.Quests(); }
+    void AnnounceQuest() const { m_world.AnnounceQuest(); }
+    void AddRegion(uint32_t regionId, std::initializer_list<uint32_t> subRegions, bool flagged = true) const {
+        m_world.AddRegion(regionId, subRegions, flagged);
+    }
+    static std::vector<OblTrackerNotice> TakeNotices() { return std::exchange(s_oblTrackerNotices, {}); }
+    static void Advance(float seconds) { FrameSystemAdvance(seconds, seconds, seconds); }
+    using CCtlDialogTestBase::Advance;
+
+    CGrTexFileTestArchive m_files;
+    COblTrackerTestWorld m_world;
+    COblTrackerEvents& m_events = m_world.m_events;
     uint32_t m_notices = 0;
 };
