@@ -89,9 +89,11 @@ public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         FrameSetCustomOpacity(self, true);
-        if (OblCatalogMapHasDungeon(MsCliGetMapDef()))
-            FrameSetLayer(FrameCreate(self, CATALOG_SECTION_STYLE, CATALOG_CHILD_DUNGEON, OblDungeonProc, nullptr),
-                          CATALOG_LAYER_DUNGEON);
+        if (OblCatalogMapHasDungeon(MsCliGetMapDef())) {
+            if (const uint32_t dungeon =
+                    FrameCreate(self, CATALOG_SECTION_STYLE, CATALOG_CHILD_DUNGEON, OblDungeonProc, nullptr))
+                FrameSetLayer(dungeon, CATALOG_LAYER_DUNGEON);
+        }
         EventClient::IContext* events = EvtCliContextGet();
         uint32_t cursor = 0;
         while (EventClient::IEvent* event = events->EnumEvents(&cursor)) {
@@ -280,9 +282,10 @@ public:
     void ShowAnnouncement(const OblEventAnnouncement* announcement) override {
         const uint32_t old = GetChildFrame(CATALOG_CHILD_ANNOUNCEMENT);
         ASSERTMSG(!old || FrameIsDestroying(old), "!oldFrameId || FrameIsDestroying(oldFrameId)");
-        const uint32_t frame = FrameCreate(ThisFrame(), CATALOG_SECTION_STYLE, CATALOG_CHILD_ANNOUNCEMENT,
-                                           OblEventCompleteFrameProc, const_cast<OblEventAnnouncement*>(announcement));
-        FrameSetLayer(frame, CATALOG_LAYER_ANNOUNCEMENT);
+        if (const uint32_t frame = FrameCreate(ThisFrame(), CATALOG_SECTION_STYLE, CATALOG_CHILD_ANNOUNCEMENT,
+                                               OblEventCompleteFrameProc,
+                                               const_cast<OblEventAnnouncement*>(announcement)))
+            FrameSetLayer(frame, CATALOG_LAYER_ANNOUNCEMENT);
         Relayout();
     }
 
