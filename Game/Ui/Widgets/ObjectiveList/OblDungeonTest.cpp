@@ -4,6 +4,8 @@
 // end of the event context.
 
 #include "Engine/Text/Text.h"
+#include "Game/Objective/Cli/ObCliContextInt.h"
+#include "Game/Objective/Cli/ObCliCounter.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblDungeon.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTrackerTestUtil.h"
 
@@ -20,7 +22,15 @@ protected:
     void TearDown() override {
         if (m_section)
             FrameDestroy(m_section);
+        ObjectiveClient::ObCliContextOwn()->Clear();
         COblTrackerTestBase::TearDown();
+    }
+    // A counter of the objective context, in the state.
+    static ObjectiveClient::CObjectiveCounter* Counter(uint32_t id, uint32_t state) {
+        auto* counter = new ObjectiveClient::CObjectiveCounter(id, TextGetCoded(2100), 0, 5, 0, 0);
+        ObjectiveClient::ObCliContextOwn()->AddObjective(counter);
+        counter->SetState(state);
+        return counter;
     }
     uint32_t MakeSection() {
         m_section = FrameCreate(m_parent, 0x30, 1, OblDungeonProc, nullptr);
@@ -159,5 +169,30 @@ TEST_F(OblDungeonTest, TheSectionLeavesAClearedEventContextOnce) {
     m_events.Clear();
     EXPECT_EQ(m_events.ListenerCount(), 0u);
     // The fixture fails the test on a second removal.
+    DestroySection();
+}
+
+TEST_F(OblDungeonTest, RowsHideWhileTheirObjectivesStateIsNotZero) {
+    ObjectiveClient::CObjectiveCounter* shown = Counter(501, 0);
+    ObjectiveClient::CObjectiveCounter* hidden = Counter(502, 1);
+    COblTrackerEvent* event = m_events.Add(62, Coded(2005));
+    event->dungeon = true;
+    event->active = true;
+    event->state = EventClient::EVENT_STATE_ACTIVE;
+    event->objectives = {shown->GetUniqueId(), hidden->GetUniqueId(), 503};
+    MakeSection();
+    ASSERT_TRUE(Block());
+    const uint32_t first = FrameGetChild(Block(), DUNGEON_EVENT_CHILD_FIRST_ROW);
+    const uint32_t second = FrameGetChild(Block(), DUNGEON_EVENT_CHILD_FIRST_ROW + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(FrameGetChild(Block(), DUNGEON_EVENT_CHILD_FIRST_ROW + 2), 0u) << "no row for a missing objective";
+    EXPECT_TRUE(FrameIsShown(first));
+    EXPECT_FALSE(FrameIsShown(second));
+    hidden->SetState(0);
+    EXPECT_TRUE(FrameIsShown(second));
+    shown->SetState(3);
+    EXPECT_FALSE(FrameIsShown(first));
+    // An objective that goes leaves the block without a listener to remove.
+    ObjectiveClient::ObCliContextOwn()->RemoveObjective(501);
     DestroySection();
 }
