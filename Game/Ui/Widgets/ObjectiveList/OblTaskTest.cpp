@@ -4,7 +4,9 @@
 // clicks fold it only on public maps, and another sub-region's progress
 // leaves it alone.
 
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
+#include "Game/WorldMapModel/WmmContext.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTitle.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTrackerTestUtil.h"
 
@@ -18,6 +20,41 @@ constexpr uint32_t OBL_TASK_TEST_REGION = 100;
 constexpr float OBL_TASK_TEST_WIDTH = 280;
 // What an expanded entry adds beside its row: the gap above the row.
 constexpr float OBL_TASK_TEST_ROW_GAP = 5;
+
+// A world-map object whose marker names a task region and sub-region.
+class COblTaskTestMarker final : public MarkerClient::IMarker, public WorldMapModel::IWorldMapModel {
+public:
+    COblTaskTestMarker(uint32_t regionId, uint32_t subRegionId, bool excluded)
+        : m_regionId(regionId), m_subRegionId(subRegionId), m_excluded(excluded) {}
+    uint32_t GetAgentId() const override { return 0; }
+    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return nullptr; }
+    uint32_t GetKind() const override { return 0; }
+    uint32_t GetColor() const override { return 0; }
+    Vec3 GetPosition() const override { return {}; }
+    bool FadesWithDistance() const override { return false; }
+    uint32_t GetRegionId() const override { return m_regionId; }
+    uint32_t GetSubRegionId() const override { return m_subRegionId; }
+    bool IsExcluded() const override { return m_excluded; }
+    const MarkerClient::IMarker* GetMarker() const override { return this; }
+    void SetHighlight(uint32_t value) override { highlight = value; }
+
+    uint32_t highlight = 0;
+
+private:
+    uint32_t m_regionId, m_subRegionId;
+    bool m_excluded;
+};
+
+// The world map's objects while it lives.
+class COblTaskTestWorldMap final : public WorldMapModel::IWorldMapModelContext {
+public:
+    COblTaskTestWorldMap() { WmmContextSet(this); }
+    ~COblTaskTestWorldMap() { WmmContextSet(nullptr); }
+    WorldMapModel::IWorldMapModel* NextObject(uint32_t* cursor) override {
+        return *cursor < objects.size() ? objects[(*cursor)++] : nullptr;
+    }
+    std::vector<WorldMapModel::IWorldMapModel*> objects;
+};
 
 class OblTaskTest : public COblTrackerTestBase {
 protected:
@@ -171,4 +208,24 @@ TEST_F(OblTaskTest, ARegionThatGoesAwayTakesItsEntriesAlong) {
     // The frame no longer holds the region: destroying it touches nothing.
     FrameDestroy(std::exchange(m_region, 0));
     Advance();
+}
+
+TEST_F(OblTaskTest, TheCursorOverAnEntryHighlightsItsSubRegionsMarkers) {
+    COblTaskTestMarker mine(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM, false);
+    COblTaskTestMarker otherSubRegion(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_MILL, false);
+    COblTaskTestMarker otherRegion(OBL_TASK_TEST_REGION + 1, OBL_TRACKER_TEST_TASK_FARM, false);
+    COblTaskTestMarker excluded(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM, true);
+    COblTaskTestWorldMap worldMap;
+    worldMap.objects = {&mine, &otherSubRegion, &otherRegion, &excluded};
+    AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM});
+    MakeRegionFrame();
+    const FrameRect entry = FrameGetRect(Entry(1));
+    ASSERT_GT(entry.x1, entry.x0);
+    Move({(entry.x0 + entry.x1) / 2, (entry.y0 + entry.y1) / 2});
+    Advance();
+    EXPECT_EQ(mine.highlight, 1u);
+    EXPECT_EQ(otherSubRegion.highlight + otherRegion.highlight + excluded.highlight, 0u);
+    Move({2, 2});
+    Advance();
+    EXPECT_EQ(mine.highlight, 0u);
 }
