@@ -376,3 +376,28 @@ TEST_F(OblCatalogTest, AResetQuestManagerTakesItsQuestAndIsLeft) {
     AnnounceQuest();
     EXPECT_NE(Child(CATALOG_CHILD_OWN_QUEST), 0u);
 }
+
+// Two results wait; the first notice shows one, the second only plays the
+// attention animation; closing the announcement shows the next.
+TEST_F(OblCatalogTest, ClosingAnAnnouncementShowsTheNextOne) {
+    COblTrackerEvent* first = Joined(98);
+    COblTrackerEvent* second = Joined(99);
+    MakeCatalog();
+    for (COblTrackerEvent* event : {first, second}) {
+        m_events.Tell([&](EventClient::IEventBroadcastNotify* notify) {
+            notify->OnEventAnnouncement(event->id, 10, 20, 30, 2, 1);
+        });
+    }
+    m_events.Tell([&](EventClient::IEventBroadcastNotify* notify) { notify->OnEventNotice(first->id); });
+    const uint32_t shown = Child(CATALOG_CHILD_ANNOUNCEMENT);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(FrameGetChild(m_catalog, CATALOG_CHILD_ATTENTION), 0u);
+    m_events.Tell([&](EventClient::IEventBroadcastNotify* notify) { notify->OnEventNotice(second->id); });
+    EXPECT_EQ(Child(CATALOG_CHILD_ANNOUNCEMENT), shown) << "one announcement at a time";
+    FrameDestroy(shown);
+    const uint32_t next = Child(CATALOG_CHILD_ANNOUNCEMENT);
+    EXPECT_NE(next, 0u);
+    EXPECT_NE(next, shown);
+    FrameDestroy(next);
+    EXPECT_EQ(Child(CATALOG_CHILD_ANNOUNCEMENT), 0u) << "the queue is empty";
+}
