@@ -3,10 +3,12 @@
 // a task region with the player in one sub-region, an event the player
 // takes part in with a counter, and the announcement of that event's
 // result, over the background revealed as far as the entries reach.
+// Texts come from the client's English table, the test's names from its
+// own.
 
 #include "Game/Objective/Cli/ObCliContextInt.h"
+#include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Objective/Cli/ObCliCounter.h"
-#include "Game/Ui/Widgets/AgentStatus/AsFloaterGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTrackerTestUtil.h"
@@ -21,6 +23,22 @@ constexpr uint32_t OBL_CATALOG_GL_EVENT = 31;
 constexpr uint32_t OBL_CATALOG_GL_EVENT_COUNTER = 3101;
 constexpr uint32_t OBL_CATALOG_GL_TASK_COUNTER = 3102;
 constexpr uint32_t OBL_CATALOG_GL_REGION = 100;
+
+// The content's texts: the task's objective, the quest's name, goal and
+// step, the counters' names.
+const DlTestTexts s_catalogGlTexts = {
+    {71001, u"Help the farmers of the valley"},
+    {71010, u"A Clean Yard"},
+    {71011, u"The keep's yard is full of rubble left by the raid."},
+    {71012, u"Sweep the yard"},
+    {71020, u"Wolves driven off"},
+    {71021, u"Fields tended"},
+};
+
+// A coded text of a literal, as the server sends names.
+std::u16string CatalogGlLiteral(const char16_t* literal) {
+    return TextFormat(46378, TEXT_PARAM_LITERAL1, literal, TEXT_PARAM_END);
+}
 
 class OblCatalogGlTest : public CAsDemoArtGlTest {
 protected:
@@ -43,7 +61,9 @@ protected:
         // The objectives: the event's counter and the task's.
         ObjectiveClient::CContext* objectives = ObjectiveClient::ObCliContextOwn();
         for (const uint32_t id : {OBL_CATALOG_GL_EVENT_COUNTER, OBL_CATALOG_GL_TASK_COUNTER}) {
-            auto* counter = new ObjectiveClient::CObjectiveCounter(id, TextGetCoded(1001), 0, 5, 0, 0);
+            // A counter's name is a short coded text (at most 7 words).
+            const uint32_t name = id == OBL_CATALOG_GL_EVENT_COUNTER ? 71020 : 71021;
+            auto* counter = new ObjectiveClient::CObjectiveCounter(id, TextGetCoded(name), 0, 5, 0, 0);
             objectives->AddObjective(counter);
             counter->SetCount(2);
         }
@@ -52,7 +72,8 @@ protected:
                                                 u"long", OBL_TRACKER_TEST_TASK_FARM),
                   nullptr);
         ASSERT_EQ(m_world.Tasks()->SetSubRegionFlag(OBL_CATALOG_GL_REGION, OBL_TRACKER_TEST_TASK_FARM), nullptr);
-        COblTrackerEvent* event = m_world.m_events.Add(OBL_CATALOG_GL_EVENT, TextGetCoded(1002));
+        COblTrackerEvent* event =
+            m_world.m_events.Add(OBL_CATALOG_GL_EVENT, CatalogGlLiteral(u"Wolves at the Mill"));
         event->active = true;
         event->state = EventClient::EVENT_STATE_ACTIVE;
         event->objectives.push_back(OBL_CATALOG_GL_EVENT_COUNTER);
@@ -73,7 +94,7 @@ protected:
     }
 
     COblTrackerTestWorld m_world;
-    CAsFloaterGlDecoder m_decoder;
+    CDlTestDecoder m_decoder{&s_catalogGlTexts};
     uint32_t m_catalog = 0;
     bool m_started = false;
 };

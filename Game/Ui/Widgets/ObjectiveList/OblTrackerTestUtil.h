@@ -50,8 +50,10 @@ inline const char* const s_oblTrackerContent =
     "<TaskSubRegionCommonDef Name='Farm' DataId='5' Level='3'><TextObjective Id='71001'/></TaskSubRegionCommonDef>"
     "<TaskSubRegionCommonDef Name='Mill' DataId='6' Level='4'><TextObjective Id='71002'/></TaskSubRegionCommonDef>"
     "<MapDef Name='Keep' DataId='5' Type='Public'/>"
-    "<QuestDef Name='Chore' DataId='12'><Goal Name='Yard' Id='7' Map='Keep' Guid='77777777-0000-0000-0000-000000000009'>"
-    "<Step Name='Sweep' Id='9' Guid='77777777-0000-0000-0000-00000000000a'/></Goal></QuestDef>";
+    "<QuestDef Name='Chore' DataId='12' Level='4'><TextName Id='71010'/>"
+    "<Goal Name='Yard' Id='7' Map='Keep' Guid='77777777-0000-0000-0000-000000000009'><TextActive Id='71011'/>"
+    "<Step Name='Sweep' Id='9' Guid='77777777-0000-0000-0000-00000000000a'><TextName Id='71012'/></Step>"
+    "</Goal></QuestDef>";
 
 inline const char* const s_oblTrackerMaps =
     "<MapDef Name=\"Village\" DataId=\"15\" Type=\"Public\"/>"
