@@ -963,7 +963,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // party frames' portraits, badge plate, symbols, request and step
         // buttons, and the mail window's envelope, separator, mail icons and
         // slots.
-        {156930, 156931, {16, 16}}, {156932, 156932, {4, 4}}, {156933, 156933, {64, 4}},
+        {156912, 156913, {16, 16}}, {156914, 156914, {4, 4}}, {156915, 156915, {64, 4}},
         {156992, 156993, {64, 64}}, {157119, 157121, {32, 32}}, {102613, 102613, {128, 128}},
         {156985, 156985, {256, 256}}, {156987, 156987, {256, 256}}, {156988, 156988, {128, 128}},
         {156990, 156990, {128, 128}}, {156984, 156984, {32, 32}}, {157010, 157013, {32, 32}},
@@ -994,6 +994,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // the progress bars' icons and the quest step bullets.
         {156975, 156975, {512, 128}}, {156962, 156962, {128, 64}}, {156950, 156955, {32, 32}},
         {102391, 102393, {32, 32}}, {102440, 102440, {32, 32}}, {156971, 156971, {32, 32}},
+        // The objective tracker: its background and the background's ramp,
+        // the dungeon section's background and icon.
+        {156931, 156931, {512, 256}}, {156932, 156932, {512, 16}},
+        {156935, 156935, {256, 128}}, {156936, 156936, {64, 64}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

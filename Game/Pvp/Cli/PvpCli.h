@@ -1,9 +1,43 @@
 #pragma once
 // The competitive-play client as far as the interface asks it: the client
 // comes with its issue; until then the player is never in competitive play
-// unless a test says so. Client context thread only.
+// unless a test says so, and the context's listeners hear of a change of
+// the match information only when a caller tells them. Client context
+// thread only.
 
-// Whether the player is in competitive play.
+namespace PvpClient {
+
+// Listeners of the competitive-play context; every operation has an empty
+// default.
+class IPvpContextNotify {
+public:
+    // The match information (game type, state, teams) changed.
+    virtual void OnPvpMatchInfoChanged() {}
+
+protected:
+    ~IPvpContextNotify() = default;
+};
+
+class IContext {
+public:
+    // A listener is added once.
+    virtual void AddNotify(IPvpContextNotify* notify) = 0;
+    virtual void RemoveNotify(IPvpContextNotify* notify) = 0;
+    // Whether a competitive game type is active (not None).
+    virtual bool IsGameTypeActive() const = 0;
+
+protected:
+    ~IContext() = default;
+};
+
+}  // namespace PvpClient
+
+PvpClient::IContext* PvpCliContextGet();
+// Tells the context's listeners that the match information changed.
+void PvpCliNotifyMatchInfoChanged();
+
+// Whether the player is in competitive play (the context's active game
+// type).
 bool PvpCliIsInPvp();
 void PvpCliSetInPvp(bool inPvp);
 // Whether the competitive match holds its players' builds (the state

@@ -30,6 +30,7 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
 #include "Game/WorldView/WvContext.h"
@@ -159,6 +160,7 @@ public:
                       INTERACT_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_TARGET_FRAME, AgentStatusTargetFrameProc, nullptr),
                       GAMEPLAY_TARGET_FRAME_LAYER);
+        ObjectiveListCatalogCreate(self, GAMEPLAY_CHILD_OBJECTIVE_LIST);
         ChatContainerCreate(self);
         PartyRootCreate(self, GAMEPLAY_CHILD_PARTY);
         CreateSkillProgress();
@@ -410,6 +412,7 @@ private:
         GameplayPlaceTargetFrame(self, rect);
         SkillProgressPlaceRoot(FrameGetChild(self, SKILL_PROGRESS_SCENE_CHILD), rect);
         PartyRootPlace(FrameGetChild(self, GAMEPLAY_CHILD_PARTY), rect);
+        ObjectiveListCatalogPlace(FrameGetChild(self, GAMEPLAY_CHILD_OBJECTIVE_LIST), rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);

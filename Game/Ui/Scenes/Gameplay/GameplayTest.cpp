@@ -19,6 +19,7 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Tests/AssertCatcher.h"
@@ -51,6 +52,20 @@ TEST_F(GameplaySceneTest, SceneKindSixteenMakesTheGameplayScene) {
     EXPECT_TRUE(FrameHasClass(Scene(), UiScnGameplayProc));
     ChangeScene(VIEW_CHAR_SELECT);
     EXPECT_FALSE(Scene() && FrameHasClass(Scene(), UiScnGameplayProc));
+}
+
+// The objective tracker is the scene's child 18 on its layer, in the
+// scene's top right corner.
+TEST_F(GameplaySceneTest, TheSceneKeepsTheObjectiveTrackerInItsTopRightCorner) {
+    const uint32_t tracker = FrameGetChild(Scene(), GAMEPLAY_CHILD_OBJECTIVE_LIST);
+    ASSERT_TRUE(tracker);
+    EXPECT_TRUE(FrameHasClass(tracker, ObjectiveListCatalogProc));
+    EXPECT_EQ(FrameGetLayer(tracker), Ui::ObjectiveList::CATALOG_SCENE_LAYER);
+    AdvanceBy(0.05f);
+    const FrameRect scene = FrameGetRect(Scene()), rect = FrameGetRect(tracker);
+    EXPECT_EQ(rect.x1, scene.x1);
+    EXPECT_EQ(rect.y1, scene.y1);
+    EXPECT_EQ(rect.x1 - rect.x0, Ui::ObjectiveList::CATALOG_WIDTH);
 }
 
 // The movement keys reach the movement context through the scene's

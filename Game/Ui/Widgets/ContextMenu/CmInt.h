@@ -56,10 +56,10 @@ inline constexpr float CONTEXT_MENU_ENTRY_TEXT_MARGIN = 5;
 // The menus' art (archive file ids): the standard entry icon pair, the
 // background (stretched) and the edge strip (tiled along the edges).
 enum : uint32_t {
-    CONTEXT_MENU_ART_ICON = 156930,        // 16 x 16
-    CONTEXT_MENU_ART_ICON_HOVER = 156931,  // 16 x 16
-    CONTEXT_MENU_ART_BACKGROUND = 156932,  // 4 x 4
-    CONTEXT_MENU_ART_EDGE = 156933,        // 64 x 4
+    CONTEXT_MENU_ART_ICON = 156912,        // 16 x 16
+    CONTEXT_MENU_ART_ICON_HOVER = 156913,  // 16 x 16
+    CONTEXT_MENU_ART_BACKGROUND = 156914,  // 4 x 4
+    CONTEXT_MENU_ART_EDGE = 156915,        // 64 x 4
 };
 inline constexpr Vec2 CONTEXT_MENU_ICON_SIZE = {16, 16};
 inline constexpr Vec2 CONTEXT_MENU_BACKGROUND_SIZE = {4, 4};
