@@ -9,6 +9,9 @@
 # written): a blank screen never becomes the expected picture.
 # Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
 #        <Kx2WindowTool> <stage> <pictures folder> [<DemoServers>]
+#   PatchedData  not a stage but their fixture: the client's first start
+#            fetches the interface data, and its archive goes to
+#            KX_PATCHED_DATA, which the later stages' clients start from
 #   UiRoot   the root frame shows after the patch over the login scene; the
 #            text-style sample key opens the sample list, and the picture
 #            then matches Stage-UiRoot.png; the quit key changes nothing
@@ -1389,12 +1392,26 @@ check_served() {
     [ "$missing" -eq 0 ] || fail "$missing files of the interface data were not served"
 }
 
+# A returning user's data folder: under ctest (KX_PATCHED_DATA) the
+# archive that the Kx2.PatchedData fixture's client filled with the
+# interface data at its first start, so that a stage's client finds it
+# current instead of fetching those 2,476 files again (14 s a stage on two
+# processors). The user's local data is not in it. The Content stage,
+# which checks what was fetched, and a stage run alone fetch them.
+patched_data_in() {
+    [ -n "${KX_PATCHED_DATA:-}" ] && [ "$stage" != Content ] && [ ! -e "$XDG_DATA_HOME" ] || return 0
+    [ -d "$KX_PATCHED_DATA/data" ] ||
+        fail "no patched data in $KX_PATCHED_DATA (the Kx2.PatchedData fixture writes it)"
+    cp -R "$KX_PATCHED_DATA/data" "$XDG_DATA_HOME" || fail "the patched data was not copied"
+}
+
 # The client against the demo set and the demo servers, settled on the
 # login scene, whose picture is $work/login.ppm.
 start_at_login() {
     serve_demo
     serve_accounts
     start_display "$SCREEN"
+    patched_data_in
     "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
     pid=$!
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
@@ -2010,6 +2027,24 @@ gadgets_judge_flight() {
 }
 
 case $stage in
+PatchedData)
+    # The stages' fixture: the client's first start fetches the interface
+    # data; its archive, without the local data, goes to KX_PATCHED_DATA.
+    [ -n "${KX_PATCHED_DATA:-}" ] || fail "KX_PATCHED_DATA names no folder"
+    serve_demo
+    start_display "$SCREEN"
+    "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    wait_for 'grep -q "$LOGIN_PANELS_LINE" "$work/stderr"'
+    check_served
+    close_client
+    rm -rf "$KX_PATCHED_DATA" && mkdir -p "$KX_PATCHED_DATA" && cp -R "$work/data" "$KX_PATCHED_DATA/data" ||
+        fail "the patched data was not copied to $KX_PATCHED_DATA"
+    find "$KX_PATCHED_DATA/data" -type f ! -name Kx2.dat -delete
+    [ -n "$(find "$KX_PATCHED_DATA/data" -name Kx2.dat -size +0)" ] || fail "the client wrote no archive"
+    ;;
 UiRoot)
     serve_demo
     start_display "$SCREEN"

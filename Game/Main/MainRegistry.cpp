@@ -56,6 +56,8 @@ constexpr uint16_t s_mainPortalRecv[] = {446};
 constexpr uint16_t s_mainGuildSend[] = {74, 129, 151, 166, 168, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181, 182};
 constexpr uint16_t s_mainGuildRecv[] = {254, 452, 569, 570, 571, 572, 573, 574, 576,
                                         577, 578, 587, 588, 591, 597, 604, 606};
+constexpr uint16_t s_mainEventRecv[] = {279, 280, 281, 282, 283, 284, 285, 286,
+                                        58,  287, 288, 294, 614, 295, 296, 297};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -88,6 +90,8 @@ const MainRegistryRow s_mainRows[] = {
     {"PortalClient", PROP_SLOT_PORTAL_CLIENT, s_mainPortalSend, s_mainPortalRecv},
     {"MailClient", PROP_SLOT_MAIL_CLIENT, s_mainMailSend, s_mainMailRecv},
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
+    {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, {}},
+    {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

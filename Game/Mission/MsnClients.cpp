@@ -8,7 +8,9 @@
 #include "Core/Basics/Str.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -80,6 +82,12 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
+        // Every objective goes with the game server that announced it.
+        if (client == MISSION_OBJECTIVE)
+            ObCliContextGet()->Reset();
+        // The server's events end with its connection.
+        if (client == MISSION_EVENT)
+            EvtCliContextGet()->Clear();
     }
 };
 

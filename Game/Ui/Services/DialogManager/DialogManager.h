@@ -86,6 +86,7 @@ enum : uint32_t {
     DIALOG_MGR_KENNEL = 1u << 1,        // listens to its kennel
     DIALOG_MGR_GUILD_CHECKED = 1u << 2, // the guild invitation check ran since the view's reset
     DIALOG_MGR_LEAVE_BUTTON = 1u << 3,  // the instance-leave button is wanted
+    DIALOG_MGR_EVENTS = 1u << 4,        // listens to the event context
 };
 
 // Delay of the new-map announcement after entering gameplay, world ms.
@@ -242,7 +243,9 @@ public:
     void OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) override;
     void OnQuestStateChanged(CharClient::IQuest* quest) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
-    // EventClient::IEventBroadcastNotify
+    // EventClient::IEventBroadcastNotify: the manager lets go of a
+    // cleared context.
+    void OnEventContextCleared() override;
     void OnEventBroadcastHackBroadcast() override;
     // GuildClient::IContextNotify: a vault the server has filled opens
     // the guild bank.
@@ -298,6 +301,8 @@ private:
     void LeaveCharacter();
     void ListenToContexts();
     void LeaveContexts();
+    // Stops listening to the event context unless it let the manager go.
+    void LeaveEvents();
 
     // Game-event checks.
     void CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag);

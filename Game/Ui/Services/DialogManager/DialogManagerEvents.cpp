@@ -157,12 +157,13 @@ void CDialogMgr::ListenToContexts() {
     m_contexts->GetVendor()->AddNotify(this);
     m_contexts->GetInstance()->AddNotify(this);
     m_contexts->GetEvent()->AddNotify(this);
+    m_flags |= DIALOG_MGR_EVENTS;
     m_contexts->GetWvw()->AddNotify(this);
 }
 
 void CDialogMgr::LeaveContexts() {
     m_contexts->GetWvw()->RemoveNotify(this);
-    m_contexts->GetEvent()->RemoveNotify(this);
+    LeaveEvents();
     m_contexts->GetInstance()->RemoveNotify(this);
     m_contexts->GetVendor()->RemoveNotify(this);
     m_contexts->GetGuild()->RemoveNotify(this);
@@ -393,6 +394,17 @@ void CDialogMgr::OnQuestStateChanged(CharClient::IQuest* quest) {
 
 void CDialogMgr::OnQuestDestroyed(CharClient::IQuest* quest) {
     quest->RemoveNotify(this);
+}
+
+void CDialogMgr::LeaveEvents() {
+    if (!(m_flags & DIALOG_MGR_EVENTS))
+        return;
+    m_contexts->GetEvent()->RemoveNotify(this);
+    m_flags &= ~DIALOG_MGR_EVENTS;
+}
+
+void CDialogMgr::OnEventContextCleared() {
+    LeaveEvents();
 }
 
 void CDialogMgr::OnEventBroadcastHackBroadcast() {

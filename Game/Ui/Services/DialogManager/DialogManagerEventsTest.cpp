@@ -103,6 +103,26 @@ TEST_F(DialogMgrEventsTest, AttachAndDetachSubscribeInTheirOrder) {
     EXPECT_EQ(quest.list.Count(&m_mgr), 0u);
 }
 
+// A cleared event context loses the manager at once; Detach then leaves
+// the other contexts and does not ask the event context again, and the
+// next Attach listens to it anew.
+TEST_F(DialogMgrEventsTest, AClearedEventContextIsLeftOnce) {
+    Attach();
+    TakeLog();
+    EXPECT_TRUE(m_mgr.GetFlags() & Ui::DIALOG_MGR_EVENTS);
+    m_contexts.event.Clear();
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"remove Event"});
+    EXPECT_EQ(m_contexts.event.list.Count(&m_mgr), 0u);
+    EXPECT_FALSE(m_mgr.GetFlags() & Ui::DIALOG_MGR_EVENTS);
+    Detach();
+    const std::vector<std::string> detach = TakeLog();
+    EXPECT_EQ(std::count(detach.begin(), detach.end(), "remove Event"), 0);
+    EXPECT_EQ(std::count(detach.begin(), detach.end(), "remove Wvw"), 1);
+    Attach();
+    EXPECT_EQ(m_contexts.event.list.Count(&m_mgr), 1u);
+    Detach();
+}
+
 // Without a controlled character Attach and Detach assert; a character
 // without the inventory or kennel the server never sent is reported (no
 // assertion) and the part left out; nothing is listed twice afterwards.

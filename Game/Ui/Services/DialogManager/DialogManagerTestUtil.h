@@ -42,6 +42,8 @@ public:
         m_log->push_back("remove " + m_name);
     }
     size_t Count(const I* notify) const { return std::count(m_items.begin(), m_items.end(), notify); }
+    // A copy: listeners may remove themselves while it is walked.
+    std::vector<I*> Items() const { return m_items; }
 
 private:
     DialogMgrTestLog* m_log;
@@ -57,6 +59,25 @@ public:
     void AddNotify(I* notify) override { list.Add(notify); }
     void RemoveNotify(I* notify) override { list.Remove(notify); }
     TDialogMgrTestList<I> list;
+};
+
+// An event context without events: Clear tells the listeners, as the
+// thread's context does.
+class CDialogMgrTestEvents final : public EventClient::IContext {
+public:
+    CDialogMgrTestEvents(DialogMgrTestLog* log, std::string name) : list(log, std::move(name)) {}
+    EventClient::IEvent* EnumEvents(uint32_t*) override { return nullptr; }
+    EventClient::IEvent* GetEvent(uint32_t) override { return nullptr; }
+    const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t) override { return nullptr; }
+    void Clear() override {
+        for (EventClient::IEventBroadcastNotify* notify : list.Items())
+            notify->OnEventContextCleared();
+    }
+    void AddNotify(EventClient::IEventBroadcastNotify* notify) override { list.Add(notify); }
+    void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override { list.Remove(notify); }
+    void SetEventState(uint32_t, uint32_t) override {}
+    const char16_t* GetDungeonText() override { return nullptr; }
+    TDialogMgrTestList<EventClient::IEventBroadcastNotify> list;
 };
 
 // A quest definition as the content holds it: one goal per step, each on
@@ -307,7 +328,7 @@ public:
     View::IContext* view = nullptr;
     CDialogMgrTestCharClient charClient{&log};
     TDialogMgrTestContext<Ui::IDialogMgrComm, ICommNotify> comm{&log, "Comm"};
-    TDialogMgrTestContext<EventClient::IContext, EventClient::IEventBroadcastNotify> event{&log, "Event"};
+    CDialogMgrTestEvents event{&log, "Event"};
     CDialogMgrTestGuilds guilds;
     CDialogMgrTestInstance instance{&log};
     TDialogMgrTestContext<LootClient::IContext, LootClient::IContextNotify> loot{&log, "Loot"};
