@@ -10,6 +10,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCodedLine.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliKennel.h"
@@ -30,9 +31,6 @@ namespace CharClient {
 namespace {
 
 enum : uint32_t {
-    // The client texts of one literal and of one number.
-    COMBAT_LOG_TEXT_LITERAL = 49787,
-    COMBAT_LOG_TEXT_NUMBER = 49780,
     // The 100-nanosecond clock's units in a second and in a minute.
     COMBAT_LOG_TICKS_PER_SECOND = 10000000,
 };
@@ -52,29 +50,6 @@ std::u16string CombatLogWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-// One line's coded text, piece by piece.
-class CCombatLogLine {
-public:
-    CCombatLogLine& Text(const char16_t* literal) {
-        m_words = TextBufferAppendId(&m_buffer, COMBAT_LOG_TEXT_LITERAL, TEXT_PARAM_LITERAL1, literal, TEXT_PARAM_END);
-        return *this;
-    }
-    CCombatLogLine& Number(uint32_t value) {
-        m_words = TextBufferAppendId(&m_buffer, COMBAT_LOG_TEXT_NUMBER, TEXT_PARAM_NUMERIC1, value, TEXT_PARAM_END);
-        return *this;
-    }
-    CCombatLogLine& Coded(const char16_t* coded) {
-        if (coded && *coded)
-            m_words = TextBufferAppendCoded(&m_buffer, coded);
-        return *this;
-    }
-    const char16_t* Words() const { return m_words ? m_words : u""; }
-
-private:
-    TextBuffer m_buffer;
-    const char16_t* m_words = nullptr;
-};
-
 // The controlled character's agent, or its pet's.
 bool CombatLogIsPlayers(const IAgent* agent) {
     if (!agent)
@@ -90,13 +65,13 @@ bool CombatLogIsPlayers(const IAgent* agent) {
 }
 
 // " (<agent id>)", with " F" for the player's own.
-void CombatLogAppendAgentId(CCombatLogLine* line, const IAgent* agent) {
+void CombatLogAppendAgentId(CCodedLine* line, const IAgent* agent) {
     const std::string id =
         " (" + std::to_string(agent->GetAgentId()) + (CombatLogIsPlayers(agent) ? " F" : "") + ")";
     line->Text(CombatLogWide(id).c_str());
 }
 
-void CombatLogAppendCharacter(CCombatLogLine* line, const CCharacter* character) {
+void CombatLogAppendCharacter(CCodedLine* line, const CCharacter* character) {
     if (CPlayer* player = character->GetPlayer())
         line->Text(player->GetName());
     else if (!character->GetNameOverride().empty())
@@ -108,7 +83,7 @@ void CombatLogAppendCharacter(CCombatLogLine* line, const CCharacter* character)
 
 // A character's name; a gadget's and an attack target's come with the
 // gadget client, so they are the id alone until then.
-void CombatLogAppendAgent(CCombatLogLine* line, const IAgent* agent) {
+void CombatLogAppendAgent(CCodedLine* line, const IAgent* agent) {
     if (!agent) {
         line->Text(u"[Source Agent Not Known]");
         return;
@@ -124,7 +99,7 @@ void CombatLogAppendAgent(CCombatLogLine* line, const IAgent* agent) {
     CombatLogAppendAgentId(line, agent);
 }
 
-void CombatLogAppendSkill(CCombatLogLine* line, const Content::ISkillDef* skill) {
+void CombatLogAppendSkill(CCodedLine* line, const Content::ISkillDef* skill) {
     if (!skill)
         line->Text(u"[Skill Not Known]");
     else if (skill->GetTextName())
@@ -239,7 +214,7 @@ void CCombatLog::WriteLine(const char16_t* codedText, bool fileOnly) {
         m_chat->AddLine(COMBAT_LOG_CHAT_CHANNEL, COMBAT_LOG_CHAT_KIND, codedText, nullptr, nullptr);
     if (!m_file)
         return;
-    CCombatLogLine line;
+    CCodedLine line;
     line.Text(CombatLogTimeStamp().c_str()).Coded(codedText);
     TextDecodeAsync(line.Words(), CombatLogDecoded, m_decodeId);
 }
@@ -248,7 +223,7 @@ template <class F>
 void CCombatLog::WriteFiltered(const IAgent* target, const IAgent* source, F build) {
     if (!CombatLogIsPlayers(target) && !CombatLogIsPlayers(source))
         return;
-    CCombatLogLine line;
+    CCodedLine line;
     build(line);
     WriteLine(line.Words(), false);
 }
@@ -257,7 +232,7 @@ template <class F>
 void CCombatLog::WriteAlways(bool fileOnly, F build) {
     if (fileOnly && !m_file)
         return;
-    CCombatLogLine line;
+    CCodedLine line;
     build(line);
     WriteLine(line.Words(), fileOnly);
 }
@@ -267,7 +242,7 @@ void CCombatLog::WriteSourceOnTarget(const CCharacter* target, IAgent* source, c
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         CombatLogAppendAgent(&line, source);
         line.Text(verb);
         CombatLogAppendCharacter(&line, target);
@@ -280,7 +255,7 @@ void CCombatLog::WriteTargetAgainstSkill(const CCharacter* target, IAgent* sourc
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, target);
         line.Text(verb);
         CombatLogAppendAgent(&line, source);
@@ -301,7 +276,7 @@ void CCombatLog::LogBuffApplied(const CCharacter* target, IAgent* source, const 
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         CombatLogAppendAgent(&line, source);
         line.Text(u" applies ");
         CombatLogAppendSkill(&line, buff);
@@ -314,7 +289,7 @@ void CCombatLog::LogBuffRemoved(const CCharacter* target, IAgent* source, const 
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         if (source) {
             CombatLogAppendAgent(&line, source);
             line.Text(u" removes ");
@@ -341,7 +316,7 @@ void CCombatLog::LogHit(IAgent* target, IAgent* source, uint32_t damage, uint32_
     ASSERTMSG(target, "targetAgent");
     if (!target)
         return;
-    WriteFiltered(target, source, [&](CCombatLogLine& line) {
+    WriteFiltered(target, source, [&](CCodedLine& line) {
         CombatLogAppendAgent(&line, source);
         line.Text(u" hits ");
         CombatLogAppendAgent(&line, target);
@@ -370,7 +345,7 @@ void CCombatLog::LogMiss(const CCharacter* target, IAgent* source, const Content
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         CombatLogAppendAgent(&line, source);
         line.Text(u" misses ");
         CombatLogAppendCharacter(&line, target);
@@ -384,7 +359,7 @@ void CCombatLog::LogResist(const CCharacter* target, IAgent* source, uint32_t re
     ASSERTMSG(resistance < CHAR_RESISTANCES, "resistance < CHAR_RESISTANCES");
     if (!target || resistance >= CHAR_RESISTANCES)
         return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+    WriteFiltered(target->GetAgent(), source, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, target);
         line.Text(u" resists ").Text(s_resistanceNames[resistance]).Text(u" from ");
         CombatLogAppendAgent(&line, source);
@@ -403,7 +378,7 @@ void CCombatLog::LogDeath(const CCharacter* character) {
     ASSERTMSG(character, "character");
     if (!character)
         return;
-    WriteAlways(false, [&](CCombatLogLine& line) {
+    WriteAlways(false, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, character);
         line.Text(u" has died.");
     });
@@ -414,7 +389,7 @@ void CCombatLog::LogVisibilityEntered(const CCharacter* character) {
     if (!character)
         return;
     const CCoreStats* stats = character->GetCoreStats();
-    WriteAlways(true, [&](CCombatLogLine& line) {
+    WriteAlways(true, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, character);
         line.Text(u" has entered your visibility. [Level ").Number(stats ? stats->GetLevel() : 0).Text(u"]");
     });
@@ -424,7 +399,7 @@ void CCombatLog::LogVisibilityLeft(const CCharacter* character) {
     ASSERTMSG(character, "character");
     if (!character)
         return;
-    WriteAlways(true, [&](CCombatLogLine& line) {
+    WriteAlways(true, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, character);
         line.Text(u" has left your visibility.");
     });
@@ -435,7 +410,7 @@ void CCombatLog::LogLevelUp(const CCharacter* character) {
     if (!character || !CombatLogIsPlayers(character->GetAgent()))
         return;
     const CCoreStats* stats = character->GetCoreStats();
-    WriteAlways(false, [&](CCombatLogLine& line) {
+    WriteAlways(false, [&](CCodedLine& line) {
         CombatLogAppendCharacter(&line, character);
         line.Text(u" has become level ").Number(stats ? stats->GetLevel() : 0);
     });

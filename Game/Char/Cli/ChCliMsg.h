@@ -269,7 +269,7 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -1105,6 +1105,8 @@ using ChMsgRequest =
 
 // The inventory family (ChCliMsgInventory.h).
 struct ChMsgInventoryFamily;
+// The quest family (ChCliMsgQuest.h).
+struct ChMsgQuestFamily;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
@@ -1119,6 +1121,7 @@ public:
     virtual void OnSkillMsg(const ChMsgSkill& msg) = 0;
     virtual void OnSkillbarMsg(const ChMsgSkillbar& msg) = 0;
     virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
+    virtual void OnQuestMsg(const ChMsgQuestFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

@@ -11,6 +11,7 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -66,6 +67,9 @@ public:
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { Visit(msg), m_handlers->OnSkillbarMsg(msg); }
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override {
         Visit(static_cast<const ChMsgInventoryVariant&>(msg)), m_handlers->OnInventoryMsg(msg);
+    }
+    void OnQuestMsg(const ChMsgQuestFamily& msg) override {
+        Visit(static_cast<const ChMsgQuestVariant&>(msg)), m_handlers->OnQuestMsg(msg);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliMsgQuest.h"
 
 namespace CharClient {
 
@@ -23,6 +24,10 @@ CMsgHandlers::CMsgHandlers(CContext* context) : m_context(context), m_previous(C
 
 void CMsgHandlers::OnInventoryMsg(const ChMsgInventoryFamily& msg) {
     MsgHandleInventory(m_context, msg);
+}
+
+void CMsgHandlers::OnQuestMsg(const ChMsgQuestFamily& msg) {
+    MsgHandleQuest(m_context, msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {

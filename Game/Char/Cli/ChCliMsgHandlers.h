@@ -88,6 +88,7 @@ public:
     void OnSkillMsg(const ChMsgSkill& msg) override { MsgHandleSkill(m_context, msg); }
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { MsgHandleSkillbar(m_context, msg); }
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
+    void OnQuestMsg(const ChMsgQuestFamily& msg) override;
 
 private:
     CContext* m_context;

@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
@@ -39,6 +40,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnSkillbarMsg(ChMsgSkillbar(msg));
     else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
         receiver->OnInventoryMsg(ChMsgInventoryFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::QUEST)
+        receiver->OnQuestMsg(ChMsgQuestFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -275,6 +278,30 @@ const MsgSendRow s_chMsgInventorySendRows[] = {
 };
 static_assert(std::size(s_chMsgInventorySendRows) == std::variant_size_v<ChMsgInventoryRequest>);
 
+const MsgRecvRow s_chMsgQuestRows[] = {
+    ChMsgRecv<ChMsgQuestStepSuppressed>("QuestStepSuppressed(122)"),
+    ChMsgRecv<ChMsgQuestSetActive>("QuestSetActive(196)"),
+    ChMsgRecv<ChMsgQuestAnnounce>("QuestAnnounce(197)"),
+    ChMsgRecv<ChMsgQuestRemove>("QuestRemove(198)"),
+    ChMsgRecv<ChMsgQuestGoal>("QuestGoal(199)"),
+    ChMsgRecv<ChMsgQuestCompletedClear>("QuestCompletedClear(200)"),
+    ChMsgRecv<ChMsgQuestStepComplete>("QuestStepComplete(201)"),
+    ChMsgRecv<ChMsgQuestStepState>("QuestStepState(202)"),
+    ChMsgRecv<ChMsgQuestStepReveal>("QuestStepReveal(203)"),
+    ChMsgRecv<ChMsgQuestStepObjective>("QuestStepObjective(508)"),
+    ChMsgRecv<ChMsgQuestReset>("QuestReset(523)"),
+    ChMsgRecv<ChMsgQuestGuestCompletion>("QuestGuestCompletion(532)"),
+    ChMsgRecv<ChMsgQuestCompletedAdd>("QuestCompletedAdd(579)"),
+    ChMsgRecv<ChMsgQuestReported>("QuestReported(580)"),
+    ChMsgRecv<ChMsgQuestDestinations>("QuestDestinations(623)"),
+};
+static_assert(std::size(s_chMsgQuestRows) == std::variant_size_v<ChMsgQuestVariant>);
+const MsgSendRow s_chMsgQuestSendRows[] = {
+    ChMsgSend<ChMsgSendQuestChooseReward>("QuestChooseReward(60)"),
+    ChMsgSend<ChMsgSendQuestGuestCompletion>("QuestGuestCompletion(150)"),
+};
+static_assert(std::size(s_chMsgQuestSendRows) == std::variant_size_v<ChMsgQuestRequest>);
+
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
     ChMsgSend<ChMsgSendTitle>("Title(45)"),
@@ -330,6 +357,7 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"skill", s_chMsgSkillRows, unsigned(std::size(s_chMsgSkillRows))},
     {"skill bar", s_chMsgSkillbarRows, unsigned(std::size(s_chMsgSkillbarRows))},
     {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
+    {"quest", s_chMsgQuestRows, unsigned(std::size(s_chMsgQuestRows))},
 };
 
 // What the module registered, for the log names.
@@ -401,6 +429,7 @@ void ChCliMsgRegisterTables() {
     ChCliMsgRegisterRequests(s_chMsgSendRows, unsigned(std::size(s_chMsgSendRows)));
     ChCliMsgRegisterRequests(s_chMsgTraitSendRows, unsigned(std::size(s_chMsgTraitSendRows)));
     ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
+    ChCliMsgRegisterRequests(s_chMsgQuestSendRows, unsigned(std::size(s_chMsgQuestSendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

@@ -1,6 +1,7 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -116,14 +117,15 @@ public:
     void OnSkillMsg(const ChMsgSkill& msg) override { m_skill.push_back(msg); }
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { m_skillbar.push_back(msg); }
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
+    void OnQuestMsg(const ChMsgQuestFamily& msg) override { m_quest.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size() + m_inventory.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear(), m_inventory.clear();
+            m_skillbar.clear(), m_inventory.clear(), m_quest.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -143,6 +145,8 @@ public:
             return std::get_if<T>(&m_skillbar[0]);
         else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
             return std::get_if<T>(static_cast<const ChMsgInventoryVariant*>(&m_inventory[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::QUEST)
+            return std::get_if<T>(static_cast<const ChMsgQuestVariant*>(&m_quest[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -155,6 +159,7 @@ public:
     std::vector<ChMsgSkill> m_skill;
     std::vector<ChMsgSkillbar> m_skillbar;
     std::vector<ChMsgInventoryFamily> m_inventory;
+    std::vector<ChMsgQuestFamily> m_quest;
 };
 
 template <class V, class F>
@@ -230,6 +235,7 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgSkill>(each);
         ChMsgTestEach<ChMsgSkillbar>(each);
         ChMsgTestEach<ChMsgInventoryVariant>(each);
+        ChMsgTestEach<ChMsgQuestVariant>(each);
     }
 }
 
@@ -237,6 +243,7 @@ TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     const auto each = [&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); };
     ChMsgTestEach<ChMsgRequest>(each);
     ChMsgTestEach<ChMsgInventoryRequest>(each);
+    ChMsgTestEach<ChMsgQuestRequest>(each);
     each.operator()<ChMsgSendTraitRefund>();
     each.operator()<ChMsgSendTraitMajor>();
     each.operator()<ChMsgSendTraitLinePoints>();

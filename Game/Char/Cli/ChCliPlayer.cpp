@@ -193,7 +193,7 @@ bool CPlayer::SetControlledCharacter(uint32_t agentId) {
     SetFlag(PLAYER_FLAG_CONTROLLED_CHARACTER, true);
     TextSetFemale(PlayerCharacterIsFemale(m_charControlled));
     FrameRefreshLanguage();
-    ReportQuestMgr();
+    m_questMgr.RefreshFloorChangers();
     return true;
 }
 
@@ -282,9 +282,8 @@ void CPlayer::ReceiveUnlockedDyes(const uint32_t* words, uint32_t count) {
     m_dyeMgr.SetUnlockedDyes(words, count, GetControlledCharacter());
 }
 
-void CPlayer::ReportQuestMgr() {
-    if (m_questMgr.Report())
-        m_notifyList.Notify1Value(&IPlayerNotify::OnQuestMgrReported, static_cast<IPlayer*>(this));
+void CPlayer::NotifyQuestMgrReported() {
+    m_notifyList.Notify1Value(&IPlayerNotify::OnQuestMgrReported, static_cast<IPlayer*>(this));
 }
 
 void CPlayer::NotifyDestroyed() {
@@ -324,12 +323,12 @@ bool CPlayer::IsLookingForGroup() {
 }
 
 const CQuestMgr* CPlayer::GetQuestMgr() const {
-    ASSERTMSG(m_questMgr.IsReported(), "IsQuestMgrReported()");
+    ASSERTMSG(m_questMgr.IsInitialized(), "IsQuestMgrReported()");
     return &m_questMgr;
 }
 
 CQuestMgr* CPlayer::GetQuestMgr() {
-    ASSERTMSG(m_questMgr.IsReported(), "IsQuestMgrReported()");
+    ASSERTMSG(m_questMgr.IsInitialized(), "IsQuestMgrReported()");
     return &m_questMgr;
 }
 

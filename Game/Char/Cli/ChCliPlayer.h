@@ -214,8 +214,9 @@ public:
     void ReceiveCurrencies(uint64_t glory, uint64_t currency2);
     // The dye manager's listeners get the controlled character.
     void ReceiveUnlockedDyes(const uint32_t* words, uint32_t count);
-    // The quest manager reports; only the first report tells the listeners.
-    void ReportQuestMgr();
+    // The quest manager reported: tells the listeners (it reports once
+    // until it is reset).
+    void NotifyQuestMgrReported();
     // Tells the listeners the player is about to be deleted.
     void NotifyDestroyed();
     // A character's creation was finalized: the own character's core stats
@@ -241,7 +242,7 @@ public:
     bool HasControlledCharacter() override { return HasFlag(PLAYER_FLAG_CONTROLLED_CHARACTER); }
     bool IsLookingForGroup() override;
     bool HasPlayerFlag8() override { return HasFlag(PLAYER_FLAG_8); }
-    bool IsQuestMgrReported() override { return m_questMgr.IsReported(); }
+    bool IsQuestMgrReported() override { return m_questMgr.IsInitialized(); }
     bool HasPlayerFlag20() override { return HasFlag(PLAYER_FLAG_20); }
     const CAccountMgr* GetAccountMgr() const override { return &m_accountMgr; }
     CAccountMgr* GetAccountMgr() override { return &m_accountMgr; }
@@ -259,6 +260,8 @@ public:
     CProgressMgr* GetProgressMgr() override { return &m_progressMgr; }
     const CQuestMgr* GetQuestMgr() const override;
     CQuestMgr* GetQuestMgr() override;
+    // Reported or not: the quest messages drive it from the start.
+    CQuestMgr* GetQuestMgrAny() { return &m_questMgr; }
     const CRewardMgr* GetRewardMgr() const override { return &m_rewardMgr; }
     CRewardMgr* GetRewardMgr() override { return &m_rewardMgr; }
     const CServiceSessionMgr* GetServiceSessionMgr() const override { return &m_serviceSessionMgr; }
@@ -312,7 +315,7 @@ private:
     CDyeMgr m_dyeMgr;
     CMadLibMgr m_madLibMgr;
     CProgressMgr m_progressMgr;
-    CQuestMgr m_questMgr;
+    CQuestMgr m_questMgr{this};
     CRewardMgr m_rewardMgr;
     CServiceSessionMgr m_serviceSessionMgr;
     CSidekickMgr m_sidekickMgr;

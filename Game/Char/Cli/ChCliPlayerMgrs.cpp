@@ -48,17 +48,6 @@ bool CProgressMgr::SetValue(const char16_t* fullName, uint32_t accessor, uint32_
     return true;
 }
 
-CQuestMgr::~CQuestMgr() {
-    m_notifyList.Notify1Value(&IQuestMgrNotify::OnQuestMgrDestroyed, static_cast<IQuestMgr*>(this));
-    m_notifyList.ForEach([this](IQuestMgrNotify* notify) { m_notifyList.RemoveTag(notify); });
-}
-
-bool CQuestMgr::Report() {
-    const bool first = !m_reported;
-    m_reported = true;
-    return first;
-}
-
 uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
     const auto found = m_sessions.find(value);
     return found == m_sessions.end() ? 0 : found->second;

@@ -1,16 +1,16 @@
 #pragma once
-// The account-wide managers a player owns (the account, dye, skill and
-// trait managers have files of their own). Most of them only exist here:
-// the player constructs, exposes and destroys them. The quest and
-// service-session managers keep the values the player's messages and build
-// templates store in them; the achievement and progress
+// The account-wide managers a player owns (the account, dye, quest, skill
+// and trait managers have files of their own). Most of them only exist
+// here: the player constructs, exposes and destroys them. The
+// service-session manager keeps the values the player's messages and build
+// templates store in it; the achievement and progress
 // managers answer what the context's progress summary reads.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
-#include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliQuestMgr.h"
 
 #include <cstdint>
 #include <map>
@@ -110,27 +110,6 @@ public:
 private:
     std::map<std::u16string, CProgress, std::less<>> m_entries;
     TTagList<IProgressNotify> m_notifyList;
-};
-
-// The player's quests as far as the client knows them: none is active yet.
-class CQuestMgr : public IQuestMgr {
-public:
-    CQuestMgr() = default;
-    virtual ~CQuestMgr();
-    CQuestMgr(const CQuestMgr&) = delete;
-    CQuestMgr& operator=(const CQuestMgr&) = delete;
-
-    bool IsReported() const { return m_reported; }
-    // Answers whether this was the first report.
-    bool Report();
-
-    IQuest* GetActiveQuest() override { return nullptr; }
-    void AddNotify(IQuestMgrNotify* notify) override { m_notifyList.AddUnique(notify); }
-    void RemoveNotify(IQuestMgrNotify* notify) override { m_notifyList.RemoveTag(notify); }
-
-private:
-    bool m_reported = false;
-    TTagList<IQuestMgrNotify> m_notifyList;
 };
 
 class CRewardMgr {};

@@ -206,9 +206,10 @@ TEST_F(ChCliPlayerTest, TheServersValuesRaiseTheirEventsInOrder) {
          [](CPlayer* p) { return p->GetGuildGuid().bytes[0] == 6; }},
         {[](CPlayer* p) { p->SetGuildGuid(PlayerGuid{{6}}); }, {}, [](CPlayer* p) { return true; }},
         {[](CPlayer* p) { p->SetGuildGuid(PlayerGuid{{8}}); }, {"Guild 6 -> 8"}, [](CPlayer* p) { return true; }},
-        {[](CPlayer* p) { p->ReportQuestMgr(); }, {"QuestMgrReported"},
+        {[](CPlayer* p) { p->GetQuestMgrAny()->SetReported(); }, {"QuestMgrReported"},
          [](CPlayer* p) { return p->IsQuestMgrReported(); }},
-        {[](CPlayer* p) { p->ReportQuestMgr(); }, {}, [](CPlayer* p) { return p->IsQuestMgrReported(); }},
+        {[](CPlayer* p) { p->GetQuestMgrAny()->SetReported(); }, {},
+         [](CPlayer* p) { return p->IsQuestMgrReported(); }},
         {[](CPlayer* p) { p->NotifyDestroyed(); }, {"Destroyed"}, [](CPlayer* p) { return true; }},
     };
     for (const auto& c : cases) {
@@ -259,7 +260,7 @@ TEST_F(ChCliPlayerTest, TheQuestManagerIsOnlyForAReportedPlayer) {
         EXPECT_EQ(m_player.GetQuestMgr(), m_player.GetQuestMgr());
         EXPECT_TRUE(asserts.Saw("IsQuestMgrReported()"));
     }
-    m_player.ReportQuestMgr();
+    m_player.GetQuestMgrAny()->SetReported();
     CAssertCatcher asserts;
     const CPlayer& constPlayer = m_player;
     EXPECT_EQ(constPlayer.GetQuestMgr(), m_player.GetQuestMgr());
@@ -442,8 +443,8 @@ TEST_F(ChCliPlayerCharTest, ControlMakesThePlayerAndItsCharacterTheContextsContr
     EXPECT_EQ(context->GetControlledPlayer(), &m_player);
     EXPECT_EQ(m_player.GetControlledCharacter(), m_character);
     EXPECT_TRUE(m_player.HasControlledCharacter());
-    EXPECT_TRUE(m_player.IsQuestMgrReported());
-    EXPECT_EQ(Events(), ChCliPlayerTestLog{"QuestMgrReported"});
+    EXPECT_FALSE(m_player.IsQuestMgrReported()) << "the server reports the quest manager itself";
+    EXPECT_TRUE(Events().empty());
     CLogCatcher log;
     EXPECT_FALSE(m_player.SetControlledCharacter(31));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Player 7: !m_charControlled"});

@@ -640,12 +640,14 @@ uint32_t CDialogManager::OpenScoreboard() {
 }
 
 // A new offer replaces the shown prompt; without a quest that offers it
-// (the quest client names none yet) the shown one only goes.
+// the shown one only goes. The shown prompt goes first, so that it lets go
+// of the quest it asked about before the source names the quest to ask
+// about now.
 uint32_t CDialogManager::OpenGuestCompletion() {
-    if (QuestGuestCompletion::DlgQuestGuestCompletionFindQuest())
-        return Open(DIALOG_ID_GUEST_COMPLETION, nullptr);
     if (const uint32_t open = GetDialogFrame(DIALOG_ID_GUEST_COMPLETION))
         FrameDestroy(open);
+    if (QuestGuestCompletion::DlgQuestGuestCompletionFindQuest())
+        return Open(DIALOG_ID_GUEST_COMPLETION, nullptr);
     LogMsg(LOG_SEVERITY_DEBUG, "No quest offers guest completion; the prompt is not shown.");
     return 0;
 }

@@ -106,13 +106,13 @@ void CRewardManager::OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharC
     TryShowQuestReward();
 }
 
-void CRewardManager::OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) {
+void CRewardManager::OnQuestMgrReset(CharClient::IQuestMgr* questMgr) {
     ASSERTMSG(m_questMgr == questMgr, "m_questMgr == questMgr");
     if (questMgr == m_questMgr)
         SetQuestMgr(nullptr);
 }
 
-void CRewardManager::OnQuestStateChanged(CharClient::IQuest* quest) {
+void CRewardManager::OnQuestCompleted(CharClient::IQuest* quest) {
     ASSERTMSG(m_quest == quest, "m_quest == quest");
     if (quest == m_quest)
         TryShowQuestReward();

@@ -49,9 +49,9 @@ public:
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;
-    void OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) override;
+    void OnQuestMgrReset(CharClient::IQuestMgr* questMgr) override;
     // CharClient::IQuestNotify
-    void OnQuestStateChanged(CharClient::IQuest* quest) override;
+    void OnQuestCompleted(CharClient::IQuest* quest) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
     // Ui::IDialogMgrNotify
     void OnDialogOpened(uint32_t) override {}

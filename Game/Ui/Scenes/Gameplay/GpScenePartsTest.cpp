@@ -5,6 +5,7 @@
 // (children, layers, layout) and the reward manager (held by the open
 // dialog, shown at its closing, centred).
 
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Main/MainTestParams.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
@@ -456,48 +457,22 @@ TEST_F(GpScenePartsTest, WorldTrimmingNeedsFiveCodesAndLayers) {
     }
 }
 
-// A quest and its manager as the test sets them.
-class CGpTestQuest final : public CharClient::IQuest {
-public:
-    CharClient::IPlayer* GetPlayer() override { return nullptr; }
-    const Content::IQuestDef* GetDef() override { return nullptr; }
-    const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
-    bool IsComplete() override { return complete; }
-    bool IsGuestCompletionAvailable() override { return false; }
-    void AddNotify(CharClient::IQuestNotify* n) override { notifies.push_back(n); }
-    void RemoveNotify(CharClient::IQuestNotify* n) override { std::erase(notifies, n); }
-    bool complete = false;
-    // The manager first, then the reward window.
-    std::vector<CharClient::IQuestNotify*> notifies;
-};
-
-class CGpTestQuestMgr final : public CharClient::IQuestMgr {
-public:
-    CharClient::IQuest* GetActiveQuest() override { return active; }
-    void AddNotify(CharClient::IQuestMgrNotify* n) override { notify = n; }
-    void RemoveNotify(CharClient::IQuestMgrNotify* n) override {
-        if (notify == n)
-            notify = nullptr;
-    }
-    CharClient::IQuest* active = nullptr;
-    CharClient::IQuestMgrNotify* notify = nullptr;
-};
-
 TEST_F(GpScenePartsTest, AQuestRewardWaitsForTheHoldingDialog) {
-    CGpTestQuest quest;
-    CGpTestQuestMgr questMgr;
+    // The quest's listeners: the manager first, then the reward window.
+    CharClient::CChCliTestQuest quest;
+    CharClient::CChCliTestQuestMgr questMgr;
     {
         Gp::CRewardManager rewards;
         rewards.OnCreate(m_scene, 21, 600027);
         rewards.SetQuestMgr(&questMgr);
-        ASSERT_NE(questMgr.notify, nullptr);
+        ASSERT_EQ(questMgr.notifies.size(), 1u);
         questMgr.active = &quest;
-        questMgr.notify->OnActiveQuestChanged(&questMgr, nullptr);
+        questMgr.notifies[0]->OnActiveQuestChanged(&questMgr, nullptr);
         ASSERT_EQ(quest.notifies.size(), 1u);
         EXPECT_EQ(rewards.GetWindow(), 0u) << "not ready yet";
         auto holding = std::make_unique<Ui::CDialogBase>(Gp::GP_REWARD_HOLDING_DIALOG);
         quest.complete = true;
-        quest.notifies[0]->OnQuestStateChanged(&quest);
+        quest.notifies[0]->OnQuestCompleted(&quest);
         EXPECT_EQ(rewards.GetWindow(), 0u) << "held by the open dialog";
         // The test quest has no definition and there is no controlled
         // character: the window says so and stays empty.
@@ -516,7 +491,7 @@ TEST_F(GpScenePartsTest, AQuestRewardWaitsForTheHoldingDialog) {
         EXPECT_EQ(quest.notifies.size(), 2u) << "the window follows the quest";
         FrameDestroy(window);
     }
-    EXPECT_EQ(questMgr.notify, nullptr) << "it lets go with itself";
+    EXPECT_TRUE(questMgr.notifies.empty()) << "it lets go with itself";
     EXPECT_TRUE(quest.notifies.empty());
 }
 

@@ -237,11 +237,12 @@ public:
     void OnQuestMgrReported(CharClient::IPlayer* player) override;
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;
-    void OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) override;
+    void OnQuestMgrReset(CharClient::IQuestMgr* questMgr) override;
     // CharClient::IQuestNotify
-    void OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStep* step) override;
-    void OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) override;
-    void OnQuestStateChanged(CharClient::IQuest* quest) override;
+    void OnStepCompleted(CharClient::IQuest* quest, const Content::IQuestStep* step) override;
+    void OnGuestCompletionChanged(CharClient::IQuest* quest, bool previousIsAvailable,
+                                  const Content::IQuestDef* previousSuccessorQuestDef) override;
+    void OnQuestCompleted(CharClient::IQuest* quest) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
     // EventClient::IEventBroadcastNotify: the manager lets go of a
     // cleared context.
@@ -305,7 +306,7 @@ private:
     void LeaveEvents();
 
     // Game-event checks.
-    void CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag);
+    void CheckGuestCompletion(CharClient::IQuest* quest);
     void CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStep* step);
     void CheckLeaveButtonOnCompletion(CharClient::IQuest* quest);
     // Offers the guild of a group that the local user has not joined; false

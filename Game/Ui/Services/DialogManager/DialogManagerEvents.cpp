@@ -41,7 +41,8 @@ CharClient::IQuest* CDialogMgr::LocalActiveQuest() {
 }
 
 bool CDialogMgr::IsLocalQuest(CharClient::IQuest* quest) {
-    CharClient::IPlayer* owner = quest->GetPlayer();
+    CharClient::IQuestMgr* questMgr = quest->GetQuestMgr();
+    CharClient::IPlayer* owner = questMgr ? questMgr->GetPlayer() : nullptr;
     CharClient::IPlayer* local = LocalPlayer();
     return owner && local && owner->GetPlayerId() == local->GetPlayerId();
 }
@@ -226,21 +227,20 @@ void CDialogMgr::RestorePendingDialogs() {
         OpenRedirectQueue();
 }
 
-void CDialogMgr::CheckGuestCompletion(CharClient::IQuest* quest, uint32_t flag) {
-    if (IsLocalQuest(quest) && flag == 0 && quest->IsGuestCompletionAvailable())
+void CDialogMgr::CheckGuestCompletion(CharClient::IQuest* quest) {
+    if (IsLocalQuest(quest) && quest->IsGuestCompletionAvailable())
         OpenGuestCompletion();
 }
 
-// A step announced on this instance map while the quest's current step
+// A step completed on this instance map while the quest's active goal
 // lies elsewhere (or there is none): the quest leads out of the instance.
 // A step is done on the map of the quest goal that holds it.
 void CDialogMgr::CheckLeaveButtonOnStep(CharClient::IQuest* quest, const Content::IQuestStep* step) {
     const Content::IMapDef* map = InstanceMap();
-    const Content::IQuestDef* def = quest->GetDef();
-    const Content::IQuestGoal* goal = ContentQuestStepGoal(def, step);
+    const Content::IQuestGoal* goal = ContentQuestStepGoal(quest->GetQuestDef(), step);
     if (!goal || !map || ContentQuestGoalMapId(goal) != map->GetDataId())
         return;
-    const Content::IQuestGoal* current = ContentQuestStepGoal(def, quest->GetCurrentStep());
+    const Content::IQuestGoal* current = quest->GetActiveGoal();
     if (!current || ContentQuestGoalMapId(current) != map->GetDataId())
         OpenInstanceLeaveButton();
 }
@@ -251,7 +251,7 @@ void CDialogMgr::CheckLeaveButtonOnCompletion(CharClient::IQuest* quest) {
     const Content::IMapDef* map = InstanceMap();
     if (!quest->IsComplete() || !map)
         return;
-    const Content::IQuestGoal* last = ContentQuestLastStepGoal(quest->GetDef());
+    const Content::IQuestGoal* last = ContentQuestLastStepGoal(quest->GetQuestDef());
     if (last && ContentQuestGoalMapId(last) == map->GetDataId())
         OpenInstanceLeaveButton();
 }
@@ -376,19 +376,21 @@ void CDialogMgr::OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClien
         ListenToQuest(quest);
 }
 
-void CDialogMgr::OnQuestMgrDestroyed(CharClient::IQuestMgr* questMgr) {
+void CDialogMgr::OnQuestMgrReset(CharClient::IQuestMgr* questMgr) {
     questMgr->RemoveNotify(this);
 }
 
-void CDialogMgr::OnStepAnnounced(CharClient::IQuest* quest, const Content::IQuestStep* step) {
+void CDialogMgr::OnStepCompleted(CharClient::IQuest* quest, const Content::IQuestStep* step) {
     CheckLeaveButtonOnStep(quest, step);
 }
 
-void CDialogMgr::OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) {
-    CheckGuestCompletion(quest, flag);
+// An offer that changed while it stays available asks again: the prompt
+// is shown anew for the quest's new state.
+void CDialogMgr::OnGuestCompletionChanged(CharClient::IQuest* quest, bool, const Content::IQuestDef*) {
+    CheckGuestCompletion(quest);
 }
 
-void CDialogMgr::OnQuestStateChanged(CharClient::IQuest* quest) {
+void CDialogMgr::OnQuestCompleted(CharClient::IQuest* quest) {
     CheckLeaveButtonOnCompletion(quest);
 }
 

@@ -55,7 +55,7 @@ protected:
     }
     std::vector<std::string> TakeLog() { return std::exchange(m_contexts.log, {}); }
     // A quest of the local player (or of player 2) with its own log name.
-    CDialogMgrTestQuest MakeQuest(uint32_t id, CharClient::IPlayer* owner) {
+    CDialogMgrTestQuest MakeQuest(uint32_t id, CharClient::CPlayer* owner) {
         CDialogMgrTestQuest quest(&m_contexts.log, id);
         quest.player = owner;
         return quest;
@@ -306,15 +306,20 @@ TEST_F(DialogMgrEventsTest, ItFollowsPlayersAndTheirActiveQuests) {
     foreign.guestCompletion = true;
     otherMgr.activeQuest = &foreign;
     m_mgr.OnActiveQuestChanged(&otherMgr, nullptr);
-    m_mgr.OnQuestUpdated(&foreign, 0);
+    m_mgr.OnGuestCompletionChanged(&foreign, false, nullptr);
     EXPECT_TRUE(m_command.Take().empty());
-    // The local quest's update offers it for flag 0 only.
-    m_mgr.OnQuestUpdated(&second, 1);
-    m_mgr.OnQuestUpdated(&second, 0);
-    EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenGuestCompletion"});
+    // The local quest's change offers it while it is available.
+    second.guestCompletion = false;
+    m_mgr.OnGuestCompletionChanged(&second, true, nullptr);
+    EXPECT_TRUE(m_command.Take().empty()) << "withdrawn";
+    second.guestCompletion = true;
+    m_mgr.OnGuestCompletionChanged(&second, false, nullptr);
+    m_mgr.OnGuestCompletionChanged(&second, true, nullptr);
+    EXPECT_EQ(m_command.Take(), (std::vector<std::string>{"OpenGuestCompletion", "OpenGuestCompletion"}))
+        << "offered, then offered anew";
 
     m_mgr.OnQuestDestroyed(&foreign);
-    m_mgr.OnQuestMgrDestroyed(&otherMgr);
+    m_mgr.OnQuestMgrReset(&otherMgr);
     other.questMgr = nullptr;
     m_mgr.OnPlayerDestroyed(&other);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"add Quest 3", "remove Quest 3", "remove QuestMgr",
@@ -325,9 +330,9 @@ TEST_F(DialogMgrEventsTest, ItFollowsPlayersAndTheirActiveQuests) {
 }
 
 // The instance-leave button comes when a quest leads out of an instance
-// map (type 4): a step announced on the current map while the quest's
-// current step lies elsewhere, or a completed quest whose last step is on
-// the current map.
+// map (type 4): a step completed on the current map while the quest's
+// active goal lies elsewhere (or there is none), or a completed quest
+// whose last step is on the current map.
 TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) {
     const Content::CMapDef instance = DialogMgrTestMap(7, Content::MAP_TYPE_INSTANCE);
     const Content::CMapDef open = DialogMgrTestMap(7, 1);
@@ -336,20 +341,21 @@ TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) 
     const Content::IQuestStep* here = quest.def.Step(0);
     const Content::IQuestStep* elsewhere = quest.def.Step(1);
     const Content::CQuestStep stranger{};  // in no goal of the quest
+    const Content::IQuestGoal* goalHere = quest.def.def.GetGoal(0);
+    const Content::IQuestGoal* goalElsewhere = quest.def.def.GetGoal(1);
     struct Case {
         std::string name;
         const Content::IMapDef* map;
-        const Content::IQuestStep* announced;
-        const Content::IQuestStep* current;
+        const Content::IQuestStep* completed;
+        const Content::IQuestGoal* active;
         bool expected;
     };
     const Case steps[] = {
-        {"current step elsewhere", &instance, here, elsewhere, true},
-        {"no current step", &instance, here, nullptr, true},
-        {"current step in no goal", &instance, here, &stranger, true},
-        {"current step here", &instance, here, here, false},
-        {"announced elsewhere", &instance, elsewhere, nullptr, false},
-        {"announced step in no goal", &instance, &stranger, nullptr, false},
+        {"active goal elsewhere", &instance, here, goalElsewhere, true},
+        {"no active goal", &instance, here, nullptr, true},
+        {"active goal here", &instance, here, goalHere, false},
+        {"completed elsewhere", &instance, elsewhere, nullptr, false},
+        {"completed step in no goal", &instance, &stranger, nullptr, false},
         {"no step", &instance, nullptr, nullptr, false},
         {"not an instance", &open, here, nullptr, false},
         {"no map", nullptr, here, nullptr, false},
@@ -358,8 +364,8 @@ TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) 
     for (const Case& c : steps) {
         SCOPED_TRACE(c.name);
         m_contexts.mission.map = c.map;
-        quest.currentStep = c.current;
-        m_mgr.OnStepAnnounced(&quest, c.announced);
+        quest.activeGoal = c.active;
+        m_mgr.OnStepCompleted(&quest, c.completed);
         EXPECT_EQ(m_command.Take(), c.expected ? button : std::vector<std::string>{});
     }
 
@@ -380,7 +386,7 @@ TEST_F(DialogMgrEventsTest, TheLeaveButtonComesWhenAQuestLeadsOutOfTheInstance) 
         SCOPED_TRACE(c.name);
         quest.complete = c.complete;
         quest.def.SetStepMaps(c.stepMaps);
-        m_mgr.OnQuestStateChanged(&quest);
+        m_mgr.OnQuestCompleted(&quest);
         EXPECT_EQ(m_command.Take(), c.expected ? button : std::vector<std::string>{});
     }
     EXPECT_TRUE(m_mgr.IsLeaveButtonWanted());

@@ -9,6 +9,7 @@
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -134,28 +135,30 @@ inline Content::CItemDef DialogMgrTestItemDef(uint32_t type) {
     return def;
 }
 
-class CDialogMgrTestQuest final : public CharClient::IQuest {
+// A quest of the player given (its manager names the player), with its
+// listeners in the log.
+class CDialogMgrTestQuest final : public CharClient::CChCliTestQuest {
 public:
     CDialogMgrTestQuest(DialogMgrTestLog* log, uint32_t id) : list(log, "Quest " + std::to_string(id)) {}
-    CharClient::IPlayer* GetPlayer() override { return player; }
-    const Content::IQuestDef* GetDef() override { return &def.def; }
-    const Content::IQuestStep* GetCurrentStep() override { return currentStep; }
-    bool IsComplete() override { return complete; }
-    bool IsGuestCompletionAvailable() override { return guestCompletion; }
+    CharClient::IQuestMgr* GetQuestMgr() override {
+        owner.player = player;
+        return &owner;
+    }
+    const Content::IQuestDef* GetQuestDef() override { return &def.def; }
     void AddNotify(CharClient::IQuestNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IQuestNotify* notify) override { list.Remove(notify); }
 
-    CharClient::IPlayer* player = nullptr;
+    CharClient::CPlayer* player = nullptr;
     CDialogMgrTestQuestDef def;
-    const Content::IQuestStep* currentStep = nullptr;
-    bool complete = false;
-    bool guestCompletion = false;
     TDialogMgrTestList<CharClient::IQuestNotify> list;
+
+private:
+    CharClient::CChCliTestQuestMgr owner;
 };
 
 class CDialogMgrTestQuestMgr final : public CharClient::CQuestMgr {
 public:
-    explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : list(log, "QuestMgr") {}
+    explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : CQuestMgr(nullptr), list(log, "QuestMgr") {}
     CharClient::IQuest* GetActiveQuest() override { return activeQuest; }
     void AddNotify(CharClient::IQuestMgrNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IQuestMgrNotify* notify) override { list.Remove(notify); }

@@ -4,7 +4,11 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
@@ -17,7 +21,53 @@ namespace {
 constexpr uint32_t GUEST_COMPLETION_TEXT_FRAME_STYLE = 0x30;
 constexpr uint32_t GUEST_COMPLETION_BUTTON_STYLE = 0x30;
 
-FGuestCompletionQuestSource s_questSource = nullptr;
+// The controlled player's active quest as the prompt asks it; bound to
+// the quest each time the source names it (the dialog manager destroys a
+// shown prompt before it asks the source again).
+class CActiveQuestGuestCompletion final : public IGuestCompletionQuest {
+public:
+    void Bind(CharClient::IQuest* quest) { m_quest = quest; }
+
+    CharClient::IQuest* GetQuest() override { return m_quest; }
+    bool IsGuestCompletionAvailable() override { return m_quest && m_quest->IsGuestCompletionAvailable(); }
+    const char16_t* GetName() override {
+        const Content::IQuestDef* def = m_quest ? m_quest->GetQuestDef() : nullptr;
+        return def ? Content::ContentTextGet(def->GetTextName()) : u"";
+    }
+    const char16_t* GetSecondTitle() override { return nullptr; }
+    const char16_t* GetStoryName() override { return u""; }
+    bool CompletesStory() override { return false; }
+    void AnswerGuestCompletion(bool yes) override {
+        if (m_quest)
+            m_quest->RequestGuestCompletion(yes ? 1 : 0);
+    }
+    void AddNotify(CharClient::IQuestNotify* notify) override {
+        if (m_quest)
+            m_quest->AddNotify(notify);
+    }
+    void RemoveNotify(CharClient::IQuestNotify* notify) override {
+        if (m_quest)
+            m_quest->RemoveNotify(notify);
+    }
+
+private:
+    CharClient::IQuest* m_quest = nullptr;
+};
+
+CActiveQuestGuestCompletion s_activeQuest;
+
+IGuestCompletionQuest* DlgQuestGuestCompletionActiveQuest() {
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CPlayer* player = context ? context->GetControlledPlayer() : nullptr;
+    CharClient::IQuest* quest =
+        player && player->IsQuestMgrReported() ? player->GetQuestMgr()->GetActiveQuest() : nullptr;
+    if (!quest || !quest->IsGuestCompletionAvailable())
+        return nullptr;
+    s_activeQuest.Bind(quest);
+    return &s_activeQuest;
+}
+
+FGuestCompletionQuestSource s_questSource = DlgQuestGuestCompletionActiveQuest;
 
 class CQuestGuestCompletionFrame final : public TCtlInstance<CQuestGuestCompletionFrame>,
                                          public CDialogBase,
@@ -32,7 +82,8 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
 
     // CharClient::IQuestNotify
-    void OnQuestUpdated(CharClient::IQuest* quest, uint32_t flag) override;
+    void OnGuestCompletionChanged(CharClient::IQuest* quest, bool previousIsAvailable,
+                                  const Content::IQuestDef* previousSuccessorQuestDef) override;
     void OnQuestDestroyed(CharClient::IQuest* quest) override;
 
 private:
@@ -121,7 +172,8 @@ void CQuestGuestCompletionFrame::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const Fr
 
 // A quest that still offers guest completion may have a new step to ask
 // about; one that no longer offers it closes the prompt unanswered.
-void CQuestGuestCompletionFrame::OnQuestUpdated(CharClient::IQuest* quest, uint32_t) {
+void CQuestGuestCompletionFrame::OnGuestCompletionChanged(CharClient::IQuest* quest, bool,
+                                                          const Content::IQuestDef*) {
     ASSERTMSG(IsOurs(quest), "quest == m_quest");
     if (!IsOurs(quest))
         return;
@@ -176,11 +228,11 @@ void CQuestGuestCompletionFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const
 }  // namespace
 
 void DlgQuestGuestCompletionSetSource(FGuestCompletionQuestSource source) {
-    s_questSource = source;
+    s_questSource = source ? source : DlgQuestGuestCompletionActiveQuest;
 }
 
 IGuestCompletionQuest* DlgQuestGuestCompletionFindQuest() {
-    return s_questSource ? s_questSource() : nullptr;
+    return s_questSource();
 }
 
 }  // namespace Ui::QuestGuestCompletion

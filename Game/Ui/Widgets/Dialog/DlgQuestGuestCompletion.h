@@ -4,8 +4,8 @@
 // own quest. Yes and no answer the quest and close the prompt; a quest
 // that no longer offers it, or goes, closes it without an answer. The
 // dialog manager opens it (dialog 46); the quest it asks about comes from
-// the quest source (none until the quest client offers guest completion).
-// Client context thread only.
+// the quest source, by default the controlled player's active quest while
+// it offers guest completion. Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 
@@ -61,7 +61,9 @@ protected:
 
 // The controlled player's quest that offers guest completion, or null.
 using FGuestCompletionQuestSource = IGuestCompletionQuest* (*)();
-// The quest client (or a test) names the source; null: none.
+// A test names the source; null restores the default, the controlled
+// player's active quest. Quest definitions carry no story and no second
+// title, so the default source's quest asks about the step.
 void DlgQuestGuestCompletionSetSource(FGuestCompletionQuestSource source);
 IGuestCompletionQuest* DlgQuestGuestCompletionFindQuest();
 

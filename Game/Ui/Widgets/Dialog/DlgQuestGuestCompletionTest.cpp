@@ -71,7 +71,7 @@ TEST_F(DlgQuestGuestCompletionTest, TheTextsFollowTheStep) {
         FrameDestroy(m_dialog);
         Advance();
         EXPECT_FALSE(IsOpen());
-        EXPECT_TRUE(m_quest.listeners.empty());
+        EXPECT_TRUE(m_quest.notifies.empty());
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(DlgQuestGuestCompletionTest, YesAndNoAnswerTheQuestAndClose) {
         DlgTestSettle();
         EXPECT_EQ(m_quest.answers, std::vector<bool>{answer});
         EXPECT_FALSE(FrameIsValid(m_dialog));
-        EXPECT_TRUE(m_quest.listeners.empty());
+        EXPECT_TRUE(m_quest.notifies.empty());
     }
 }
 
@@ -94,20 +94,20 @@ TEST_F(DlgQuestGuestCompletionTest, YesAndNoAnswerTheQuestAndClose) {
 TEST_F(DlgQuestGuestCompletionTest, AWithdrawnOfferClosesUnanswered) {
     Open();
     m_quest.completesStory = true;
-    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestUpdated(&m_quest, 0); });
+    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnGuestCompletionChanged(&m_quest, true, nullptr); });
     Advance();
     EXPECT_EQ(Decoded(Child(GUEST_COMPLETION_CHILD_TEXT)), "49038(s1=[8003],s2=[8001])");
-    m_quest.available = false;
-    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestUpdated(&m_quest, 0); });
+    m_quest.guestCompletion = false;
+    m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnGuestCompletionChanged(&m_quest, true, nullptr); });
     DlgTestSettle();
     EXPECT_FALSE(FrameIsValid(m_dialog));
-    m_quest.available = true;
+    m_quest.guestCompletion = true;
     Open();
     m_quest.Notify([&](CharClient::IQuestNotify* n) { n->OnQuestDestroyed(&m_quest); });
     DlgTestSettle();
     EXPECT_FALSE(FrameIsValid(m_dialog));
     EXPECT_EQ(m_quest.answers, std::vector<bool>{});
-    EXPECT_TRUE(m_quest.listeners.empty());
+    EXPECT_TRUE(m_quest.notifies.empty());
 }
 
 // Without a quest that offers it the prompt closes at once.

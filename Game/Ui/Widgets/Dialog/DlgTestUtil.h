@@ -5,7 +5,7 @@
 
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Text/Text.h"
-#include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
 
 #include <algorithm>
@@ -26,38 +26,26 @@ inline void DlgTestSettle() {
 
 // A quest offering guest completion; its names are texts 8001 (quest),
 // 8002 (second title) and 8003 (story).
-class CDlgTestGuestQuest final : public Ui::QuestGuestCompletion::IGuestCompletionQuest, public CharClient::IQuest {
+class CDlgTestGuestQuest final : public Ui::QuestGuestCompletion::IGuestCompletionQuest,
+                                 public CharClient::CChCliTestQuest {
 public:
-    bool available = true;
+    CDlgTestGuestQuest() { guestCompletion = true; }
+
     bool completesStory = false;
     bool secondTitle = false;
     std::vector<bool> answers;
-    std::vector<CharClient::IQuestNotify*> listeners;
 
-    template <class F>
-    void Notify(F f) {
-        const std::vector<CharClient::IQuestNotify*> copy = listeners;
-        for (CharClient::IQuestNotify* notify : copy)
-            f(notify);
-    }
-
-    // IGuestCompletionQuest
+    // IGuestCompletionQuest, the operations it shares with CharClient::IQuest
+    // answered as the test quest does.
     CharClient::IQuest* GetQuest() override { return this; }
-    bool IsGuestCompletionAvailable() override { return available; }
+    bool IsGuestCompletionAvailable() override { return CChCliTestQuest::IsGuestCompletionAvailable(); }
     const char16_t* GetName() override { return TextGetCoded(8001); }
     const char16_t* GetSecondTitle() override { return secondTitle ? TextGetCoded(8002) : nullptr; }
     const char16_t* GetStoryName() override { return TextGetCoded(8003); }
     bool CompletesStory() override { return completesStory; }
     void AnswerGuestCompletion(bool yes) override { answers.push_back(yes); }
-    void AddNotify(CharClient::IQuestNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(CharClient::IQuestNotify* notify) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
-    }
-    // CharClient::IQuest
-    CharClient::IPlayer* GetPlayer() override { return nullptr; }
-    const Content::IQuestDef* GetDef() override { return nullptr; }
-    const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
-    bool IsComplete() override { return false; }
+    void AddNotify(CharClient::IQuestNotify* notify) override { CChCliTestQuest::AddNotify(notify); }
+    void RemoveNotify(CharClient::IQuestNotify* notify) override { CChCliTestQuest::RemoveNotify(notify); }
 };
 
 // The quest source answers the quest given (null: none) for the scope's

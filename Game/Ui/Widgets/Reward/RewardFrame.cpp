@@ -91,13 +91,14 @@ void CRewardFrame::OnCreate(const RewardFrameData* data) {
 }
 
 void CRewardFrame::FillQuest(IRewardRoot* root) const {
-    const Content::IQuestDef* def = m_quest->GetDef();
+    const Content::IQuestDef* def = m_quest->GetQuestDef();
     ASSERTMSG(def, "questDef");
     if (!def)
         return;
     uint32_t characterExperience = 0;
     if (def->GetLevelReward() > 0) {
-        CharClient::IPlayer* player = m_quest->GetPlayer();
+        CharClient::IQuestMgr* questMgr = m_quest->GetQuestMgr();
+        CharClient::IPlayer* player = questMgr ? questMgr->GetPlayer() : nullptr;
         CharClient::CCharacter* character = player ? player->GetControlledCharacter() : nullptr;
         ASSERTMSG(character, "character");
         CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
@@ -173,10 +174,7 @@ void CRewardFrame::OnQuestDestroyed(CharClient::IQuest* quest) {
 
 void CRewardFrame::OnRewardAccepted(uint32_t, uint32_t selection) {
     if (m_quest) {
-        if (RewardClaimsGet())
-            RewardClaimsGet()->ChooseReward(m_quest, selection);
-        else
-            LogMsg(LOG_SEVERITY_ERROR, u"Reward: no quest client takes the reward choice.");
+        m_quest->ChooseReward(selection);
         return;
     }
     CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();

@@ -3,7 +3,8 @@
 // the player earned, a finished quest's or one that the character's reward
 // manager holds. It shows the background first, then fades in the title,
 // the items, the coins and experience and, once the choice is complete,
-// the accept button. Accepting sends the choice (IRewardClaims); the window
+// the accept button. Accepting sends the choice (a quest's to the quest, a
+// package's through IRewardClaims); the window
 // then fades out while the received items' icons fly to the inventory, and
 // destroys itself. A quest's window closes when the quest goes away. The
 // gameplay scene's reward manager makes it (style 0x10) with a

@@ -9,6 +9,7 @@
 #include "Engine/Cinema/CinContextTestUtil.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliQuestTestUtil.h"
 #include "Game/Const/ConstLevel.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/ConstItem.h"
@@ -63,40 +64,29 @@ public:
     std::vector<const Content::IQuestItemReward*> selectable;
 };
 
-class CRewardTestQuest final : public CharClient::IQuest {
+// A complete quest of the player's.
+class CRewardTestQuest final : public CharClient::CChCliTestQuest {
 public:
-    explicit CRewardTestQuest(CharClient::IPlayer* owner) : player(owner) {}
-    CharClient::IPlayer* GetPlayer() override { return player; }
-    const Content::IQuestDef* GetDef() override { return &def; }
-    const Content::IQuestStep* GetCurrentStep() override { return nullptr; }
-    bool IsComplete() override { return true; }
-    bool IsGuestCompletionAvailable() override { return false; }
-    void AddNotify(CharClient::IQuestNotify* n) override { notifies.push_back(n); }
-    void RemoveNotify(CharClient::IQuestNotify* n) override { std::erase(notifies, n); }
+    explicit CRewardTestQuest(CharClient::CPlayer* owner) {
+        mgr.player = owner;
+        questMgr = &mgr;
+        questDef = &def;
+        complete = true;
+    }
     // The quest goes away.
     void Destroy() {
-        const std::vector<CharClient::IQuestNotify*> told = notifies;
-        for (CharClient::IQuestNotify* n : told)
-            n->OnQuestDestroyed(this);
+        Notify([this](CharClient::IQuestNotify* n) { n->OnQuestDestroyed(this); });
     }
 
-    CharClient::IPlayer* player;
+    CharClient::CChCliTestQuestMgr mgr;
     Content::CQuestDef def{};
     std::vector<const void*> rewards;
-    std::vector<CharClient::IQuestNotify*> notifies;
-};
-
-struct RewardTestClaim {
-    bool quest;
-    uint32_t selection;
-    bool operator==(const RewardTestClaim&) const = default;
 };
 
 class CRewardTestClaims final : public IRewardClaims {
 public:
-    void ChooseReward(CharClient::IQuest*, uint32_t selection) override { claims.push_back({true, selection}); }
-    void ClaimReward(IRewardPackage*, uint32_t selection) override { claims.push_back({false, selection}); }
-    std::vector<RewardTestClaim> claims;
+    void ClaimReward(IRewardPackage*, uint32_t selection) override { claims.push_back(selection); }
+    std::vector<uint32_t> claims;
 };
 
 // Scenes the test owns, made for the background.
@@ -210,7 +200,7 @@ TEST_F(RewardFrameTest, AcceptSendsTheChoiceOnceAndTheIconsFlyOut) {
         m_audio.Take();
         PressAccept();
         PressAccept();
-        EXPECT_EQ(m_claims.claims, (std::vector<RewardTestClaim>{{false, c.selection}})) << name << ": sent once";
+        EXPECT_EQ(m_claims.claims, std::vector<uint32_t>{c.selection}) << name << ": sent once";
         EXPECT_EQ(m_audio.Take(), (std::vector<uint32_t>{REWARD_SOUND_ACCEPT, REWARD_SOUND_CLOSE,
                                                          REWARD_SOUND_ACCEPT}))
             << name;
@@ -254,7 +244,7 @@ TEST_F(RewardFrameTest, AFullInventoryHoldsTheAcceptBackUntilItHasRoom) {
         ASSERT_TRUE(m_inventory->RemoveItem(spill));
         EXPECT_TRUE(FrameIsEnabled(RootChild(REWARD_ROOT_CHILD_ACCEPT))) << fullAtStart;
         PressAccept();
-        EXPECT_EQ(m_claims.claims, (std::vector<RewardTestClaim>{{false, 0}})) << fullAtStart;
+        EXPECT_EQ(m_claims.claims, std::vector<uint32_t>{0}) << fullAtStart;
         EXPECT_TRUE(Window()->IsClosing()) << fullAtStart;
         FrameDestroy(m_window);
     }
@@ -291,7 +281,8 @@ TEST_F(RewardFrameTest, AQuestShowsWhatTheCharacterMayReceiveAndClosesWhenItGoes
     EXPECT_FALSE(AcceptShown());
     RewardTestMouse(Slot(REWARD_ITEMS_CHILD_SELECTABLE, 1), FRAME_MSG_MOUSE_DOWN, 0);
     PressAccept();
-    EXPECT_EQ(m_claims.claims, (std::vector<RewardTestClaim>{{true, 902}}));
+    EXPECT_EQ(quest.chosenRewards, std::vector<uint32_t>{902}) << "the quest takes its choice";
+    EXPECT_TRUE(m_claims.claims.empty());
     EXPECT_FALSE(Window()->IsClosing()) << "a quest's window waits for the quest to go";
     quest.Destroy();
     EXPECT_TRUE(quest.notifies.empty());

@@ -16,10 +16,6 @@ class IItemDef;
 class IQuestItemReward;
 }  // namespace Content
 
-namespace CharClient {
-class IQuest;
-}
-
 namespace Ui::Reward {
 
 // A received item's slot in screen coordinates and its definition.
@@ -202,12 +198,11 @@ protected:
     ~IRewardPackage() = default;
 };
 
-// The server side of the player's choice: the quest client answers
-// ChooseReward (game message 60), the character's reward manager
-// ClaimReward (game message 58, which also clears its pending reward).
+// The server side of a reward package's choice: the character's reward
+// manager's ClaimReward (game message 58, which also clears its pending
+// reward). A quest's choice goes to the quest itself (IQuest::ChooseReward).
 class IRewardClaims {
 public:
-    virtual void ChooseReward(CharClient::IQuest* quest, uint32_t selection) = 0;
     virtual void ClaimReward(IRewardPackage* rewards, uint32_t selection) = 0;
 
 protected:
