@@ -12,8 +12,6 @@
 #include <vector>
 
 enum : uint32_t {
-    // Broadcast: a text announcement (GpTextAnnouncementMsg).
-    GP_ANNOUNCEMENT_MSG_TEXT = 0x1000001A,
     // Broadcast: a custom announcement (GpAnnouncementMsg); out uint32_t*,
     // the new frame (0 when it was dropped).
     GP_ANNOUNCEMENT_MSG_CUSTOM = 0x1000001B,
@@ -32,23 +30,6 @@ enum : uint32_t {
     GP_ANNOUNCEMENT_FLAG_TOP = 0x4,     // its top edge on it, reaching down
     GP_ANNOUNCEMENT_FLAG_BOTTOM = 0x8,  // its bottom edge on it (wins over top)
     GP_ANNOUNCEMENT_FLAG_HURRY = 0x10,  // hurry the one queued last before it
-};
-
-// The kinds of text announcements.
-enum : uint32_t {
-    GP_TEXT_ANNOUNCEMENT_DUNGEON_EVENT = 5,
-    GP_TEXT_ANNOUNCEMENT_EVENT_JOINED = 7,
-    GP_TEXT_ANNOUNCEMENT_QUEST_STEP = 9,
-    GP_TEXT_ANNOUNCEMENT_TASK = 10,
-};
-
-struct GpTextAnnouncementMsg {
-    uint32_t value;  // 0, or 120 for task notices
-    const char16_t* codedText;
-    uint32_t kind;    // GP_TEXT_ANNOUNCEMENT_*
-    uint32_t anchor;  // an anchor point id
-    uint32_t flags;   // GP_ANNOUNCEMENT_FLAG_*
-    uint32_t color;   // ARGB
 };
 
 struct GpAnnouncementMsg {

@@ -8,7 +8,7 @@
 #include "Game/Audio/AuContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Mission/MsCli.h"
-#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblNotice.h"
 
 #include <new>
 
@@ -24,8 +24,7 @@ constexpr uint32_t EVENT_MANAGER_SOUND_JOINED = 61;
 constexpr uint32_t EVENT_MANAGER_SOUND_LEFT = 62;
 constexpr uint32_t EVENT_MANAGER_TEXT_JOINED = 47637;
 constexpr uint32_t EVENT_MANAGER_TEXT_JOINED_DUNGEON = 48359;
-constexpr uint32_t EVENT_MANAGER_NOTICE_ANCHOR = 55;
-constexpr uint32_t EVENT_MANAGER_NOTICE_COLOR = 0xFFF8C56E;
+constexpr uint32_t EVENT_MANAGER_NOTICE_KIND_JOINED = 7;
 
 FEventManagerClock s_eventManagerClock = nullptr;
 
@@ -186,15 +185,10 @@ void CEventManager::OnEventActivated(uint32_t eventKey) {
 void CEventManager::ShowJoinNotice(uint32_t eventKey) {
     if (EventManagerNow() - GetLastLeftMs(eventKey) < EVENT_MANAGER_REJOIN_QUIET_MS)
         return;
-    GpTextAnnouncementMsg notice = {0,
-                                    TextGetCoded((m_flags & EVENT_MANAGER_FLAG_DUNGEON_MAP)
-                                                     ? EVENT_MANAGER_TEXT_JOINED_DUNGEON
-                                                     : EVENT_MANAGER_TEXT_JOINED),
-                                    GP_TEXT_ANNOUNCEMENT_EVENT_JOINED,
-                                    EVENT_MANAGER_NOTICE_ANCHOR,
-                                    0,
-                                    EVENT_MANAGER_NOTICE_COLOR};
-    FrameBroadcastMsg(GP_ANNOUNCEMENT_MSG_TEXT, &notice, nullptr);
+    const uint32_t text = (m_flags & EVENT_MANAGER_FLAG_DUNGEON_MAP) ? EVENT_MANAGER_TEXT_JOINED_DUNGEON
+                                                                     : EVENT_MANAGER_TEXT_JOINED;
+    OblShowScreenNotice(
+        {0, TextGetCoded(text), EVENT_MANAGER_NOTICE_KIND_JOINED, OBL_NOTICE_ANCHOR, 0, OBL_NOTICE_COLOR});
 }
 
 void CEventManager::OnEventDeactivated(uint32_t eventKey) {

@@ -107,7 +107,7 @@ TEST_F(OblEventManagerTest, TheJoinNoticeWaitsAfterLeavingAndForTheFirstEvent) {
         if (c.notice) {
             const COblTestNotices::Notice& notice = m_notices->notices[0];
             EXPECT_EQ(notice.text, TextGetCoded(47637)) << c.what;
-            EXPECT_EQ(notice.kind, uint32_t(GP_TEXT_ANNOUNCEMENT_EVENT_JOINED));
+            EXPECT_EQ(notice.kind, 7u);
             EXPECT_EQ(notice.anchor, 55u);
             EXPECT_EQ(notice.flags, 0u);
             EXPECT_EQ(notice.color, 0xFFF8C56Eu);

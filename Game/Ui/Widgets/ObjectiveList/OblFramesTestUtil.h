@@ -2,16 +2,18 @@
 // Test support of the tracker's event, announcement and story quest
 // entries: events and an event context of the test's own (installed with
 // EvtCliContextSet), the interface sounds played, the text announcements
-// broadcast, and objectives of a chosen kind in the thread's objective
-// context.
+// broadcast, objectives of a chosen kind in the thread's objective
+// context, markers of events and the world-map objects that show them.
 
 #include "Core/Collections/Array.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Objective/Cli/ObCliContextInt.h"
 #include "Game/Objective/Cli/ObCliObjective.h"
-#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblNotice.h"
+#include "Game/WorldMapModel/WmmContext.h"
 
 #include <algorithm>
 #include <map>
@@ -125,7 +127,7 @@ private:
 };
 
 // The text announcements broadcast while it lives: a frame of its own
-// subscribed to GP_ANNOUNCEMENT_MSG_TEXT.
+// subscribed to Ui::ObjectiveList::OBL_NOTICE_MSG.
 class COblTestNotices {
 public:
     struct Notice {
@@ -135,7 +137,7 @@ public:
     COblTestNotices() {
         s_current = this;
         m_frame = FrameCreate(0, 0, 0, Proc, nullptr);
-        FrameRegisterMsg(m_frame, GP_ANNOUNCEMENT_MSG_TEXT);
+        FrameRegisterMsg(m_frame, Ui::ObjectiveList::OBL_NOTICE_MSG);
     }
     ~COblTestNotices() {
         FrameDestroy(m_frame);
@@ -146,8 +148,8 @@ public:
 
 private:
     static void Proc(const FrameMsgHdr* hdr, void* param, void* out) {
-        if (hdr && hdr->msgId == GP_ANNOUNCEMENT_MSG_TEXT && s_current && param) {
-            const auto* msg = static_cast<const GpTextAnnouncementMsg*>(param);
+        if (hdr && hdr->msgId == Ui::ObjectiveList::OBL_NOTICE_MSG && s_current && param) {
+            const auto* msg = static_cast<const Ui::ObjectiveList::OblScreenNotice*>(param);
             s_current->notices.push_back(
                 {msg->codedText ? msg->codedText : u"", msg->kind, msg->anchor, msg->flags, msg->color});
             return;
@@ -159,24 +161,129 @@ private:
     uint32_t m_frame = 0;
 };
 
-// An objective of the kind, with nothing of the kind's own.
-class COblTestObjective final : public ObjectiveClient::CObjective {
+// An objective of the thread's objective context of a chosen kind; as a
+// counter (kind 4) it answers its name, count and target.
+class COblFramesTestObjective final : public ObjectiveClient::CObjective, public ObjectiveClient::IObjectiveCounter {
 public:
-    COblTestObjective(uint32_t uniqueId, uint32_t type) : CObjective(uniqueId), m_type(type) {}
+    COblFramesTestObjective(uint32_t uniqueId, uint32_t type) : CObjective(uniqueId), m_type(type) {}
     ObjectiveClient::ObjectiveType GetType() const override { return m_type; }
+    const ObjectiveClient::IObjectiveCounter* AsCounter() const override { return m_type == 4 ? this : nullptr; }
+
+    uint32_t GetFlag0() const override { return 0; }
+    uint32_t GetFlag1() const override { return 0; }
+    uint32_t GetFlag4() const override { return 0; }
+    uint32_t GetFlag2() const override { return 0; }
+    bool IsScaling() const override { return false; }
+    const char16_t* GetName() const override { return name.c_str(); }
+    uint32_t GetCount() const override { return count; }
+    uint32_t GetValueB() const override { return 0; }
+    float GetPercent() const override { return target ? float(count) / float(target) : 0.0f; }
+    uint32_t GetTargetCount() const override { return target; }
+
+    void SetCount(uint32_t value) {
+        count = value;
+        NotifyUpdated();
+    }
+
+    std::u16string name = u"Wolves";
+    uint32_t count = 0;
+    uint32_t target = 3;
 
 private:
     uint32_t m_type;
 };
 
-// Objectives added to the thread's objective context; cleared at the end.
-class COblTestObjectives {
+// Objectives added to the thread's objective context; Clear before the
+// client context goes.
+class COblFramesTestObjectives {
 public:
-    ~COblTestObjectives() { ObjectiveClient::ObCliContextOwn()->Clear(); }
-    COblTestObjective* Add(uint32_t uniqueId, uint32_t type) {
-        auto* objective = new COblTestObjective(uniqueId, type);
+    COblFramesTestObjective* Add(uint32_t uniqueId, uint32_t type = 4) {
+        auto* objective = new COblFramesTestObjective(uniqueId, type);
         ObjectiveClient::ObCliContextOwn()->AddObjective(objective);
         return objective;
     }
     void Remove(uint32_t uniqueId) { ObjectiveClient::ObCliContextOwn()->RemoveObjective(uniqueId); }
+    static void Clear() { ObjectiveClient::ObCliContextOwn()->Clear(); }
+};
+
+// Markers of events with an icon, in a marker context of the test's own
+// (installed for its life), and the world-map objects that show them.
+class COblTestMarkerDef final : public MarkerClient::IMarkerDef {
+public:
+    float GetRange() const override { return 0; }
+    const char16_t* GetFileBang() const override { return u""; }
+    uint32_t GetFlags() const override { return 0; }
+    const char16_t* GetNameText() const override { return u""; }
+    const char16_t* GetIconFile() const override { return icon.c_str(); }
+
+    std::u16string icon;
+};
+
+class COblTestMarker final : public MarkerClient::IMarker {
+public:
+    uint32_t GetAgentId() const override { return 0; }
+    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return def; }
+    uint32_t GetKind() const override { return 0; }
+    uint32_t GetColor() const override { return 0; }
+    Vec3 GetPosition() const override { return {}; }
+    bool FadesWithDistance() const override { return false; }
+    uint32_t GetEventKey() const override { return eventKey; }
+    bool IsExcluded() const override { return excluded; }
+    bool IsStoryMarker() const override { return story; }
+
+    const MarkerClient::IMarkerDef* def = nullptr;
+    uint32_t eventKey = 0;
+    bool excluded = false;
+    bool story = false;
+};
+
+class COblTestMarkers final : public MarkerClient::IContext {
+public:
+    COblTestMarkers() { MkrCliContextSet(this); }
+    ~COblTestMarkers() { MkrCliContextSet(nullptr); }
+
+    uint32_t GetMarkerCount() override { return uint32_t(markers.size()); }
+    MarkerClient::IMarker* GetMarker(uint32_t index) override {
+        return index < markers.size() ? markers[index] : nullptr;
+    }
+    MarkerClient::IMarker* GetAgentMarker(uint32_t) override { return nullptr; }
+    MarkerClient::IMarker* GetNameMarker(uint32_t) override { return nullptr; }
+    bool HasMapMarker(uint32_t) override { return false; }
+    void AddNotify(MarkerClient::IMarkerNotify* notify) override {
+        if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
+            listeners.push_back(notify);
+    }
+    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+    // Adds the marker and tells the listeners.
+    void Add(COblTestMarker* marker) {
+        markers.push_back(marker);
+        for (MarkerClient::IMarkerNotify* notify : std::vector(listeners))
+            notify->OnMarkerAdded(marker);
+    }
+
+    std::vector<MarkerClient::IMarker*> markers;
+    std::vector<MarkerClient::IMarkerNotify*> listeners;
+};
+
+class COblTestMapObject final : public WorldMapModel::IWorldMapModel {
+public:
+    explicit COblTestMapObject(const MarkerClient::IMarker* marker) : marker(marker) {}
+    const MarkerClient::IMarker* GetMarker() const override { return marker; }
+    void SetHighlight(uint32_t value) override { highlight = value; }
+
+    const MarkerClient::IMarker* marker;
+    uint32_t highlight = 0;
+};
+
+class COblTestWorldMap final : public WorldMapModel::IWorldMapModelContext {
+public:
+    COblTestWorldMap() { WmmContextSet(this); }
+    ~COblTestWorldMap() { WmmContextSet(nullptr); }
+    WorldMapModel::IWorldMapModel* NextObject(uint32_t* cursor) override {
+        return *cursor < objects.size() ? objects[(*cursor)++] : nullptr;
+    }
+
+    std::vector<COblTestMapObject*> objects;
 };
