@@ -990,6 +990,14 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // The guild ranks page: the icon chooser's frame, the rank icons and
         // the new tier's bar.
         {156369, 156381, {32, 32}}, {154961, 154961, {256, 32}},
+        // The objective tracker's event, announcement and story quest
+        // entries: the event icon, the group banner's two textures, the
+        // entries' backgrounds, the medals with their glow and rays, the
+        // close button, the two cursors and another player's quest icon.
+        {102388, 102388, {64, 64}}, {156973, 156974, {512, 512}}, {156937, 156937, {256, 128}},
+        {156969, 156969, {256, 128}}, {156940, 156942, {128, 128}}, {156944, 156944, {128, 128}},
+        {155117, 155117, {256, 256}}, {156938, 156939, {32, 32}}, {156163, 156163, {32, 32}},
+        {156177, 156177, {32, 32}}, {102595, 102595, {64, 64}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
