@@ -498,6 +498,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.MadLib", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Marker", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Race", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Shard", CONTENT_DOMAIN_COMMON},
@@ -594,7 +595,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
                                            u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
-                                           u"Kx2.Common.Creature", u"Kx2.Common.Event",
+                                           u"Kx2.Common.Creature", u"Kx2.Common.Event", u"Kx2.Common.Marker",
                                            u"Kx2.Common.Achievement", u"Kx2.Common.Guild",
                                            u"Kx2.Common.EmblemImageList"}));
     // Each profession with its own skill last of the skills it offers (the

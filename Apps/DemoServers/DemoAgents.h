@@ -31,6 +31,9 @@ enum : uint16_t {
     // The creatures' missiles, one agent each from this one on, in turn.
     DEMO_AGENT_MISSILE = 16,
     DEMO_AGENT_MISSILE_SLOTS = 256,
+    // The dynamic event's creatures (the world description's event-creature
+    // lines), one agent each from this one on, after the missiles' agents.
+    DEMO_AGENT_EVENT_CREATURE = DEMO_AGENT_MISSILE + DEMO_AGENT_MISSILE_SLOTS,
 };
 
 enum : uint32_t {

@@ -24,11 +24,15 @@ std::string DemoCombatBuff(uint32_t buffId) {
 
 }  // namespace
 
-CDemoCombat::CDemoCombat(const std::vector<DemoWorldCreature>& creatures) {
-    uint32_t agentId = DEMO_AGENT_CREATURE;
-    for (const DemoWorldCreature& creature : creatures) {
-        if (creature.health)
-            m_creatures.push_back(DemoCombatCreature{creature, agentId++, float(creature.health)});
+CDemoCombat::CDemoCombat(const std::vector<DemoWorldCreature>& creatures,
+                         const std::vector<DemoWorldCreature>& eventCreatures) {
+    for (const auto& [lines, firstAgent] : {std::pair{&creatures, uint32_t(DEMO_AGENT_CREATURE)},
+                                            std::pair{&eventCreatures, uint32_t(DEMO_AGENT_EVENT_CREATURE)}}) {
+        uint32_t agentId = firstAgent;
+        for (const DemoWorldCreature& creature : *lines) {
+            if (creature.health)
+                m_creatures.push_back(DemoCombatCreature{creature, agentId++, float(creature.health)});
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The demo game server's fight on map 15 (the world description's
-// creatures): hostile creatures with health stand around the start point,
-// the first as agent DEMO_AGENT_CREATURE, each next one as the next agent.
+// creatures and the dynamic event's): hostile creatures with health stand
+// around the start point, the first as agent DEMO_AGENT_CREATURE, each next
+// one as the next agent (the event's from DEMO_AGENT_EVENT_CREATURE on).
 // Each skill of the player's character that lands on one takes
 // DEMO_COMBAT_SKILL_DAMAGE of its health (81); the first hit on any of them
 // makes that one the striker, which strikes back (the player's hurts,
@@ -67,8 +68,10 @@ public:
 
     CDemoCombat() = default;
     // The creatures take their agents in their order from DEMO_AGENT_CREATURE
-    // on; those of a health of 0 stand nowhere.
-    explicit CDemoCombat(const std::vector<DemoWorldCreature>& creatures);
+    // on, the dynamic event's from DEMO_AGENT_EVENT_CREATURE on; those of a
+    // health of 0 stand nowhere.
+    explicit CDemoCombat(const std::vector<DemoWorldCreature>& creatures,
+                         const std::vector<DemoWorldCreature>& eventCreatures = {});
 
     bool IsPresent() const { return !m_creatures.empty(); }
     const std::vector<DemoCombatCreature>& GetCreatures() const { return m_creatures; }

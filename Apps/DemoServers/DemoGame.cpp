@@ -291,6 +291,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return HandleTraits(msgId, record);
             if (DemoGuildClientDef(msgId))
                 return HandleGuild(msgId, record);
+            if (msgId == AG_MSG_SEND_REPORT_POSITION)
+                return HandleReportedPosition(record);
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
             else if (DemoPlayerClientDef(msgId))
@@ -379,9 +381,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
     const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
-    // The creatures hurt the player with the strikes of the first one hit,
-    // from that hit on (SendCreatureHit).
-    m_combat = CDemoCombat(m_context.world->GetCreatures());
+    // The creatures (the event's too) hurt the player with the strikes of
+    // the first one hit, from that hit on (SendCreatureHit).
     m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
     m_skills = CDemoSkillUse(player.character.skills);
     m_creatureRanged = m_context.world->GetCreatureRanged();
@@ -391,6 +392,10 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_traits.emplace(player.character.fields.m_profession, player.character.fields.m_level);
     m_creatureLoot = m_context.world->GetCreatureLoot();
     m_loot = CDemoLoot();
+    const DemoWorldEvent event = m_context.world->GetEvent();
+    m_combat = CDemoCombat(m_context.world->GetCreatures(), event.creatures);
+    m_event = CDemoEvent(event, start.x, start.y, DEMO_AGENT_EVENT_CREATURE);
+    m_quest = CDemoQuest(m_context.world->GetQuestId(), m_event.IsPresent() ? uint32_t(DEMO_EVENT_OBJECTIVE_ID) : 0u);
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
@@ -543,11 +548,39 @@ bool CDemoGameConnection::HandleLoaded() {
 }
 
 // The entry, then what the hero window shows of the account and the
-// character's wear (DemoHero.h).
+// character's wear (DemoHero.h), the story quest and the dynamic event.
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
-           m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
+           m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
+           m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs());
+}
+
+// The report's line; in the game, the event's area entered or left, and
+// the first entry reaches the quest's watch post.
+bool CDemoGameConnection::HandleReportedPosition(const uint8_t* record) {
+    DemoAgentsReceive(m_stream, AG_MSG_SEND_REPORT_POSITION, record);
+    Agent::AgMsgSendReportPosition report;
+    if (m_step != EStep::IN_GAME ||
+        !Agent::AgMsgDecode(record, DemoAgentsClientDef(AG_MSG_SEND_REPORT_POSITION)->defSize, &report))
+        return true;
+    DemoEventStep step = m_event.PlayerAt(report.position.x, report.position.y);
+    if (step.firstEntry) {
+        for (DemoMsgOut& message : m_quest.ReachPost())
+            step.messages.push_back(std::move(message));
+    }
+    return m_stream.SendAll(step.messages);
+}
+
+// A defeat the event counts; at its count the event's end completes the
+// quest's step.
+bool CDemoGameConnection::SendEventDefeat(uint32_t agentId) {
+    DemoEventStep step = m_event.Defeated(agentId);
+    if (step.ended) {
+        for (DemoMsgOut& message : m_quest.CompleteEventStep())
+            step.messages.push_back(std::move(message));
+    }
+    return m_stream.SendAll(step.messages);
 }
 
 uint32_t CDemoGameConnection::Tick() const {
@@ -763,7 +796,7 @@ bool CDemoGameConnection::SendCreatureHit(const DemoSkillOrder& order) {
     if (hit.defeated) {
         Log(DEMO_LOG_NOTE, "Creature",
             "agent " + std::to_string(hit.agentId) + " defeated" + (strikerDefeated ? ", no more strikes" : ""));
-        if (m_creatureLoot && !m_stream.SendAll(m_loot.Drop(hit.agentId)))
+        if ((m_creatureLoot && !m_stream.SendAll(m_loot.Drop(hit.agentId))) || !SendEventDefeat(hit.agentId))
             return false;
     }
     return !hit.buffId || DemoCombatSendCondition(m_stream, hit.agentId, hit.buffId);

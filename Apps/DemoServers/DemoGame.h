@@ -20,7 +20,10 @@
 // buys, sells and buys back (DemoVendor.h), and the loot of a defeated
 // creature (DemoLoot.h), and the chat lines with the scripted player's
 // answers (DemoChat.h), the mail with the scripted player's answers
-// (DemoMail.h), and the player's guild and its requests (DemoGuildMsg.h).
+// (DemoMail.h), and the player's guild and its requests (DemoGuildMsg.h),
+// the story quest and the dynamic event, whose area the player's reported
+// positions enter and leave and whose creatures' defeats it counts
+// (DemoQuest.h, DemoEvent.h).
 // A join for character creation loads no map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
@@ -29,6 +32,7 @@
 #include "Apps/DemoServers/DemoChat.h"
 #include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoEvent.h"
 #include "Apps/DemoServers/DemoGuildBank.h"
 #include "Apps/DemoServers/DemoGuildMsg.h"
 #include "Apps/DemoServers/DemoHurt.h"
@@ -40,6 +44,7 @@
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Apps/DemoServers/DemoQuest.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
 #include "Apps/DemoServers/DemoVendor.h"
 
@@ -120,6 +125,10 @@ private:
     // The hit of the order's skill when it landed on the creature.
     bool SendCreatureHit(const DemoSkillOrder& order);
     bool SendConditionEndDue();
+    // The player's reported position against the event's area; a defeated
+    // creature against the event's count; the quest's steps they complete.
+    bool HandleReportedPosition(const uint8_t* record);
+    bool SendEventDefeat(uint32_t agentId);
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
     bool PlaceVaultKeeper(const DemoGameStart& start);
@@ -184,4 +193,8 @@ private:
     // The guild the join's character represents and its requests.
     CDemoGuildGame m_guild;
     CDemoGuildBank m_guildBank;
+    // The story quest and the dynamic event on map 15, from the map's load;
+    // they speak once the player is in the game.
+    CDemoQuest m_quest;
+    CDemoEvent m_event;
 };

@@ -8,6 +8,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
+#include "Apps/DemoServers/DemoQuest.h"
 #include "Apps/DemoServers/DemoSkills.h"
 
 #include <cstdint>
@@ -25,6 +26,11 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         // Skills on the bar, so that uses reach the skill orders.
         world.accounts[0].characters.at(0).skills[5] = DemoSkillFind("Ironbite Swing")->dataId;
         world.accounts[0].characters.at(0).skills[0] = DemoSkillFind("Mending Roar")->dataId;
+        // The story quest and the event ahead of the start point, so that
+        // position reports reach its area and uses its creatures.
+        world.questId = DEMO_QUEST_DATA_ID;
+        world.event = DemoWorldEvent{7, 1000.0f, 0.0f, 400, 2, {DemoWorldCreature{"Thornling", 950.0f, 120.0f, 120, 8, 2000},
+                                                                DemoWorldCreature{"Thornling", 1050.0f, -100.0f, 120, 8, 2000}}};
     }
 };
 

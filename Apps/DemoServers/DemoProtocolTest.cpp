@@ -7,6 +7,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoDye.h"
+#include "Apps/DemoServers/DemoEvent.h"
 #include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoGuild.h"
@@ -17,6 +18,7 @@
 #include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
+#include "Apps/DemoServers/DemoQuest.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
 #include "Apps/DemoServers/DemoSts.h"
 #include "Core/Basics/GuidText.h"
@@ -1811,4 +1813,74 @@ TEST(DemoProtocolTest, TheLoginsSummariesNameTheAccountsGuild) {
         const auto at = std::search(received.begin(), received.end(), groupBytes, groupBytes + sizeof(group));
         EXPECT_EQ(at != received.end(), member);
     }
+}
+
+// With the world's quest and event the entry brings the quest's state and
+// the event with its counter; the player's reports of its position inside
+// the event's area activate the event and reach the quest's watch post (the
+// second goal follows), outside it deactivate the event; the defeat of the
+// event's creature counts and ends the event, whose end completes the
+// quest's step. The lines follow one another in this order.
+TEST(DemoProtocolTest, TheQuestAndTheEventFollowTheEntryTheAreaAndTheDefeat) {
+    CDemoProtocolRig rig;
+    DemoProtocolGiveSkills(&rig);
+    rig.world.questId = DEMO_QUEST_DATA_ID;
+    rig.world.event = DemoWorldEvent{7, 1000.0f, 0.0f, 400, 1, {DemoWorldCreature{"Thornling", 1050.0f, 60.0f, 120, 8, 2000}}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    // A report before the entry counts for nothing.
+    DemoProtocolReady(client);
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
+    const auto report = [&](float x, float y) {
+        return client.Send(
+            DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{x, y, 0.0f, 0.0f}, 0, 0)));
+    };
+    ASSERT_TRUE(report(1000.0f, 0.0f));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+    client.Received();
+    ASSERT_TRUE(report(0.0f, 0.0f));
+    ASSERT_TRUE(report(700.0f, 0.0f));
+    ASSERT_TRUE(report(1450.0f, 0.0f));
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_EVENT_CREATURE, 5)));
+    const std::string completed = "game send QuestCompleteStep(201) c1 ok player 1 step 2";
+    DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(completed, std::chrono::milliseconds(0)); });
+    const std::vector<std::string> lines = {
+        "game send CreateChar(12) c1 ok agent 272 creature at 1050.00 60.00 0.00",
+        "game send NameOverride(147) c1 ok agent 272 Thornling",
+        "game send EnterGame(382) c1 ok",
+        "game send QuestReported(580) c1 ok player 1",
+        "game send QuestSetActive(196) c1 ok player 1 quest 2 The Watch Post",
+        "game send QuestAnnounce(197) c1 ok player 1",
+        "game send QuestSetGoal(199) c1 ok player 1 goal 1 Reach The Post",
+        "game send QuestStepState(202) c1 ok player 1 step 1 Reach The Watch Post flags 0 objective 0",
+        "game send EventAdded(286) c1 ok event 7 Thornling Trouble level 11 at 1000.00 0.00 radius 400",
+        "game send ObjectiveCounter(409) c1 ok objective 1 counter 0 of 1",
+        "game send EventObjectiveAdded(294) c1 ok event 7 objective 1",
+        "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 0.00 0.00 0.00",
+        "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 700.00 0.00 0.00",
+        "game send EventActivated(283) c1 ok event 7 the player at 700.00 0.00 inside its area",
+        "game send QuestCompleteStep(201) c1 ok player 1 step 1 Reach The Watch Post",
+        "game send QuestSetGoal(199) c1 ok player 1 goal 2 Clear The Post",
+        "game send QuestStepState(202) c1 ok player 1 step 2 Drive Off The Thornlings flags 0 objective 1",
+        "game send QuestStepState(202) c1 ok player 1 step 3 Report To The Captain flags 0 objective 0",
+        "game send EventDeactivated(287) c1 ok event 7 the player at 1450.00 0.00 left its area",
+        "game send HealthChange(81) c1 ok agent 272 change -120 health 0/120",
+        "game send ObjectiveCount(408) c1 ok objective 1 count 1 of 1 (agent 272 defeated)",
+        "game send EventAnnouncement(280) c1 ok event 7 experience 350 coins 120 karma 40 participation 3 success",
+        "game send EventNotice(281) c1 ok event 7",
+        "game send EventEnded(282) c1 ok event 7 success",
+        completed,
+    };
+    size_t previous = 0;
+    for (const std::string& line : lines) {
+        const size_t at = DemoProtocolLineIndex(rig.log, line);
+        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
+    EXPECT_EQ(DemoProtocolLineIndex(rig.log, "EventActivated(283)"),
+              DemoProtocolLineIndex(rig.log, "EventActivated(283) c1 ok event 7 the player at 700.00"))
+        << "the report before the entry activates nothing";
 }

@@ -1,6 +1,6 @@
 #include "Apps/DemoServers/DemoTraits.h"
 
-#include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 
 #include <algorithm>
 #include <span>

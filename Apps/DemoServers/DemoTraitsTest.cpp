@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoTraits.h"
 
 #include "Apps/DemoServers/DemoSkillsTraitsTestUtil.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 #include "Game/Char/ConstChar.h"
 
 #include <gtest/gtest.h>

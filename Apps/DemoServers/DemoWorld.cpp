@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoWorld.h"
 
 #include "Apps/DemoServers/DemoGuildWorld.h"
+#include "Apps/DemoServers/DemoQuest.h"
 
 #include "Core/Basics/GuidText.h"
 #include "Core/Basics/Str.h"
@@ -200,6 +201,22 @@ bool DemoWorldTakeSocialField(DemoAccount* account, const std::string& key, cons
 }
 
 // Every friend line names an account of the world.
+// The event's creatures stand as many times as it counts them, and only
+// with an event.
+bool DemoWorldCheckEvent(const DemoWorld& world, std::string* reason) {
+    const DemoWorldEvent& event = world.event;
+    if (!event.id && !event.creatures.empty()) {
+        *reason = "event-creature without an event line";
+        return false;
+    }
+    if (event.id && event.creatures.size() != event.count) {
+        *reason = "the event counts " + std::to_string(event.count) + " creatures, " +
+                  std::to_string(event.creatures.size()) + " event-creature lines stand";
+        return false;
+    }
+    return true;
+}
+
 bool DemoWorldCheckFriends(const DemoWorld& world, std::string* reason) {
     for (const DemoAccount& account : world.accounts) {
         for (const std::string& name : account.friends) {
@@ -328,6 +345,12 @@ private:
             return Coins(value, reason);
         if (key == "creature-loot")
             return YesOrNo("creature-loot", value, &m_creatureLootGiven, &m_world->creatureLoot, reason);
+        if (key == "quest")
+            return Quest(value, reason);
+        if (key == "event")
+            return Event(value, reason);
+        if (key == "event-creature")
+            return EventCreature(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -395,7 +418,7 @@ private:
             *reason = "hurt-player stands twice";
             return false;
         }
-        if (!m_world->creatures.empty()) {
+        if (!m_world->creatures.empty() || !m_world->event.creatures.empty()) {
             *reason = "hurt-player and creature both hurt the player; one of them only";
             return false;
         }
@@ -430,6 +453,54 @@ private:
             return false;
         }
         m_world->creatures.push_back(creature);
+        return true;
+    }
+
+    bool Quest(const std::string& value, std::string* reason) {
+        if (m_world->questId) {
+            *reason = "quest stands twice";
+            return false;
+        }
+        if (!DemoWorldNumber(value, DEMO_QUEST_DATA_ID, DEMO_QUEST_DATA_ID, &m_world->questId)) {
+            *reason = "quest is the data id of the demo content's quest, " + std::to_string(DEMO_QUEST_DATA_ID);
+            return false;
+        }
+        return true;
+    }
+
+    // "<event id> <x> <y> <radius> <count>".
+    bool Event(const std::string& value, std::string* reason) {
+        if (m_world->event.id) {
+            *reason = "event stands twice";
+            return false;
+        }
+        DemoWorldEvent event;
+        if (!DemoWorldParseEvent(value, &event)) {
+            *reason = "event is an id from 1 to 99999, x y from -6144 to 6144, a radius from 1 to 6144 and a "
+                      "count of creatures from 1 to 4";
+            return false;
+        }
+        event.creatures = std::move(m_world->event.creatures);
+        m_world->event = std::move(event);
+        return true;
+    }
+
+    // A creature the event counts, as a creature line.
+    bool EventCreature(const std::string& value, std::string* reason) {
+        if (m_world->event.creatures.size() >= DEMO_WORLD_EVENT_CREATURES_MAX) {
+            *reason = "event-creature stands more than " + std::to_string(DEMO_WORLD_EVENT_CREATURES_MAX) + " times";
+            return false;
+        }
+        if (m_hurtGiven) {
+            *reason = "hurt-player and creature both hurt the player; one of them only";
+            return false;
+        }
+        DemoWorldCreature creature;
+        if (!DemoWorldParseCreature(value, &creature)) {
+            *reason = "event-creature is a creature line's name, x y, health, damage and period";
+            return false;
+        }
+        m_world->event.creatures.push_back(creature);
         return true;
     }
 
@@ -623,12 +694,11 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             return false;
         }
     }
-    if (!reader.Finish(&reason)) {
+    // The checks of the whole description report at its last line, as every
+    // refusal names a line.
+    if (!reader.Finish(&reason) || !DemoWorldCheckEvent(read, &reason) || !DemoWorldCheckFriends(read, &reason) ||
+        !DemoGuildWorldCheck(read, &reason)) {
         *error = "line " + std::to_string(number) + ": " + reason;
-        return false;
-    }
-    if (!DemoWorldCheckFriends(read, &reason) || !DemoGuildWorldCheck(read, &reason)) {
-        *error = reason;
         return false;
     }
     *world = std::move(read);
@@ -681,6 +751,27 @@ bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item) {
         return false;
     *item = read;
     return true;
+}
+
+bool DemoWorldParseEvent(const std::string& text, DemoWorldEvent* event) {
+    std::istringstream words(text);
+    std::string id, x, y, radius, count, more;
+    if (!(words >> id >> x >> y >> radius >> count) || (words >> more))
+        return false;
+    DemoWorldEvent read;
+    if (!DemoWorldNumber(id, 1, DEMO_WORLD_EVENT_ID_MAX, &read.id) || !DemoWorldCoordinates(x, y, &read.x, &read.y) ||
+        !DemoWorldNumber(radius, 1, DEMO_WORLD_EVENT_RADIUS_MAX, &read.radius) ||
+        !DemoWorldNumber(count, 1, DEMO_WORLD_EVENT_CREATURES_MAX, &read.count))
+        return false;
+    *event = read;
+    return true;
+}
+
+std::string DemoWorldEventText(const DemoWorldEvent& event) {
+    char text[80];
+    std::snprintf(text, sizeof(text), "%u %.9g %.9g %u %u", event.id, double(event.x), double(event.y), event.radius,
+                  event.count);
+    return text;
 }
 
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
@@ -752,6 +843,15 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "\n# The coins of the player's character on map 15.\ncoins = " + std::to_string(world.coins) + "\n";
     if (world.creatureLoot)
         text += "\n# A defeated creature drops its loot.\ncreature-loot = yes\n";
+    if (world.questId)
+        text += "\n# The story quest of the player's character on map 15.\nquest = " + std::to_string(world.questId) +
+                "\n";
+    if (world.event.id)
+        text += "\n# The dynamic event: id, x y of its centre from the start point, radius, creatures it counts.\n"
+                "event = " +
+                DemoWorldEventText(world.event) + "\n";
+    for (const DemoWorldCreature& creature : world.event.creatures)
+        text += "event-creature = " + DemoWorldCreatureText(creature) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

@@ -57,6 +57,11 @@ enum : unsigned {
     DEMO_WORLD_ITEMS_MAX = 4,
     // The most coins the player's character carries.
     DEMO_WORLD_COINS_MAX = 2000000000,
+    // The dynamic event: its id, the radius of its area and the creatures
+    // it counts.
+    DEMO_WORLD_EVENT_ID_MAX = 99999,
+    DEMO_WORLD_EVENT_RADIUS_MAX = 6144,
+    DEMO_WORLD_EVENT_CREATURES_MAX = 4,
 };
 
 // What the game server does to the player's character in the game: every
@@ -99,6 +104,20 @@ struct DemoWorldVendor {
     float x = 0.0f;
     float y = 0.0f;
     bool operator==(const DemoWorldVendor&) const = default;
+};
+
+// The dynamic event the game server runs on map 15 (event, event-creature):
+// its id, the centre of its area from the start point and its radius, and
+// the creatures its counter counts the defeats of (as many as its count).
+// An id of 0: no event.
+struct DemoWorldEvent {
+    uint32_t id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    unsigned radius = 0;
+    unsigned count = 0;
+    std::vector<DemoWorldCreature> creatures;
+    bool operator==(const DemoWorldEvent&) const = default;
 };
 
 struct DemoAccount {
@@ -163,6 +182,11 @@ struct DemoWorld {
     DemoWorldVendor vendor;
     unsigned coins = 0;
     bool creatureLoot = false;
+    // The story quest of the player's character on map 15 (quest: the demo
+    // content's quest data id, DemoQuest.h; 0: none) and the dynamic event
+    // there.
+    uint32_t questId = 0;
+    DemoWorldEvent event;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -188,6 +212,11 @@ std::string DemoWorldCreatureText(const DemoWorldCreature& creature);
 // and the text it reads back from.
 bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item);
 std::string DemoWorldItemText(const DemoWorldItem& item);
+
+// "<event id> <x> <y> <radius> <count>" of an event line, and the text it
+// reads back from (the creatures are event-creature lines of their own).
+bool DemoWorldParseEvent(const std::string& text, DemoWorldEvent* event);
+std::string DemoWorldEventText(const DemoWorldEvent& event);
 
 // "<x> <y>" of a vendor line, and the text it reads back from.
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);

@@ -68,6 +68,16 @@ bool CDemoWorldStore::GetCreatureLoot() const {
     return m_world.creatureLoot;
 }
 
+uint32_t CDemoWorldStore::GetQuestId() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.questId;
+}
+
+DemoWorldEvent CDemoWorldStore::GetEvent() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.event;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -41,6 +41,8 @@ public:
     DemoWorldVendor GetVendor() const;
     unsigned GetCoins() const;
     bool GetCreatureLoot() const;
+    uint32_t GetQuestId() const;
+    DemoWorldEvent GetEvent() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.

@@ -370,6 +370,10 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {DemoWorldTestAccount("a", "config = 0g\n"), "line 5: config is no hex text of 1 to 1024 bytes"},
         {DemoWorldTestAccount("a", "config = " + std::string(2050, 'a') + "\n"), "line 5: config is no hex text"},
         {DemoWorldTestAccount("a", "slots = 5\n" + DemoWorldTestCharacters(6)), "line 11: account a has 6 characters in 5 slots"},
+        // The checks of the whole description name its last line too.
+        {DemoWorldTestAccount("a", "friend = b\n"), "line 5: account a: friend b is no account of the description"},
+        {"event = 1 0 0 9 2\nevent-creature = T 0 0 1 1 100\n" + DemoWorldTestAccount("a", ""),
+         "line 6: the event counts 2 creatures, 1 event-creature lines stand"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,6 @@
 // What the view and the language table ask of the mission client and the
-// map portal loader; the other clients answer through their stand-ins.
+// map portal loader, and the objective context's reset when the game
+// connection ends; the other clients answer through their stand-ins.
 
 #include "Game/Mission/MpLoader.h"
 #include "Game/Mission/MsnState.h"

@@ -34,8 +34,9 @@ namespace {
 enum : uint32_t {
     CHAR_CONTEXT_ARRAY_GROWTH = 64,
     CHAR_CONTEXT_PLAYER_GUIDS_AT_FIRST = 8,
-    // The value of a progress entry's value set the summary reads.
-    CHAR_CONTEXT_PROGRESS_VALUE = 6,
+    // The lifetime of the progress values the summary reads: the
+    // account's, kept for good.
+    CHAR_CONTEXT_PROGRESS_LIFETIME = PROGRESS_LIFETIME_ACCOUNT_PERMANENT,
     CHAR_CONTEXT_PROGRESS_SAVE_MS = 1000,
 };
 
@@ -116,10 +117,11 @@ struct ChCliPlayersChunk {
 static_assert(sizeof(ChCliPlayersChunk) == 15);
 
 
-// Value 6 of the entry's value set of the accessor; 0 without the entry.
-uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
-    const CProgress* progress = mgr->FindByName(fullName);
-    return progress ? progress->GetAccessor(accessor).values[CHAR_CONTEXT_PROGRESS_VALUE] : 0;
+// The progress's account-wide value; 0 when content or the server has none.
+uint32_t ChCliContextProgressValue(CProgressMgr* mgr, const char16_t* fullName) {
+    const Content::IProgressDef* progressDef = ChCliProgressFindDef(fullName);
+    const IProgress* progress = progressDef ? mgr->GetProgress(progressDef->GetDataId()) : nullptr;
+    return progress ? progress->GetValue(CHAR_CONTEXT_PROGRESS_LIFETIME) : 0;
 }
 
 }  // namespace
@@ -399,33 +401,29 @@ void CContext::FollowPlayer(CPlayer* player, bool follow) {
 void CContext::UpdateProgressSummary(bool progressEvent) {
     if (!m_controlledPlayer || !IsControlledCharacterReady())
         return;
-    const CProgressMgr* mgr = m_controlledPlayer->GetProgressMgr();
+    CProgressMgr* mgr = m_controlledPlayer->GetProgressMgr();
     const ProgressSummary previous = m_progress;
     m_progress = {};
     m_progress.achievementValue = m_controlledPlayer->GetAchievementMgr()->GetValue();
     m_progress.legendaryFlag = uint8_t(ChCliContextProgressValue(
-        mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0", 2));
+        mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0"));
     const float completion =
-        float(ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3)) / 100.0f;
+        float(ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Player.Map Complete Percent Account")) / 100.0f;
     m_progress.mapCompletion = std::clamp(completion, 0.0f, 100.0f);
     m_progress.competitiveGlory =
-        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory", 3);
-    const struct {
-        const char16_t* name;
-        uint32_t accessor;
-    } stories[] = {
-        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Sagecourt", 1},
-        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2},
-        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil", 1},
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory");
+    const char16_t* const stories[] = {
+        u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Sagecourt",
+        u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward",
+        u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil",
     };
     for (uint32_t bit = 0; bit < std::size(stories); ++bit) {
-        if (ChCliContextProgressValue(mgr, stories[bit].name, stories[bit].accessor))
+        if (ChCliContextProgressValue(mgr, stories[bit]))
             m_progress.storyFlags |= 1u << bit;
     }
     m_progress.wvwKills =
-        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Kills WvW", 3);
-    // The entries do not name their definitions: a progress event that
-    // changed the summary saves it.
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Kills WvW");
+    // A progress event that changed the summary saves it.
     if (progressEvent && std::memcmp(&previous, &m_progress, sizeof(m_progress)) != 0)
         PrefContextGet()->MarkDirty(PREF_LOCATION_ACCOUNT, CHAR_CONTEXT_PROGRESS_SAVE_MS);
 }
@@ -434,7 +432,7 @@ void CContext::OnAchievementMgrChanged(CAchievementMgr*) {
     UpdateProgressSummary(false);
 }
 
-void CContext::OnProgressChanged(const Content::IProgressDef*) {
+void CContext::OnProgressChanged(IProgress*) {
     UpdateProgressSummary(true);
 }
 

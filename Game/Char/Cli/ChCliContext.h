@@ -211,7 +211,7 @@ public:
 
     // IAchievementMgrNotify, IProgressNotify: the summary follows.
     void OnAchievementMgrChanged(CAchievementMgr* mgr) override;
-    void OnProgressChanged(const Content::IProgressDef* def) override;
+    void OnProgressChanged(IProgress* progress) override;
 
     // IPrefNotify: the summary is kept in the account's preferences (chunk
     // 'plrs'); without the chunk it is zero.

@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Pref/PrefBlob.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -330,31 +331,64 @@ TEST_F(ChCliContextTest, PlayersAreFoundByTheirGuid) {
     EXPECT_EQ(m_context.FindPlayerByGuid(guidOf(1, 3).bytes), nullptr);
 }
 
+// The summary reads the account-wide values of progress in content.
+class ChCliContextSummaryTest : public ChCliContextTest {
+protected:
+    void SetUp() override {
+        ChCliContextTest::SetUp();
+        const char16_t* const namespaces[] = {u"Kx2.Common.Progress.Achievement",
+                                              u"Kx2.Common.Progress.Achievement.Quest",
+                                              u"Kx2.Common.Progress.Player"};
+        ContentPackSource source = ContentTestNamespacesSource(namespaces);
+        ContentTestSetDocument(&source, namespaces[0],
+                               "<ProgressDef Name='Progress Achievement PvP Glory' DataId='1' DataType='Counter' "
+                               "DisplayType='Combat' Lifetime='AccountPermanent'/>");
+        ContentTestSetDocument(&source, namespaces[1],
+                               "<ProgressDef Name='Progress Achievement C4 Oathward' DataId='2' DataType='Bit' "
+                               "DisplayType='Event' Lifetime='AccountPermanent'/>");
+        ContentTestSetDocument(&source, namespaces[2],
+                               "<ProgressDef Name='Map Complete Percent Account' DataId='3' DataType='Counter' "
+                               "DisplayType='Generic' Lifetime='Permanent AccountPermanent'/>");
+        m_packs.Write(source);
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    }
+    static const Content::IProgressDef* Def(uint32_t dataId) { return CnContextGet()->GetProgress(dataId); }
+    static void SetCounts(CharClient::CPlayer* player, uint32_t dataId, std::vector<uint32_t> counts) {
+        ASSERT_EQ(player->GetProgressMgr()->SetCounters(Def(dataId), counts.data(), uint32_t(counts.size())),
+                  nullptr);
+    }
+
+    CContentTestThreadContext m_thread;
+    CContentTestPacks m_packs;
+};
+
 // The summary follows only the controlled player, once the controlled
 // character is ready; a switch straight to another player leaves the
 // first one's managers.
-TEST_F(ChCliContextTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
-    const char16_t* glory = u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory";
+TEST_F(ChCliContextSummaryTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
     CharClient::CPlayer* first = m_context.CreatePlayer(1, u"Ann", nullptr);
     CharClient::CPlayer* second = m_context.CreatePlayer(2, u"Bo", nullptr);
     CharClient::ProgressSummary loaded = {};
     loaded.competitiveGlory = 3;
     m_context.SetProgressSummary(loaded);
     m_context.SetControlledPlayer(first);
-    first->GetProgressMgr()->SetValue(glory, 3, 6, 40);
+    SetCounts(first, 1, {40});
     EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "not ready yet";
 
     m_context.SetControlledCharacterReady();
     m_context.SetControlledPlayer(second);
-    first->GetProgressMgr()->SetValue(glory, 3, 6, 50);
+    SetCounts(first, 1, {50});
     EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "the first player is left";
-    second->GetProgressMgr()->SetValue(glory, 3, 6, 60);
+    SetCounts(second, 1, {60});
     EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 60u);
-    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2,
-                                       6, 1);
-    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3, 6, 50000);
+    ASSERT_EQ(second->GetProgressMgr()->SetBits(Def(2), 1u << CharClient::PROGRESS_LIFETIME_ACCOUNT_PERMANENT),
+              nullptr);
+    // The character's own lifetime comes first, the account's second.
+    SetCounts(second, 3, {7, 50000});
     EXPECT_EQ(m_context.GetProgressSummary()->storyFlags, 2u);
     EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 100.0f) << "limited";
+    SetCounts(second, 3, {50000, 2500});
+    EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 25.0f) << "the account's lifetime";
     m_context.SetControlledPlayer(nullptr);
 }
 

@@ -98,7 +98,6 @@ enum : uint16_t {
     CH_MSG_RECV_PLAYER_FLAG_0     = 556,
     CH_MSG_RECV_PLAYER_FLAGS      = 616,
     CH_MSG_RECV_UNLOCKED_DYES     = 73,
-    CH_MSG_RECV_PROGRESS_COUNTER  = 195,
     // The character's other values, components and events.
     CH_MSG_RECV_SERVER_BYTE_71    = 71,
     CH_MSG_RECV_INVENTORY_CREATE  = 94,
@@ -240,9 +239,6 @@ enum : uint32_t {
     CH_MSG_KENNEL_IDS_MAX = 32,
     // The words of the unlocked dyes' bit set.
     CH_MSG_UNLOCKED_DYE_WORDS_MAX = 32,
-    CH_MSG_PROGRESS_COUNTER_VALUES_MAX = 4,
-    // The progress manager's accessor that keeps a counter record's counts.
-    CH_MSG_PROGRESS_COUNTER_ACCESSOR = 1,
     CH_MSG_PREF_DATA_MAX_BYTES = 8064,
     // Ranges of the server's bytes.
     CH_MSG_ATTITUDES = 4,
@@ -269,7 +265,7 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -710,23 +706,12 @@ struct ChMsgWordsFields {
 // The account's unlocked dyes: bit n of the words is colour n of the item
 // context's colour list.
 using ChMsgUnlockedDyes = TChMsgPlayer<ChMsgWordsFields, CH_MSG_RECV_UNLOCKED_DYES, EMsgTarget::CONTROLLED_PLAYER>;
-// A counter progress record of the controlled player: the progress
-// definition's data id and its counts, the first one the record's stage.
-struct ChMsgProgressCounterFields {
-    uint32_t progressId = 0;
-    std::vector<ChMsgVarintItem> values;  // at most CH_MSG_PROGRESS_COUNTER_VALUES_MAX
-    template <class V> void Visit(V& v) { v.Varint(progressId), v.List(values, CH_MSG_PROGRESS_COUNTER_VALUES_MAX); }
-    bool operator==(const ChMsgProgressCounterFields&) const = default;
-};
-using ChMsgProgressCounter =
-    TChMsgPlayer<ChMsgProgressCounterFields, CH_MSG_RECV_PROGRESS_COUNTER, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
 using ChMsgPlayerFamily =
     std::variant<ChMsgPlayerFlag5, ChMsgPlayerTitle, ChMsgMapPings, ChMsgMapStroke, ChMsgMapPing, ChMsgServerFloat,
                  ChMsgPlayerValue, ChMsgPlayerCreate, ChMsgPlayerDestroy, ChMsgWorldEntered, ChMsgPlayerOwned,
                  ChMsgPlayerControl, ChMsgPlayerAge, ChMsgPlayerKey, ChMsgFocusAgent, ChMsgSessionOpen,
                  ChMsgSessionClose, ChMsgDialogRequest, ChMsgPlayerPair, ChMsgPlayerByteValue, ChMsgCharacterPrefs,
-                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags, ChMsgUnlockedDyes,
-                 ChMsgProgressCounter>;
+                 ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags, ChMsgUnlockedDyes>;
 
 // The character's other values, components and events.
 template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
@@ -1107,6 +1092,8 @@ using ChMsgRequest =
 struct ChMsgInventoryFamily;
 // The quest family (ChCliMsgQuest.h).
 struct ChMsgQuestFamily;
+// The task, progress and reward family (ChCliMsgTask.h).
+struct ChMsgTaskFamily;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
@@ -1122,6 +1109,7 @@ public:
     virtual void OnSkillbarMsg(const ChMsgSkillbar& msg) = 0;
     virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
     virtual void OnQuestMsg(const ChMsgQuestFamily& msg) = 0;
+    virtual void OnTaskMsg(const ChMsgTaskFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
-// of the families, build-up, stats, player, character, skill, skill bar), the rest are the
-// message's bytes after its id. The program runs in a client context made
+// of the families, build-up, stats, player, character, trait, skill, skill
+// bar, inventory, task), the rest are the message's bytes after its id. The program runs in a client context made
 // as the client makes it (the agent world and the character context with
 // its handlers), so a message that unpacks is applied to the real model.
 // Whatever reaches the receiver must pass every check (ids below their
@@ -12,6 +12,7 @@
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -51,6 +52,7 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgSkill>(&ids);
     ChFuzzAddIds<ChMsgSkillbar>(&ids);
     ChFuzzAddIds<ChMsgInventoryVariant>(&ids);
+    ChFuzzAddIds<ChMsgTaskVariant>(&ids);
     return ids;
 }
 
@@ -70,6 +72,9 @@ public:
     }
     void OnQuestMsg(const ChMsgQuestFamily& msg) override {
         Visit(static_cast<const ChMsgQuestVariant&>(msg)), m_handlers->OnQuestMsg(msg);
+    }
+    void OnTaskMsg(const ChMsgTaskFamily& msg) override {
+        Visit(static_cast<const ChMsgTaskVariant&>(msg)), m_handlers->OnTaskMsg(msg);
     }
 
 private:

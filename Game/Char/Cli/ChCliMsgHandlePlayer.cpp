@@ -106,9 +106,6 @@ void ChPlayerApply(CContext*, CPlayer* player, const ChMsgPlayerText& msg) {
 void ChPlayerApply(CContext*, CPlayer* player, const ChMsgUnlockedDyes& msg) {
     MsgApplyAccount(player, msg);
 }
-void ChPlayerApply(CContext*, CPlayer* player, const ChMsgProgressCounter& msg) {
-    MsgApplyProgress(player, msg);
-}
 template <class T>
 void ChPlayerApply(CContext*, CPlayer* player, const T&) {
     LogMsg(LOG_SEVERITY_DEBUG, "Character protocol: %s for player %u kept nowhere", ChCliMsgRecvName(T::ID),

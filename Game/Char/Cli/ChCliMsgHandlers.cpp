@@ -3,6 +3,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 
 namespace CharClient {
 
@@ -28,6 +29,10 @@ void CMsgHandlers::OnInventoryMsg(const ChMsgInventoryFamily& msg) {
 
 void CMsgHandlers::OnQuestMsg(const ChMsgQuestFamily& msg) {
     MsgHandleQuest(m_context, msg);
+}
+
+void CMsgHandlers::OnTaskMsg(const ChMsgTaskFamily& msg) {
+    MsgHandleTask(m_context, msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {

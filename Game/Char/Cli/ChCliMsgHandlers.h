@@ -50,7 +50,6 @@ void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
 // The account messages of the player family, on the player their target
 // rule found (ChCliMsgHandleAccount.cpp).
 void MsgApplyAccount(CPlayer* player, const ChMsgUnlockedDyes& msg);
-void MsgApplyProgress(CPlayer* player, const ChMsgProgressCounter& msg);
 // The controlled player's traits.
 void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
 // The controlled player's skills.
@@ -89,6 +88,7 @@ public:
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { MsgHandleSkillbar(m_context, msg); }
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
     void OnQuestMsg(const ChMsgQuestFamily& msg) override;
+    void OnTaskMsg(const ChMsgTaskFamily& msg) override;
 
 private:
     CContext* m_context;

@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
 #include "Services/Msg/MsgChannel.h"
@@ -42,6 +43,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnInventoryMsg(ChMsgInventoryFamily(msg));
     else if constexpr (T::FAMILY == EMsgFamily::QUEST)
         receiver->OnQuestMsg(ChMsgQuestFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::TASK)
+        receiver->OnTaskMsg(ChMsgTaskFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -140,7 +143,6 @@ const MsgRecvRow s_chMsgPlayerRows[] = {
     ChMsgRecv<ChMsgPlayerFlag0>("PlayerFlag0(556)"),
     ChMsgRecv<ChMsgPlayerFlags>("PlayerFlags(616)"),
     ChMsgRecv<ChMsgUnlockedDyes>("UnlockedDyes(73)"),
-    ChMsgRecv<ChMsgProgressCounter>("ProgressCounter(195)"),
 };
 static_assert(std::size(s_chMsgPlayerRows) == std::variant_size_v<ChMsgPlayerFamily>);
 
@@ -301,6 +303,27 @@ const MsgSendRow s_chMsgQuestSendRows[] = {
     ChMsgSend<ChMsgSendQuestGuestCompletion>("QuestGuestCompletion(150)"),
 };
 static_assert(std::size(s_chMsgQuestSendRows) == std::variant_size_v<ChMsgQuestRequest>);
+const MsgRecvRow s_chMsgTaskRows[] = {
+    ChMsgRecv<ChMsgTaskState>("TaskState(228)"),
+    ChMsgRecv<ChMsgTaskProgress>("TaskProgress(226)"),
+    ChMsgRecv<ChMsgTaskRegionAdd>("TaskRegionAdd(229)"),
+    ChMsgRecv<ChMsgTaskRegionsClear>("TaskRegionsClear(230)"),
+    ChMsgRecv<ChMsgTaskKnown>("TaskKnown(542)"),
+    ChMsgRecv<ChMsgTaskSubRegionComplete>("TaskSubRegionComplete(231)"),
+    ChMsgRecv<ChMsgTaskSubRegionFlagSet>("TaskSubRegionFlagSet(232)"),
+    ChMsgRecv<ChMsgTaskSubRegionFlagClear>("TaskSubRegionFlagClear(233)"),
+    ChMsgRecv<ChMsgTaskSubRegionAdd>("TaskSubRegionAdd(234)"),
+    ChMsgRecv<ChMsgProgressBit>("ProgressBit(193)"),
+    ChMsgRecv<ChMsgProgressBitMask>("ProgressBitMask(194)"),
+    ChMsgRecv<ChMsgProgressCounter>("ProgressCounter(195)"),
+    ChMsgRecv<ChMsgDungeonRewards>("DungeonRewards(205)"),
+    ChMsgRecv<ChMsgRewardBytes>("RewardBytes(206)"),
+};
+static_assert(std::size(s_chMsgTaskRows) == std::variant_size_v<ChMsgTaskVariant>);
+const MsgSendRow s_chMsgTaskSendRows[] = {
+    ChMsgSend<ChMsgSendRewardChoice>("RewardChoice(58)"),
+};
+static_assert(std::size(s_chMsgTaskSendRows) == std::variant_size_v<ChMsgTaskRequest>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
@@ -358,6 +381,7 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"skill bar", s_chMsgSkillbarRows, unsigned(std::size(s_chMsgSkillbarRows))},
     {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
     {"quest", s_chMsgQuestRows, unsigned(std::size(s_chMsgQuestRows))},
+    {"task", s_chMsgTaskRows, unsigned(std::size(s_chMsgTaskRows))},
 };
 
 // What the module registered, for the log names.
@@ -430,6 +454,7 @@ void ChCliMsgRegisterTables() {
     ChCliMsgRegisterRequests(s_chMsgTraitSendRows, unsigned(std::size(s_chMsgTraitSendRows)));
     ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
     ChCliMsgRegisterRequests(s_chMsgQuestSendRows, unsigned(std::size(s_chMsgQuestSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgTaskSendRows, unsigned(std::size(s_chMsgTaskSendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

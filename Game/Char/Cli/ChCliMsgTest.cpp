@@ -2,6 +2,7 @@
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
+#include "Game/Char/Cli/ChCliMsgTask.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -118,14 +119,15 @@ public:
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { m_skillbar.push_back(msg); }
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
     void OnQuestMsg(const ChMsgQuestFamily& msg) override { m_quest.push_back(msg); }
+    void OnTaskMsg(const ChMsgTaskFamily& msg) override { m_task.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear(), m_inventory.clear(), m_quest.clear();
+            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -147,6 +149,8 @@ public:
             return std::get_if<T>(static_cast<const ChMsgInventoryVariant*>(&m_inventory[0]));
         else if constexpr (T::FAMILY == EMsgFamily::QUEST)
             return std::get_if<T>(static_cast<const ChMsgQuestVariant*>(&m_quest[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::TASK)
+            return std::get_if<T>(static_cast<const ChMsgTaskVariant*>(&m_task[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -160,6 +164,7 @@ public:
     std::vector<ChMsgSkillbar> m_skillbar;
     std::vector<ChMsgInventoryFamily> m_inventory;
     std::vector<ChMsgQuestFamily> m_quest;
+    std::vector<ChMsgTaskFamily> m_task;
 };
 
 template <class V, class F>
@@ -236,6 +241,7 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgSkillbar>(each);
         ChMsgTestEach<ChMsgInventoryVariant>(each);
         ChMsgTestEach<ChMsgQuestVariant>(each);
+        ChMsgTestEach<ChMsgTaskVariant>(each);
     }
 }
 
@@ -244,6 +250,7 @@ TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     ChMsgTestEach<ChMsgRequest>(each);
     ChMsgTestEach<ChMsgInventoryRequest>(each);
     ChMsgTestEach<ChMsgQuestRequest>(each);
+    ChMsgTestEach<ChMsgTaskRequest>(each);
     each.operator()<ChMsgSendTraitRefund>();
     each.operator()<ChMsgSendTraitMajor>();
     each.operator()<ChMsgSendTraitLinePoints>();
@@ -571,6 +578,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgSkill>(each);
     ChMsgTestEach<ChMsgSkillbar>(each);
     ChMsgTestEach<ChMsgInventoryVariant>(each);
+    ChMsgTestEach<ChMsgTaskVariant>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

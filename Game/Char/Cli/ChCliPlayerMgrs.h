@@ -1,24 +1,23 @@
 #pragma once
-// The account-wide managers a player owns (the account, dye, quest, skill
-// and trait managers have files of their own). Most of them only exist
-// here: the player constructs, exposes and destroys them. The
-// service-session manager keeps the values the player's messages and build
-// templates store in it; the achievement and progress
-// managers answer what the context's progress summary reads.
+// The account-wide managers a player owns (the account, dye, progress,
+// quest, reward, skill, task and trait managers have files of their own).
+// Most of them only exist here: the player constructs, exposes and
+// destroys them. The service-session manager keeps the values the
+// player's messages and build templates store in it; the achievement
+// manager answers what the context's progress summary reads.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
+#include "Game/Char/Cli/ChCliProgressMgr.h"
 #include "Game/Char/Cli/ChCliQuestMgr.h"
+#include "Game/Char/Cli/ChCliRewardMgr.h"
+#include "Game/Char/Cli/ChCliTaskMgr.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-
-namespace Content {
-class IProgressDef;
-}  // namespace Content
 
 namespace CharClient {
 
@@ -64,56 +63,6 @@ public:
 };
 class CMadLibMgr {};
 
-// Listeners of the progress manager; every operation has an empty default.
-class IProgressNotify {
-public:
-    // def: the changed progress, null when not known.
-    virtual void OnProgressChanged(const Content::IProgressDef* def) {}
-
-protected:
-    ~IProgressNotify() = default;
-};
-
-enum : uint32_t { PROGRESS_ACCESSORS = 3, PROGRESS_SET_VALUES = 8 };
-
-// One value set of a progress entry.
-struct ProgressValueSet {
-    uint32_t values[PROGRESS_SET_VALUES];
-};
-
-// A progress entry: accessors 1..PROGRESS_ACCESSORS each yield a value set.
-class CProgress {
-public:
-    // Another accessor yields a set of zeros.
-    const ProgressValueSet& GetAccessor(uint32_t accessor) const;
-
-private:
-    friend class CProgressMgr;
-    ProgressValueSet m_sets[PROGRESS_ACCESSORS] = {};
-};
-
-class CProgressMgr {
-public:
-    CProgressMgr() = default;
-    ~CProgressMgr();
-    CProgressMgr(const CProgressMgr&) = delete;
-    CProgressMgr& operator=(const CProgressMgr&) = delete;
-
-    // Null when the manager has no entry of that full name.
-    const CProgress* FindByName(const char16_t* fullName) const;
-    // Creates the entry when needed; tells the listeners. An accessor or
-    // index out of range is refused.
-    bool SetValue(const char16_t* fullName, uint32_t accessor, uint32_t index, uint32_t value);
-    void AddNotify(IProgressNotify* notify) { m_notifyList.AddUnique(notify); }
-    void RemoveNotify(IProgressNotify* notify) { m_notifyList.RemoveTag(notify); }
-
-private:
-    std::map<std::u16string, CProgress, std::less<>> m_entries;
-    TTagList<IProgressNotify> m_notifyList;
-};
-
-class CRewardMgr {};
-
 // The service sessions of the controlled player: value to agent id.
 class CServiceSessionMgr {
 public:
@@ -127,6 +76,5 @@ private:
 };
 
 class CSurveyMgr {};
-class CTaskMgr {};
 
 }  // namespace CharClient

@@ -1,5 +1,5 @@
-// The player's managers: what the progress summary reads, the account's
-// bounded values, and the build slots' bounds.
+// The player's managers: the achievement value, the account's bounded
+// values, and a manager that goes with a listener.
 
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 
@@ -16,33 +16,9 @@ using namespace CharClient;
 
 class CChCliMgrsTestListener final : public IProgressNotify, public IAchievementMgrNotify {
 public:
-    void OnProgressChanged(const Content::IProgressDef* def) override { log.push_back(def ? "def" : "progress"); }
     void OnAchievementMgrChanged(CAchievementMgr*) override { log.push_back("achievements"); }
     std::vector<std::string> log;
 };
-
-TEST(ChCliPlayerMgrsTest, ProgressEntriesAnswerTheirAccessorsByFullName) {
-    CProgressMgr mgr;
-    CChCliMgrsTestListener listener;
-    mgr.AddNotify(&listener);
-    EXPECT_EQ(mgr.FindByName(u"Kx2.Common.Progress.A"), nullptr);
-    EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 3, 6, 41));
-    EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 1, 6, 7));
-    const struct {
-        uint32_t accessor, index;
-    } refused[] = {{0, 6}, {PROGRESS_ACCESSORS + 1, 6}, {2, PROGRESS_SET_VALUES}};
-    for (const auto& c : refused)
-        EXPECT_FALSE(mgr.SetValue(u"Kx2.Common.Progress.A", c.accessor, c.index, 1)) << c.accessor << " " << c.index;
-    EXPECT_FALSE(mgr.SetValue(nullptr, 1, 6, 1));
-    EXPECT_EQ(listener.log, (std::vector<std::string>{"progress", "progress"}));
-    const CProgress* entry = mgr.FindByName(u"Kx2.Common.Progress.A");
-    ASSERT_NE(entry, nullptr);
-    const uint32_t expected[] = {0, 7, 0, 41, 0};
-    for (uint32_t accessor = 0; accessor <= PROGRESS_ACCESSORS + 1; ++accessor)
-        EXPECT_EQ(entry->GetAccessor(accessor).values[6], expected[accessor]) << accessor;
-    EXPECT_EQ(mgr.FindByName(nullptr), nullptr);
-    mgr.RemoveNotify(&listener);
-}
 
 TEST(ChCliPlayerMgrsTest, TheAchievementValueIsTheSumOfItsCounters) {
     CAchievementMgr mgr;
@@ -58,9 +34,12 @@ TEST(ChCliPlayerMgrsTest, AManagerGoingWithAListenerReportsIt) {
     CAssertCatcher asserts;
     CChCliMgrsTestListener listener;
     {
-        CProgressMgr mgr;
-        mgr.AddNotify(&listener);
+        CAchievementMgr achievements;
+        achievements.AddNotify(&listener);
+        CProgressMgr progress;
+        progress.AddNotify(&listener);
     }
+    EXPECT_TRUE(asserts.Saw("!m_head"));
     EXPECT_TRUE(asserts.Saw("!m_notifyList.Head().IsValid()"));
 }
 

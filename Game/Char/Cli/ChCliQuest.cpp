@@ -107,15 +107,18 @@ bool CQuest::IsGoalComplete(const Content::IQuestGoal* goal) {
         return false;
     if (goal == m_activeGoal)
         return IsComplete();
-    for (uint32_t index = 0; index < m_questDef->GetGoalCount(); ++index) {
-        const Content::IQuestGoal* listed = m_questDef->GetGoal(index);
-        if (listed == goal)
-            return true;
-        if (listed == m_activeGoal)
-            return false;
+    const uint32_t index = FindGoalIndex(goal);
+    if (index == m_questDef->GetGoalCount()) {
+        ASSERT_ALWAYS("Could not find goal.");
+        return false;
     }
-    ASSERT_ALWAYS("Could not find goal.");
-    return false;
+    if (m_activeGoal)
+        return index < FindGoalIndex(m_activeGoal);
+    if (IsComplete())
+        return true;
+    // Between two goals the goals up to the one just finished are done,
+    // not the ones still to come.
+    return m_previousGoal && index <= FindGoalIndex(m_previousGoal);
 }
 
 bool CQuest::IsFinalGoalActive() {

@@ -89,8 +89,9 @@ public:
     virtual IQuestStep* GetQuestStep(uint32_t index) = 0;
     virtual bool IsComplete() = 0;
     // Whether the goal is done: the active goal when the quest is complete,
-    // a goal listed before the active goal. A null goal or one the
-    // definition does not list is reported and answers false.
+    // a goal listed before the active goal; between two goals, the goals up
+    // to the one just finished; every goal of a complete quest. A null goal
+    // or one the definition does not list is reported and answers false.
     virtual bool IsGoalComplete(const Content::IQuestGoal* goal) = 0;
     virtual bool IsGuestCompletionAvailable() = 0;
     // The active goal is the definition's last.

@@ -85,14 +85,12 @@ inline std::string ChCliQuestTestDef(const Content::IQuestDef* def) {
     return def ? std::to_string(def->GetDataId()) : "none";
 }
 
-// Listens to a quest manager and to each quest it announces; leaves both
-// when they go unless told to stay (a listener that breaks the rule).
+// Listens to a quest manager and to each quest it announces; leaves each
+// when it goes unless told to stay (a listener that breaks the rule).
 class CChCliQuestTestRecorder final : public IQuestMgrNotify, public IQuestNotify {
 public:
     void OnActiveQuestChanged(IQuestMgr* questMgr, IQuest* previous) override {
         log.push_back("ActiveQuestChanged " + (previous ? ChCliQuestTestDef(previous->GetQuestDef()) : "none"));
-        if (previous && previous == quest)
-            quest->RemoveNotify(this), quest = nullptr;
         if (IQuest* active = questMgr->GetActiveQuest(); active && active != quest)
             quest = active, quest->AddNotify(this);
     }

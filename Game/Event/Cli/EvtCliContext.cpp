@@ -3,8 +3,11 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
 #include "Core/Common/PropSlots.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Event/Cli/EvtCliContextInt.h"
 #include "Game/Event/Cli/EvtCliMsg.h"
+#include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/Objective/Cli/ObCliObjective.h"
 
 namespace EventClient {
 
@@ -41,7 +44,7 @@ CContext::CContext() {
 }
 
 CContext::~CContext() {
-    if (m_events.Count() || m_watchGroups.Count())
+    if (m_events.Count() || m_watchGroups.Count() || m_replaced.Count())
         Clear();
 }
 
@@ -66,6 +69,9 @@ void CContext::DestroyEvents() {
     for (const EventEntry& entry : m_events)
         delete entry.event;
     m_events.Free();
+    for (CEvent* event : m_replaced)
+        delete event;
+    m_replaced.Free();
     for (const EventWatchGroup& group : m_watchGroups)
         delete group.watchers;
     m_watchGroups.Free();
@@ -99,8 +105,9 @@ CEvent* CContext::AddEvent(const EventCreate& create) {
         ASSERT_ALWAYS("This is probably because there is an event added multiple times to an event group.");
         CEvent* replaced = existing->event;
         existing->event = event;
+        replaced->StopWatchingObjectives();
         ForgetWatcher(replaced);
-        delete replaced;
+        m_replaced.Push(replaced);
         return event;
     }
     m_events.Insert(index, EventEntry{create.eventId, event});
@@ -129,6 +136,16 @@ TFArray<IEvent*>* CContext::EnsureWatchGroup(uint32_t watchedEventId) {
 void CContext::RegisterWatches(CEvent* watcher) {
     if (!watcher->IsWatcherEvent())
         return;
+    ObjectiveClient::IContext* objectives = ObCliContextGet();
+    for (uint32_t index = 0; index < watcher->GetObjectiveCount(); ++index) {
+        const ObjectiveClient::CObjective* objective = objectives->FindObjective(watcher->GetObjectiveId(index));
+        ASSERTMSG(objective, "objective");
+        if (!objective || objective->GetType() != Content::OBJECTIVE_TYPE_EVENT_STATUS)
+            continue;
+        const ObjectiveClient::IObjectiveEventStatus* status = objective->AsEventStatus();
+        for (uint32_t entry = 0; status && entry < status->GetEntryCount(); ++entry)
+            EnsureWatchGroup(status->GetEntryEventId(entry))->Push(watcher);
+    }
 }
 
 void CContext::SetDungeonText(const char16_t* text) {

@@ -42,8 +42,10 @@ public:
 
     // The server's messages.
     CEvent* FindEvent(uint32_t eventId) const;
-    // A second event of an id replaces the first (an assertion): the first
-    // is destroyed and leaves every watch group.
+    // A second event of an id replaces the first (an assertion) in lookups
+    // and walks: the first stops watching its objectives, leaves every
+    // watch group and is kept, still valid for whoever holds it, until
+    // Clear.
     CEvent* AddEvent(const EventCreate& create);
     // Message 58: a watcher event joins the watch group of every event its
     // event-status objectives list.
@@ -52,7 +54,7 @@ public:
     // not started.
     void SetDungeonText(const char16_t* text);
     uint32_t GetEventCount() const { return m_events.Count(); }
-    uint32_t GetWatchGroupCount() const { return m_watchGroups.Count(); }
+    const TFArray<EventWatchGroup>& GetWatchGroups() const { return m_watchGroups; }
 
     // Calls the operation of every listener with the arguments.
     template <class M, class... A>
@@ -69,6 +71,8 @@ private:
     TFArray<EventEntry> m_events;
     TFArray<EventWatchGroup> m_watchGroups;
     TTagList<IEventBroadcastNotify> m_notifyList;
+    // Events replaced under their id, destroyed by Clear.
+    TFArray<CEvent*> m_replaced;
 };
 
 // The calling thread's context itself (made on first use).

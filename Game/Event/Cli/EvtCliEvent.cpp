@@ -3,6 +3,9 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Game/Event/Cli/EvtCliContextInt.h"
+#include "Game/Objective/Cli/ObCliContext.h"
+
+#include <algorithm>
 
 namespace EventClient {
 
@@ -38,10 +41,19 @@ CEvent::CEvent(CContext* context, const EventCreate& create)
     m_objectiveArray.SetGrowSize(64);
 }
 
-CEvent::~CEvent() = default;
+CEvent::~CEvent() {
+    StopWatchingObjectives();
+}
+
+void CEvent::StopWatchingObjectives() {
+    for (ObjectiveClient::IObjective* objective : m_watched)
+        objective->RemoveNotify(this);
+    m_watched.Free();
+}
 
 bool CEvent::IsTopLevel() const {
-    return !IsDungeonEvent() && !m_context->GetWatchingEvents(m_eventId);
+    const TFArray<IEvent*>* watchers = m_context->GetWatchingEvents(m_eventId);
+    return !IsDungeonEvent() && (!watchers || !watchers->Count());
 }
 
 uint32_t CEvent::GetObjectiveId(uint32_t index) const {
@@ -49,10 +61,34 @@ uint32_t CEvent::GetObjectiveId(uint32_t index) const {
     return index < m_objectiveArray.Count() ? m_objectiveArray.Ptr()[index] : 0;
 }
 
-void CEvent::ResetObjectives(uint8_t) {}
+void CEvent::ResetObjectives(uint8_t scale) {
+    ObjectiveClient::IContext* objectives = ObCliContextGet();
+    for (const uint32_t objectiveId : m_objectiveArray) {
+        if (ObjectiveClient::CObjective* objective = objectives->FindObjective(objectiveId)) {
+            objective->Reset();
+            objective->SetScale(scale);
+        }
+    }
+}
 
 void CEvent::AddObjective(uint32_t objectiveId) {
     m_objectiveArray.Push(objectiveId);
+    ObjectiveClient::CObjective* objective = ObCliContextGet()->FindObjective(objectiveId);
+    if (!objective || std::find(m_watched.begin(), m_watched.end(), objective) != m_watched.end())
+        return;
+    objective->AddNotify(this);
+    m_watched.Push(objective);
+}
+
+void CEvent::OnObjectiveDestroyed(ObjectiveClient::IObjective* objective) {
+    for (unsigned index = m_watched.Count(); index-- > 0;) {
+        if (m_watched[index] == objective)
+            m_watched.Delete(index);
+    }
+}
+
+void CEvent::OnObjectiveUpdated(ObjectiveClient::IObjective* objective) {
+    m_context->Broadcast(&IEventBroadcastNotify::OnEventObjectiveUpdated, m_eventId, objective->GetUniqueId());
 }
 
 void CEvent::SetState(uint32_t state) {

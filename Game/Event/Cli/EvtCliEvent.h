@@ -1,10 +1,12 @@
 #pragma once
 // One dynamic event of the event context: its texts, flags, objectives and
-// state. The context owns it; the event watches its objectives and passes
-// their updates on to the context's listeners.
+// state. The context owns it; the event watches its objectives (in the
+// objective context, by unique id) and passes their updates on to the
+// context's listeners.
 
 #include "Core/Collections/Array.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Objective/Cli/ObCliObjective.h"
 
 #include <cstdint>
 
@@ -57,10 +59,10 @@ struct EventCreate {
 // The flag bits a creation flags byte sets.
 uint32_t EvtCliEventFlagsFromCreation(uint8_t creationFlags);
 
-class CEvent final : public IEvent {
+class CEvent final : public IEvent, public ObjectiveClient::IObjectiveNotify {
 public:
     CEvent(CContext* context, const EventCreate& create);
-    // Stops watching the objectives that still exist.
+    // Stops watching its objectives.
     ~CEvent();
     CEvent(const CEvent&) = delete;
     CEvent& operator=(const CEvent&) = delete;
@@ -95,8 +97,17 @@ public:
     // given the scale.
     void ResetObjectives(uint8_t scale);
     // Message 294: appends the objective id and watches the objective when
-    // it exists.
+    // it exists (once, however often the id comes).
     void AddObjective(uint32_t objectiveId);
+
+    // Stops listening to every objective it watches.
+    void StopWatchingObjectives();
+
+    // ObjectiveClient::IObjectiveNotify: an update is passed on as
+    // OnEventObjectiveUpdated; a destroyed objective is no longer watched;
+    // state changes are ignored.
+    void OnObjectiveDestroyed(ObjectiveClient::IObjective* objective) override;
+    void OnObjectiveUpdated(ObjectiveClient::IObjective* objective) override;
 
 private:
     bool TestFlag(uint32_t bit) const { return (m_flags & bit) != 0; }
@@ -111,6 +122,10 @@ private:
     TFArray<uint32_t> m_objectiveArray;
     uint32_t m_eventId;
     uint32_t m_state = EVENT_STATE_NONE;
+    // The objectives this event listens to, each once; they leave when they
+    // are destroyed, so the event never looks up one that is gone (nor a
+    // later objective under the same id).
+    TFArray<ObjectiveClient::IObjective*> m_watched;
 };
 
 }  // namespace EventClient

@@ -452,6 +452,9 @@ protected:
     void NotifyUpdated();
 
 private:
+    // Its falling due notifies like a setter.
+    friend class CObjectiveAgentTimer;
+
     uint32_t m_state = 0;
     TTagList<IObjectiveNotify> m_notifyList;
     uint32_t m_uniqueId;

@@ -1,6 +1,7 @@
 #include "Game/Portal/Cli/PlCliContextInt.h"
 
 #include "Game/Agent/AgTimer.h"
+#include "Game/Net/GcPortal.h"
 #include "Game/Net/GcPortalBodies.h"
 #include "Game/Portal/PlPack.h"
 #include "Services/RapidXml/XParser.h"

@@ -21,7 +21,7 @@ CRewardManager::CRewardManager() {
 }
 
 CRewardManager::~CRewardManager() {
-    SetQuestMgr(nullptr);
+    SetPlayer(nullptr);
     UiDialogMgr()->RemoveNotify(this);
     CharClientContext()->RemoveNotify(this);
 }
@@ -37,8 +37,19 @@ void CRewardManager::OnCreate(uint32_t parentFrameId, uint32_t childCode, uint32
 }
 
 void CRewardManager::FollowControlledPlayer() {
-    CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
-    SetQuestMgr(player ? player->GetQuestMgr() : nullptr);
+    SetPlayer(CharClientContext()->GetControlledPlayer());
+}
+
+void CRewardManager::SetPlayer(CharClient::CPlayer* player) {
+    SetQuestMgr(nullptr);
+    if (m_player)
+        m_player->RemoveNotify(this);
+    m_player = player;
+    if (!m_player)
+        return;
+    m_player->AddNotify(this);
+    if (m_player->IsQuestMgrReported())
+        SetQuestMgr(m_player->GetQuestMgr());
 }
 
 void CRewardManager::SetQuestMgr(CharClient::IQuestMgr* questMgr) {
@@ -96,6 +107,16 @@ void CRewardManager::Layout(const FrameRect& rect) {
 }
 
 void CRewardManager::OnControlledPlayerChanged(CharClient::CPlayer*) { FollowControlledPlayer(); }
+
+void CRewardManager::OnPlayerDestroyed(CharClient::IPlayer* player) {
+    if (player == m_player)
+        SetPlayer(nullptr);
+}
+
+void CRewardManager::OnQuestMgrReported(CharClient::IPlayer* player) {
+    if (player == m_player)
+        SetQuestMgr(m_player->GetQuestMgr());
+}
 
 void CRewardManager::OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) {
     ASSERTMSG(questMgr == m_questMgr, "questMgr == m_questMgr");

@@ -1,13 +1,14 @@
 #pragma once
-// The gameplay scene's reward manager: it follows the controlled player's
-// quest manager and its active quest and shows the reward window when the
-// quest's reward is ready, unless the dialog that holds it back is open,
+// The gameplay scene's reward manager: it follows the controlled player,
+// its quest manager once the server reported it, and its active quest, and
+// shows the reward window when the quest's reward is ready, unless the dialog that holds it back is open,
 // in which case that dialog's closing shows it. Each reward gets a fresh
 // window at the manager's child code; it goes with the scene. Client
 // context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Ui/Widgets/Reward/RewardFrame.h"
@@ -25,6 +26,7 @@ inline constexpr float GP_REWARD_TOP_RAISE = 80;
 bool GpRewardIsQuestRewardReady(CharClient::IQuest* quest);
 
 class CRewardManager final : public CharClient::IContextNotify,
+                             public CharClient::IPlayerNotify,
                              public CharClient::IQuestMgrNotify,
                              public CharClient::IQuestNotify,
                              public Ui::IDialogMgrNotify {
@@ -47,6 +49,9 @@ public:
 
     // CharClient::IContextNotify
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+    // CharClient::IPlayerNotify
+    void OnPlayerDestroyed(CharClient::IPlayer* player) override;
+    void OnQuestMgrReported(CharClient::IPlayer* player) override;
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;
     void OnQuestMgrReset(CharClient::IQuestMgr* questMgr) override;
@@ -59,11 +64,14 @@ public:
 
 private:
     void FollowControlledPlayer();
+    // Follows the player (null: none) and its quest manager once reported.
+    void SetPlayer(CharClient::CPlayer* player);
     void SetQuest(CharClient::IQuest* quest);
 
     uint32_t m_childCode = 0;
     uint32_t m_layer = 0;
     uint32_t m_parentFrameId = 0;
+    CharClient::CPlayer* m_player = nullptr;
     CharClient::IQuest* m_quest = nullptr;
     CharClient::IQuestMgr* m_questMgr = nullptr;
 };

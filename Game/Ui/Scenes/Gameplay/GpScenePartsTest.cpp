@@ -6,6 +6,7 @@
 // dialog, shown at its closing, centred).
 
 #include "Game/Char/Cli/ChCliQuestTestUtil.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Main/MainTestParams.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
@@ -493,6 +494,31 @@ TEST_F(GpScenePartsTest, AQuestRewardWaitsForTheHoldingDialog) {
     }
     EXPECT_TRUE(questMgr.notifies.empty()) << "it lets go with itself";
     EXPECT_TRUE(quest.notifies.empty());
+}
+
+// The manager takes the controlled player's quest manager once the server
+// reported it, and a quest announced complete shows its reward.
+TEST_F(GpScenePartsTest, TheRewardManagerFollowsTheControlledPlayersReportedQuests) {
+    CharClient::CPlayer player(5, u"", CharClient::PlayerGuid{}.bytes);
+    CharClient::CQuestMgr* questMgr = player.GetQuestMgrAny();
+    Content::CQuestDef def{};
+    CharClientContext()->SetControlledPlayer(&player);
+    {
+        Gp::CRewardManager rewards;
+        rewards.OnCreate(m_scene, 21, 600027);
+        questMgr->SetActiveQuest(&def, true);
+        questMgr->AnnounceActiveQuest();
+        EXPECT_EQ(rewards.GetWindow(), 0u) << "not reported: not followed";
+        questMgr->RemoveActiveQuest(0);
+        questMgr->SetReported();
+        CAssertCatcher asserts;
+        questMgr->SetActiveQuest(&def, true);
+        questMgr->AnnounceActiveQuest();
+        EXPECT_NE(rewards.GetWindow(), 0u) << "the complete quest's reward";
+        FrameDestroy(rewards.GetWindow());
+        questMgr->Reset();
+    }
+    CharClientContext()->SetControlledPlayer(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Tests/TestNotify.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,7 @@ public:
         m_log->push_back("remove " + m_name);
     }
     size_t Count(const I* notify) const { return std::count(m_items.begin(), m_items.end(), notify); }
-    // A copy: listeners may remove themselves while it is walked.
-    std::vector<I*> Items() const { return m_items; }
+    const std::vector<I*>& Items() const { return m_items; }
 
 private:
     DialogMgrTestLog* m_log;
@@ -71,8 +71,7 @@ public:
     EventClient::IEvent* GetEvent(uint32_t) override { return nullptr; }
     const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t) override { return nullptr; }
     void Clear() override {
-        for (EventClient::IEventBroadcastNotify* notify : list.Items())
-            notify->OnEventContextCleared();
+        TestNotifyEach(list.Items(), [](EventClient::IEventBroadcastNotify* notify) { notify->OnEventContextCleared(); });
     }
     void AddNotify(EventClient::IEventBroadcastNotify* notify) override { list.Add(notify); }
     void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override { list.Remove(notify); }

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The record's first value of its first accessor counts the stages reached.
-enum : uint32_t { TRAIT_TIER_PROGRESS_ACCESSOR = 1 };
+// The progress's character-wide value counts the stages reached.
+enum : uint32_t { TRAIT_TIER_PROGRESS_LIFETIME = CharClient::PROGRESS_LIFETIME_PERMANENT };
 
 }  // namespace
 
@@ -24,8 +24,8 @@ uint32_t TraitGetUnlockedTier(CharClient::CCharacter* character) {
     const Content::IProgressDef* progressDef = ConstCharGetTraitTierUnlockProgress();
     if (!player || !progressDef)
         return 0;
-    const CharClient::CProgress* record = player->GetProgressMgr()->FindByName(progressDef->GetFullName().GetStr());
-    if (!record)
+    const CharClient::IProgress* progress = player->GetProgressMgr()->GetProgress(progressDef->GetDataId());
+    if (!progress)
         return 0;
-    return std::min<uint32_t>(record->GetAccessor(TRAIT_TIER_PROGRESS_ACCESSOR).values[0], TRAIT_TIERS_UNLOCKABLE);
+    return std::min<uint32_t>(progress->GetValue(TRAIT_TIER_PROGRESS_LIFETIME), TRAIT_TIERS_UNLOCKABLE);
 }

@@ -29,7 +29,7 @@ protected:
         ContentPackSource source = ContentTestNamespacesSource(namespaces);
         ContentTestSetDocument(&source, s_traitTierTestNamespace,
                                "<ProgressDef Name='Tier Unlock Progress' DataId='1' DataType='Counter' "
-                               "DisplayType='Combat'/>");
+                               "DisplayType='Combat' Lifetime='Permanent'/>");
         m_packs.Write(source);
         CLogCatcher log;
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
@@ -69,7 +69,9 @@ TEST_F(TraitTierTest, TheProgressRecordCountsTheUnlockedTiers) {
         uint32_t tiers;
     } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(m_player->GetProgressMgr()->SetValue(s_traitTierTestProgress, 1, 0, c.value));
+        const Content::IProgressDef* progressDef = CharClient::ChCliProgressFindDef(s_traitTierTestProgress);
+        ASSERT_NE(progressDef, nullptr);
+        ASSERT_EQ(m_player->GetProgressMgr()->SetCounters(progressDef, &c.value, 1), nullptr);
         EXPECT_EQ(TraitGetUnlockedTier(m_character), c.tiers) << c.value;
     }
 }

@@ -6,6 +6,7 @@
 // listeners, and on request users and contacts that it tells its
 // listeners of as the portal context does.
 
+#include "Tests/TestNotify.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Text/TextDecoder.h"
 #include "Game/Mission/MsCli.h"
@@ -160,10 +161,7 @@ public:
     }
     template <class F>
     void Tell(F call) {
-        for (PortalClient::IContextNotify* notify : std::vector(listeners)) {
-            if (std::find(listeners.begin(), listeners.end(), notify) != listeners.end())
-                call(notify);
-        }
+        TestNotifyEach(listeners, call);
     }
     std::vector<std::string> Take() { return std::exchange(requests, {}); }
 

@@ -1,11 +1,15 @@
 // The guest completion prompt: the texts of a step that completes the
 // story (with and without a second title) and of any other step; yes and
 // no answer; a withdrawn offer or a quest that goes closes it unanswered;
-// nothing to ask without a quest.
+// nothing to ask without a quest; the controlled player's quest asked by
+// default.
 
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +124,45 @@ TEST_F(DlgQuestGuestCompletionTest, NothingIsAskedWithoutAQuest) {
     EXPECT_FALSE(FrameIsValid(m_dialog));
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(asserts.Count(), 1u);
+}
+
+// By default the prompt asks the controlled player's active quest while it
+// offers guest completion (quest definitions carry no story: the step's
+// texts); the answer goes to the quest, a withdrawn offer closes it.
+TEST_F(DlgQuestGuestCompletionTest, TheDefaultSourceAsksTheControlledPlayersActiveQuest) {
+    DlgQuestGuestCompletionSetSource(nullptr);
+    CharClient::CPlayer player(5, u"", CharClient::PlayerGuid{}.bytes);
+    CharClient::CQuestMgr* questMgr = player.GetQuestMgrAny();
+    Content::CQuestDef def{};
+    CharClient::CChCliQuestTestRequests requests;
+    CharClientContext()->SetControlledPlayer(&player);
+    questMgr->SetReported();
+    questMgr->SetActiveQuest(&def, false);
+    {
+        CAssertCatcher asserts;
+        Open();
+        DlgTestSettle();
+        EXPECT_FALSE(FrameIsValid(m_dialog)) << "not offered";
+    }
+    for (const auto& [button, answer] : {std::pair{GUEST_COMPLETION_CHILD_YES, "GuestCompletion 1"},
+                                         std::pair{GUEST_COMPLETION_CHILD_NO, "GuestCompletion 0"}}) {
+        questMgr->SetGuestCompletion(true, nullptr);
+        Open();
+        ASSERT_TRUE(FrameIsValid(m_dialog));
+        EXPECT_EQ(Decoded(Child(GUEST_COMPLETION_CHILD_TEXT)), "49631");
+        CtlBtnClick(Child(button));
+        DlgTestSettle();
+        EXPECT_EQ(requests.Take(), CharClient::ChCliQuestTestLog{answer});
+        questMgr->SetGuestCompletion(false, nullptr);
+    }
+    questMgr->SetGuestCompletion(true, nullptr);
+    Open();
+    questMgr->SetGuestCompletion(false, nullptr);
+    DlgTestSettle();
+    EXPECT_FALSE(FrameIsValid(m_dialog)) << "withdrawn";
+    EXPECT_TRUE(requests.Take().empty());
+    questMgr->Reset();
+    CharClientContext()->SetControlledPlayer(nullptr);
 }
 
 // At least 500 wide; the buttons side by side, 5 apart, centred below the

@@ -66,7 +66,7 @@ protected:
         Advance();
         return m_list;
     }
-    IList* List() const { return CtlInstanceFromFrame<IList>(m_list); }
+    Ui::GuildHistory::IList* List() const { return CtlInstanceFromFrame<Ui::GuildHistory::IList>(m_list); }
     // The rows' frames in the list's order.
     std::vector<uint32_t> Rows() const {
         std::vector<uint32_t> rows;

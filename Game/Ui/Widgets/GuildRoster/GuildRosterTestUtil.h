@@ -4,6 +4,7 @@
 // invites and rank changes asked of it and tells its listeners what a test
 // changes; a guild context whose controlled guild is that group's.
 
+#include "Tests/TestNotify.h"
 #include "Game/Guild/Cli/GldCliTestUtil.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Portal/Cli/PlCliUser.h"
@@ -126,16 +127,14 @@ public:
         users.push_back(std::make_unique<CGuildRosterTestUser>(id, std::move(name)));
         return users.back().get();
     }
-    // Tells every listener, on a copy of the list (a listener may go).
+    // Tells every listener (a listener may go).
     template <class F>
     void Tell(F call) {
-        for (PortalClient::IContextNotify* notify : std::vector(listeners))
-            call(notify);
+        TestNotifyEach(listeners, call);
     }
     template <class F>
     void TellGroup(F call) {
-        for (PortalClient::IGroupNotify* notify : std::vector(groupListeners))
-            call(notify);
+        TestNotifyEach(groupListeners, call);
     }
 
     std::vector<std::unique_ptr<CGuildRosterTestUser>> users;

@@ -4,6 +4,7 @@
 // portal context of test users and contacts that keeps its listeners and
 // tells them what a test changes.
 
+#include "Tests/TestNotify.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
@@ -133,16 +134,14 @@ public:
         contacts.push_back(std::make_unique<CUserTestContact>(user, kind));
         return contacts.back().get();
     }
-    // Tells every listener, on a copy of the list (a listener may go).
+    // Tells every listener (a listener may go).
     template <class F>
     void Tell(F call) {
-        for (PortalClient::IContextNotify* notify : std::vector(listeners))
-            call(notify);
+        TestNotifyEach(listeners, call);
     }
     template <class F>
     void TellGroup(F call) {
-        for (PortalClient::IGroupNotify* notify : std::vector(groupListeners))
-            call(notify);
+        TestNotifyEach(groupListeners, call);
     }
 
     std::vector<std::unique_ptr<CUserTestUser>> users;

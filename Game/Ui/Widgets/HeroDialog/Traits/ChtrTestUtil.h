@@ -68,7 +68,7 @@ protected:
                                "<ConfigurationDef Name='Tier 2 Max Points Per Line' Type='Integer' Value='20'/>"
                                "<ConfigurationDef Name='Tier 3 Max Points Per Line' Type='Integer' Value='30'/>"
                                "<ProgressDef Name='Tier Unlock Progress' DataId='1' DataType='Counter' "
-                               "DisplayType='Combat'/>");
+                               "DisplayType='Combat' Lifetime='Permanent'/>");
         ContentTestSetDocument(&source, u"Kx2.Common.Profession",
                                "<ProfessionDef Name='Warrior' Type='Warrior'>"
                                "<TraitLine BuffSkill='Kx2.Common.Skill.Boost' LineType='VirozuzoridaMechanic'>"
@@ -120,7 +120,9 @@ protected:
     static const Content::ITraitDef* Trait(uint32_t id) { return CnContextGet()->GetTrait(id); }
     // The unlocked tiers (the progress record's stage).
     void SetTier(uint32_t tier) const {
-        ASSERT_TRUE(m_player->GetProgressMgr()->SetValue(CHTR_TEST_TIER_PROGRESS, 1, 0, tier));
+        const Content::IProgressDef* progressDef = CharClient::ChCliProgressFindDef(CHTR_TEST_TIER_PROGRESS);
+        ASSERT_NE(progressDef, nullptr);
+        ASSERT_EQ(m_player->GetProgressMgr()->SetCounters(progressDef, &tier, 1), nullptr);
     }
     // The points of both lines, from the server's full state.
     void SetPoints(uint8_t first, uint8_t second = 0) const {

@@ -381,9 +381,8 @@ void CTraitLine::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) {
     SetTraitLine(nullptr, nullptr);
 }
 
-void CTraitLine::OnProgressChanged(const Content::IProgressDef* def) {
-    // A change of an unnamed entry may be the tier progress too.
-    if (!m_character || (def && def != ConstCharGetTraitTierUnlockProgress()))
+void CTraitLine::OnProgressChanged(CharClient::IProgress* progress) {
+    if (!m_character || progress->GetProgressDef() != ConstCharGetTraitTierUnlockProgress())
         return;
     UpdateTierNames();
     UpdateAddPoint();

@@ -134,7 +134,7 @@ public:
     void OnUnspentPointsChanged(CharClient::CTraitMgr* traitMgr, uint32_t previousUnspentPoints) override;
     void OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) override;
     // IProgressNotify
-    void OnProgressChanged(const Content::IProgressDef* def) override;
+    void OnProgressChanged(CharClient::IProgress* progress) override;
     // ICtlTextNotify: the line's texts report nothing it needs.
     void OnTextMouse(uint32_t childCode, const CtlTextMouseMsg& msg) override;
     void OnTextHover(uint32_t childCode, const CtlTextHoverMsg& msg) override;
