@@ -564,9 +564,8 @@ void CEventFrame::PaintIcon(float height) const {
 // The group banner's second texture shows the bottom slice of the image
 // in proportion to the frame's height.
 void CEventFrame::PaintBanner(float width, float height) const {
-    const FrameRect uv = UiRectToUv(EVENT_FRAME_BANNER_ART, EVENT_FRAME_BANNER_PIXELS);
-    FrameRect slice = uv;
-    slice.y1 = std::min(1.0f, uv.y0 + (height / EVENT_FRAME_BANNER_HEIGHT) * (uv.y1 - uv.y0));
+    FrameRect uv, slice;
+    OblEventBannerUv(height, &uv, &slice);
     FrameContentParams params;
     params.Init();
     params.SetTextureRect(0, uv);
@@ -599,6 +598,13 @@ void CEventFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* para
 }
 
 }  // namespace
+
+void OblEventBannerUv(float height, FrameRect* field, FrameRect* glow) {
+    *field = UiRectToUv(EVENT_FRAME_BANNER_ART, EVENT_FRAME_BANNER_PIXELS);
+    *glow = *field;
+    const float share = std::max(0.0f, height / EVENT_FRAME_BANNER_HEIGHT);
+    glow->y1 = std::min(field->y1, field->y0 + share * (field->y1 - field->y0));
+}
 
 }  // namespace Ui::ObjectiveList
 

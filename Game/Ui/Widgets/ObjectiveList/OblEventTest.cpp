@@ -358,3 +358,40 @@ TEST_F(OblEventFrameTest, AnUnknownEventIsReported) {
     EXPECT_TRUE(asserts.Saw("m_event"));
     EXPECT_EQ(FrameGetChild(frame, EVENT_FRAME_CHILD_TITLE), 0u);
 }
+
+// The group banner's glow keeps the lower share of the art in proportion
+// to the frame's height, never more than all of it.
+TEST(OblEventBannerTest, TheGlowShowsASliceInProportionToTheHeight) {
+    const struct {
+        float height, share;
+    } cases[] = {{472, 1}, {236, 0.5f}, {118, 0.25f}, {0, 0}, {2000, 1}};
+    for (const auto& c : cases) {
+        FrameRect field, glow;
+        OblEventBannerUv(c.height, &field, &glow);
+        EXPECT_FLOAT_EQ(field.x0, 214.0f / 512);
+        EXPECT_FLOAT_EQ(field.y0, 28.0f / 512) << "the part's lower edge, pixel row 484";
+        EXPECT_FLOAT_EQ(field.y1, 500.0f / 512) << "its upper edge, pixel row 12";
+        EXPECT_FLOAT_EQ(glow.x0, field.x0);
+        EXPECT_FLOAT_EQ(glow.y0, field.y0);
+        EXPECT_NEAR(glow.y1, field.y0 + c.share * (field.y1 - field.y0), 1e-6) << c.height;
+    }
+}
+
+// An event's frame measures 15 below its header when collapsed; an
+// unfolded group event has no bottom inset and no icon column, so its
+// title has the wider header.
+TEST_F(OblEventFrameTest, TheMeasureFollowsTheKindAndState) {
+    const uint32_t event = Make(EVENT_TEST_KEY);
+    Frame(event)->SetCollapsed(true);
+    // The header is the frame's width less the icon column and the inset;
+    // the title has what the level leaves of it.
+    const Vec2 level = FrameGetNativeSizeFit(FrameGetChild(event, EVENT_FRAME_CHILD_LEVEL), {246, 0});
+    const float header =
+        std::max(level.y, FrameGetNativeSizeFit(FrameGetChild(event, EVENT_FRAME_CHILD_TITLE), {246 - level.x, 0}).y);
+    EXPECT_FLOAT_EQ(Height(event), 15 + header);
+    const uint32_t group = Make(EVENT_TEST_GROUP);
+    const float groupTitle = FrameGetNativeSizeFit(FrameGetChild(group, EVENT_FRAME_CHILD_TITLE), {270, 0}).y;
+    EXPECT_FLOAT_EQ(Height(group), groupTitle + 10) << "no rows, no status, no inset";
+    Frame(group)->SetCollapsed(true);
+    EXPECT_FLOAT_EQ(Height(group), 15 + groupTitle);
+}
