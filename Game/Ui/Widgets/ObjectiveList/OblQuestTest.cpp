@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/Mission/MsnStateTestUtil.h"
 #include "Game/Pref/Pref.h"
@@ -404,4 +405,28 @@ TEST_F(OblQuestFrameTest, PastAHundredRowsACompletedRowGivesWayToItsSuccessor) {
         FrameSystemAdvance(0.2f, 0.2f, 0.2f);
     EXPECT_FLOAT_EQ(FrameGetOpacity(first), 0.0f);
     EXPECT_FLOAT_EQ(FrameGetOpacity(successor), 1.0f);
+}
+
+// The cursor over the entry or its title lights the story markers on the
+// world map that are not excluded and tells the hints; leaving undoes it.
+TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
+    COblTestWorldMap map;
+    COblTestMarker story, excluded, other;
+    story.story = excluded.story = true;
+    excluded.excluded = true;
+    COblTestMapObject a(&story), b(&excluded), c(&other);
+    map.objects = {&a, &b, &c};
+    Steps(2, 0);
+    Make();
+    const uint32_t title = FrameGetChild(m_frame, QUEST_FRAME_CHILD_TITLE);
+    const struct {
+        uint32_t now, before, lit;
+    } steps[] = {{title, m_parent, 1}, {m_frame, title, 1}, {m_parent, m_frame, 0}};
+    for (const auto& step : steps) {
+        FramePairMsg change = {step.now, step.before};
+        FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &change, nullptr);
+        EXPECT_EQ(a.highlight, step.lit);
+        EXPECT_EQ(HintGetStoryMarkerHovered(), step.lit);
+        EXPECT_EQ(b.highlight + c.highlight, 0u);
+    }
 }
