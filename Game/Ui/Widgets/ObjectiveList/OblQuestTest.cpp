@@ -430,3 +430,16 @@ TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
         EXPECT_EQ(b.highlight + c.highlight, 0u);
     }
 }
+
+// A fade-over timer whose rows are gone (the rows were rebuilt in the
+// second it waited) reports it and changes nothing.
+TEST_F(OblQuestFrameTest, AFadeOverWithoutItsRowsDoesNothing) {
+    Steps(4, 1);
+    Make();
+    CAssertCatcher asserts;
+    FrameSetTimer(m_frame, 2, 0.01f);
+    FrameSystemAdvance(0.05f, 0.05f, 0.05f);
+    EXPECT_TRUE(asserts.Saw("index < m_count"));
+    for (unsigned i = 0; i < State()->GetStepCount(); ++i)
+        EXPECT_GT(FrameGetOpacity(FrameGetChild(m_frame, State()->GetStepRow(i))), 0.4f) << i;
+}
