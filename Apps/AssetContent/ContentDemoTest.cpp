@@ -998,6 +998,14 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // the dungeon section's background and icon.
         {156931, 156931, {512, 256}}, {156932, 156932, {512, 16}},
         {156935, 156935, {256, 128}}, {156936, 156936, {64, 64}},
+        // The objective tracker's event, announcement and story quest
+        // entries: the event icon, the group banner's two textures, the
+        // entries' backgrounds, the medals with their glow and rays, the
+        // close button, the two cursors and another player's quest icon.
+        {102388, 102388, {64, 64}}, {156973, 156974, {512, 512}}, {156937, 156937, {256, 128}},
+        {156969, 156969, {256, 128}}, {156940, 156942, {128, 128}}, {156944, 156944, {128, 128}},
+        {155117, 155117, {256, 256}}, {156938, 156939, {32, 32}}, {156163, 156163, {32, 32}},
+        {156177, 156177, {32, 32}}, {102595, 102595, {64, 64}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -74,9 +74,12 @@ inline std::u16string DlTestLiteral(const char16_t*& pos) {
     return u"<quote=" + std::u16string(count.begin(), count.end()) + u">" + value;
 }
 
+// The texts of a test's own ids, which the decoder looks up first.
+using DlTestTexts = std::map<uint32_t, std::u16string>;
+
 // The display text of the coded string at pos through its end word; pos
 // moves past it. ASCII texts only.
-inline std::u16string DlTestDecodeAt(const char16_t*& pos) {
+inline std::u16string DlTestDecodeAt(const char16_t*& pos, const DlTestTexts* own = nullptr) {
     std::u16string out;
     for (;;) {
         const uint32_t textId = uint32_t(DlTestNumber(pos));
@@ -92,11 +95,14 @@ inline std::u16string DlTestDecodeAt(const char16_t*& pos) {
                 const std::string digits = std::to_string(DlTestNumber(pos));
                 values[name] = std::u16string(digits.begin(), digits.end());
             } else {
-                values[name] = tag <= TEXT_PARAM_LITERAL6 ? DlTestLiteral(pos) : DlTestDecodeAt(pos);
+                values[name] = tag <= TEXT_PARAM_LITERAL6 ? DlTestLiteral(pos) : DlTestDecodeAt(pos, own);
             }
         }
+        const auto mine = own ? own->find(textId) : DlTestTexts::const_iterator{};
         const auto known = DlTestClientTexts().find(textId);
-        std::u16string text = known == DlTestClientTexts().end() ? u"#" : known->second;
+        std::u16string text = own && mine != own->end()             ? mine->second
+                              : known == DlTestClientTexts().end() ? u"#"
+                                                                   : known->second;
         for (const auto& [name, value] : values) {
             for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + value.size()))
                 text.replace(at, name.size(), value);
@@ -110,9 +116,14 @@ inline std::u16string DlTestDecodeAt(const char16_t*& pos) {
 
 class CDlTestDecoder final : public ITextDecoder {
 public:
+    // With the test's own texts, looked up before the client's table.
+    explicit CDlTestDecoder(const DlTestTexts* own = nullptr) : m_own(own) {}
     void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned, bool) override {
         const char16_t* pos = codedString;
-        resultFunc(userData, *pos ? DlTestDecodeAt(pos).c_str() : u"");
+        resultFunc(userData, *pos ? DlTestDecodeAt(pos, m_own).c_str() : u"");
     }
     void Cancel(FTextDecodeResult, uint32_t) override {}
+
+private:
+    const DlTestTexts* m_own;
 };

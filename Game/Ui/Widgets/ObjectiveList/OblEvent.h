@@ -74,6 +74,11 @@ protected:
     ~IEventFrame() = default;
 };
 
+// The group banner's texture rectangles for a frame of that height: the
+// field's part of the art, and the glow's, which keeps the lower share
+// height / 472 of that part (all of it at most).
+void OblEventBannerUv(float height, FrameRect* field, FrameRect* glow);
+
 }  // namespace Ui::ObjectiveList
 
 void OblEventFrameProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -48,6 +48,10 @@ protected:
     ~IEventCompleteNotify() = default;
 };
 
+// The clock of the join notices (TimeGetMs); null restores it.
+using FEventManagerClock = uint32_t (*)();
+void OblEventManagerSetClock(FEventManagerClock clock);
+
 class CEventManager final : public EventClient::IEventBroadcastNotify {
 public:
     // Subscribes to the event context.
@@ -68,12 +72,32 @@ public:
     // The time (TimeGetMs) the player last left the event; 0 when never.
     uint32_t GetLastLeftMs(uint32_t eventKey) const;
     unsigned GetLastLeftCount() const { return m_lastLeft.Count(); }
+    bool IsSubscribed() const { return m_context != nullptr; }
+
+    // EventClient::IEventBroadcastNotify
+    void OnEventAnnouncement(uint32_t eventKey, uint32_t amountC, uint32_t amountA, uint32_t amountB,
+                             uint8_t participationLevel, uint8_t outcome) override;
+    void OnEventNotice(uint32_t eventKey) override;
+    void OnEventContextCleared() override;
+    void OnEventEnded(uint32_t eventKey, uint8_t value) override;
+    void OnEventActivated(uint32_t eventKey) override;
+    void OnEventDeactivated(uint32_t eventKey) override;
 
 private:
     struct LastLeft {
         uint32_t eventKey;
         uint32_t timeMs;
     };
+
+    // The event of the key when it is to be announced: known (asserted)
+    // and no dungeon event.
+    const EventClient::IEvent* AnnouncedEvent(uint32_t eventKey) const;
+    // The event of the key when it has a frame of its own.
+    const EventClient::IEvent* ListedEvent(uint32_t eventKey) const;
+    void ShowJoinNotice(uint32_t eventKey);
+    int FindJoined(uint32_t eventKey) const;
+    LastLeft* FindLastLeft(uint32_t eventKey);
+    const LastLeft* FindLastLeft(uint32_t eventKey) const;
 
     EventClient::IContext* m_context = nullptr;
     TFArray<OblEventAnnouncement*> m_announcements;

@@ -16,6 +16,9 @@
 namespace CharClient {
 class IQuest;
 }
+namespace Content {
+class IQuestStep;
+}
 
 namespace Ui::ObjectiveList {
 
@@ -55,6 +58,9 @@ public:
     virtual unsigned GetStepCount() const = 0;
     // The child code of the step row at the display index; 0 past the end.
     virtual uint32_t GetStepRow(unsigned index) const = 0;
+    // The step definition of the row at the display index; null past the
+    // end.
+    virtual const Content::IQuestStep* GetStepDef(unsigned index) const = 0;
     // The row is shown as completed.
     virtual bool IsStepShownCompleted(unsigned index) const = 0;
 
