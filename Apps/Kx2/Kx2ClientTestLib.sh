@@ -143,6 +143,20 @@ screen_lacks() {
     frame_log lacks || fail "$step: the screen still shows one of: $* (it shows: $(frame_log texts))"
 }
 
+# Waits up to 60 s for a screen settled after the mark that shows none of
+# the texts given (one that goes as it fades); else fails naming the step.
+wait_lacks() {
+    local step=$1
+    shift
+    printf '%s\n' "$@" >"$work/want"
+    for _ in $(seq 600); do
+        [ "$(frame_log texts)" != "(no screen settled)" ] && frame_log lacks && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$step: client ended early"
+        sleep 0.1
+    done
+    fail "$step: the screen still shows one of: $* (it shows: $(frame_log texts))"
+}
+
 # The middle of the frame whose text is the given one on the screen settled
 # last, once the screen has settled (waiting up to 60 s), in $place as "x
 # y"; else fails naming the step.

@@ -325,6 +325,15 @@
 #            her inventory into an empty vault slot is deposited (174 and
 #            the server's answer): the vault slot shows it and the inventory
 #            slot is empty (Deposited), and the log tab lists it first (Log)
+#   Objectives  the world's story quest and its event on the road: the
+#            tracker shows the quest's title, level, goal and step (Quest);
+#            holding forward brings Alda into the event's area (283), and
+#            the tracker adds the event with its title, level and counter at
+#            0/3 beside the quest's second goal (Event); Tab and the first
+#            weapon skill strike the three thornlings down (408 each, then
+#            280, 281, 282 and the step's 201): the quest's step is ticked
+#            off (StepDone) and the announcement shows the result (Result)
+#            and its medal (Medal); a click on its close button takes it away
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -944,10 +953,35 @@ PLACEHOLDER_FUZZ=25%
 # move by held keys (WorldView, Walk) keep the display's rate, since the
 # distance moved depends on the frames a hold spans.
 CLIENT_FPS=10
-case $stage in WorldView | Walk | Road) CLIENT_FPS=0 ;; esac
+case $stage in WorldView | Walk | Road | Objectives) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
+# The Objectives stage: the demo world's story quest and its event on the
+# road, whose three thornlings fall to one strike each.
+OBJ_WORLD_LINES=("quest = 2" "event = 1 1000 0 400 3"
+    "event-creature = Thornling 1050 120 100 8 2000" "event-creature = Thornling 1100 -100 100 8 2000"
+    "event-creature = Thornling 1150 60 100 8 2000")
+OBJ_FORWARD_SECONDS=3
+OBJ_QUEST_LINES=("game send QuestReported(580) c1 ok player 1" "game send QuestSetActive(196) c1 ok player 1 quest 2"
+    "game send QuestAnnounce(197) c1 ok player 1" "game send QuestSetGoal(199) c1 ok player 1 goal 1"
+    "game send EventAdded(286) c1 ok event 1" "game send ObjectiveCounter(409) c1 ok objective 1 counter 0 of 3"
+    "game send EventObjectiveAdded(294) c1 ok event 1 objective 1")
+OBJ_ACTIVATED_LINE="game send EventActivated(283) c1 ok event 1"
+OBJ_QUEST_TEXTS=("The Watch Post" "Level 10" "Reach the watch post on the valley road." "Reach the watch post")
+OBJ_EVENT_TEXTS=("Thornling Trouble" "Level 11" "0/3")
+OBJ_SECOND_GOAL_TEXTS=("Help the watch drive the thornlings off." "Drive off the thornlings"
+    "Report to the watch captain")
+OBJ_END_TEXTS=("Thornling Trouble" "Event complete" "350" "40")
+# The tracker's story quest, its event, the announcement's result beside
+# its medal, the medal within its turning rays, the close button.
+OBJ_QUEST_REGION="990 8 285 110"
+OBJ_EVENT_REGION="990 125 285 55"
+OBJ_RESULT_REGION="1040 135 235 85"
+OBJ_MEDAL_REGION="955 178 36 36"
+OBJ_CLOSE="1253 144"
+OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
+    "game send EventEnded(282) c1 ok event 1 success" "game send QuestCompleteStep(201) c1 ok player 1 step 2")
 work=$(mktemp -d)
 pid=
 changed_pixels=
@@ -1019,6 +1053,8 @@ serve_accounts() {
     Targets) sed -i "1i creature = $COMBAT_CREATURE\ncreature = $TARGETS_FAR_CREATURE" "$work/world.txt" ;;
     Gadgets) sed -i "1i creature = $COMBAT_CREATURE\ncreature-ranged = yes\nitem = $GADGETS_ITEM" "$work/world.txt" ;;
     Vendor) sed -i "1i creature = $VENDOR_CREATURE\ncreature-loot = yes\nvendor = $VENDOR_PLACE\ncoins = $VENDOR_COINS" "$work/world.txt" ;;
+    Objectives) printf '%s\n' "${OBJ_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -1754,6 +1790,17 @@ walk_and_turn() {
         wait_logged "${text/ c1 / $connection }"
     done
     wait_changed "$work/before-walk.ppm"
+}
+
+# Uses the first weapon skill on the target until the demo servers log the
+# text (the skill recharges in 5 s; 30 s at most).
+objectives_strike_until() {
+    for _ in $(seq 30); do
+        grep -qF -- "$1" "$work/demo.log" && return 0
+        press "$SKILLS_KEY"
+        sleep 1
+    done
+    fail "the demo servers logged no \"$1\""
 }
 
 # The client logged no frame over its budget (DROPPED_FRAME_LINE) up to the
@@ -2930,6 +2977,38 @@ GuildPages)
     pointer_away
     wait_texts "the vault's log" "${PAGES_LOG_TEXTS[@]}"
     wait_region_picture Log "$PAGES_LOG_REGION"
+    close_client
+    ;;
+Objectives)
+    # Alda's tracker shows her story quest; she walks into the thornlings'
+    # event, whose entry counts them, strikes the three down, and the
+    # event's announcement shows its result and medal while the quest's step
+    # is done; its close button takes the announcement away.
+    play_alda_to_hud
+    logged_in_order "${OBJ_QUEST_LINES[@]}"
+    wait_texts "the story quest" "${OBJ_QUEST_TEXTS[@]}"
+    wait_region_picture Quest "$OBJ_QUEST_REGION"
+    mark_screen
+    hold_key "$WALK_FORWARD_KEY" "$OBJ_FORWARD_SECONDS"
+    wait_logged "$OBJ_ACTIVATED_LINE"
+    wait_texts "the event" "${OBJ_EVENT_TEXTS[@]}" "${OBJ_SECOND_GOAL_TEXTS[@]}"
+    wait_region_picture Event "$OBJ_EVENT_REGION"
+    mark_screen
+    for count in 1 2 3; do
+        press "$TARGETS_KEY"
+        objectives_strike_until "count $count of 3"
+    done
+    logged_in_order "${OBJ_END_LINES[@]}"
+    pointer_away
+    wait_texts "the announcement" "${OBJ_END_TEXTS[@]}"
+    wait_region_picture StepDone "$OBJ_QUEST_REGION"
+    wait_region_picture Result "$OBJ_RESULT_REGION"
+    wait_region_picture Medal "$OBJ_MEDAL_REGION"
+    mark_screen
+    click_at $OBJ_CLOSE
+    pointer_away
+    wait_lacks "the closed announcement" "${OBJ_END_TEXTS[1]}"
+    wait_texts "the tracker after the announcement" "${OBJ_SECOND_GOAL_TEXTS[@]}"
     close_client
     ;;
 Road)
