@@ -131,9 +131,7 @@ AvShadowManager::~AvShadowManager() {
         delete entry;
     }
     m_casters.Free();
-    for (BlobSlot& slot : m_blobSlots)
-        if (slot.model)
-            m_host->ReleaseBlobModel(slot.model);
+    ReleaseBlobModels();
 }
 
 uint32_t AvShadowManager::FindIndex(const IAvShadowCaster* caster) const {
@@ -182,6 +180,11 @@ void AvShadowManager::RemoveCaster(IAvShadowCaster* caster) {
         ReleaseBlobSlot(entry->blobSlot);
     m_casters.Delete(index);
     delete entry;
+    // The blob models hold their texture and the scene they were made in:
+    // with the last caster gone (the view stops) they are given back, and
+    // the next caster gets a new one in the scene of the map then current.
+    if (!m_casters.Count())
+        ReleaseBlobModels();
 }
 
 // Without a camera (the map still loading) no distance means anything:
@@ -335,6 +338,14 @@ AvShadowManager::BlobSlot* AvShadowManager::AcquireBlobSlot() {
     }
     ASSERT_ALWAYS("false");
     return nullptr;
+}
+
+void AvShadowManager::ReleaseBlobModels() {
+    for (BlobSlot& slot : m_blobSlots) {
+        if (slot.model)
+            m_host->ReleaseBlobModel(slot.model);
+        slot.model = nullptr;
+    }
 }
 
 void AvShadowManager::ReleaseBlobSlot(BlobSlot* slot) {

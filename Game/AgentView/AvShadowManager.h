@@ -136,7 +136,8 @@ public:
 
     // A caster already present is reported and not added again.
     void AddCaster(IAvShadowCaster* caster);
-    // Frees its slots; a caster not registered is reported.
+    // Frees its slots; a caster not registered is reported. The last one
+    // takes the blob models with it.
     void RemoveCaster(IAvShadowCaster* caster);
     void Advance(float dt);
 
@@ -159,6 +160,8 @@ private:
     void FadeBlob(BlobSlot* slot, float dt);
     BlobSlot* AcquireBlobSlot();
     void ReleaseBlobSlot(BlobSlot* slot);
+    // Every slot's model, whether in use or not.
+    void ReleaseBlobModels();
     void TintByLight(const Vec4& colour);
     void AdvanceShadowMaps(float dt, uint32_t quality);
     void FreeMapSlotsFrom(uint32_t first);

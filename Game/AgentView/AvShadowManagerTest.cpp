@@ -440,6 +440,26 @@ TEST_F(AvShadowManagerTest, AMissingBlobModelIsAskedForOnce) {
     EXPECT_EQ(WithBlob(), 0u);
 }
 
+// The last caster's removal gives back every blob model made (they hold
+// their texture and scene); a caster added later gets a new one.
+TEST_F(AvShadowManagerTest, TheLastCastersRemovalReleasesTheBlobModels) {
+    CShadowTestCaster* first = AddAt(100.0f);
+    CShadowTestCaster* second = AddAt(200.0f);
+    Run(1);
+    ASSERT_EQ(m_host.blobsCreated, 2u);
+    m_manager.RemoveCaster(first);
+    EXPECT_EQ(m_host.blobsReleased, 0u);
+    EXPECT_NE(second->blob, nullptr);
+    m_manager.RemoveCaster(second);
+    EXPECT_EQ(m_host.blobsReleased, 2u);
+    CShadowTestCaster* third = AddAt(100.0f);
+    Run(1);
+    EXPECT_EQ(m_host.blobsCreated, 3u);
+    EXPECT_NE(third->blob, nullptr);
+    m_manager.RemoveCaster(third);
+    EXPECT_EQ(m_host.blobsReleased, 3u);
+}
+
 // Teardown releases the blob models it made and takes them from the
 // casters still registered.
 TEST(AvShadowManagerTeardown, ReleasesBlobModels) {
