@@ -332,8 +332,8 @@
 #            0/3 beside the quest's second goal (Event); Tab and the first
 #            weapon skill strike the three thornlings down (408 each, then
 #            280, 281, 282 and the step's 201): the quest's step is ticked
-#            off (StepDone) and the announcement shows the result (Result)
-#            and its medal (Medal); a click on its close button takes it away
+#            off (StepDone) and the announcement shows the result and its
+#            medal (Medal); a click on its close button takes it away
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -973,11 +973,11 @@ OBJ_EVENT_TEXTS=("Thornling Trouble" "Level 11" "0/3")
 OBJ_SECOND_GOAL_TEXTS=("Help the watch drive the thornlings off." "Drive off the thornlings"
     "Report to the watch captain")
 OBJ_END_TEXTS=("Thornling Trouble" "Event complete" "350" "40")
-# The tracker's story quest, its event, the announcement's result beside
-# its medal, the medal within its turning rays, the close button.
+# The tracker's story quest, its event, the announcement's medal within
+# its turning rays (its result's amounts count up: their texts are
+# checked), the close button.
 OBJ_QUEST_REGION="990 8 285 110"
 OBJ_EVENT_REGION="990 125 285 55"
-OBJ_RESULT_REGION="1040 135 235 85"
 OBJ_MEDAL_REGION="955 178 36 36"
 OBJ_CLOSE="1253 144"
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -3002,7 +3002,6 @@ Objectives)
     pointer_away
     wait_texts "the announcement" "${OBJ_END_TEXTS[@]}"
     wait_region_picture StepDone "$OBJ_QUEST_REGION"
-    wait_region_picture Result "$OBJ_RESULT_REGION"
     wait_region_picture Medal "$OBJ_MEDAL_REGION"
     mark_screen
     click_at $OBJ_CLOSE
