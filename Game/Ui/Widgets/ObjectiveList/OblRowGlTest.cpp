@@ -53,7 +53,12 @@ protected:
         std::vector<CIGrMaterial*> materials;
         for (const uint32_t art : OBL_GL_ART)
             materials.push_back(UiArtMaterial(art, 1));
-        for (const uint32_t art : {uint32_t(CTL_PROGRESS_ART_BACKGROUND), uint32_t(CTL_PROGRESS_ART_FILL)})
+        for (const uint32_t art : {uint32_t(CTL_PROGRESS_ART_BACKGROUND), uint32_t(CTL_PROGRESS_ART_FILL),
+                                   uint32_t(CTL_PROGRESS_ART_TICK)})
+            materials.push_back(UiArtMaterial(art, 1));
+        // The new bullet's attention animation: its art is read before the
+        // first frame, or a slow machine draws frames without it.
+        for (uint32_t art = ATTENTION_ART_BURST; art <= ATTENTION_ART_PLAIN; ++art)
             materials.push_back(UiArtMaterial(art, 1));
         materials.push_back(UiArtMaterial(CTL_PROGRESS_ART_CAP, 3));
         materials.push_back(UiArtMaterial(CTL_PROGRESS_ART_EDGES, 5));
