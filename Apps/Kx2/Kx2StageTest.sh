@@ -940,9 +940,11 @@ WALK_MIN_UNITS=300
 # the hills and the body of the character, which the camera keeps in the
 # middle ("x y width height"; a quiet and a busy machine's ends differ
 # there in under 3 %, elsewhere in 12-15 %; the band keeps below the clouds'
-# lowest edge, which a turn further brings down to row 56).
+# lowest edge, which a turn further brings down to row 56, and above the
+# hills' edge, which a walk further, on a machine busy with thirteen stages,
+# brought up to row 69).
 WALK_MIN_PERCENT=2
-STEADY_REGIONS=("0 60 900 12" "626 610 28 90")
+STEADY_REGIONS=("0 58 900 9" "626 610 28 90")
 STEADY_MAX_PERCENT=5
 # A texture that failed to load shows the device's magenta and white
 # placeholder; pixels within PLACEHOLDER_FUZZ of magenta count as it.
