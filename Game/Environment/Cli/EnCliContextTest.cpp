@@ -1,66 +1,18 @@
 #include "Game/Environment/Cli/EnCliContext.h"
 
-#include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Core/Common/PropSlots.h"
 #include "Game/Environment/Cli/EnCliTestMap.h"
-#include "Game/Net/GcConn.h"
-#include "Tests/MsgTestDispatch.h"
+#include "Game/Environment/Cli/EnCliTestMsg.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 #include <vector>
 
 namespace {
 
 using MapTestLines = std::vector<std::string>;
-
-bool EnTestSend(const CDemoMsgWriter& message) {
-    return MsgTestDispatchWire(GC_PROTOCOL_GAME, message.Bytes().data(), message.Bytes().size());
-}
-
-CDemoMsgWriter& EnTestKey(CDemoMsgWriter& message, uint64_t key) {
-    return message.Dword(uint32_t(key)).Dword(uint32_t(key >> 32));
-}
-
-CDemoMsgWriter EnTestAudioOverride(uint32_t region, uint64_t key, float value) {
-    CDemoMsgWriter message(ENV_MSG_RECV_AUDIO_OVERRIDE);
-    message.Varint(region);
-    EnTestKey(message, key).Dword(std::bit_cast<uint32_t>(value));
-    return message;
-}
-
-CDemoMsgWriter EnTestAudioRegion(uint32_t region, uint8_t enabled) {
-    CDemoMsgWriter message(ENV_MSG_RECV_AUDIO_REGION);
-    message.Varint(region).Byte(enabled);
-    return message;
-}
-
-CDemoMsgWriter EnTestAudioCue(uint64_t region, uint64_t key, uint32_t timeMs, uint8_t enabled) {
-    CDemoMsgWriter message(ENV_MSG_RECV_AUDIO_CUE);
-    EnTestKey(EnTestKey(message, region), key).Varint(timeMs).Byte(enabled);
-    return message;
-}
-
-CDemoMsgWriter EnTestDecal(uint64_t key, uint8_t shown) {
-    CDemoMsgWriter message(ENV_MSG_RECV_DECAL);
-    EnTestKey(message, key).Byte(shown);
-    return message;
-}
-
-CDemoMsgWriter EnTestLight(uint64_t key, float intensity, uint32_t packed) {
-    CDemoMsgWriter message(ENV_MSG_RECV_LIGHT);
-    EnTestKey(message, key).Dword(std::bit_cast<uint32_t>(intensity)).Varint(packed);
-    return message;
-}
-
-CDemoMsgWriter EnTestEnvironment(uint64_t key, uint32_t timeMs, uint8_t weight) {
-    CDemoMsgWriter message(ENV_MSG_RECV_ENVIRONMENT);
-    EnTestKey(message, key).Varint(timeMs).Byte(weight);
-    return message;
-}
 
 // A client context of its own with the recording map as the thread's.
 class EnvironmentClientTest : public CTestPropContext {
