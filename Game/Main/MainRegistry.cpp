@@ -66,6 +66,7 @@ constexpr uint16_t s_mainObjectiveRecv[] = {402, 403, 404, 405, 406, 407, 408, 4
                                             426, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437,
                                             438, 439, 502, 503, 548, 549, 552, 553, 554, 620, 621};
 constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
+constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -101,6 +102,7 @@ const MainRegistryRow s_mainRows[] = {
     {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, s_mainObjectiveRecv},
     {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
     {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
+    {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
