@@ -10,7 +10,6 @@ public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
     void OnGameplay() override {}
-    void TimeOfDaySetMap(uint32_t mapId) override {}
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutAdvance(float gameStep) override {}
