@@ -10,6 +10,7 @@
 #include "Game/Net/GcConn.h"
 #include "Game/PointOfInterest/Cli/PoiCliContextInt.h"
 #include "Game/PointOfInterest/Cli/PoiCliMsg.h"
+#include "Game/PointOfInterest/Cli/PoiCliTestContent.h"
 #include "Game/PointOfInterest/Cli/PoiInt.h"
 #include "Tests/MsgTestDispatch.h"
 
@@ -21,55 +22,6 @@
 #include <vector>
 
 namespace PointOfInterestClient {
-
-// Maps: 15 and 16 count their points of interest in the reveal counts, 18
-// does not; 17 is an instance. Shrines 3 and 4 and landmark 9 lie on 15,
-// shrine 12 on 16 and shrine 20 on 18.
-enum : uint32_t {
-    POI_TEST_MAP_HARBOUR = 15,
-    POI_TEST_MAP_HILLS = 16,
-    POI_TEST_MAP_DUNGEON = 17,
-    POI_TEST_MAP_OTHER = 18,
-    POI_TEST_GATE = 3,
-    POI_TEST_WELL = 4,
-    POI_TEST_TOWER = 9,
-    POI_TEST_PEAK = 12,
-    POI_TEST_CAVE = 20,
-    POI_TEST_TEAM_RED = 5,
-    POI_TEST_TEAM_BLUE = 6,
-};
-
-inline const char* const s_poiTestContent =
-    "<MapDef Name='Harbour' DataId='15' Type='Public' Flags='TrackProgress' LevelRange='1,10'/>"
-    "<MapDef Name='Hills' DataId='16' Type='Public' Flags='TrackProgress MajorCity' LevelRange='40,80'/>"
-    "<MapDef Name='Dungeon' DataId='17' Type='Instance' Flags='TrackProgress' LevelRange='30,35'/>"
-    "<MapDef Name='Other' DataId='18' Type='Public' LevelRange='1,2'/>"
-    "<PointOfInterestDef Name='Gate' DataId='3' Type='ResurrectionShrine' Map='Harbour'/>"
-    "<PointOfInterestDef Name='Well' DataId='4' Type='ResurrectionShrine' Map='Harbour'/>"
-    "<PointOfInterestDef Name='Tower' DataId='9' Type='Landmark' Map='Harbour'/>"
-    "<PointOfInterestDef Name='Peak' DataId='12' Type='ResurrectionShrine' Map='Hills'/>"
-    "<PointOfInterestDef Name='Cave' DataId='20' Type='ResurrectionShrine' Map='Other'/>"
-    "<TeamDef Name='Red' Uid='5'/>"
-    "<TeamDef Name='Blue' Uid='6'/>";
-
-// The travel cost's configuration of the worked example: base 1, distance
-// discount 1000, distance multiplier 0.001, loot multiplier 1, level
-// discount 10, revive multiplier 2.
-inline const char* const s_poiTestConfiguration =
-    "<ConfigurationDef Name='Waypoint Travel Cost Base Map' Type='Number' Value='1'/>"
-    "<ConfigurationDef Name='Waypoint Travel Cost Distance Discount' Type='Number' Value='1000'/>"
-    "<ConfigurationDef Name='Waypoint Travel Cost Distance Multiplier' Type='Number' Value='0.001'/>"
-    "<ConfigurationDef Name='Waypoint Travel Cost Loot Multiplier' Type='Number' Value='1'/>"
-    "<ConfigurationDef Name='Waypoint Travel Cost Revive Player Level Discount' Type='Integer' Value='10'/>"
-    "<ConfigurationDef Name='Waypoint Travel Cost Revive Multiplier' Type='Number' Value='2'/>";
-
-inline ContentPackSource PoiTestSource(const std::string& configuration) {
-    const char16_t* const names[] = {u"Kx2.Common", u"Kx2.Common.Configuration"};
-    ContentPackSource source = ContentTestNamespacesSource(names);
-    ContentTestSetDocument(&source, u"Kx2.Common", s_poiTestContent);
-    ContentTestSetDocument(&source, u"Kx2.Common.Configuration", configuration);
-    return source;
-}
 
 // Messages.
 inline bool PoiTestSend(const CDemoMsgWriter& message) {
