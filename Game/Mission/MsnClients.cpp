@@ -13,6 +13,7 @@
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -95,6 +96,9 @@ public:
         // server that made them.
         if (client == MISSION_INSTANCE)
             InsCliContextGet()->Reset();
+        // The shrines and the reveal bits go with the game server too.
+        if (client == MISSION_POINT_OF_INTEREST)
+            PoiCliContextGet()->Clear();
     }
 };
 

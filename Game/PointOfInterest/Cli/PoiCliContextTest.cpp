@@ -1,5 +1,6 @@
 #include "Game/PointOfInterest/Cli/PoiCliTestUtil.h"
 
+#include "Game/Mission/Mission.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,16 @@ TEST_F(PoiCliContextTest, AClearTellsNobodyAndLeavesEmptyTables) {
     // The listeners stay.
     ASSERT_TRUE(PoiTestSend(PoiTestAddShrine(POI_TEST_GATE, {}, 0, 3)));
     EXPECT_EQ(m_listener.Take(), Lines{"added 3"});
+}
+
+TEST_F(PoiCliContextTest, TheEndOfTheGameConnectionClearsIt) {
+    ASSERT_TRUE(PoiTestSend(PoiTestAddShrine(POI_TEST_GATE, {}, 0, 3)));
+    ASSERT_TRUE(PoiTestSend(PoiTestReveal(POI_TEST_GATE, 0)));
+    MissionClientsGet()->OnGameDisconnected(MISSION_OBJECTIVE);
+    EXPECT_NE(Context()->FindPointOfInterest(POI_TEST_GATE), nullptr);
+    MissionClientsGet()->OnGameDisconnected(MISSION_POINT_OF_INTEREST);
+    EXPECT_EQ(Context()->FindPointOfInterest(POI_TEST_GATE), nullptr);
+    EXPECT_FALSE(Context()->IsRevealed(POI_TEST_GATE));
 }
 
 TEST_F(PoiCliContextTest, AListenerIsKeptOnceAndMayRemoveItselfDuringANotice) {
