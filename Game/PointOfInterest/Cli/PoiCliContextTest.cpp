@@ -278,6 +278,16 @@ TEST_F(PoiCliContextTest, TravelToTheNearestShrineNeverCostsMoreThanThePlayerHas
     EXPECT_EQ(Context()->GetTravelCost(POI_TEST_GATE, false), 0u);
 }
 
+TEST_F(PoiCliContextTest, TheGamesSiteWithoutACharacterFindsAndPricesNothing) {
+    ASSERT_TRUE(PoiTestSend(PoiTestRevealBits({~0u})));
+    ASSERT_TRUE(PoiTestSend(PoiTestAddShrine(POI_TEST_GATE, {}, 0, 3)));
+    PoiCliSiteSet(nullptr);
+    CAssertCatcher catcher;
+    EXPECT_EQ(Context()->FindNearestAvailableShrine(), nullptr);
+    EXPECT_EQ(Context()->GetTravelCost(POI_TEST_GATE, false), 0u);
+    EXPECT_TRUE(catcher.Saw("player"));
+}
+
 TEST_F(PoiCliContextTest, AClearTellsNobodyAndLeavesEmptyTables) {
     ASSERT_TRUE(PoiTestSend(PoiTestAddShrine(POI_TEST_GATE, {}, 0, 3)));
     ASSERT_TRUE(PoiTestSend(PoiTestReveal(POI_TEST_GATE, 0)));
