@@ -1,11 +1,15 @@
 #include "Game/PointOfInterest/Cli/PoiInt.h"
 
+#include "Game/Char/Cli/ChCliMsgPlayerTestUtil.h"
+#include "Game/Mission/MsnState.h"
 #include "Game/PointOfInterest/Cli/PoiCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace PointOfInterestClient {
 namespace {
@@ -126,6 +130,63 @@ TEST_F(PoiTravelCostTest, APriceWithoutAPlayerPointOrMapIsAssertedAndZero) {
         EXPECT_EQ(PoiGetTravelCost(c.pointOfInterestId, c.playerId, false), 0u);
         EXPECT_TRUE(catcher.Saw(c.assertion));
     }
+}
+
+}  // namespace
+}  // namespace PointOfInterestClient
+
+namespace PointOfInterestClient {
+namespace {
+
+// The layout's harbour maps its 2400-unit square onto the continent's
+// square (1000, 1000)-(1100, 1100), the hills' onto (2000, 1000)-(2100,
+// 1100); the continent's y runs the other way. The gate stands at (1200,
+// 600) of the harbour, the peak at (0, 2400) of the hills.
+const std::string s_poiTestLayout =
+    std::string(s_poiTestContent) +
+    "<MapLayoutDef Name='Layout'><Continent><Floor><Region>"
+    "<Map Name='Harbour' MapRect='0,0,2400,2400' ContinentRectColor='1000,1000,1100,1100'>"
+    "<PointOfInterest Name='Gate' WorldPosition='1200,600,50'/></Map>"
+    "<Map Name='Hills' MapRect='0,0,2400,2400' ContinentRectColor='2000,1000,2100,1100'>"
+    "<PointOfInterest Name='Peak' WorldPosition='0,2400,-70'/></Map>"
+    "</Region></Floor></Continent></MapLayoutDef>";
+
+// The player of the character tests (its agent at the origin) on the
+// harbour, in a content set with the map layout.
+class PoiDistanceTest : public ChCliTest::CChCliMsgPlayerTest {
+protected:
+    const char* TestContent() const override { return s_poiTestLayout.c_str(); }
+    void SetUp() override {
+        ChCliTest::CChCliMsgPlayerTest::SetUp();
+        Control();
+        MsCliSetMapId(POI_TEST_MAP_HARBOUR);
+    }
+};
+
+TEST_F(PoiDistanceTest, DistancesAreInContinentUnitsThroughEachPointsOwnMap) {
+    const Vec2 player = PoiGetPlayerContinentPosition(PLAYER);
+    EXPECT_FLOAT_EQ(player.x, 1000.0f);
+    EXPECT_FLOAT_EQ(player.y, 1100.0f);
+    const struct {
+        uint32_t pointOfInterestId;
+        float distance;
+    } cases[] = {
+        {POI_TEST_GATE, std::sqrt(50.0f * 50.0f + 25.0f * 25.0f)},  // (1050, 1075); the height is not used
+        {POI_TEST_PEAK, std::sqrt(1000.0f * 1000.0f + 100.0f * 100.0f)},  // (2000, 1000)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointOfInterestId);
+        EXPECT_FLOAT_EQ(PoiGetDistance(CnContextGet()->GetPointOfInterest(c.pointOfInterestId), PLAYER), c.distance);
+    }
+    CAssertCatcher catcher;
+    EXPECT_EQ(PoiGetDistance(CnContextGet()->GetPointOfInterest(POI_TEST_WELL), PLAYER), 0.0f);
+    EXPECT_TRUE(catcher.Saw("mapLayoutPoi"));
+    EXPECT_EQ(PoiGetDistance(nullptr, PLAYER), 0.0f);
+    EXPECT_TRUE(catcher.Saw("pointOfInterest"));
+    const Vec2 nobody = PoiGetPlayerContinentPosition(PLAYER + 1);
+    EXPECT_TRUE(catcher.Saw("player"));
+    EXPECT_EQ(nobody.x, 0.0f);
+    EXPECT_EQ(nobody.y, 0.0f);
 }
 
 }  // namespace
