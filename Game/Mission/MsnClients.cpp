@@ -10,6 +10,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -80,7 +81,15 @@ public:
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    void OnGameConnected(uint32_t client) override {
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Connect();
+    }
     void OnGameDisconnected(uint32_t client) override {
+        // The markers belong to the map of the connection.
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Disconnect();
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
         // Every objective goes with the game server that announced it.
