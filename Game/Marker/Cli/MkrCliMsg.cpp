@@ -127,7 +127,15 @@ bool MkrRecvAddAgent(void*, void* msg) {
     fields.Read(&read);
     fields.init.agentId = read.Varint();
     fields.init.coordType = MarkerCommon::MARKER_COORD_WORLD;
-    if (read.Done() && fields.FindDef(&read))
+    if (!read.Done())
+        return true;
+    // Agent id 0 names a position marker in 368 and 369: such a marker
+    // could never be taken or moved.
+    if (!fields.init.agentId) {
+        read.Drop("no agent");
+        return true;
+    }
+    if (fields.FindDef(&read))
         CMkrMsgRead::Context()->AddServerAgentMarker({fields.init, fields.markerId, fields.color});
     return true;
 }
