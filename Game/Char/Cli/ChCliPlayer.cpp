@@ -19,6 +19,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
 
@@ -83,6 +84,10 @@ public:
 CPlayerProtocolRequests s_playerProtocolRequests;
 IPlayerRequests* s_playerRequests = &s_playerProtocolRequests;
 IPointMarkers* s_playerMarkers = nullptr;
+
+IPointMarkers* PlayerPointMarkers() {
+    return s_playerMarkers ? s_playerMarkers : MkrCliPointMarkers();
+}
 
 std::u16string PlayerBoundedName(uint32_t playerId, const char16_t* name) {
     std::u16string bounded = name ? name : u"";
@@ -400,9 +405,8 @@ void CPlayer::SetWaypoint(const Vec2& position, uint32_t type) {
     }
     RemoveWaypointMarker(type);
     s_playerRequests->SendSetWaypoint(position, uint8_t(type));
-    if (s_playerMarkers)
-        m_waypointMarkers[type] =
-            s_playerMarkers->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
+    m_waypointMarkers[type] =
+        PlayerPointMarkers()->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
 }
 
 void CPlayer::SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) {
@@ -499,8 +503,7 @@ void CPlayer::SetFlag(uint32_t flag, bool on) {
 void CPlayer::RemoveWaypointMarker(uint32_t type) {
     if (!m_waypointMarkers[type])
         return;
-    if (s_playerMarkers)
-        s_playerMarkers->RemovePointMarker(m_waypointMarkers[type]);
+    PlayerPointMarkers()->RemovePointMarker(m_waypointMarkers[type]);
     m_waypointMarkers[type] = 0;
 }
 

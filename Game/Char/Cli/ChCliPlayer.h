@@ -330,6 +330,6 @@ private:
 // Where the players send their requests: null (the start) is the character
 // protocol on the game connection.
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests);
-// Where the players put their waypoint markers; null (the start) marks
-// nothing.
+// Where the players put their waypoint markers; null (the start) is the
+// marker client.
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers);

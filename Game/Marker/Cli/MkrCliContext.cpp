@@ -9,6 +9,7 @@
 #include "Game/Marker/Cli/MkrCliContextInt.h"
 #include "Game/Marker/Cli/MkrCliLayout.h"
 #include "Game/Marker/Cli/MkrCliMsg.h"
+#include "Game/Portal/Cli/PlCliGroup.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ namespace {
 enum : uint32_t {
     // Listening to the portal client between Connect and Disconnect.
     BIT_PORTAL_REGISTERED = 1u << 1,
+    MARKER_SQUAD_GROUP_TYPE = 4,
 };
 
 enum : unsigned {
@@ -140,16 +142,29 @@ void CContext::Clear() {
     for (CMarker* marker : m_subRegions)
         delete marker;
     m_subRegions.Free();
+    m_pointMarkers.Free();
     m_markerDefs.Clear();
 }
 
 void CContext::Connect() {
+    if (m_flags & BIT_PORTAL_REGISTERED)
+        return;
+    PlCliContextGet()->AddNotify(this);
     m_flags |= BIT_PORTAL_REGISTERED;
 }
 
 void CContext::Disconnect() {
+    if (m_flags & BIT_PORTAL_REGISTERED)
+        PlCliContextGet()->RemoveNotify(this);
     m_flags &= ~BIT_PORTAL_REGISTERED;
     Clear();
+}
+
+void CContext::OnPlayerUserChanged(PortalClient::IGroup* group) {
+    if (!group || group->GetGroupType() != MARKER_SQUAD_GROUP_TYPE)
+        return;
+    if (CharClient::CPlayer* player = m_charClient->GetControlledPlayer())
+        player->ClearWaypoints();
 }
 
 // ---- Listeners -----------------------------------------------------------
@@ -494,6 +509,34 @@ void CContext::RemoveMarker(IMarker* marker) {
     delete held;
 }
 
+uint32_t CContext::AddPointMarker(const Vec3& point, uint32_t markerType) {
+    IMarker* marker = CreateStandardMarker(point, markerType);
+    if (!marker)
+        return 0;
+    m_pointMarkers.Add({++m_lastPointHandle, marker});
+    return m_lastPointHandle;
+}
+
+unsigned CContext::FindPointMarker(uint32_t handle) const {
+    const auto at = std::find_if(m_pointMarkers.begin(), m_pointMarkers.end(),
+                                 [handle](const PointMarkerHandle& held) { return held.handle == handle; });
+    return unsigned(at - m_pointMarkers.begin());
+}
+
+IMarker* CContext::GetPointMarker(uint32_t handle) {
+    const unsigned index = FindPointMarker(handle);
+    return index < m_pointMarkers.Count() ? m_pointMarkers[index].marker : nullptr;
+}
+
+void CContext::RemovePointMarker(uint32_t handle) {
+    const unsigned index = FindPointMarker(handle);
+    if (index >= m_pointMarkers.Count())
+        return;
+    IMarker* marker = m_pointMarkers[index].marker;
+    m_pointMarkers.Delete(index);
+    RemoveMarker(marker);
+}
+
 // ---- Server markers ------------------------------------------------------
 
 void CContext::AddServerAgentMarker(const ServerAgentMarkerInit& init) {
@@ -685,6 +728,10 @@ const IMarkerDef* MkrCliFindMarkerDefByName(const char16_t* fullName) {
 
 MarkerClient::IContext* MkrCliContextGet() {
     return MarkerClient::s_mkrTestContext ? MarkerClient::s_mkrTestContext : MarkerClient::MkrCliContextOwn();
+}
+
+CharClient::IPointMarkers* MkrCliPointMarkers() {
+    return MarkerClient::MkrCliContextOwn();
 }
 
 void MkrCliContextSet(MarkerClient::IContext* context) {

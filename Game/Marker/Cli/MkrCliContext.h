@@ -294,6 +294,13 @@ const IMarkerDef* MkrCliFindMarkerDefByName(const char16_t* fullName);
 
 }  // namespace MarkerClient
 
+namespace CharClient {
+class IPointMarkers;
+}  // namespace CharClient
+
+// The players' waypoint markers in the calling thread's own marker context.
+CharClient::IPointMarkers* MkrCliPointMarkers();
+
 // The calling thread's marker context (slot 35, made on first use), or the
 // one a test set.
 MarkerClient::IContext* MkrCliContextGet();

@@ -7,9 +7,11 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Marker/Cli/MkrCliMarker.h"
 #include "Game/Marker/Cli/MkrCliMarkerDef.h"
+#include "Game/Portal/Cli/PlCliContext.h"
 
 #include <cstdint>
 
@@ -40,6 +42,12 @@ struct ServerPositionMarker {
     CMarker* marker;
 };
 
+// A client position marker the players hold by handle.
+struct PointMarkerHandle {
+    uint32_t handle;
+    IMarker* marker;
+};
+
 // What an agent shows before and after a change.
 struct AgentShown {
     IMarker* marker;
@@ -53,7 +61,11 @@ struct ServerAgentMarkerInit {
     const uint8_t* color;
 };
 
-class CContext final : public IContext, public CharClient::IContextNotify, public CharClient::ICharacterNotify {
+class CContext final : public IContext,
+                       public CharClient::IContextNotify,
+                       public CharClient::ICharacterNotify,
+                       public CharClient::IPointMarkers,
+                       public PortalClient::IContextNotify {
 public:
     CContext();
     // Clears, tells every listener that the context goes and leaves the
@@ -91,6 +103,18 @@ public:
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
     void OnColorChanged(CharClient::CCharacter* character) override;
 
+    // PortalClient::IContextNotify: a change into a squad (group type 4)
+    // clears the controlled player's waypoints.
+    void OnPlayerUserChanged(PortalClient::IGroup* group) override;
+
+    // CharClient::IPointMarkers: the players' waypoints, standard markers
+    // of kinds 5 to 8 held by handle. A handle the context no longer holds
+    // (it was disconnected since) is ignored.
+    uint32_t AddPointMarker(const Vec3& point, uint32_t markerType) override;
+    void RemovePointMarker(uint32_t handle) override;
+    // The marker of a handle; null when not held.
+    IMarker* GetPointMarker(uint32_t handle);
+
     // The server's messages. Each answers false (after its assertion) when
     // the marker it names is unknown and changes nothing then.
     void AddServerAgentMarker(const ServerAgentMarkerInit& init);
@@ -127,6 +151,8 @@ private:
     void DeleteServerAgentIfEmpty(uint32_t agentId);
     void DeleteClientAgentIfEmpty(uint32_t agentId);
     void FollowCharacter(CharClient::CCharacter* character);
+    // The index of the handle's entry; the count when none.
+    unsigned FindPointMarker(uint32_t handle) const;
 
     uint32_t m_flags = 0;
     TFArray<ServerAgentEntry*> m_serverAgents;
@@ -138,6 +164,8 @@ private:
     CMarkerDefs m_markerDefs;
     CharClient::CContext* m_charClient = nullptr;
     CharClient::CCharacter* m_character = nullptr;
+    TFArray<PointMarkerHandle> m_pointMarkers;
+    uint32_t m_lastPointHandle = 0;
 };
 
 // The calling thread's own context (slot 35, made on first use), whatever

@@ -273,6 +273,36 @@ TEST_F(MkrCliContextTest, StandardMarkersTakeTheirDefinitionsByName) {
     EXPECT_TRUE(asserts.Saw("markerDef"));
 }
 
+// The players' waypoints by handle: a handle of a marker the context
+// dropped since, and one never given, change nothing.
+TEST_F(MkrCliContextTest, PointMarkersAreHeldByHandle) {
+    const uint32_t handle = m_context->AddPointMarker({1, 2, 0}, MARKER_CLIENT_WAYPOINT);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(Markers(), Lines{"c5"});
+    EXPECT_EQ(m_context->GetPointMarker(handle)->GetCoordType(), MarkerCommon::MARKER_COORD_CONTINENT);
+    m_context->RemovePointMarker(handle);
+    EXPECT_EQ(m_notify.Take(), (Lines{"added c5", "removed c5"}));
+    const uint32_t second = m_context->AddPointMarker({1, 2, 0}, MARKER_CLIENT_WAYPOINT);
+    EXPECT_NE(second, handle);
+    m_context->Disconnect();
+    m_context->AddPointMarker({1, 2, 0}, MARKER_CLIENT_WAYPOINT);
+    m_notify.Take();
+    m_context->RemovePointMarker(second);
+    m_context->RemovePointMarker(99);
+    EXPECT_EQ(m_notify.Take(), Lines{});
+    EXPECT_EQ(Markers(), Lines{"c5"});
+}
+
+// The controlled character's colour: every listener sees every marker go
+// and come again.
+TEST_F(MkrCliContextTest, TheCharactersColourShowsEveryMarkerAgain) {
+    ASSERT_TRUE(MkrTestAddAgent(7, {.markerId = 1, .def = u"Bang", .name = "S"}));
+    ASSERT_TRUE(MkrTestAddPosition({.markerId = 3, .name = "P"}));
+    m_notify.Take();
+    m_context->OnColorChanged(nullptr);
+    EXPECT_EQ(m_notify.Take(), (Lines{"removed S", "unbang S", "added S", "bang S", "removed P", "added P"}));
+}
+
 // Listeners: one added twice is kept once; each hears the context go.
 TEST_F(MkrCliContextTest, ListenersAreKeptOnceAndHearTheContextGo) {
     CAssertCatcher asserts;
