@@ -85,10 +85,6 @@ CPlayerProtocolRequests s_playerProtocolRequests;
 IPlayerRequests* s_playerRequests = &s_playerProtocolRequests;
 IPointMarkers* s_playerMarkers = nullptr;
 
-IPointMarkers* PlayerPointMarkers() {
-    return s_playerMarkers ? s_playerMarkers : MkrCliPointMarkers();
-}
-
 std::u16string PlayerBoundedName(uint32_t playerId, const char16_t* name) {
     std::u16string bounded = name ? name : u"";
     if (bounded.size() > PLAYER_NAME_MAX_CHARS) {
@@ -406,7 +402,7 @@ void CPlayer::SetWaypoint(const Vec2& position, uint32_t type) {
     RemoveWaypointMarker(type);
     s_playerRequests->SendSetWaypoint(position, uint8_t(type));
     m_waypointMarkers[type] =
-        PlayerPointMarkers()->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
+        ChCliPlayerPointMarkers()->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
 }
 
 void CPlayer::SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) {
@@ -503,7 +499,7 @@ void CPlayer::SetFlag(uint32_t flag, bool on) {
 void CPlayer::RemoveWaypointMarker(uint32_t type) {
     if (!m_waypointMarkers[type])
         return;
-    PlayerPointMarkers()->RemovePointMarker(m_waypointMarkers[type]);
+    ChCliPlayerPointMarkers()->RemovePointMarker(m_waypointMarkers[type]);
     m_waypointMarkers[type] = 0;
 }
 
@@ -511,6 +507,10 @@ void CPlayer::RemoveWaypointMarker(uint32_t type) {
 
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests) {
     CharClient::s_playerRequests = requests ? requests : &CharClient::s_playerProtocolRequests;
+}
+
+CharClient::IPointMarkers* ChCliPlayerPointMarkers() {
+    return CharClient::s_playerMarkers ? CharClient::s_playerMarkers : MkrCliPointMarkers();
 }
 
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers) {

@@ -509,12 +509,20 @@ void CContext::RemoveMarker(IMarker* marker) {
     delete held;
 }
 
-uint32_t CContext::AddPointMarker(const Vec3& point, uint32_t markerType) {
-    IMarker* marker = CreateStandardMarker(point, markerType);
+uint32_t CContext::HoldByHandle(IMarker* marker) {
     if (!marker)
         return 0;
     m_pointMarkers.Add({++m_lastPointHandle, marker});
     return m_lastPointHandle;
+}
+
+uint32_t CContext::AddPointMarker(const Vec3& point, uint32_t markerType) {
+    return HoldByHandle(CreateStandardMarker(point, markerType));
+}
+
+uint32_t CContext::AddQuestMarker(const Vec3& point, const char16_t* markerDefName,
+                                  const Content::IQuestDef* questDef) {
+    return HoldByHandle(CreateQuestMarker(point, m_markerDefs.FindByName(markerDefName), questDef));
 }
 
 unsigned CContext::FindPointMarker(uint32_t handle) const {

@@ -107,10 +107,12 @@ public:
     // clears the controlled player's waypoints.
     void OnPlayerUserChanged(PortalClient::IGroup* group) override;
 
-    // CharClient::IPointMarkers: the players' waypoints, standard markers
-    // of kinds 5 to 8 held by handle. A handle the context no longer holds
-    // (it was disconnected since) is ignored.
+    // CharClient::IPointMarkers: the players' waypoints (standard markers of
+    // kinds 5 to 8) and quest destinations, held by handle. A handle the
+    // context no longer holds (it was disconnected since) is ignored.
     uint32_t AddPointMarker(const Vec3& point, uint32_t markerType) override;
+    uint32_t AddQuestMarker(const Vec3& point, const char16_t* markerDefName,
+                            const Content::IQuestDef* questDef) override;
     void RemovePointMarker(uint32_t handle) override;
     // The marker of a handle; null when not held.
     IMarker* GetPointMarker(uint32_t handle);
@@ -151,6 +153,7 @@ private:
     void DeleteServerAgentIfEmpty(uint32_t agentId);
     void DeleteClientAgentIfEmpty(uint32_t agentId);
     void FollowCharacter(CharClient::CCharacter* character);
+    uint32_t HoldByHandle(IMarker* marker);
     // The index of the handle's entry; the count when none.
     unsigned FindPointMarker(uint32_t handle) const;
 
