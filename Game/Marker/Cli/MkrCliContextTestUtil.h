@@ -25,11 +25,14 @@ using CMkrTestBody = EventClient::CEvtTestBody;
 
 // Marker definitions of the test content (namespace Kx2.Common.Marker):
 // the standard Player Revive, Waypoint and Player Finish (a bang), and
-// Plain, Bang (a bang picture) and Plate (a name-plate tag).
+// Plain, Bang (a bang picture) and Plate (a name-plate tag); and two maps,
+// the instance Cave (5, type 4) and the public Field (6).
 inline ContentPackSource MkrTestContentSource() {
     const char16_t* names[] = {u"Kx2.Common", u"Kx2.Common.Marker"};
     ContentPackSource source = ContentTestNamespacesSource(names);
     source.fileRefs = {u"", u"ui/bang.png"};
+    ContentTestSetDocument(&source, u"Kx2.Common",
+                           "<MapDef Name='Cave' DataId='5' Type='Instance'/><MapDef Name='Field' DataId='6' Type='Public'/>");
     ContentTestSetDocument(&source, u"Kx2.Common.Marker",
                            "<MarkerDef Name='Player Revive'/>"
                            "<MarkerDef Name='Waypoint'/>"

@@ -7,6 +7,8 @@
 namespace MarkerClient {
 namespace {
 
+class MkrCliMarkerContextTest : public CMkrCliTest {};
+
 // One step from rest at 10 toward 0 (values worked out by hand: omega 2,
 // k = 1 / (1 + x + x^2/2 + x^3/6) with x = 2 dt), and long runs that end
 // at the target without passing it.
@@ -44,7 +46,7 @@ TEST(MkrCliGlideTest, MarkersApproachTheirTargetCriticallyDamped) {
 
 // The context glides every server and client position marker, never a
 // client agent marker.
-TEST_F(CMkrCliTest, AdvanceGlidesPositionMarkers) {
+TEST_F(MkrCliMarkerContextTest, AdvanceGlidesPositionMarkers) {
     ASSERT_TRUE(MkrTestAddPosition({.markerId = 3, .name = "P"}));
     ASSERT_TRUE(MkrTestMove(3, 0, {10, 0, 0}, 0));
     CMkrTestMarkerDef def;
@@ -77,7 +79,7 @@ TEST(MkrCliMarkerTest, NamesAndColours) {
 }
 
 // Flags and colours tell the context's listeners when they change.
-TEST_F(CMkrCliTest, FlagAndColourChangesAreTold) {
+TEST_F(MkrCliMarkerContextTest, FlagAndColourChangesAreTold) {
     CMkrTestMarkerDef def;
     IMarker* marker = m_context->CreateMarker({0, 0, 0}, &def, MarkerCommon::MARKER_COORD_WORLD, 17);
     m_notify.Take();
@@ -176,6 +178,32 @@ TEST(MarkerConstTest, HiddenTests) {
         def.linkedValue = 5;
         EXPECT_EQ(MarkerConstIsHidden(&def, c.markerType, 0, c.profession, c.value, nullptr, c.playerFlag), c.hidden)
             << c.what;
+    }
+}
+
+// Flag bit 12 hides a marker on an instance map (type 4) unless the
+// mission's player flag is set.
+TEST_F(MkrCliMarkerContextTest, InstanceMapsHideMarkersWithoutThePlayerFlag) {
+    const Content::IMapDef* cave = CnContextGet()->GetMap(5);
+    const Content::IMapDef* field = CnContextGet()->GetMap(6);
+    ASSERT_NE(cave, nullptr);
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(cave->GetMapType(), 4u);
+    const struct {
+        const Content::IMapDef* map;
+        uint32_t defFlags;
+        bool playerFlag, hidden;
+    } cases[] = {
+        {cave, MARKER_DEF_FLAG_INSTANCE_HIDDEN, false, true},
+        {cave, MARKER_DEF_FLAG_INSTANCE_HIDDEN, true, false},
+        {cave, 0, false, false},
+        {field, MARKER_DEF_FLAG_INSTANCE_HIDDEN, false, false},
+    };
+    for (const auto& c : cases) {
+        CMkrTestMarkerDef def;
+        def.flags = c.defFlags;
+        EXPECT_EQ(MarkerConstIsHidden(&def, 17, 0, 0, 0, c.map, c.playerFlag), c.hidden)
+            << c.map->GetMapType() << " " << c.defFlags << " " << c.playerFlag;
     }
 }
 
