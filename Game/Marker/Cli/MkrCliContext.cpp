@@ -678,7 +678,7 @@ void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
 
 // The character's colour decides how markers look: every listener sees
 // every marker go and come again.
-void CContext::OnColorChanged(CharClient::CCharacter*) {
+void CContext::OnColorValueChanged(CharClient::CCharacter*) {
     uint32_t iterator = 0;
     while (IMarker* marker = EnumMarkers(&iterator)) {
         NotifyChange(marker, nullptr);

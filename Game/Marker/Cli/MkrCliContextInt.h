@@ -101,7 +101,7 @@ public:
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
     // CharClient::ICharacterNotify.
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
-    void OnColorChanged(CharClient::CCharacter* character) override;
+    void OnColorValueChanged(CharClient::CCharacter* character) override;
 
     // PortalClient::IContextNotify: a change into a squad (group type 4)
     // clears the controlled player's waypoints.

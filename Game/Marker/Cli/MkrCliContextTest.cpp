@@ -293,14 +293,18 @@ TEST_F(MkrCliContextTest, PointMarkersAreHeldByHandle) {
     EXPECT_EQ(Markers(), Lines{"c5"});
 }
 
-// The controlled character's colour: every listener sees every marker go
-// and come again.
+// The controlled character's colour (the context follows the controlled
+// character): every listener sees every marker go and come again.
 TEST_F(MkrCliContextTest, TheCharactersColourShowsEveryMarkerAgain) {
     ASSERT_TRUE(MkrTestAddAgent(7, {.markerId = 1, .def = u"Bang", .name = "S"}));
     ASSERT_TRUE(MkrTestAddPosition({.markerId = 3, .name = "P"}));
     m_notify.Take();
-    m_context->OnColorChanged(nullptr);
-    EXPECT_EQ(m_notify.Take(), (Lines{"removed S", "unbang S", "added S", "bang S", "removed P", "added P"}));
+    {
+        ChCliTest::CChCliTestControlled controlled;
+        controlled.Get()->UpdateColor(nullptr, 5);
+        EXPECT_EQ(m_notify.Take(), (Lines{"removed S", "unbang S", "added S", "bang S", "removed P", "added P"}));
+    }
+    EXPECT_EQ(m_notify.Take(), Lines{}) << "the character went; nothing heard of it";
 }
 
 // Listeners: one added twice is kept once; each hears the context go.
