@@ -307,6 +307,35 @@ TEST_F(MkrCliContextTest, TheCharactersColourShowsEveryMarkerAgain) {
     EXPECT_EQ(m_notify.Take(), Lines{}) << "the character went; nothing heard of it";
 }
 
+// Event and sub-region lookups over the server markers.
+TEST_F(MkrCliContextTest, EventAndSubRegionMarkersAreFoundByTheirIds) {
+    ASSERT_TRUE(MkrTestAddPosition({.markerId = 1, .type = 3, .name = "E1", .contentId = 9}));
+    ASSERT_TRUE(MkrTestAddAgent(7, {.markerId = 2, .type = 3, .name = "E2", .contentId = 9}));
+    ASSERT_TRUE(MkrTestAddPosition({.markerId = 3, .type = 3, .name = "E3", .contentId = 8}));
+    ASSERT_TRUE(MkrTestAddPosition({.markerId = 4, .type = 5, .name = "S1", .contentId = 4}, 12));
+    ASSERT_TRUE(MkrTestAddPosition({.markerId = 5, .type = 17, .name = "X", .contentId = 4}, 13));
+    const auto labels = [](const TFArray<IMarker*>& markers) {
+        Lines out;
+        for (IMarker* marker : markers)
+            out.push_back(MkrTestLabel(marker));
+        return out;
+    };
+    TFArray<IMarker*> events;
+    m_context->CollectEventMarkers(9, &events);
+    EXPECT_EQ(labels(events), (Lines{"E1", "E2"}));
+    TFArray<IMarker*> subRegions;
+    m_context->CollectSubRegionMarkers(4, &subRegions);
+    EXPECT_EQ(labels(subRegions), Lines{"S1"}) << "type 5 only";
+    IMarker* found = m_context->FindSubRegionMarker(12);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(MkrTestLabel(found), "S1");
+    EXPECT_EQ(found->GetSubRegionContentId(), 4u);
+    EXPECT_EQ(m_context->FindSubRegionMarker(13), nullptr) << "not a sub-region marker";
+    CAssertCatcher asserts;
+    m_context->CollectEventMarkers(9, nullptr);
+    EXPECT_TRUE(asserts.Saw("markerArray"));
+}
+
 // Listeners: one added twice is kept once; each hears the context go.
 TEST_F(MkrCliContextTest, ListenersAreKeptOnceAndHearTheContextGo) {
     CAssertCatcher asserts;
