@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Marker/Cli/MkrCliContextTestUtil.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 

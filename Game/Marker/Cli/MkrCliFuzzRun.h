@@ -142,8 +142,9 @@ private:
         marker->GetPosition(&position);
         uint8_t color[4];
         marker->GetColor(color);
-        m_sum += marker->GetFlags() + marker->GetFloor() + color[0] + marker->IsHidden() + marker->GetSubRegionId() +
-                 uint32_t(std::isnan(position.x));
+        const uint32_t sum = marker->GetFlags() + uint32_t(marker->GetFloor()) + color[0] + marker->IsHidden() +
+                             marker->GetSubRegionId() + uint32_t(std::isnan(position.x));
+        (void)sum;
     }
     bool ModelHolds() {
         std::set<IMarker*> walked;
@@ -161,7 +162,6 @@ private:
     CMkrFuzzAgent m_agents[MKR_FUZZ_AGENTS] = {CMkrFuzzAgent(1), CMkrFuzzAgent(2), CMkrFuzzAgent(3),
                                                CMkrFuzzAgent(4)};
     std::set<IMarker*> m_visible;
-    uint32_t m_sum = 0;
     bool m_holds = true;
 };
 
