@@ -497,12 +497,14 @@ IMarker* CContext::CreateQuestMarker(const Vec3& position, const IMarkerDef* mar
                               MARKER_CLIENT_GENERIC, questDef->GetDataId());
 }
 
+// A marker is read only once it is found among the context's own: a caller
+// may still hold one that Disconnect dropped.
 void CContext::RemoveMarker(IMarker* marker) {
-    ASSERTMSG(marker && marker->GetClientMarkerType() != MARKER_CLIENT_TYPES,
-              "marker->GetClientMarkerType() != MARKER_CLIENT_TYPES");
     CMarker** at = std::find(m_clientPositions.begin(), m_clientPositions.end(), marker);
-    if (!marker || at == m_clientPositions.end())
+    if (at == m_clientPositions.end()) {
+        ASSERTMSG(!marker || !HoldsServerMarker(marker), "marker->GetClientMarkerType() != MARKER_CLIENT_TYPES");
         return;
+    }
     CMarker* held = *at;
     m_clientPositions.Delete(unsigned(at - m_clientPositions.begin()));
     NotifyChange(held, nullptr);
@@ -637,6 +639,20 @@ bool CContext::MoveServerMarker(uint32_t markerId, uint32_t agentId, const Vec3&
         return false;
     at->marker->SetTarget(position, true);
     return true;
+}
+
+bool CContext::HoldsServerMarker(const IMarker* marker) const {
+    for (const ServerPositionMarker& position : m_serverPositions) {
+        if (position.marker == marker)
+            return true;
+    }
+    for (const ServerAgentEntry* entry : m_serverAgents) {
+        for (const ServerAgentRecord& record : entry->records) {
+            if (record.marker == marker)
+                return true;
+        }
+    }
+    return false;
 }
 
 CMarker* CContext::FindServerMarker(uint32_t markerId) {

@@ -272,7 +272,8 @@ public:
     virtual void RemoveAgentMarker(IAgent* agent, uint32_t clientType) = 0;
     // Every client marker of the agent.
     virtual void RemoveAgentMarkers(IAgent* agent) = 0;
-    // A client position marker; one not held is ignored.
+    // A client position marker; one not held (dropped by Disconnect, say)
+    // is ignored and not read, a server marker asserts.
     virtual void RemoveMarker(IMarker* marker) = 0;
     // The game connection is established / ends (which drops every marker
     // without notices).

@@ -127,6 +127,8 @@ public:
     // records; null when none.
     CMarker* FindServerMarker(uint32_t markerId);
     void SetServerMarkerFloor(CMarker* marker, int32_t floor);
+    // Whether the marker is one of the server's (compared, not read).
+    bool HoldsServerMarker(const IMarker* marker) const;
 
     // Calls the operation of every listener with the arguments.
     template <class M, class... A>

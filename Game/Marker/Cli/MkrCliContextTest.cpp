@@ -128,6 +128,9 @@ TEST_F(MkrCliContextTest, RemoveMarkerTakesClientPositionMarkersOnly) {
     m_context->RemoveMarker(own);
     EXPECT_EQ(m_notify.Take(), Lines{"removed c17"});
     EXPECT_EQ(Markers(), Lines{"P"});
+    asserts.Clear();
+    m_context->RemoveMarker(own);
+    EXPECT_EQ(asserts.Count(), 0u) << "a marker no longer held is ignored";
 }
 
 // Disconnect drops every marker without a word to the listeners.
