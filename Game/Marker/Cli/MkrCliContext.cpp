@@ -362,7 +362,7 @@ void CContext::Advance(float elapsed) {
 void CContext::AddAgentMarker(IAgent* agent, uint32_t clientType, uint32_t flag) {
     ASSERTMSG(agent, "agent");
     ASSERTMSG(clientType < MARKER_CLIENT_TYPES, "markerType < MARKER_CLIENT_TYPES");
-    if (!agent || clientType >= MARKER_CLIENT_GENERIC)
+    if (!agent)
         return;
     const IMarkerDef* markerDef = m_markerDefs.FindByName(MkrCliStandardMarkerName(clientType));
     ASSERTMSG(markerDef, "markerDef");

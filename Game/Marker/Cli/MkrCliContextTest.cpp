@@ -80,6 +80,8 @@ TEST_F(MkrCliContextTest, AnAgentHoldsOneClientMarkerOfEachType) {
     EXPECT_TRUE(asserts.Saw("markerData")) << "an agent without client markers";
     m_context->RemoveAgentMarker(&m_agent, MARKER_CLIENT_PLAYER_REVIVE);
     EXPECT_TRUE(asserts.Saw("markerArray[index]->GetClientMarkerType() == markerType"));
+    m_context->AddAgentMarker(&m_agent, MARKER_CLIENT_GENERIC, 0);
+    EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'marker'")) << "no standard definition";
     EXPECT_EQ(Markers(), Lines{"c5"});
 }
 
