@@ -29,6 +29,8 @@ constexpr float INSTANCE_DIRECTION_EPSILON = 0.000001f;
 constexpr unsigned INSTANCE_ARRAY_GROWTH = 32;
 // The growth step of the offer's entries.
 constexpr unsigned INSTANCE_ENTRY_GROWTH = 21;
+// The most entries an offer keeps, the server's excess included.
+constexpr unsigned INSTANCE_ENTRIES_KEPT_MAX = 16;
 
 void* InsContextCreate() {
     return new CContext;
@@ -168,9 +170,17 @@ void CContext::OfferJoin(uint32_t groupIndex, const Vec3& position, uint8_t flag
 }
 
 // The server keeps two entries per group; a third is reported and kept.
+// Without an offer an entry has nowhere to go, and past
+// INSTANCE_ENTRIES_KEPT_MAX entries a server's stream would only grow the
+// list: both are dropped after their report.
 void CContext::AddOfferEntry(uint32_t groupIndex, uint32_t instanceEntryDataId, const char16_t* name) {
     ASSERTMSG(m_instanceJoinable.instanceEntryGroupIndex == int32_t(groupIndex),
               "m_instanceJoinable.instanceEntryGroupIndex == instanceEntryGroupIndex");
+    if (m_instanceJoinable.instanceEntryGroupIndex < 0 ||
+        m_instanceJoinable.validInstanceEntries.Count() >= INSTANCE_ENTRIES_KEPT_MAX) {
+        LogMsg(LOG_SEVERITY_ERROR, "Instance client: entry %u of group %u dropped", instanceEntryDataId, groupIndex);
+        return;
+    }
     CInstanceEntry entry{};
     StrCopy(entry.name, name, INSTANCE_ENTRY_NAME_CHARS);
     entry.instanceEntryDataId = instanceEntryDataId;

@@ -5,7 +5,9 @@
 
 #include "Game/Instance/Cli/InsCliTestUtil.h"
 
+#include "Game/Mission/Mission.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 namespace InsCliTest {
 namespace {
@@ -94,11 +96,12 @@ TEST_F(InsCliContextTest, TheJoinOfferIsAnnouncedOnceItIsReadyAndTheEntranceIsIn
 
 // A dead character takes the announcement back; alive and facing the
 // entrance again, the player is offered the entry again. Without a
-// controlled character nothing happens.
+// controlled character nothing happens. The frame step of the mission
+// clients advances the thread's instance client.
 TEST_F(InsCliContextTest, TheOfferComesAgainAfterTheCharacterDiedAndLives) {
     Offer(1, {5, 0, 0});
     Ready(1);
-    m_context->Advance();
+    MissionClientsGet()->InstanceAdvance(0.016f);
     EXPECT_EQ(m_listener.Take(), Lines{"JoinOffered 1"});
     m_character->SetLifeState(CharClient::CHAR_LIFE_DEAD);
     m_context->Advance();
@@ -148,6 +151,10 @@ TEST_F(InsCliContextTest, OfferMessagesKeepTheEntriesOfTheOfferedGroup) {
     EXPECT_EQ(joinable->validInstanceEntries.Count(), 4u);
     EXPECT_TRUE(joinable->flags & INSTANCE_JOINABLE_READY);
 
+    for (int i = 0; i < 20; ++i)
+        Entry(4, 400, "Flood");
+    EXPECT_EQ(joinable->validInstanceEntries.Count(), 16u) << "a stream of entries grows the list no further";
+
     Offer(6, {0, 0, 0});
     EXPECT_EQ(joinable->validInstanceEntries.Count(), 0u);
     EXPECT_EQ(joinable->flags, 0u);
@@ -156,6 +163,9 @@ TEST_F(InsCliContextTest, OfferMessagesKeepTheEntriesOfTheOfferedGroup) {
     Receive(INS_MSG_RECV_OFFER_WITHDRAWN, CMsgTestBytes{6});
     EXPECT_EQ(m_context->GetInstanceJoinable(), nullptr);
     EXPECT_EQ(m_listener.Take(), (Lines{"JoinWithdrawn 9", "JoinWithdrawn 6"}));
+    CLogCatcher log;
+    Entry(6, 500, "Late");
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Instance client: entry 500 of group 6 dropped"));
 }
 
 // Joining sends the group and the entry; another group sends nothing, and
@@ -437,8 +447,8 @@ TEST_F(InsCliContextTest, AListenerIsKeptOnce) {
     m_context->AddNotify(&m_listener);
 }
 
-// The reset ends the offer, the request and the entrance's spot without a
-// word; the flags stay.
+// The reset (the end of the game connection) ends the offer, the request
+// and the entrance's spot without a word; the flags stay.
 TEST_F(InsCliContextTest, ResetForgetsTheOfferTheRequestAndTheEntrance) {
     Info(INSTANCE_FLAG_2);
     Offer(1, {1, 0, 0});
@@ -447,7 +457,7 @@ TEST_F(InsCliContextTest, ResetForgetsTheOfferTheRequestAndTheEntrance) {
     Receive(INS_MSG_RECV_ENTRANCE, InsTestPosition(spot, {4, 5, 6}));
     EXPECT_TRUE(m_context->GetEntrance().HasPosition());
     m_listener.Take();
-    m_context->Reset();
+    MissionClientsGet()->OnGameDisconnected(MISSION_INSTANCE);
     EXPECT_EQ(m_context->GetInstanceJoinable(), nullptr);
     EXPECT_EQ(m_context->GetRequestId(), 0u);
     EXPECT_EQ(m_context->GetRequestTimeLeft(), 0u);
