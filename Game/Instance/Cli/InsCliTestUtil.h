@@ -17,6 +17,8 @@
 #include "Game/Instance/Cli/InsCliMsg.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
+#include "Services/Msg/MsgChannel.h"
+#include "Services/Msg/MsgPackBuffer.h"
 #include "Services/Msg/MsgTestBytes.h"
 #include "Tests/MsgTestDispatch.h"
 
@@ -219,13 +221,29 @@ private:
     CharClient::IPlayer* m_player;
 };
 
-// Requests as "<id> <byte> <byte> ..." of the record after the id.
+// Requests as "<id> <byte> <byte> ..." of the record after the id, once
+// packed through the id's send definition (a record it does not pack is
+// remembered).
 inline std::vector<std::string> s_insTestSent;
+inline bool s_insTestPacked = true;
+
+inline bool InsTestPacks(uint16_t msgId, const void* record, unsigned bytes) {
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    if (!channel)
+        return false;
+    MsgFieldDef* def = msgId < channel->SendTable().Count() ? channel->SendTable()[msgId].defArray : nullptr;
+    Msg::MsgChannelRelease(channel);
+    CMsgPackBuffer buffer;
+    unsigned packed = 0;
+    return def && buffer.Pack(def, record, bytes, &packed) && packed;
+}
 
 inline void InsTestCatch(const void* record, unsigned bytes) {
     const auto* data = static_cast<const uint8_t*>(record);
     uint16_t msgId = 0;
     memcpy(&msgId, data, sizeof(msgId));
+    s_insTestPacked = s_insTestPacked && InsTestPacks(msgId, record, bytes);
     std::string line = std::to_string(msgId);
     for (unsigned i = sizeof(msgId); i < bytes; ++i)
         line += " " + std::to_string(data[i]);
@@ -265,6 +283,7 @@ protected:
         PlCliContextSet(&m_portal);
         InsCliMsgSetSender(InsTestCatch);
         s_insTestSent.clear();
+        s_insTestPacked = true;
         m_context = new CContext(&m_world, &m_entranceWorld);
         PropSetSlot(PROP_SLOT_INSTANCE_CLIENT, m_context);
         m_context->AddNotify(&m_listener);
@@ -274,6 +293,7 @@ protected:
         characters->SetControlledCharacter(m_character);
     }
     void TearDown() override {
+        EXPECT_TRUE(s_insTestPacked) << "a request did not pack through its definition";
         if (m_context)
             m_context->RemoveNotify(&m_listener);
         CharClient::CContext* characters = CharClientContext();
