@@ -7,6 +7,7 @@
 
 #include "Services/Msg/MsgTestBytes.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestBuildPath.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestPropContext.h"
 
