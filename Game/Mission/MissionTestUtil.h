@@ -35,8 +35,8 @@ public:
     bool PortalLoaderAreModelsDone() override { return true; }
     void PortalLoaderMapComplete() override {}
     uint32_t PortalLoaderGetPreloadCount() override { return 0; }
-    void MarkerAdvance(float gameStep) override {}
     void InstanceAdvance(float gameStep) override {}
+    void MarkerAdvance(float gameStep) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;
