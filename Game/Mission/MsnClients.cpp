@@ -1,6 +1,7 @@
-// What the view and the language table ask of the mission client and the
-// map portal loader, and the objective context's reset when the game
-// connection ends; the other clients answer through their stand-ins.
+// What the view and the language table ask of the mission client, the map
+// portal loader and the map layout client, and the resets of the contexts
+// whose state ends with the game connection; the other clients answer
+// through their stand-ins.
 
 #include "Game/Mission/MpLoader.h"
 #include "Game/Mission/MsnState.h"
@@ -10,8 +11,10 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -80,6 +83,16 @@ public:
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    // The map layout follows the controlled character while connected.
+    void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }
+    void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {
+        MlCliContextGet()->RemoveNotify(notify);
+    }
+    void MapLayoutAdvance(float gameStep) override { MlCliContextGet()->Advance(gameStep); }
+    void OnGameConnected(uint32_t client) override {
+        if (client == MISSION_MAP_LAYOUT)
+            MlCliContextGet()->Connect();
+    }
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
@@ -89,6 +102,11 @@ public:
         // The server's events end with its connection.
         if (client == MISSION_EVENT)
             EvtCliContextGet()->Clear();
+        // Floor changers and the area under the character go with the map.
+        if (client == MISSION_MAP_LAYOUT)
+            MlCliContextGet()->Disconnect();
+        if (client == MISSION_SECTOR)
+            SctCliContextGet()->Clear();
     }
 };
 
