@@ -38,6 +38,8 @@ public:
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutAdvance(float gameStep) override {}
+    void InstanceAdvance(float gameStep) override {}
+    void MarkerAdvance(float gameStep) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;

@@ -11,7 +11,9 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
@@ -83,6 +85,8 @@ public:
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
+    void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
     // The map layout follows the controlled character while connected.
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }
     void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {
@@ -90,10 +94,15 @@ public:
     }
     void MapLayoutAdvance(float gameStep) override { MlCliContextGet()->Advance(gameStep); }
     void OnGameConnected(uint32_t client) override {
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Connect();
         if (client == MISSION_MAP_LAYOUT)
             MlCliContextGet()->Connect();
     }
     void OnGameDisconnected(uint32_t client) override {
+        // The markers belong to the map of the connection.
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Disconnect();
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
         // Every objective goes with the game server that announced it.
@@ -107,6 +116,10 @@ public:
             MlCliContextGet()->Disconnect();
         if (client == MISSION_SECTOR)
             SctCliContextGet()->Clear();
+        // The offer, the request and the story entrance belong to the game
+        // server that made them.
+        if (client == MISSION_INSTANCE)
+            InsCliContextGet()->Reset();
     }
 };
 

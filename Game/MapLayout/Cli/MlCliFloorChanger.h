@@ -52,6 +52,10 @@ public:
     MarkerClient::IMarker* GetTopMarker() const { return m_topMarker; }
 
 private:
+    // Reports a type the changer has no markers for.
+    bool HasKnownType() const;
+    MarkerClient::IMarker*& EndMarker(bool atBottom) { return atBottom ? m_bottomMarker : m_topMarker; }
+
     int32_t m_bottomFloor;
     uint32_t m_id;
     int32_t m_topFloor;
