@@ -25,7 +25,12 @@ void* MlContextCreate() {
     return new CContext;
 }
 
+// The slot is emptied first: listeners that go after it (the players of
+// the character client's slot) find no context to leave.
 void MlContextDestroy(void* value) {
+    PropContext* props = GetContextSafe();
+    if (props->slots[PROP_SLOT_MAP_LAYOUT_CLIENT] == value)
+        props->slots[PROP_SLOT_MAP_LAYOUT_CLIENT] = nullptr;
     delete static_cast<CContext*>(value);
 }
 
@@ -53,6 +58,10 @@ CContext::~CContext() {
     // The character client's slot goes after this one.
     if (m_connected && GetContextSafe()->slots[PROP_SLOT_CHAR_CLIENT])
         CharClientContext()->RemoveNotify(this);
+    // Listeners that outlive the context (the quest managers of the
+    // character client's players) find it gone (MlCliContextFind).
+    while (!m_notifyList.IsEmpty())
+        m_notifyList.Remove(m_notifyList.Head());
 }
 
 void CContext::Advance(float) {
@@ -160,6 +169,12 @@ MapLayoutClient::IContext* MlCliContextGet() {
     if (MapLayoutClient::s_mlTestContext)
         return MapLayoutClient::s_mlTestContext;
     return MapLayoutClient::MlCliContextOwn();
+}
+
+MapLayoutClient::IContext* MlCliContextFind() {
+    if (MapLayoutClient::s_mlTestContext)
+        return MapLayoutClient::s_mlTestContext;
+    return static_cast<MapLayoutClient::CContext*>(GetContextSafe()->slots[PROP_SLOT_MAP_LAYOUT_CLIENT]);
 }
 
 void MlCliContextSet(MapLayoutClient::IContext* context) {
