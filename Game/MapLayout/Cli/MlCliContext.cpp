@@ -11,6 +11,8 @@
 #include "Game/MapLayout/Cli/MlConst.h"
 #include "Game/Mission/MsCli.h"
 
+#include <cmath>
+
 namespace MapLayoutClient {
 
 namespace {
@@ -72,6 +74,9 @@ void CContext::Advance(float) {
     if (!agent)
         return;
     const Vec3 position = agent->GetPosition();
+    // An agent nowhere in particular has no area to look up.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return;
     const auto medium = int32_t(agent->GetMedium());
     if (!(MlSquaredDistance(position, m_lastPosition) > ML_AREA_CHECK_DISTANCE_SQUARED) && medium == m_lastMedium)
         return;

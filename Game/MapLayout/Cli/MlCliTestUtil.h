@@ -144,15 +144,15 @@ private:
     CharClient::CCharacter* m_character = nullptr;
 };
 
-// Writes "changed <floor> <area> <flags>" for each notice, with the values
-// before and the context's new ones.
+// Writes "<floor>/<area>/<flags> -> ..." for each notice: the values
+// before and the thread's context's new ones.
 class CMlTestListener final : public MapLayoutClient::IContextNotify {
 public:
-    explicit CMlTestListener(MapLayoutClient::IContext* context) : m_context(context) {}
     void OnMapChanged(int32_t previousFloor, const uint64_t& previousAreaId, uint32_t previousAreaFlags) override {
+        MapLayoutClient::IContext* context = MlCliContextGet();
         log.push_back(Describe(previousFloor, previousAreaId, previousAreaFlags) + " -> " +
-                      Describe(m_context->GetCurrentFloor(), m_context->GetCurrentAreaId(),
-                               m_context->GetCurrentAreaFlags()));
+                      Describe(context->GetCurrentFloor(), context->GetCurrentAreaId(),
+                               context->GetCurrentAreaFlags()));
     }
     static std::string Describe(int32_t floor, uint64_t areaId, uint32_t flags) {
         const std::string area = areaId == MapLayoutClient::MAP_LAYOUT_AREA_NONE ? "none" : std::to_string(areaId);
@@ -161,9 +161,6 @@ public:
     }
 
     std::vector<std::string> log;
-
-private:
-    MapLayoutClient::IContext* m_context;
 };
 
 // The mission's current map while the object lives.
