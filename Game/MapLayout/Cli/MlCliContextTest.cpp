@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,11 @@ TEST_F(MlCliContextTest, TheAreaIsCheckedAfterAMoveOf60OrANewMedium) {
         {"and found in medium 2",
          {3500, 0, 0},
          2,
+         {8, 8, 4, 4, 4, 4, 8},
+         {"2/none/0 -> 3/7/0", "3/7/0 -> 2/8/256", "2/8/256 -> 2/none/0", "2/none/0 -> 5/9/4"}},
+        {"a position that is not a number: no lookup",
+         {std::nanf(""), 0, 0},
+         0,
          {8, 8, 4, 4, 4, 4, 8},
          {"2/none/0 -> 3/7/0", "3/7/0 -> 2/8/256", "2/8/256 -> 2/none/0", "2/none/0 -> 5/9/4"}},
     };
