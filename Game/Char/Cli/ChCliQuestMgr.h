@@ -174,9 +174,8 @@ public:
     void SetReported();                                                                       // 580
     void SetDestinations(const QuestPosition& redirectorPosition, const QuestPosition& targetPosition);  // 623
 
-    // The destination markers of the quest. The marker objects come with
-    // the markers: until then the manager keeps the positions and which of
-    // the two markers it would show.
+    // The destination markers of the quest, through the players' point
+    // markers (ChCliPlayerPointMarkers).
     void UpdateDestinationMarkers();
     // The hints on the floor changers of the route from the controlled
     // character's floor to the redirector point's floor: the old ones are
@@ -187,8 +186,8 @@ public:
     void OnMapChanged(int32_t previousFloor, const uint64_t& previousAreaId, uint32_t previousAreaFlags) override;
     const QuestPosition& GetTargetPosition() const { return m_targetPosition; }
     const QuestPosition& GetRedirectorPosition() const { return m_redirectorPosition; }
-    bool HasTargetMarker() const { return m_targetMarker; }
-    bool HasRedirectorMarker() const { return m_redirectorMarker; }
+    bool HasTargetMarker() const { return m_targetMarker != 0; }
+    bool HasRedirectorMarker() const { return m_redirectorMarker != 0; }
     // The ids of the floor changers that show the quest's hints.
     const TFArray<uint32_t>& GetHintedFloorChangers() const { return m_floorChangerIds; }
 
@@ -207,9 +206,10 @@ private:
     CQuest* m_activeQuest = nullptr;
     TFArray<const Content::IQuestDef*> m_completedQuests;
     uint32_t m_flags = 0;
-    bool m_targetMarker = false;
+    // Point-marker handles; 0 for none.
+    uint32_t m_targetMarker = 0;
     QuestPosition m_targetPosition;
-    bool m_redirectorMarker = false;
+    uint32_t m_redirectorMarker = 0;
     QuestPosition m_redirectorPosition;
     // By id: a changer may have gone with the map layout's reset.
     TFArray<uint32_t> m_floorChangerIds;
