@@ -8,7 +8,6 @@
 // only.
 
 #include "Core/Basics/Math.h"
-#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
