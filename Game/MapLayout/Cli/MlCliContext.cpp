@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
 #include "Core/Common/PropSlots.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Content/ContentContext.h"
@@ -12,6 +13,7 @@
 #include "Game/Mission/MsCli.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace MapLayoutClient {
 
@@ -158,6 +160,14 @@ void CContext::Reset() {
 }
 
 void CContext::NotifyMapChanged(int32_t previousFloor, uint64_t previousAreaId, uint32_t previousAreaFlags) {
+    char area[24] = "none";
+    if (m_currentAreaId != MAP_LAYOUT_AREA_NONE)
+        std::snprintf(area, sizeof(area), "%llx", static_cast<unsigned long long>(m_currentAreaId));
+    char was[16] = "none";
+    if (previousFloor != MAP_LAYOUT_FLOOR_NONE)
+        std::snprintf(was, sizeof(was), "%d", int(previousFloor));
+    LogMsg(LOG_SEVERITY_DEBUG, "Map layout: floor %d (area %s, flags 0x%x), was floor %s", int(m_currentFloor), area,
+           unsigned(m_currentAreaFlags), was);
     m_notifyList.NotifyAll(&MapLayoutClient::IContextNotify::OnMapChanged, previousFloor, previousAreaId, previousAreaFlags);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Game/MapLayout/Cli/MlCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,14 @@ protected:
 };
 
 TEST_F(MlCliContextTest, ANewControlledCharacterStartsOnTheMapsDefaultFloor) {
+    CLogCatcher lines;
     CMlTestCharacter first(1);
     first.SetControlled();
     EXPECT_EQ(m_listener.log, (std::vector<std::string>{"none/none/0 -> 2/none/0"}));
+    EXPECT_TRUE(lines.Saw(LOG_SEVERITY_DEBUG, u"Map layout: floor 2 (area none, flags 0x0), was floor none"));
     first.agent.position = {0, 0, 0};
     m_context->Advance(0.1f);
+    EXPECT_TRUE(lines.Saw(LOG_SEVERITY_DEBUG, u"Map layout: floor 3 (area 7, flags 0x0), was floor 2"));
     // The next character starts over, whatever the first had reached.
     CMlTestCharacter second(2);
     second.SetControlled();
