@@ -46,7 +46,6 @@ public:
     // are replaced: their markers leave the marker context.
     void SetFloorChangers(const FloorChangerCreate* changers, unsigned count);
     CFloorChangerLookup& GetFloorChangerLookup() { return m_floorChangers; }
-    bool IsConnected() const { return m_connected; }
 
 private:
     // Forgets the character, the area and every changer; the next id

@@ -48,8 +48,6 @@ public:
     void RemoveMarkers();
     uint32_t GetType() const { return m_type; }
     uint32_t GetPathIndex() const { return m_pathIndex; }
-    MarkerClient::IMarker* GetBottomMarker() const { return m_bottomMarker; }
-    MarkerClient::IMarker* GetTopMarker() const { return m_topMarker; }
 
 private:
     // Reports a type the changer has no markers for.

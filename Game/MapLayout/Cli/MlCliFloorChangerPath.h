@@ -30,7 +30,6 @@ public:
     void Prepare(unsigned count);
     // No nodes, generation 0.
     void Reset();
-    unsigned NodeCount() const { return m_nodes.Count(); }
 
     // The route from (a, floorA) to (b, floorB), appended to *path in
     // travel order; false (path unchanged) when there is none. Equal floors
