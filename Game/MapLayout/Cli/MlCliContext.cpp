@@ -57,8 +57,9 @@ float MlSquaredDistance(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
+// Changers still held (the thread ends without the game connection's end)
+// go with the lookup; their markers stay with the marker context.
 CContext::~CContext() {
-    ASSERTMSG(!m_floorChangers.FloorCount(), "!m_floorChangerLookup.Count()");
     // The character client's slot goes after this one.
     if (m_connected && GetContextSafe()->slots[PROP_SLOT_CHAR_CLIENT])
         CharClientContext()->RemoveNotify(this);

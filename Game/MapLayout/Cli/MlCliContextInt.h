@@ -20,7 +20,7 @@ inline constexpr int32_t MAP_LAYOUT_MEDIUM_NONE = 3;
 class CContext final : public IContext, public CharClient::IContextNotify {
 public:
     CContext() = default;
-    // A context still connected or holding changers is disconnected first.
+    // Leaves the character client and drops its listeners and changers.
     ~CContext();
     CContext(const CContext&) = delete;
     CContext& operator=(const CContext&) = delete;
