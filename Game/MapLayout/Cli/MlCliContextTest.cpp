@@ -5,6 +5,7 @@
 #include "Game/MapLayout/Cli/MlCliContextInt.h"
 
 #include "Game/MapLayout/Cli/MlCliTestUtil.h"
+#include "Game/Mission/Mission.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -175,6 +176,29 @@ TEST_F(MlCliContextTest, DisconnectingForgetsTheCharacterAndTheChangers) {
     CMlTestCharacter last(3);
     last.SetControlled();
     EXPECT_EQ(m_listener.log, (std::vector<std::string>{"none/none/0 -> 2/none/0"}));
+}
+
+// The mission clients connect and disconnect the context with the game
+// connection and pass the frame step on.
+TEST_F(MlCliContextTest, TheMissionClientsFollowTheGameConnection) {
+    CAssertCatcher asserts;
+    Mission::IClients* clients = MissionClientsGet();
+    clients->OnGameDisconnected(MISSION_MAP_LAYOUT);
+    const FloorChangerCreate changer = {1, 2, {0, 0, 0}, {0, 0, 10}, FLOOR_CHANGER_TYPE_STAIRS};
+    m_context->SetFloorChangers(&changer, 1);
+    CMlTestListener subscribed;
+    clients->MapLayoutSubscribe(&subscribed);
+    clients->OnGameConnected(MISSION_MAP_LAYOUT);
+    CMlTestCharacter character(1);
+    character.SetControlled();
+    clients->MapLayoutAdvance(0.1f);
+    EXPECT_EQ(subscribed.log, (std::vector<std::string>{"none/none/0 -> 2/none/0", "2/none/0 -> 3/7/0"}));
+    EXPECT_EQ(m_context->GetFloorChanger(1), nullptr) << "the new character's reset took the changers";
+    m_context->SetFloorChangers(&changer, 1);
+    clients->OnGameDisconnected(MISSION_MAP_LAYOUT);
+    EXPECT_EQ(m_context->GetFloorChangerLookup().FloorCount(), 0u);
+    clients->MapLayoutUnsubscribe(&subscribed);
+    clients->OnGameConnected(MISSION_MAP_LAYOUT);
 }
 
 // The changers of a second list replace the first (ids keep counting); a

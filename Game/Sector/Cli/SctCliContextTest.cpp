@@ -6,6 +6,7 @@
 #include "Game/Sector/Cli/SctCliMsg.h"
 
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mission/Mission.h"
 #include "Game/Net/GcConn.h"
 #include "Services/WorldState/WorldState.h"
 #include "Tests/AssertCatcher.h"
@@ -106,10 +107,12 @@ TEST_F(SctCliContextTest, TheCurrentSectorNamesTheCrashReportsMapSector) {
         EXPECT_EQ(CSctTestListener::Id(m_context->GetCurrentSector()), c.told.substr(8));
         EXPECT_EQ(std::u16string(WorldStateGet()->MapSector), c.text);
     }
-    // Clearing tells no one and leaves the text.
+    // Clearing (the game connection ends) tells no one and leaves the text.
     Send(SECTOR_MSG_RECV_CURRENT, CMsgTestBody().Varint(3));
+    Send(SECTOR_MSG_RECV_REVEAL, CMsgTestBody().Byte(0).Varint(3));
     const size_t told = m_listener.log.size();
-    m_context->Clear();
+    MissionClientsGet()->OnGameDisconnected(MISSION_SECTOR);
+    EXPECT_FALSE(m_context->IsSectorRevealed(3));
     EXPECT_EQ(m_context->GetCurrentSector(), nullptr);
     EXPECT_EQ(m_listener.log.size(), told);
     EXPECT_EQ(std::u16string(WorldStateGet()->MapSector), u"Quay");
