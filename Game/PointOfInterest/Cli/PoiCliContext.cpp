@@ -1,5 +1,6 @@
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 
+#include "Core/Basics/Math.h"
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
 #include "Core/Common/PropSlots.h"
@@ -75,13 +76,6 @@ const bool s_poiContextRegistered = [] {
 
 // A context set by a test answers instead of the thread's.
 IContext* s_poiTestContext = nullptr;
-
-float PoiDistanceSquared(const Vec3& a, const Vec3& b) {
-    const float x = a.x - b.x;
-    const float y = a.y - b.y;
-    const float z = a.z - b.z;
-    return x * x + y * y + z * z;
-}
 
 }  // namespace
 
@@ -175,7 +169,7 @@ IPointOfInterest* CContext::FindNearestAvailableShrine() {
         if (!IsPointOfInterestRevealed(def) || !PoiIsSameMap(def->GetMap(), currentMap) ||
             !pointOfInterest->GetResurrectionShrine()->GetFlagB())
             continue;
-        const float distance = PoiDistanceSquared(pointOfInterest->Position(), position);
+        const float distance = MathLengthSq(pointOfInterest->Position() - position);
         if (distance < best) {
             best = distance;
             nearest = pointOfInterest;
