@@ -9,13 +9,14 @@
 #include "Game/Ui/Widgets/Instance/DlgInstanceShared.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace Ui::DialogInstanceJoin {
 
 namespace {
 
 constexpr uint32_t INSTANCE_ENTRY_STYLE = 0x30;
-constexpr uint32_t INSTANCE_ENTRY_NAME_STYLE_TEXT = 49787;
 constexpr int32_t INSTANCE_ENTRY_NAME_STYLE = 4;
 // Rows stack from the top at the full width.
 constexpr uint32_t INSTANCE_JOIN_ROW_PLACE =
@@ -41,11 +42,13 @@ void CInstanceEntryFrame::Init(const InstanceClient::CInstanceEntry& entry) {
     FrameDestroyChildren(self);
     DlgInstanceButtonCreate(self, INSTANCE_ENTRY_CHILD_JOIN, TextGetCoded(INSTANCE_ENTRY_TEXT_JOIN));
     DlgInstanceButtonCreate(self, INSTANCE_ENTRY_CHILD_DECLINE, TextGetCoded(INSTANCE_ENTRY_TEXT_DECLINE));
-    if (const uint32_t name = DlgInstanceTextCreate(
+    // The name as it came from the server, never past its array.
+    const std::u16string name(entry.name, std::find(entry.name, std::end(entry.name), u'\0'));
+    if (const uint32_t text = DlgInstanceTextCreate(
             self, INSTANCE_ENTRY_CHILD_NAME,
-            TextFormat(INSTANCE_ENTRY_NAME_STYLE_TEXT, TEXT_PARAM_LITERAL1, entry.name, TEXT_PARAM_END),
+            TextFormat(DLG_INSTANCE_TEXT_LITERAL, TEXT_PARAM_LITERAL1, name.c_str(), TEXT_PARAM_END),
             INSTANCE_ENTRY_NAME_STYLE))
-        FrameEnableMouse(name, 0);
+        FrameEnableMouse(text, 0);
     FrameInvalidateNativeSize(self);
 }
 

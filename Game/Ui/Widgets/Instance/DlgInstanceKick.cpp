@@ -143,7 +143,8 @@ void CInstanceKickDialogFrame::Travel() {
         return;
     const bool mapTravel =
         map->GetMapType() != Content::MAP_TYPE_INSTANCE || (map->GetFlags() & INSTANCE_KICK_MAP_FLAG_DUNGEON);
-    if (mapTravel && PoiCliContextGet()->IsAnyShrineFlagBSet()) {
+    PointOfInterestClient::IContext* pointsOfInterest = PoiCliContextGet();
+    if (mapTravel && pointsOfInterest && pointsOfInterest->IsAnyShrineFlagBSet()) {
         uintptr_t travel = INSTANCE_KICK_WORLD_MAP_TRAVEL;
         FrameBroadcastMsg(DIALOG_MGR_MSG_WORLD_MAP, &travel, nullptr);
         return;

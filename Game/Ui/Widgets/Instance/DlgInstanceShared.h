@@ -17,6 +17,8 @@ inline constexpr uint32_t DLG_INSTANCE_FALLBACK_MAP_ID = 15;
 // The mouse buttons every instance dialog button takes (the three buttons
 // and hovering).
 inline constexpr uint32_t DLG_INSTANCE_BUTTON_MOUSE = 0x17;
+// The text that shows its parameter 7, a literal string.
+inline constexpr uint32_t DLG_INSTANCE_TEXT_LITERAL = 49787;
 
 // The last public map's definition (the fallback map while the mission
 // client knows none); null, reported with the caller's text, when the
