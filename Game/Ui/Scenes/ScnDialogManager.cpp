@@ -83,8 +83,9 @@ const DialogTable s_dialogGameTable = {
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
         /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceBoundaryDialogProc),
         /* 18 instance closing */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceClosingDialogProc),
-        /* 19 instance join: the offer picks the plain or the dungeon dialog */
-        DialogFrame(0x14, R_CLOSE_OLD, P_CENTER, InstanceJoinDialogProc),
+        /* 19 instance join: the offer picks the plain or the dungeon dialog; an
+           open one goes at once, so that the new one counts as open */
+        DialogFrame(0x14, R_REPLACE, P_CENTER, InstanceJoinDialogProc),
         /* 20 instance kick */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceKickDialogProc),
         /* 21 */ DialogNone(),
         /* 22 instance leave button */ DialogPlain(0x10, R_ASSERT, DIALOG_PLACE_ANCHOR, InstanceLeaveButtonProc),
