@@ -237,11 +237,12 @@ void CInstancePendingFrame::OnCreate(const void*) {
     m_ownerPlayer->AddNotify(this);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     const bool isOwner = CharClientContext()->GetControlledPlayer() == m_ownerPlayer;
+    // The decorative image first, so that the rest draws over it.
+    InstancePendingImageCreate(self, INSTANCE_PENDING_CHILD_STYLE, INSTANCE_PENDING_CHILD_IMAGE,
+                               INSTANCE_PENDING_ART_IMAGE, INSTANCE_PENDING_IMAGE_SIZE);
     CreateTitle(isOwner);
     InstancePendingImageCreate(self, INSTANCE_PENDING_CHILD_STYLE, INSTANCE_PENDING_CHILD_ICON,
                                INSTANCE_PENDING_ART_ICON, INSTANCE_PENDING_ICON_SIZE);
-    InstancePendingImageCreate(self, INSTANCE_PENDING_CHILD_STYLE, INSTANCE_PENDING_CHILD_IMAGE,
-                               INSTANCE_PENDING_ART_IMAGE, INSTANCE_PENDING_IMAGE_SIZE);
     DlgInstanceTextCreate(
         self, INSTANCE_PENDING_CHILD_OWNER,
         TextFormat(INSTANCE_PENDING_TEXT_OWNER, TEXT_PARAM_LITERAL1, m_ownerPlayer->GetName(), TEXT_PARAM_END),

@@ -29,7 +29,7 @@ protected:
             return;
         m_instance.requestMap = CnContextGet()->GetMap(DLG_INSTANCE_TEST_MAP_CRYPT);
         m_instance.requester = &m_brann;
-        m_instance.members = {&m_player, &m_brann, &m_cora};
+        m_instance.members = {m_player, &m_brann, &m_cora};
         m_instance.timeLeft = 12000;
     }
     uint32_t Open() { return OpenDialog(InstancePendingDialogProc, nullptr, 23); }
@@ -79,7 +79,7 @@ TEST_F(DlgInstancePendingTest, TheRequesterAndTheMembersSeeTheirOwnDialog) {
         std::vector<std::string> buttons;  // cancel, decline, accept
     };
     const Case cases[] = {
-        {"requester", &m_player, "49630(s1=[5030],s2=[" + level + "])", {"49022", "", ""}},
+        {"requester", m_player, "49630(s1=[5030],s2=[" + level + "])", {"49022", "", ""}},
         {"member", &m_brann, "49618(s1=[5030],l2='Brann',s3=[" + level + "])", {"", "49370", "47921"}},
     };
     for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST_F(DlgInstancePendingTest, TheButtonsAnswer) {
     const Case cases[] = {
         {"decline", &m_brann, INSTANCE_PENDING_CHILD_DECLINE, {"Decline"}, false, {}},
         {"accept", &m_brann, INSTANCE_PENDING_CHILD_ACCEPT, {"Accept"}, true, {false, false, false}},
-        {"cancel", &m_player, INSTANCE_PENDING_CHILD_CANCEL, {"Cancel"}, true, {false, false, false}},
+        {"cancel", m_player, INSTANCE_PENDING_CHILD_CANCEL, {"Cancel"}, true, {false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(DlgInstancePendingTest, TheRowsFollowTheirMembers) {
     m_instance.Raise([](InstanceClient::IContextNotify* n) { n->OnInstanceMemberLeft(DLG_PENDING_TEST_BRANN, DLG_PENDING_TEST_CORA); });
     Advance();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"49787(l1='Alda')", "49787(l1='Brann')"}));
-    m_player.NotifyDestroyed();
+    m_player->NotifyDestroyed();
     Advance();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"49787(l1='Brann')"}));
     EXPECT_TRUE(FrameIsValid(m_dialog));

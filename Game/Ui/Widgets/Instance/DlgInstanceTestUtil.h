@@ -1,7 +1,7 @@
 #pragma once
-// The instance dialogs' tests: the inventory window's fixture (a
-// controlled player, Alda, id 9, with a character of level 20) with the
-// error tests' decoder, content of maps, instance entries and the leaving
+// The instance dialogs' tests: the frame fixture of the game's skins with
+// a controlled player (Alda, player id 3, whose character is of level 20),
+// the error tests' decoder, content of maps, instance entries and the leaving
 // hint, the mission client's map from that content, and an instance client
 // and a point-of-interest client of the test's own that record what the
 // dialogs ask of them. Every global goes back as it was.
@@ -16,10 +16,13 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
-#include "Game/Ui/Widgets/Inventory/InvDialogTestUtil.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,21 +139,44 @@ public:
     bool destinations = false;
 };
 
-class CDlgInstanceTestBase : public CInvWindowTestBase {
+// The content of the instance dialogs' tests in the thread's content.
+inline void DlgInstanceTestLoadContent(CContentTestPacks* packs) {
+    const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Hint"};
+    ContentPackSource source = ContentTestNamespacesSource(namespaces);
+    ContentTestSetDocument(&source, u"Kx2.Common", s_dlgInstanceTestContent);
+    ContentTestSetDocument(&source, u"Kx2.Common.Hint", s_dlgInstanceTestHints);
+    packs->Write(source);
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+}
+
+// The controlled player of the tests, whose character is of the test level.
+class CDlgInstanceTestPlayer {
+public:
+    static constexpr uint32_t AGENT = 31;
+
+    CDlgInstanceTestPlayer() {
+        if (CharClient::CCoreStats* stats = m_controlled.Character()->GetCoreStats())
+            stats->SetLevel(DLG_INSTANCE_TEST_LEVEL);
+    }
+    CharClient::CCharacter* Character() const { return m_controlled.Character(); }
+    static CharClient::CPlayer* Player() { return CharClientContext()->GetControlledPlayer(); }
+
+private:
+    ChCliTest::CChCliTestControlledPlayer m_controlled{AGENT};
+};
+
+class CDlgInstanceTestBase : public CCtlSkinTestBase {
 protected:
     void SetUp() override {
-        CInvWindowTestBase::SetUp();
+        CCtlSkinTestBase::SetUp();
         if (IsSkipped())
             return;
+        PrefReinit();
         TextSetDecoder(&m_render);
-        const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Hint"};
-        ContentPackSource source = ContentTestNamespacesSource(namespaces);
-        ContentTestSetDocument(&source, u"Kx2.Common", s_dlgInstanceTestContent);
-        ContentTestSetDocument(&source, u"Kx2.Common.Hint", s_dlgInstanceTestHints);
-        m_packs.Write(source);
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        if (CharClient::CCoreStats* stats = m_character->CreateCoreStats())
-            stats->SetLevel(DLG_INSTANCE_TEST_LEVEL);
+        DlgInstanceTestLoadContent(&m_packs);
+        m_controlled.emplace();
+        m_character = m_controlled->Character();
+        m_player = CDlgInstanceTestPlayer::Player();
         MsnSetMapSource(&m_maps);
         MsCliSetMapId(DLG_INSTANCE_TEST_MAP_CRYPT);
         InsCliContextSet(&m_instance);
@@ -167,8 +193,10 @@ protected:
             InsCliContextSet(nullptr);
             MsCliSetMapId(0);
             MsnSetMapSource(nullptr);
+            m_controlled.reset();
+            PrefReinit();
         }
-        CInvWindowTestBase::TearDown();
+        CCtlSkinTestBase::TearDown();
     }
 
     // The dialog of the procedure in a dialog frame, placed at its natural
@@ -215,6 +243,9 @@ protected:
     CDlgInstanceTestMaps m_maps;
     CDlgInstanceTestContext m_instance;
     CDlgInstanceTestPoi m_poi;
+    std::optional<CDlgInstanceTestPlayer> m_controlled;
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CPlayer* m_player = nullptr;
     uint32_t m_dialog = 0;
     uint32_t m_page = 0;
 };
