@@ -242,7 +242,7 @@ void CInstancePendingFrame::OnCreate(const void*) {
                                INSTANCE_PENDING_ART_IMAGE, INSTANCE_PENDING_IMAGE_SIZE);
     CreateTitle(isOwner);
     InstancePendingImageCreate(self, INSTANCE_PENDING_CHILD_STYLE, INSTANCE_PENDING_CHILD_ICON,
-                               INSTANCE_PENDING_ART_ICON, INSTANCE_PENDING_ICON_SIZE);
+                               INSTANCE_PENDING_ART_ICON, INSTANCE_PENDING_ICON_ART_SIZE);
     DlgInstanceTextCreate(
         self, INSTANCE_PENDING_CHILD_OWNER,
         TextFormat(INSTANCE_PENDING_TEXT_OWNER, TEXT_PARAM_LITERAL1, m_ownerPlayer->GetName(), TEXT_PARAM_END),

@@ -49,7 +49,7 @@ enum : uint32_t {
     INSTANCE_PENDING_BAR_FILL = 0xFF0C99EA,
     // The dialog frame's background type.
     INSTANCE_PENDING_BACKGROUND = 2,
-    // The art: the instance icon (24 x 24), the decorative image
+    // The art: the instance icon (32 x 32, shown at 24 x 24), the decorative image
     // (128 x 128), and a member's answer: accepted and declined (32 x 32),
     // none yet (16 x 16).
     INSTANCE_PENDING_ART_ICON = 162301,
@@ -65,6 +65,7 @@ enum : uint32_t {
 inline constexpr float INSTANCE_PENDING_WIDTH = 500;
 inline constexpr float INSTANCE_PENDING_TITLE_INSET = 15;
 inline constexpr float INSTANCE_PENDING_ICON_SIZE = 24;
+inline constexpr float INSTANCE_PENDING_ICON_ART_SIZE = 32;
 inline constexpr float INSTANCE_PENDING_TIME_GAP = 10;
 inline constexpr float INSTANCE_PENDING_BAR_RIGHT = 32;
 inline constexpr float INSTANCE_PENDING_ROW_GAP = 8;
