@@ -143,8 +143,7 @@ void CInstanceKickDialogFrame::Travel() {
         return;
     const bool mapTravel =
         map->GetMapType() != Content::MAP_TYPE_INSTANCE || (map->GetFlags() & INSTANCE_KICK_MAP_FLAG_DUNGEON);
-    PointOfInterestClient::IContext* pointsOfInterest = PoiCliContextGet();
-    if (mapTravel && pointsOfInterest && pointsOfInterest->IsAnyShrineFlagBSet()) {
+    if (mapTravel && PoiCliContextGet()->IsAnyShrineFlagBSet()) {
         uintptr_t travel = INSTANCE_KICK_WORLD_MAP_TRAVEL;
         FrameBroadcastMsg(DIALOG_MGR_MSG_WORLD_MAP, &travel, nullptr);
         return;
