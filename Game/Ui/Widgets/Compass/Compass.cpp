@@ -335,7 +335,7 @@ public:
 
     // IDialogMgrNotify
     void OnDialogOpened(uint32_t dialogId) override {
-        if (dialogId == COMPASS_DIALOG_WORLD_MAP)
+        if (dialogId == DIALOG_ID_WORLD_MAP)
             m_rendererManager->CanvasEndStroke();
     }
     void OnDialogClosed(uint32_t) override {}

@@ -46,8 +46,6 @@ enum : uint32_t {
     // The held keys of a release: set the waypoint; teleport (staff only).
     COMPASS_KEY_WAYPOINT = 0,
     COMPASS_KEY_TELEPORT = 84,
-    // The dialog whose opening ends a stroke (the world map).
-    COMPASS_DIALOG_WORLD_MAP = 53,
     COMPASS_SOUND_ZOOM = 133,
     // The anchor points the compass keeps: its bottom-left corner and the
     // leave button's place on its rim.

@@ -1,0 +1,44 @@
+#pragma once
+// The compass's frames for the world-map objects: the render manager makes
+// one for each visible object with the procedure, child codes and mouse
+// flags the compass names (CompassObjectFrameParams), and sends it
+// RENDER_MANAGER_MSG_ON_EDGE whenever its object comes onto or leaves the
+// rim. The frames add what the map picture cannot: the icon pinned to the
+// rim, tool tips and clicks. The world map uses the marker, shrine, party
+// member and bug frames too. Client context thread only.
+
+#include "Engine/Frame/FrameCore.h"
+
+#include <cstdint>
+
+namespace WorldMapModel {
+class IWorldMapModel;
+}
+
+enum : uint32_t {
+    // The frames' children: the attention animation, the tool tip, a label.
+    COMPASS_OBJECT_CHILD_ATTENTION = 0,
+    COMPASS_OBJECT_CHILD_TOOL_TIP = 1,
+    COMPASS_OBJECT_CHILD_LABEL = 2,
+    // The frame's tool tip of a party member: its name.
+    COMPASS_TEXT_LITERAL = 49787,
+    // A shrine's travel refused: the coins do not reach the cost.
+    COMPASS_TEXT_TRAVEL_COINS = 46549,
+    COMPASS_CHAT_CHANNEL_TRAVEL = 6,
+};
+// A single click on a shrine waits this long for a second one.
+inline constexpr float COMPASS_SHRINE_CLICK_SECONDS = 0.2f;
+
+// The procedure, child codes [first, term) and mouse flags of the model's
+// frame on the compass; null for no frame.
+FFrameProc CompassObjectFrameParams(const WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
+                                    uint32_t* childCodeTerm, uint32_t* mouseFlags);
+// Whether the compass keeps the model at all.
+bool CompassWantsObject(const WorldMapModel::IWorldMapModel& model);
+
+void CompassMarkerFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassShrineFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassPartyFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassPingFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassResourceNodeFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassBugFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
