@@ -19,7 +19,6 @@ public:
     void Initialize(Vec2 anchor, uint32_t, Vec2, const FrameRect&, float, float) override {
         SetCenterMap(anchor, true);
     }
-    void Render() override {}
     uint32_t GetChildCode(const WorldMapModel::IWorldMapModel&) override { return 0; }
     void PanByPixels(Vec2) override {}
     void SetParentRect(Vec2, const FrameRect&, float) override {}

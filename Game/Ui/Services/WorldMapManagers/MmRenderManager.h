@@ -74,8 +74,6 @@ public:
     // size in pixels of the render target; the host's rectangle in it.
     virtual void Initialize(Vec2 anchor, uint32_t zoomLevel, Vec2 viewSize, const FrameRect& parentRect,
                             float pixelRatio, float magnification) = 0;
-    // Into the bound render target.
-    virtual void Render() = 0;
     // The fixed child code of the model's kind.
     virtual uint32_t GetChildCode(const WorldMapModel::IWorldMapModel& model) = 0;
     virtual void PanByPixels(Vec2 delta) = 0;

@@ -130,6 +130,7 @@ bool CompassIsWithin(uint32_t compass, uint32_t frameId) {
 class CCompassFrame final : public TFrame<CCompassFrame, ICompassFrame>,
                             public WorldMapManagers::IRendererParentFrame,
                             public CharClient::ICharacterNotify,
+                            public CharClient::IContextNotify,
                             public IDialogMgrNotify,
                             public ICompassZoomControlNotify,
                             public IPrefNotify {
@@ -137,8 +138,8 @@ public:
     ~CCompassFrame() {
         PrefContextGet()->Unsubscribe(this);
         UiDialogMgr()->RemoveNotify(this);
-        if (m_character)
-            m_character->RemoveNotify(this);
+        CharClientContext()->RemoveNotify(this);
+        BindCharacter(nullptr);
         MmRenderManagerFree(m_rendererManager);
         AnchorPointSetFlags(COMPASS_ANCHOR_CORNER, 0);
         AnchorPointSetFlags(COMPASS_ANCHOR_LEAVE_BUTTON, 0);
@@ -154,8 +155,9 @@ public:
         FrameEnableMouse(self, COMPASS_MOUSE_MASK);
 
         m_rendererManager = MmRenderManagerCreate(this);
+        // The HUD may come before the character: the view then starts at
+        // the origin and finds the character at its first advance.
         IAgent* agent = CharClientContext()->GetControlledAgent();
-        ASSERTMSG(agent, "agent != NULL");
         const Vec3 p = agent ? agent->GetPosition() : Vec3{0, 0, 0};
         m_view.value = m_view.target = {p.x, p.y};
         m_rendererManager->Initialize({p.x, p.y}, 0, COMPASS_VIEW, COMPASS_DISC_RECT, COMPASS_PIXEL_RATIO,
@@ -172,11 +174,8 @@ public:
         ApplyZoomLevel(m_zoomLevel);
         m_rendererManager->SetParentRect(COMPASS_VIEW, COMPASS_DISC_RECT, CompassFrameScale(self));
 
-        m_character = CharClientContext()->GetControlledCharacter();
-        ASSERTMSG(m_character, "m_character");
-        if (m_character)
-            m_character->AddNotify(this);
-        RefreshTint();
+        CharClientContext()->AddNotify(this);
+        BindCharacter(CharClientContext()->GetControlledCharacter());
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
@@ -326,12 +325,16 @@ public:
     // ICharacterNotify
     void OnCharacterDestroyed(CharClient::CCharacter* character) override {
         ASSERTMSG(m_character == character, "m_character == character");
-        character->RemoveNotify(this);
-        m_character = nullptr;
+        BindCharacter(nullptr);
     }
     void OnDeath(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) override { RefreshTint(); }
     void OnDowned(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) override { RefreshTint(); }
     void OnRally(CharClient::CCharacter*, uint32_t, uint8_t) override { RefreshTint(); }
+
+    // IContextNotify
+    void OnControlledCharacterChanged(CharClient::CCharacter*) override {
+        BindCharacter(CharClientContext()->GetControlledCharacter());
+    }
 
     // IDialogMgrNotify
     void OnDialogOpened(uint32_t dialogId) override {
@@ -351,6 +354,17 @@ public:
 
 private:
     bool IsInteriorOverview() const { return m_zoomLevel == 0 && (m_flags & COMPASS_FLAG_INTERIOR); }
+
+    void BindCharacter(CharClient::CCharacter* character) {
+        if (character == m_character)
+            return;
+        if (m_character)
+            m_character->RemoveNotify(this);
+        m_character = character;
+        if (m_character)
+            m_character->AddNotify(this);
+        RefreshTint();
+    }
 
     void RefreshTint() {
         m_rendererManager->SetTint(m_character && m_character->GetLifeState() == COMPASS_LIFE_STATE_DEFEATED);
@@ -383,10 +397,10 @@ private:
         CommCliProcessFormat(COMPASS_TELEPORT_FORMAT, int32_t(std::floor(map.x)), int32_t(std::floor(map.y)));
     }
 
+    // Nothing without a character and player (the user clicked before they
+    // came).
     void SetWaypoint(Vec2 point) const {
-        ASSERTMSG(m_character, "m_character");
         CharClient::IPlayer* player = CharClientContext()->GetControlledPlayer();
-        ASSERTMSG(player, "player");
         if (!m_character || !player)
             return;
         player->SetWaypoint(m_rendererManager->ParentPixelsToContinent(point), COMPASS_WAYPOINT_PLAYER);
