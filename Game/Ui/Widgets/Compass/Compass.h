@@ -22,7 +22,7 @@ class IRendererManager;
 
 // The compass's art (archive file ids).
 enum : uint32_t {
-    COMPASS_ART_PLAYER_ARROW = 156083,  // 256 x 256, its pivot 7 in from the left and bottom
+    COMPASS_ART_PLAYER_ARROW = 156083,  // 256 x 256, its pivot 7 in from the left and top
     COMPASS_ART_MASK = 156084,          // 256 x 256, the disc (33, 33)-(223, 223) opaque
     COMPASS_ART_BEZEL = 156085,         // 256 x 256, the ring about the disc
     COMPASS_ART_ZOOM_IN = 156086,       // 32 x 32 each: normal, hover, pressed, disabled

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// The arrow art's pivot lies this far in from its left and bottom edges;
-// the art is 256 x 256.
+// The arrow art's pivot lies this far in from its left and top edges (the
+// frame's minimum x and maximum y); the art is 256 x 256.
 inline constexpr double COMPASS_ARROW_PIVOT_INSET = 7;
 inline constexpr float COMPASS_ARROW_ART_SIZE = 256;
 // The pivot's distance from the art's centre, sqrt(2) x (128 - 7).
