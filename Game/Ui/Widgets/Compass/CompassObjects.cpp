@@ -25,12 +25,14 @@
 #include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/Compass/CompassArrow.h"
 #include "Game/Ui/Widgets/Compass/CompassMarker.h"
+#include "Game/Ui/Widgets/Compass/CompassObjectFrame.h"
 #include "Game/Ui/Widgets/ToolTip/TtSmall.h"
 #include "Game/WorldMapModel/WmmObjects.h"
 
 #include <cmath>
 
 namespace WM = WorldMapModel;
+
 
 namespace {
 
@@ -84,6 +86,13 @@ FFrameProc CompassObjectFrameParams(const WM::IWorldMapModel& model, uint32_t* c
             return nullptr;
         return CompassAnswer(CompassPlayerArrowProc, COMPASS_PLAYER_FIRST, COMPASS_PLAYER_FIRST + 1, 0,
                              childCodeFirst, childCodeTerm, mouseFlags);
+    case WM::WORLD_MAP_MODEL_TYPE_MARKER: {
+        CompassMarkerFrameSpec spec;
+        if (!object.AsMarker() || !CompassMarkerFrameSpecOf(*object.AsMarker()->GetMarker(), &spec))
+            return nullptr;
+        return CompassAnswer(CompassMarkerFrameProc, spec.first, spec.term, spec.mouseFlags, childCodeFirst,
+                             childCodeTerm, mouseFlags);
+    }
     case WM::WORLD_MAP_MODEL_TYPE_RESOURCE_NODE: {
         WM::IWorldMapResourceNode* node = object.AsResourceNode();
         GadgetClient::IGadget* gadget = node ? node->GetGadget() : nullptr;
@@ -107,53 +116,14 @@ bool CompassWantsObject(const WM::IWorldMapModel& model) {
     switch (model.GetModelType()) {
     case WM::WORLD_MAP_MODEL_TYPE_LABEL:
         return object.AsLabel() && object.AsLabel()->GetKind() == COMPASS_LABEL_KIND_POINT;
+    case WM::WORLD_MAP_MODEL_TYPE_MARKER:
+        return object.AsMarker() && CompassMarkerOnCompass(*object.AsMarker()->GetMarker());
     default:
         return true;
     }
 }
 
 namespace Ui::Compass {
-
-// What every object frame takes at creation: its object, the manager and
-// whether the object is on the rim.
-template <class C>
-class TCompassObjectFrame : public TCtlInstance<C> {
-public:
-    void OnCreate(const WorldMapManagers::RendererObjectCreateParams* params) {
-        ASSERTMSG(params, "msg.createParam");
-        if (!params)
-            return;
-        ASSERTMSG(params->object, "model");
-        ASSERTMSG(params->renderManager, "m_renderManager");
-        m_object = params->object;
-        m_renderManager = params->renderManager;
-        if (m_object && m_renderManager)
-            static_cast<C*>(this)->OnObject(params->mouseFlags);
-    }
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
-        if (hdr.msgId != WorldMapManagers::RENDER_MANAGER_MSG_ON_EDGE || !param)
-            return;
-        const bool onEdge = *static_cast<const uint32_t*>(param) != 0;
-        if (onEdge == m_onEdge)
-            return;
-        m_onEdge = onEdge;
-        FrameInvalidate(this->ThisFrame());
-        static_cast<C*>(this)->OnEdgeChanged();
-    }
-
-protected:
-    // Above its siblings, as the manager orders the object.
-    void RaiseLayer() const {
-        if (m_object && m_renderManager)
-            FrameSetLayer(this->ThisFrame(), int32_t(m_renderManager->GetChildCode(*m_object)));
-    }
-    void OnObject(uint32_t) {}
-    void OnEdgeChanged() {}
-
-    WM::IWorldMapModel* m_object = nullptr;
-    WorldMapManagers::IRendererManager* m_renderManager = nullptr;
-    bool m_onEdge = false;
-};
 
 namespace {
 
