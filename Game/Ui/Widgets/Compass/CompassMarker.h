@@ -1,18 +1,13 @@
 #pragma once
 // The compass's marker frames: a marker's icon pinned to the rim (waypoint
-// icons turned outward), its label over an agent's marker, its tool tip,
-// its clicks (clearing a player waypoint, going to a floor changer's other
-// floor on the full map) and its attention animation. Client context
-// thread only.
+// icons turned outward), its tool tip and its click (clearing a player
+// waypoint). Client context thread only.
 
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
 
-namespace Content {
-class IMapDef;
-}
 namespace MarkerClient {
 class IMarker;
 }
@@ -28,8 +23,6 @@ enum : uint32_t {
     // The categories of the player's waypoints 0 to 3.
     COMPASS_MARKER_CATEGORY_WAYPOINT_FIRST = 5,
     COMPASS_MARKER_CATEGORY_WAYPOINT_LAST = 8,
-    // A marker of this kind shows its agent's name above it.
-    COMPASS_MARKER_KIND_LABELLED = 13,
 };
 inline constexpr float COMPASS_MARKER_FAR_SQUARED = 1e8f;
 

@@ -45,7 +45,6 @@ struct CompassObjectRow {
 };
 
 constexpr uint32_t COMPASS_MOUSE_HOVER = 0x10;
-constexpr uint32_t COMPASS_MOUSE_HOVER_BUTTON0 = 0x11;
 
 // The kinds whose frames do not depend on the object.
 const CompassObjectRow COMPASS_OBJECT_ROWS[] = {

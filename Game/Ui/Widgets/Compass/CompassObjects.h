@@ -4,8 +4,8 @@
 // flags the compass names (CompassObjectFrameParams), and sends it
 // RENDER_MANAGER_MSG_ON_EDGE whenever its object comes onto or leaves the
 // rim. The frames add what the map picture cannot: the icon pinned to the
-// rim, tool tips and clicks. The world map uses the marker, shrine, party
-// member and bug frames too. Client context thread only.
+// rim, tool tips and clicks. The world map uses the marker, party member
+// and bug frames too. Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 
@@ -15,19 +15,11 @@ namespace WorldMapModel {
 class IWorldMapModel;
 }
 
+// The frames' children: the tool tip; a map note's text.
 enum : uint32_t {
-    // The frames' children: the attention animation, the tool tip, a label.
-    COMPASS_OBJECT_CHILD_ATTENTION = 0,
     COMPASS_OBJECT_CHILD_TOOL_TIP = 1,
     COMPASS_OBJECT_CHILD_LABEL = 2,
-    // The frame's tool tip of a party member: its name.
-    COMPASS_TEXT_LITERAL = 49787,
-    // A shrine's travel refused: the coins do not reach the cost.
-    COMPASS_TEXT_TRAVEL_COINS = 46549,
-    COMPASS_CHAT_CHANNEL_TRAVEL = 6,
 };
-// A single click on a shrine waits this long for a second one.
-inline constexpr float COMPASS_SHRINE_CLICK_SECONDS = 0.2f;
 
 // The procedure, child codes [first, term) and mouse flags of the model's
 // frame on the compass; null for no frame.
@@ -37,7 +29,6 @@ FFrameProc CompassObjectFrameParams(const WorldMapModel::IWorldMapModel& model, 
 bool CompassWantsObject(const WorldMapModel::IWorldMapModel& model);
 
 void CompassMarkerFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
-void CompassShrineFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassPartyFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassPingFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassResourceNodeFrameProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Compass/Compass.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Comm/CommCliTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
