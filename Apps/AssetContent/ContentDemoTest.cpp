@@ -1006,6 +1006,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156969, 156969, {256, 128}}, {156940, 156942, {128, 128}}, {156944, 156944, {128, 128}},
         {155117, 155117, {256, 256}}, {156938, 156939, {32, 32}}, {156163, 156163, {32, 32}},
         {156177, 156177, {32, 32}}, {102595, 102595, {64, 64}},
+        // The compass: arrow, mask, bezel; zoom buttons; ticks; ping; party
+        // member; typed marker icons.
+        {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
+        {156098, 156098, {64, 64}}, {102537, 102537, {32, 32}}, {157349, 157349, {32, 32}},
+        {157361, 157362, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
