@@ -53,10 +53,10 @@ public:
     virtual void OnInteriorHidden() = 0;
     // The frame procedure of the model's frame with its child codes
     // [first, term) and mouse flags; null for no frame.
-    virtual FFrameProc GetObjectFrameParams(const WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
+    virtual FFrameProc GetObjectFrameParams(WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
                                             uint32_t* childCodeTerm, uint32_t* mouseFlags) const = 0;
     // Whether the manager keeps the model at all.
-    virtual bool WantsObject(const WorldMapModel::IWorldMapModel& model) const = 0;
+    virtual bool WantsObject(WorldMapModel::IWorldMapModel& model) const = 0;
 
 protected:
     ~IRendererParentFrame() = default;

@@ -314,11 +314,11 @@ public:
         m_flags &= ~COMPASS_FLAG_INTERIOR;
         ApplyZoomLevel(m_zoomLevel);
     }
-    FFrameProc GetObjectFrameParams(const WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
+    FFrameProc GetObjectFrameParams(WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
                                     uint32_t* childCodeTerm, uint32_t* mouseFlags) const override {
         return CompassObjectFrameParams(model, childCodeFirst, childCodeTerm, mouseFlags);
     }
-    bool WantsObject(const WorldMapModel::IWorldMapModel& model) const override {
+    bool WantsObject(WorldMapModel::IWorldMapModel& model) const override {
         return CompassWantsObject(model);
     }
 

@@ -67,21 +67,20 @@ FFrameProc CompassAnswer(FFrameProc proc, uint32_t first, uint32_t term, uint32_
     return proc;
 }
 
-bool CompassIsControlledAgent(const WM::IWorldMapModel& model) {
-    WM::IWorldMapAgent* agent = const_cast<WM::IWorldMapModel&>(model).AsAgent();
+bool CompassIsControlledAgent(WM::IWorldMapModel& model) {
+    WM::IWorldMapAgent* agent = model.AsAgent();
     IAgent* controlled = CharClientContext()->GetControlledAgent();
     return agent && controlled && agent->GetAgentId() == controlled->GetAgentId();
 }
 
 }  // namespace
 
-FFrameProc CompassObjectFrameParams(const WM::IWorldMapModel& model, uint32_t* childCodeFirst,
+FFrameProc CompassObjectFrameParams(WM::IWorldMapModel& object, uint32_t* childCodeFirst,
                                     uint32_t* childCodeTerm, uint32_t* mouseFlags) {
     *childCodeFirst = *childCodeTerm = *mouseFlags = Ui::WorldMapManagers::RENDER_MANAGER_NONE;
-    auto& object = const_cast<WM::IWorldMapModel&>(model);
-    switch (model.GetModelType()) {
+    switch (object.GetModelType()) {
     case WM::WORLD_MAP_MODEL_TYPE_AGENT:
-        if (!CompassIsControlledAgent(model))
+        if (!CompassIsControlledAgent(object))
             return nullptr;
         return CompassAnswer(CompassPlayerArrowProc, COMPASS_PLAYER_FIRST, COMPASS_PLAYER_FIRST + 1, 0,
                              childCodeFirst, childCodeTerm, mouseFlags);
@@ -103,16 +102,15 @@ FFrameProc CompassObjectFrameParams(const WM::IWorldMapModel& model, uint32_t* c
         break;
     }
     for (const CompassObjectRow& row : COMPASS_OBJECT_ROWS) {
-        if (row.modelType == model.GetModelType())
+        if (row.modelType == object.GetModelType())
             return CompassAnswer(row.proc, row.first, row.term, row.mouseFlags, childCodeFirst, childCodeTerm,
                                  mouseFlags);
     }
     return nullptr;
 }
 
-bool CompassWantsObject(const WM::IWorldMapModel& model) {
-    auto& object = const_cast<WM::IWorldMapModel&>(model);
-    switch (model.GetModelType()) {
+bool CompassWantsObject(WM::IWorldMapModel& object) {
+    switch (object.GetModelType()) {
     case WM::WORLD_MAP_MODEL_TYPE_LABEL:
         return object.AsLabel() && object.AsLabel()->GetKind() == COMPASS_LABEL_KIND_POINT;
     case WM::WORLD_MAP_MODEL_TYPE_MARKER:

@@ -23,10 +23,10 @@ enum : uint32_t {
 
 // The procedure, child codes [first, term) and mouse flags of the model's
 // frame on the compass; null for no frame.
-FFrameProc CompassObjectFrameParams(const WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
+FFrameProc CompassObjectFrameParams(WorldMapModel::IWorldMapModel& model, uint32_t* childCodeFirst,
                                     uint32_t* childCodeTerm, uint32_t* mouseFlags);
 // Whether the compass keeps the model at all.
-bool CompassWantsObject(const WorldMapModel::IWorldMapModel& model);
+bool CompassWantsObject(WorldMapModel::IWorldMapModel& model);
 
 void CompassMarkerFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassPartyFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
