@@ -54,7 +54,6 @@ constexpr int32_t COMPASS_ZOOM_CONTROL_LAYER = 1001;
 // fades (opacity per second; fading up takes a quarter of the time).
 constexpr float COMPASS_ZOOM_FAINT = 0.25f;
 constexpr float COMPASS_ZOOM_FADE_RATE = 0.75f;
-constexpr uint32_t COMPASS_FADE_FLAGS = 4;
 constexpr float COMPASS_VIEW_SMOOTH_TIME = 0.25f;
 constexpr float COMPASS_PIXEL_RATIO = 200;
 // Returning ends within 10 units of the character.
@@ -291,7 +290,7 @@ public:
         const float from = FrameGetOpacity(zoom);
         const float to = inside ? 1 : COMPASS_ZOOM_FAINT;
         const float seconds = std::fabs(from - to) / COMPASS_ZOOM_FADE_RATE * (inside ? 0.25f : 1.0f);
-        FrameFade(zoom, COMPASS_FADE_FLAGS, from, to, seconds);
+        FrameFade(zoom, FRAME_FADE_FROM_SOURCE, from, to, seconds);
     }
 
     // ICompassFrame
