@@ -272,7 +272,8 @@ public:
     virtual void RemoveAgentMarker(IAgent* agent, uint32_t clientType) = 0;
     // Every client marker of the agent.
     virtual void RemoveAgentMarkers(IAgent* agent) = 0;
-    // A client position marker; one not held is ignored.
+    // A client position marker; one not held (dropped by Disconnect, say)
+    // is ignored and not read, a server marker asserts.
     virtual void RemoveMarker(IMarker* marker) = 0;
     // The game connection is established / ends (which drops every marker
     // without notices).
@@ -293,6 +294,13 @@ const IMarkerDef* MkrCliFindMarkerDef(uint32_t uid);
 const IMarkerDef* MkrCliFindMarkerDefByName(const char16_t* fullName);
 
 }  // namespace MarkerClient
+
+namespace CharClient {
+class IPointMarkers;
+}  // namespace CharClient
+
+// The players' waypoint markers in the calling thread's own marker context.
+CharClient::IPointMarkers* MkrCliPointMarkers();
 
 // The calling thread's marker context (slot 35, made on first use), or the
 // one a test set.

@@ -20,8 +20,8 @@
 //   557 colour               marker id, colour
 //
 // A record that does not match its definition is dropped with an Error
-// line; so is a message about an unknown marker (after its assertion) and
-// a marker of an unknown definition. Every handler answers success. Client
+// line; so is a message about an unknown marker (after its assertion), a
+// marker of an unknown definition and a 366 of agent id 0. Every handler answers success. Client
 // context thread only.
 
 #include <cstdint>
