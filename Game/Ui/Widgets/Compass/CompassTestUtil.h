@@ -101,11 +101,21 @@ public:
     Vec3 position{100, 200, 0};
 };
 
-// The player's waypoint requests, as "waypoint <type> <x> <y>".
-class CCompassTestRequests final : public CharClient::IPlayerRequests {
+// The player's waypoint requests, as "waypoint <type> <x> <y>"; the
+// waypoints' markers are made nowhere.
+class CCompassTestRequests final : public CharClient::IPlayerRequests, public CharClient::IPointMarkers {
 public:
-    CCompassTestRequests() { ChCliPlayerSetRequests(this); }
-    ~CCompassTestRequests() { ChCliPlayerSetRequests(nullptr); }
+    CCompassTestRequests() {
+        ChCliPlayerSetRequests(this);
+        ChCliPlayerSetPointMarkers(this);
+    }
+    ~CCompassTestRequests() {
+        ChCliPlayerSetPointMarkers(nullptr);
+        ChCliPlayerSetRequests(nullptr);
+    }
+    uint32_t AddPointMarker(const Vec3&, uint32_t) override { return 0; }
+    uint32_t AddQuestMarker(const Vec3&, const char16_t*, const Content::IQuestDef*) override { return 0; }
+    void RemovePointMarker(uint32_t) override {}
     bool SendSelectTitle(uint32_t) override { return true; }
     bool SendCallTarget(uint32_t) override { return true; }
     bool SendPointRequest(uint32_t, const Vec3&, uint32_t, float) override { return true; }
