@@ -5,9 +5,12 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Agent/AgAgent.h"
+#include "Engine/Controls/CtlText.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -34,6 +37,9 @@ constexpr float COMPASS_MARKER_ART_SIZE = 32;
 constexpr uint32_t COMPASS_MARKER_SHADER = 1;
 constexpr uint32_t COMPASS_MARKER_SHADER_COLORED = 3;
 constexpr uint32_t COMPASS_CURSOR_LINK = 1;
+constexpr uint32_t COMPASS_LABEL_STYLE = 0x30;
+constexpr int32_t COMPASS_LABEL_TEXT_STYLE = 6;
+constexpr uint32_t COMPASS_LABEL_TEXT_FLAGS = 0x10;
 
 bool CompassMarkerIsWaypoint(const MarkerClient::IMarker& marker) {
     const uint32_t category = marker.GetClientMarkerType();
@@ -77,6 +83,12 @@ uint32_t CompassMarkerTypedIcon(uint32_t markerType) {
     }
 }
 
+int32_t CompassFloorChangerTarget(int32_t shownFloor, int32_t markerFloor, int32_t bottomFloor, int32_t topFloor) {
+    if (shownFloor != markerFloor)
+        return markerFloor;
+    return markerFloor == bottomFloor ? topFloor : bottomFloor;
+}
+
 float CompassMarkerWaypointTurn(float dx, float dy) {
     return std::atan2(dy, dx) - 1.5707964f;
 }
@@ -107,12 +119,17 @@ public:
         if (mouseFlags & COMPASS_MARKER_MOUSE_BUTTONS)
             FrameSetCursor(ThisFrame(), COMPASS_CURSOR_LINK);
         FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        MakeLabel();
     }
     void OnEdgeChanged() {
-        if (m_onEdge)
+        if (m_onEdge) {
             FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
-        else
+            if (const uint32_t label = GetChildFrame(COMPASS_OBJECT_CHILD_LABEL))
+                FrameDestroy(label);
+        } else {
             FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+            MakeLabel();
+        }
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
@@ -143,12 +160,24 @@ public:
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
         MarkerClient::IMarker* marker = Marker();
-        if (!marker || static_cast<const FrameMouseMsg*>(param)->button != 0 || !CompassMarkerIsWaypoint(*marker))
+        if (!marker || static_cast<const FrameMouseMsg*>(param)->button != 0)
             return;
-        CharClient::IPlayer* player = CharClientContext()->GetControlledPlayer();
-        ASSERTMSG(player, "player");
-        if (player)
-            player->ClearWaypoint(marker->GetClientMarkerType() - COMPASS_MARKER_CATEGORY_WAYPOINT_FIRST);
+        if (CompassMarkerIsWaypoint(*marker)) {
+            CharClient::IPlayer* player = CharClientContext()->GetControlledPlayer();
+            ASSERTMSG(player, "player");
+            if (player)
+                player->ClearWaypoint(marker->GetClientMarkerType() - COMPASS_MARKER_CATEGORY_WAYPOINT_FIRST);
+        } else if (marker->IsFloorChangerMarker() && m_renderManager->IsFullMap()) {
+            GoToOtherFloor(*marker);
+        }
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const uint32_t label = GetChildFrame(COMPASS_OBJECT_CHILD_LABEL);
+        if (!label)
+            return;
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        const Vec2 text = FrameGetNativeSize(label);
+        FrameSetPosAndSize(label, {(sized->width - text.x) / 2, sized->height}, text);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
         if (m_onEdge)
@@ -181,6 +210,35 @@ public:
 
 private:
     MarkerClient::IMarker* Marker() const { return m_worldMapMarker ? m_worldMapMarker->GetMarker() : nullptr; }
+
+    // The name of an agent's marker of the labelled type, above the frame.
+    void MakeLabel() {
+        MarkerClient::IMarker* marker = Marker();
+        if (!marker || marker->GetMarkerType() != COMPASS_MARKER_TYPE_LABELLED || GetChildFrame(COMPASS_OBJECT_CHILD_LABEL))
+            return;
+        const CharClient::CCharacter* character =
+            marker->GetAgentId() ? CharClientContext()->GetCharacter(marker->GetAgentId()) : nullptr;
+        if (!character || character->GetCodedName().empty())
+            return;
+        CtlTextRecord record{character->GetCodedName().c_str()};
+        const uint32_t label =
+            FrameCreate(ThisFrame(), COMPASS_LABEL_STYLE, COMPASS_OBJECT_CHILD_LABEL, CtlTextFrameProc, &record);
+        if (!label)
+            return;
+        CtlTextSetStyle(label, COMPASS_LABEL_TEXT_STYLE);
+        CtlInstanceFromFrame<ICtlText>(label)->SetTextFlags(COMPASS_LABEL_TEXT_FLAGS);
+        FrameInvalidateLayout(ThisFrame());
+    }
+
+    void GoToOtherFloor(const MarkerClient::IMarker& marker) const {
+        const uint32_t id = marker.GetFloorChangerId();
+        MapLayoutClient::IFloorChanger* changer = id ? MlCliContextGet()->GetFloorChanger(id) : nullptr;
+        ASSERTMSG(changer, "floorChanger");
+        if (!changer)
+            return;
+        m_renderManager->SetFloor(CompassFloorChangerTarget(m_renderManager->GetFloorId(), marker.GetFloor(),
+                                                            changer->GetBottomFloor(), changer->GetTopFloor()));
+    }
 
     // A waypoint's icon at the host's icon size on the frame's centre,
     // pointing away from the host's centre.

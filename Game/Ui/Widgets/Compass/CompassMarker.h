@@ -1,7 +1,8 @@
 #pragma once
 // The compass's marker frames: a marker's icon pinned to the rim (waypoint
-// icons turned outward), its tool tip and its click (clearing a player
-// waypoint). Client context thread only.
+// icons turned outward), its agent's name above an agent's marker, its
+// tool tip and its clicks (clearing a player waypoint; on the full map,
+// going to a floor changer's other floor). Client context thread only.
 
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
@@ -23,6 +24,8 @@ enum : uint32_t {
     // The categories of the player's waypoints 0 to 3.
     COMPASS_MARKER_CATEGORY_WAYPOINT_FIRST = 5,
     COMPASS_MARKER_CATEGORY_WAYPOINT_LAST = 8,
+    // A marker of this type shows its agent's name above it, off the rim.
+    COMPASS_MARKER_TYPE_LABELLED = 13,
 };
 inline constexpr float COMPASS_MARKER_FAR_SQUARED = 1e8f;
 
@@ -41,6 +44,9 @@ bool CompassMarkerOnCompass(const MarkerClient::IMarker& marker);
 bool CompassMarkerDrawsOnRim(const MarkerClient::IMarker& marker, Vec2 characterMap);
 // The icon of a typed marker; 0 for a type without one.
 uint32_t CompassMarkerTypedIcon(uint32_t markerType);
+// The floor a click on a floor changer's marker shows: the changer's other
+// end when the marker's own floor is shown, else the marker's floor.
+int32_t CompassFloorChangerTarget(int32_t shownFloor, int32_t markerFloor, int32_t bottomFloor, int32_t topFloor);
 // The turn of a waypoint icon at offset (dx, dy) from the host's centre,
 // pointing outward.
 float CompassMarkerWaypointTurn(float dx, float dy);

@@ -216,7 +216,8 @@ public:
     void OnObject(uint32_t) { ASSERTMSG(m_object->AsBug(), "m_bug"); }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        FrameDestroy(GetChildFrame(COMPASS_OBJECT_CHILD_LABEL));
+        if (const uint32_t text = GetChildFrame(COMPASS_OBJECT_CHILD_LABEL))
+            FrameDestroy(text);
         WM::IWorldMapBug* bug = m_object ? m_object->AsBug() : nullptr;
         if (!param || !bug)
             return;

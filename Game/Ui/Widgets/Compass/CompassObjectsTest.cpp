@@ -222,3 +222,45 @@ TEST_F(CompassObjectsTest, HoveringOpensTheToolTip) {
     }
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
+
+// A floor changer's marker on the full map goes to the changer's other end
+// from the marker's own floor, and to the marker's floor from any other.
+TEST(CompassFloorChangerTest, AClickGoesToTheOtherFloor) {
+    const struct {
+        int32_t shown, marker, bottom, top, target;
+    } cases[] = {{0, 0, 0, 1, 1}, {1, 1, 0, 1, 0}, {2, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {-1, -1, -1, 3, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CompassFloorChangerTarget(c.shown, c.marker, c.bottom, c.top), c.target)
+            << c.shown << " " << c.marker;
+}
+
+// An agent's marker of type 13 shows the agent's name centred above it,
+// except while it is pinned to the rim; other markers show none.
+TEST_F(CompassObjectsTest, AnAgentsMarkerShowsTheAgentsNameOffTheRim) {
+    CAssertCatcher asserts;
+    ChCliTest::CChCliTestAgent agent(7, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    character->SetCodedName(u"Guard");
+    character->Finalize();
+    CCompassTestWorldMarker labelled, plain;
+    labelled.marker.agentId = plain.marker.agentId = 7;
+    labelled.marker.markerType = COMPASS_MARKER_TYPE_LABELLED;
+    plain.marker.markerType = 1;
+    const uint32_t frame = MakeFrame(labelled, {80, 80});
+    const uint32_t other = MakeFrame(plain, {20, 80});
+    EXPECT_EQ(FrameGetChild(other, COMPASS_OBJECT_CHILD_LABEL), 0u);
+    const auto label = [frame] { return FrameGetChild(frame, COMPASS_OBJECT_CHILD_LABEL); };
+    ASSERT_NE(label(), 0u);
+    Advance();
+    const FrameRect text = FrameGetRect(label()), self = FrameGetRect(frame);
+    EXPECT_FLOAT_EQ(text.y0, self.y1) << "above the frame";
+    EXPECT_NEAR(text.x0 + text.x1, self.x0 + self.x1, 0.01f) << "centred";
+    SetOnEdge(frame, true);
+    EXPECT_EQ(label(), 0u);
+    SetOnEdge(frame, false);
+    EXPECT_NE(label(), 0u);
+    FrameDestroy(frame);
+    FrameDestroy(other);
+    CharClientContext()->RemoveCharacter(character);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
