@@ -159,6 +159,8 @@ protected:
         context->RemoveCharacter(m_character);
         context->DestroyPlayer(m_player);
         MmRenderManagerSetCreate(nullptr);
+        // The compass keeps its zoom level in the preferences.
+        PrefReinit();
         CCtlDialogTestBase::TearDown();
     }
     void MakeCompass() {
