@@ -33,9 +33,15 @@ const char16_t* MkrChallengeName(const Content::IMapLayoutSkillChallenge* challe
 }
 
 // Calls visit(layout map) for every map of the current continent: floors,
-// regions and maps in order.
+// regions and maps in order. Content whose layout holds neither the
+// current map nor the fallback map has no current continent: nothing is
+// visited.
 template <class F>
 void MkrForEachContinentMap(F visit) {
+    const Content::IMapDef* current = MsCliGetMapDef();
+    if (!(current && MlConstFindMap(current->GetDataId(), nullptr)) &&
+        !MlConstFindMap(MAP_LAYOUT_FALLBACK_MAP_ID, nullptr))
+        return;
     const Content::IMapLayoutContinent* continent = MlConstGetCurrentContinent();
     for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
         const Content::IMapLayoutContinentFloor* floor = continent->GetFloor(f);

@@ -306,6 +306,17 @@ TEST_F(MkrCliContextTest, PointMarkersAreHeldByHandle) {
     EXPECT_EQ(Markers(), Lines{"c5"});
 }
 
+// Content without a map layout has no continent to walk: the complete
+// player data makes no marker and reports nothing, and the context joins
+// the sector context all the same.
+TEST_F(MkrCliContextTest, TheCompletePlayerDataWithoutAMapLayoutMakesNoMarker) {
+    CAssertCatcher asserts;
+    m_context->OnControlledCharacterReady();
+    EXPECT_EQ(Markers(), Lines{});
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(m_context->GetFlags() & CContext::BIT_SECTOR_REGISTERED);
+}
+
 // The controlled character's colour (the context follows the controlled
 // character): every listener sees every marker go and come again.
 TEST_F(MkrCliContextTest, TheCharactersColourShowsEveryMarkerAgain) {

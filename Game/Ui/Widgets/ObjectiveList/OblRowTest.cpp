@@ -555,7 +555,6 @@ TEST_F(OblRowTest, EventStatusRowsNestTheEventsThePlayerTakesPartIn) {
     context.events[1].id = 6;
     context.events[2].id = 7;
     context.events[2].state = EventClient::EVENT_STATE_ACTIVE;
-    EventClient::IContext* previous = EvtCliContextGet();
     EvtCliContextSet(&context);
     {
         COblTestObjective objective(11);
@@ -584,5 +583,5 @@ TEST_F(OblRowTest, EventStatusRowsNestTheEventsThePlayerTakesPartIn) {
         EXPECT_LT(context.listeners.size(), listening);
         FrameDestroy(again);
     }
-    EvtCliContextSet(previous);
+    EvtCliContextSet(nullptr);
 }
