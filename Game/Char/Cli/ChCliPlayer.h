@@ -170,6 +170,10 @@ protected:
     ~IPlayerRequests() = default;
 };
 
+// The marker flag of a quest destination that no route across the map's
+// floors reaches.
+inline constexpr uint32_t POINT_MARKER_FLAG_NO_FLOOR_ROUTE = 0x20;
+
 // The marker context's point markers, as the waypoints and the quest
 // destinations use them, held by handle.
 class IPointMarkers {
@@ -183,6 +187,9 @@ public:
     // A handle of no marker (0, or one dropped with the game connection)
     // is ignored.
     virtual void RemovePointMarker(uint32_t handle) = 0;
+    // Sets (or clears) the marker flags of a handle; a handle of no marker
+    // is ignored.
+    virtual void SetPointMarkerFlags(uint32_t handle, uint32_t flags, bool set) = 0;
 
 protected:
     ~IPointMarkers() = default;

@@ -78,6 +78,7 @@ public:
     }
     uint32_t AddQuestMarker(const Vec3&, const char16_t*, const Content::IQuestDef*) override { return 0; }
     void RemovePointMarker(uint32_t handle) override { Note("RemoveMarker " + std::to_string(handle)); }
+    void SetPointMarkerFlags(uint32_t, uint32_t, bool) override {}
 
     ChCliPlayerTestLog log;
 

@@ -120,12 +120,15 @@ TEST_F(ChCliQuestFloorChangerTest, TheRouteToTheRedirectorFloorIsHinted) {
         bool changeFloor;                // told as a floor change, else new destinations
         std::vector<std::string> log;    // what the layout and its changers were told
         std::vector<uint32_t> hinted;
+        bool noRoute;                    // the redirector marker's flag afterwards
     } steps[] = {
-        {"up two floors", 0, {1, 2}, false, {"route 0>2", "hint 1 bottom", "hint 2 bottom"}, {1, 2}},
-        {"one floor up", 1, {2}, true, {"reset 1", "reset 2", "route 1>2", "hint 2 bottom"}, {2}},
-        {"down from above", 3, {3}, true, {"reset 2", "route 3>2", "hint 3 top"}, {3}},
-        {"on the redirector's floor", 2, {3}, true, {"reset 3"}, {}},
-        {"no route", 0, {}, false, {"route 0>2"}, {}},
+        {"up two floors", 0, {1, 2}, false, {"route 0>2", "hint 1 bottom", "hint 2 bottom"}, {1, 2}, false},
+        {"one floor up", 1, {2}, true, {"reset 1", "reset 2", "route 1>2", "hint 2 bottom"}, {2}, false},
+        {"down from above", 3, {3}, true, {"reset 2", "route 3>2", "hint 3 top"}, {3}, false},
+        {"on the redirector's floor", 2, {3}, true, {"reset 3"}, {}, false},
+        {"no route", 0, {}, false, {"route 0>2"}, {}, true},
+        {"no route yet, still flagged", 2, {}, true, {}, {}, true},
+        {"a route again", 1, {2}, true, {"route 1>2", "hint 2 bottom"}, {2}, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -141,6 +144,8 @@ TEST_F(ChCliQuestFloorChangerTest, TheRouteToTheRedirectorFloorIsHinted) {
             Mgr()->SetDestinations({1, 2, 3}, QUEST_POSITION_UNSET);
         EXPECT_EQ(m_layout.log, step.log);
         EXPECT_EQ(Hinted(), step.hinted);
+        const uint32_t flags = m_markers.flags[Mgr()->GetRedirectorMarker()];
+        EXPECT_EQ((flags & POINT_MARKER_FLAG_NO_FLOOR_ROUTE) != 0, step.noRoute);
     }
 }
 

@@ -256,7 +256,9 @@ void CQuestMgr::RefreshFloorChangers() {
     if (!MsCliGetMapDef())
         return;
     TFArray<MapLayoutClient::IFloorChanger*> route;
-    layout->FindFloorChangerPath(agent->GetPosition(), currentFloor, redirector, redirectorFloor, &route);
+    const bool routed =
+        layout->FindFloorChangerPath(agent->GetPosition(), currentFloor, redirector, redirectorFloor, &route);
+    ChCliPlayerPointMarkers()->SetPointMarkerFlags(m_redirectorMarker, POINT_MARKER_FLAG_NO_FLOOR_ROUTE, !routed);
     const Content::IQuestDef* questDef = m_activeQuest ? m_activeQuest->GetQuestDef() : nullptr;
     ASSERTMSG(questDef, "questDef");
     if (!questDef)

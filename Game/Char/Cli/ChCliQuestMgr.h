@@ -188,6 +188,8 @@ public:
     const QuestPosition& GetRedirectorPosition() const { return m_redirectorPosition; }
     bool HasTargetMarker() const { return m_targetMarker != 0; }
     bool HasRedirectorMarker() const { return m_redirectorMarker != 0; }
+    // The handle of the redirector marker (its point marker), 0 for none.
+    uint32_t GetRedirectorMarker() const { return m_redirectorMarker; }
     // The ids of the floor changers that show the quest's hints.
     const TFArray<uint32_t>& GetHintedFloorChangers() const { return m_floorChangerIds; }
 

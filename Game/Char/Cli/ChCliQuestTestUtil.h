@@ -12,6 +12,7 @@
 #include "Game/Content/ContentInterfaces.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,9 +107,14 @@ public:
         return m_next++;
     }
     void RemovePointMarker(uint32_t handle) override { log.push_back("remove " + std::to_string(handle)); }
+    void SetPointMarkerFlags(uint32_t handle, uint32_t flags, bool set) override {
+        uint32_t& own = this->flags[handle];
+        own = set ? own | flags : own & ~flags;
+    }
 
     std::vector<std::string> Take() { return std::exchange(log, {}); }
     std::vector<std::string> log;
+    std::map<uint32_t, uint32_t> flags;  // by handle
 
 private:
     uint32_t m_next = 1;

@@ -7,8 +7,9 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Marker/Cli/MkrCliContextInt.h"
-#include "Game/Marker/Cli/MkrCliLayout.h"
 #include "Game/Marker/Cli/MkrCliMsg.h"
+#include "Game/MapLayout/Cli/MlConst.h"
+#include "Game/Mission/MsCli.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ namespace MarkerClient {
 namespace {
 
 enum : uint32_t {
-    // Listening to the portal client between Connect and Disconnect.
-    BIT_PORTAL_REGISTERED = 1u << 1,
     MARKER_SQUAD_GROUP_TYPE = 4,
 };
 
@@ -50,6 +49,12 @@ constexpr const char16_t* s_mkrStandardNames[MARKER_CLIENT_GENERIC] = {
     u"Kx2.Common.Marker.Marker Skill Challenge Complete",
     u"Kx2.Common.Marker.Marker Skill Challenge Complete Bang",
 };
+
+// The data id of the current map; 0 without one.
+uint32_t MkrCurrentMapId() {
+    const Content::IMapDef* mapDef = MsCliGetMapDef();
+    return mapDef ? mapDef->GetDataId() : 0;
+}
 
 void* MkrContextCreate() {
     return new CContext;
@@ -106,6 +111,8 @@ CContext::CContext()
     m_charClient = CharClientContext();
     m_charClient->AddNotify(this);
     FollowCharacter(m_charClient->GetControlledCharacter());
+    CharClient::CPlayer* player = m_charClient->GetControlledPlayer();
+    FollowSkillMgr(player ? player->GetSkillMgr() : nullptr);
 }
 
 CContext::~CContext() {
@@ -117,6 +124,9 @@ CContext::~CContext() {
             notify->OnMarkerContextDestroyed();
     }
     FollowCharacter(nullptr);
+    FollowSkillMgr(nullptr);
+    if (m_flags & BIT_SECTOR_REGISTERED)
+        m_sectors->RemoveNotify(this);
     m_charClient->RemoveNotify(this);
 }
 
@@ -384,7 +394,7 @@ void CContext::AddAgentMarker(IAgent* agent, uint32_t clientType, uint32_t flag)
     init.agentId = agentId;
     init.position = agent->GetPosition();
     init.flags = flag ? uint32_t(MARKER_FLAG_HIDDEN) : 0u;
-    init.floor = MkrCliFloorAt(init.position);
+    init.floor = MlConstGetFloorAt(init.position, 0);
     init.clientType = clientType;
     const AgentShown before = Shown(agentId);
     if (!entry) {
@@ -453,14 +463,16 @@ CMarker* CContext::CreateClientMarker(const Vec3& position, const IMarkerDef* ma
     if (!markerDef || coordType >= MarkerCommon::MARKER_COORD_TYPES || markerType >= MarkerCommon::MARKER_TYPES ||
         clientType >= MARKER_CLIENT_TYPES)
         return nullptr;
-    const Vec3 world = coordType == MarkerCommon::MARKER_COORD_WORLD ? position : MkrCliContinentToMap(position);
+    Vec3 world = position;
+    if (coordType != MarkerCommon::MARKER_COORD_WORLD)
+        MlConstContinentToMap(&world, position, MkrCurrentMapId());
     MarkerInit init;
     init.markerDef = markerDef;
     init.markerType = markerType;
     init.coordType = coordType;
     init.position = position;
     init.contentId = value;
-    init.floor = MkrCliFloorAt(world);
+    init.floor = MlConstGetFloorAt(world, 0);
     init.clientType = clientType;
     CMarker* marker = new CMarker(init);
     AddClientPositionMarker(marker);
@@ -545,6 +557,16 @@ void CContext::RemovePointMarker(uint32_t handle) {
     IMarker* marker = m_pointMarkers[index].marker;
     m_pointMarkers.Delete(index);
     RemoveMarker(marker);
+}
+
+void CContext::SetPointMarkerFlags(uint32_t handle, uint32_t flags, bool set) {
+    IMarker* marker = GetPointMarker(handle);
+    if (!marker)
+        return;
+    if (set)
+        marker->AddFlags(flags);
+    else
+        marker->RemoveFlags(flags);
 }
 
 // ---- Server markers ------------------------------------------------------

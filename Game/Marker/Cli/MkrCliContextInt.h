@@ -8,10 +8,12 @@
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Marker/Cli/MkrCliMarker.h"
 #include "Game/Marker/Cli/MkrCliMarkerDef.h"
 #include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Sector/Cli/SctCliContext.h"
 
 #include <cstdint>
 
@@ -64,9 +66,19 @@ struct ServerAgentMarkerInit {
 class CContext final : public IContext,
                        public CharClient::IContextNotify,
                        public CharClient::ICharacterNotify,
+                       public CharClient::ISkillMgrNotify,
+                       public SectorClient::ISectorNotify,
                        public CharClient::IPointMarkers,
                        public PortalClient::IContextNotify {
 public:
+    enum : uint32_t {
+        // Listening to the sector context (from the first complete player
+        // data on).
+        BIT_SECTOR_REGISTERED = 1u << 0,
+        // Listening to the portal client between Connect and Disconnect.
+        BIT_PORTAL_REGISTERED = 1u << 1,
+    };
+
     CContext();
     // Clears, tells every listener that the context goes and leaves the
     // character client.
@@ -99,9 +111,32 @@ public:
 
     // CharClient::IContextNotify.
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+    // The player's data is complete: the sub-region and skill-challenge
+    // markers of the current continent are made (those already held are
+    // kept), then the context listens to the sector context.
+    void OnControlledCharacterReady() override;
     // CharClient::ICharacterNotify.
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
     void OnColorValueChanged(CharClient::CCharacter* character) override;
+
+    // CharClient::ISkillMgrNotify: the first skill-challenge marker the
+    // manager now reports completed becomes a completed one.
+    void OnSkillChallengeCompleted(uint32_t bitIndex, const Content::IMapDef* mapDef) override;
+    void OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) override;
+    // SectorClient::ISectorNotify: the revealed sector's skill challenges
+    // get markers, each index once.
+    void OnSectorRevealed(const Content::ISectorDef* sectorDef, uint8_t flag) override;
+    void OnSectorContextDestroyed() override;
+
+    // A skill-challenge marker (client type 13, or 15 when completed), kept
+    // in continent coordinates; one of another map than the current one
+    // lies on floor 0 with flag MARKER_FLAG_OTHER_MAP_SKILL_CHALLENGE.
+    IMarker* CreateSkillChallengeMarker(bool completed, uint32_t coordType, uint32_t challengeIndex,
+                                        const Vec3& position, const Content::IMapDef* mapDef);
+    // Leaves the skill manager it listened to and joins this one (the
+    // controlled player's; tests pass their own); null for none.
+    void FollowSkillMgr(CharClient::ISkillMgr* skillMgr);
 
     // PortalClient::IContextNotify: a change into a squad (group type 4)
     // clears the controlled player's waypoints.
@@ -114,6 +149,7 @@ public:
     uint32_t AddQuestMarker(const Vec3& point, const char16_t* markerDefName,
                             const Content::IQuestDef* questDef) override;
     void RemovePointMarker(uint32_t handle) override;
+    void SetPointMarkerFlags(uint32_t handle, uint32_t flags, bool set) override;
     // The marker of a handle; null when not held.
     IMarker* GetPointMarker(uint32_t handle);
 
@@ -145,6 +181,17 @@ private:
     CMarker* CreateClientMarker(const Vec3& position, const IMarkerDef* markerDef, uint32_t coordType,
                                 uint32_t markerType, uint32_t clientType, uint32_t value);
     void AddClientPositionMarker(CMarker* marker);
+    // The skill-challenge marker (client type 13 or 15) of the index, or
+    // null.
+    CMarker* FindSkillChallengeMarker(uint32_t challengeIndex) const;
+    // Markers of the layout map's skill challenges (those of the sector
+    // only, unless null) whose index has none yet, completed as the skill
+    // manager reports.
+    void AddSkillChallengeMarkers(const Content::IMapLayoutMap* layoutMap, const Content::ISectorDef* sectorDef);
+    // The sub-region markers of the current continent's other public maps
+    // that the controlled player's task manager knows.
+    void AddSubRegionMarkers();
+    bool HoldsSubRegionMarker(uint32_t subRegionId) const;
     // The visibility notices of a change (old and new marker and bang).
     void NotifyChange(IMarker* oldMarker, IMarker* newMarker, IMarker* oldBang = nullptr,
                       IMarker* newBang = nullptr);
@@ -169,6 +216,8 @@ private:
     CMarkerDefs m_markerDefs;
     CharClient::CContext* m_charClient = nullptr;
     CharClient::CCharacter* m_character = nullptr;
+    CharClient::ISkillMgr* m_skillMgr = nullptr;
+    SectorClient::IContext* m_sectors = nullptr;
     TFArray<PointMarkerHandle> m_pointMarkers;
     uint32_t m_lastPointHandle = 0;
 };

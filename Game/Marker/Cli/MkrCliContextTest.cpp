@@ -279,15 +279,22 @@ TEST_F(MkrCliContextTest, StandardMarkersTakeTheirDefinitionsByName) {
     EXPECT_TRUE(asserts.Saw("markerDef"));
 }
 
-// The players' waypoints by handle: a handle of a marker the context
-// dropped since, and one never given, change nothing.
+// The players' waypoints by handle, their flags set and cleared by handle
+// (each change told once): a handle of a marker the context dropped since,
+// and one never given, change nothing.
 TEST_F(MkrCliContextTest, PointMarkersAreHeldByHandle) {
     const uint32_t handle = m_context->AddPointMarker({1, 2, 0}, MARKER_CLIENT_WAYPOINT);
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(Markers(), Lines{"c5"});
     EXPECT_EQ(m_context->GetPointMarker(handle)->GetCoordType(), MarkerCommon::MARKER_COORD_CONTINENT);
+    m_context->SetPointMarkerFlags(handle, CharClient::POINT_MARKER_FLAG_NO_FLOOR_ROUTE, true);
+    m_context->SetPointMarkerFlags(handle, CharClient::POINT_MARKER_FLAG_NO_FLOOR_ROUTE, true);
+    EXPECT_EQ(m_context->GetPointMarker(handle)->GetFlags(), CharClient::POINT_MARKER_FLAG_NO_FLOOR_ROUTE);
+    m_context->SetPointMarkerFlags(handle, CharClient::POINT_MARKER_FLAG_NO_FLOOR_ROUTE, false);
+    m_context->SetPointMarkerFlags(99, CharClient::POINT_MARKER_FLAG_NO_FLOOR_ROUTE, true);
+    EXPECT_EQ(m_context->GetPointMarker(handle)->GetFlags(), 0u);
     m_context->RemovePointMarker(handle);
-    EXPECT_EQ(m_notify.Take(), (Lines{"added c5", "removed c5"}));
+    EXPECT_EQ(m_notify.Take(), (Lines{"added c5", "flags c5 0", "flags c5 32", "removed c5"}));
     const uint32_t second = m_context->AddPointMarker({1, 2, 0}, MARKER_CLIENT_WAYPOINT);
     EXPECT_NE(second, handle);
     m_context->Disconnect();
@@ -297,6 +304,17 @@ TEST_F(MkrCliContextTest, PointMarkersAreHeldByHandle) {
     m_context->RemovePointMarker(99);
     EXPECT_EQ(m_notify.Take(), Lines{});
     EXPECT_EQ(Markers(), Lines{"c5"});
+}
+
+// Content without a map layout has no continent to walk: the complete
+// player data makes no marker and reports nothing, and the context joins
+// the sector context all the same.
+TEST_F(MkrCliContextTest, TheCompletePlayerDataWithoutAMapLayoutMakesNoMarker) {
+    CAssertCatcher asserts;
+    m_context->OnControlledCharacterReady();
+    EXPECT_EQ(Markers(), Lines{});
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(m_context->GetFlags() & CContext::BIT_SECTOR_REGISTERED);
 }
 
 // The controlled character's colour (the context follows the controlled

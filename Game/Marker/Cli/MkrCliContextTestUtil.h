@@ -26,20 +26,24 @@ using CMkrTestBody = EventClient::CEvtTestBody;
 // Marker definitions of the test content (namespace Kx2.Common.Marker):
 // the standard Player Revive, Waypoint and Player Finish (a bang), and
 // Plain, Bang (a bang picture) and Plate (a name-plate tag); and two maps,
-// the instance Cave (5, type 4) and the public Field (6).
-inline ContentPackSource MkrTestContentSource() {
+// the instance Cave (5, type 4) and the public Field (6). A test may add
+// definitions of its own to either namespace.
+inline ContentPackSource MkrTestContentSource(const std::string& commonExtra = {},
+                                              const std::string& markerExtra = {}) {
     const char16_t* names[] = {u"Kx2.Common", u"Kx2.Common.Marker"};
     ContentPackSource source = ContentTestNamespacesSource(names);
     source.fileRefs = {u"", u"ui/bang.png"};
     ContentTestSetDocument(&source, u"Kx2.Common",
-                           "<MapDef Name='Cave' DataId='5' Type='Instance'/><MapDef Name='Field' DataId='6' Type='Public'/>");
+                           "<MapDef Name='Cave' DataId='5' Type='Instance'/><MapDef Name='Field' DataId='6' Type='Public'/>" +
+                               commonExtra);
     ContentTestSetDocument(&source, u"Kx2.Common.Marker",
                            "<MarkerDef Name='Player Revive'/>"
                            "<MarkerDef Name='Waypoint'/>"
                            "<MarkerDef Name='Player Finish' FileBang='1'/>"
                            "<MarkerDef Name='Plain'/>"
                            "<MarkerDef Name='Bang' FileBang='1'/>"
-                           "<MarkerDef Name='Plate'><TextTag Id='5'/></MarkerDef>");
+                           "<MarkerDef Name='Plate'><TextTag Id='5'/></MarkerDef>" +
+                               markerExtra);
     return source;
 }
 
@@ -155,7 +159,7 @@ class CMkrCliTest : public CTestPropContext {
 protected:
     void SetUp() override {
         CTestPropContext::SetUp();
-        m_content = std::make_unique<CContentTestLoaded>(MkrTestContentSource());
+        m_content = std::make_unique<CContentTestLoaded>(Source());
         ASSERT_TRUE(m_content->Loaded());
         m_context = MkrCliContextOwn();
         m_context->AddNotify(&m_notify);
@@ -166,6 +170,8 @@ protected:
         CTestPropContext::TearDown();
         m_content.reset();
     }
+
+    virtual ContentPackSource Source() { return MkrTestContentSource(); }
 
     // The labels of EnumMarkers in order.
     std::vector<std::string> Markers() {

@@ -32,6 +32,10 @@ enum : uint32_t {
     // Event markers further from the controlled agent are out of range.
     MARKER_EVENT_RANGE_SQUARED = 225000000,
     MARKER_MAP_TYPE_INSTANCE = 4,
+    MARKER_MAP_TYPE_PUBLIC = 5,
+    MARKER_MAP_TYPE_TUTORIAL = 7,
+    // What a missing map counts as: no type of content.
+    MARKER_MAP_TYPE_NONE = 0xFFFFFFFF,
 };
 
 // One step of the critically damped approach of the markers: current

@@ -14,6 +14,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
@@ -36,6 +37,8 @@ enum : uint32_t {
     WAYPOINT_MONEY_STYLE = 0x130,
     WAYPOINT_TEXT_EMPTY = 49789,
     WAYPOINT_TEXT_TRAVEL = 49036,
+    // The title of a shrine that cannot be used now, around its name.
+    WAYPOINT_TEXT_UNUSABLE = 158831,
 
     GUILD_BOX_STYLE = 0x230,
     GUILD_NAME_STYLE = 11,
@@ -252,18 +255,29 @@ void CWaypoint::SetMarker(MarkerClient::IMarker* marker) {
         SetPoi(marker->GetPointOfInterestDef());
 }
 
-// The travel cost and the shrines' usability come with the point-of-
-// interest client; until then travel is free and every shrine usable.
+// The title names a shrine the point-of-interest client holds but that
+// cannot be used now as such; the cost is the client's price for the
+// controlled character (a revival while it is in mode 1).
 void CWaypoint::SetPoi(const Content::IPointOfInterestDef* poiDef) {
     ASSERTMSG(poiDef, "poiDef");
     if (!poiDef)
         return;
-    if (const uint32_t title = GetChildFrame(WAYPOINT_CHILD_TITLE))
-        CtlTextSetCodedText(title, TextGetCoded(poiDef->GetTextName()));
+    PointOfInterestClient::IContext* points = PoiCliContextGet();
+    if (const uint32_t title = GetChildFrame(WAYPOINT_CHILD_TITLE)) {
+        const char16_t* name = TextGetCoded(poiDef->GetTextName());
+        const PointOfInterestClient::IPointOfInterest* point =
+            poiDef->GetDataId() ? points->FindPointOfInterest(poiDef->GetDataId()) : nullptr;
+        const PointOfInterestClient::IPointOfInterestResurrectionShrine* shrine =
+            point ? point->GetResurrectionShrine() : nullptr;
+        ASSERTMSG(!point || shrine, "poiShrine");
+        if (shrine && !shrine->IsAvailable())
+            name = TextFormat(WAYPOINT_TEXT_UNUSABLE, TEXT_PARAM_SEGMENT1, name, TEXT_PARAM_END);
+        CtlTextSetCodedText(title, name);
+    }
     CharClient::CCharacter* character = SmallControlledCharacter();
     ASSERTMSG(character, "character");
     if (const uint32_t cost = GetChildFrame(WAYPOINT_CHILD_COST)) {
-        uint32_t travelCost = 0;
+        uint32_t travelCost = points->GetTravelCost(poiDef->GetDataId(), character && character->IsMode1());
         FrameSendMsg(cost, MONEY_METER_MSG_SET_AMOUNT, &travelCost, nullptr);
         const CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
         const uint64_t coins = inventory ? inventory->GetCoins() : 0;
