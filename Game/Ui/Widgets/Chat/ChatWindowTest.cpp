@@ -19,6 +19,7 @@
 #include "Game/Ui/Controls/CtlDataLinkText.h"
 #include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Widgets/Chat/ChatEditText.h"
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 #include "Game/Ui/Widgets/ContextMenu/CmUser.h"
 #include "Tests/AssertCatcher.h"
@@ -340,8 +341,8 @@ TEST_F(ChatWindowTest, ALeftClickOnANameStartsAWhisperWithTheUsersId) {
     CDataLinkStandIn item;
     const auto click = [list](IDataLink* link, uint32_t button) {
         const CtlTextMouseMsg mouse = {1, button};
-        CtlDataLinkClickMsg msg = {link, &mouse};
-        FrameNotifyMsg entry = {0, 1, CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
+        Ui::CtlDataLinkClickMsg msg = {link, &mouse};
+        FrameNotifyMsg entry = {0, 1, Ui::CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
         FrameNotify(list, CTL_FRAME_LIST_NOTIFY_ITEM, 0, &entry);
     };
     click(&user, 2);
@@ -358,8 +359,8 @@ TEST_F(ChatWindowTest, ARightClickOnANameOpensTheUserMenuInTheLog) {
     ASSERT_NE(list, 0u);
     CChatTestUserLink user;
     const CtlTextMouseMsg mouse = {1, 2};
-    CtlDataLinkClickMsg msg = {&user, &mouse};
-    FrameNotifyMsg entry = {0, 1, CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
+    Ui::CtlDataLinkClickMsg msg = {&user, &mouse};
+    FrameNotifyMsg entry = {0, 1, Ui::CTL_DATA_LINK_NOTIFY_CLICK, 0, &msg};
     FrameNotify(list, CTL_FRAME_LIST_NOTIFY_ITEM, 0, &entry);
     const uint32_t menu = FrameGetChild(log, CHAT_LOG_CHILD_USER_MENU);
     ASSERT_NE(menu, 0u);

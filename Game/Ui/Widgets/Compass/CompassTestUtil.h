@@ -116,6 +116,7 @@ public:
     uint32_t AddPointMarker(const Vec3&, uint32_t) override { return 0; }
     uint32_t AddQuestMarker(const Vec3&, const char16_t*, const Content::IQuestDef*) override { return 0; }
     void RemovePointMarker(uint32_t) override {}
+    void SetPointMarkerFlags(uint32_t, uint32_t, bool) override {}
     bool SendSelectTitle(uint32_t) override { return true; }
     bool SendCallTarget(uint32_t) override { return true; }
     bool SendPointRequest(uint32_t, const Vec3&, uint32_t, float) override { return true; }

@@ -79,7 +79,7 @@ protected:
         uint32_t code = 0;
         CtlFrameListGetRelatedItem(frames, CTL_FRAME_LIST_FIRST, 0, &frame, &code);
         while (frame) {
-            const GuildClient::IBankEvent* event = CtlInstanceFromFrame<ILogEntry>(frame)->GetEvent();
+            const GuildClient::IBankEvent* event = CtlInstanceFromFrame<Ui::GuildBank::ILogEntry>(frame)->GetEvent();
             rows.emplace_back(event->GetTime(), event->GetSequence());
             CtlFrameListGetRelatedItem(frames, CTL_FRAME_LIST_AFTER, code, &frame, &code);
         }
