@@ -668,9 +668,9 @@ CDemoMsgWriter DemoProtocolCharClientMsg(const T& msg) {
 // controlled agent 100 units above the start point's ground, a remote
 // character on the ground near it and a box on a rail, before the entry
 // (the client ends its load once its controlled character exists);
-// another map gets no agents.
+// another map than map 15 and the instance map 16 gets no agents.
 TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry) {
-    for (const uint32_t mapId : {15u, 16u}) {
+    for (const uint32_t mapId : {15u, 17u}) {
         SCOPED_TRACE(mapId);
         CDemoProtocolRig rig;
         const DemoProtocolJoin join(&rig, mapId);
@@ -787,7 +787,7 @@ TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
         SCOPED_TRACE(c.gameTimeMs);
         CDemoProtocolRig rig;
         rig.world.timeOfDayMinutes = c.minutes;
-        const DemoProtocolJoin join(&rig, 16);
+        const DemoProtocolJoin join(&rig, 17);
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
