@@ -43,18 +43,7 @@ struct MissionMapInfo {
 };
 
 namespace MapLayoutClient {
-
-// Listeners of the map layout client; empty defaults.
-class IContextNotify {
-public:
-    virtual void OnMapLayoutChanged() {}
-    // A map cinematic starts (non-zero id).
-    virtual void OnMapCinematic(uint32_t mapCinematic) {}
-
-protected:
-    ~IContextNotify() = default;
-};
-
+class IContextNotify;
 }  // namespace MapLayoutClient
 
 namespace Mission {

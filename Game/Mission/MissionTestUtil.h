@@ -35,6 +35,7 @@ public:
     bool PortalLoaderAreModelsDone() override { return true; }
     void PortalLoaderMapComplete() override {}
     uint32_t PortalLoaderGetPreloadCount() override { return 0; }
+    void InstanceAdvance(float gameStep) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;

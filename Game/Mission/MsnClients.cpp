@@ -10,6 +10,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -80,6 +81,7 @@ public:
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
     void OnGameDisconnected(uint32_t client) override {
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
@@ -89,6 +91,10 @@ public:
         // The server's events end with its connection.
         if (client == MISSION_EVENT)
             EvtCliContextGet()->Clear();
+        // The offer, the request and the story entrance belong to the game
+        // server that made them.
+        if (client == MISSION_INSTANCE)
+            InsCliContextGet()->Reset();
     }
 };
 

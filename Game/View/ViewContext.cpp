@@ -240,8 +240,8 @@ void CContext::SetTimeScale(float scale) {
     m_timeScale = scale;
 }
 
-void CContext::OnMapCinematic(uint32_t mapCinematic) {
-    ASSERT(mapCinematic);
+void CContext::OnMapCinematic(MapLayoutClient::CMapCinematic* cinematic, uint32_t state) {
+    ASSERT(cinematic);
     SetView(VIEW_MAP_CINEMATIC);
 }
 

@@ -12,6 +12,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
 #include "Game/Main/LoginRecord.h"
+#include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Mission/Mission.h"
 #include "Game/View/ViewNeighbours.h"
 #include "Game/View/ViewSession.h"
@@ -329,7 +330,7 @@ public:
     void SetTimeScale(float scale) override;
 
     // MapLayoutClient::IContextNotify
-    void OnMapCinematic(uint32_t mapCinematic) override;
+    void OnMapCinematic(MapLayoutClient::CMapCinematic* cinematic, uint32_t state) override;
 
     // Event handlers, called through the context's event system.
     void OnFrame(uint32_t elapsedMs);

@@ -1,21 +1,37 @@
 #include "Game/Instance/Cli/InsCliContext.h"
 
+namespace InstanceClient {
+
+CInstanceJoinable::CInstanceJoinable() {
+    validInstanceEntries.SetAlloc(InstanceCommon::MAX_VALID_INSTANCE_ENTRIES_PER_GROUP, 0);
+}
+
+const InstanceBoundary& IContext::GetInstanceBoundary() {
+    static const InstanceBoundary s_none;
+    return s_none;
+}
+
+}  // namespace InstanceClient
+
 namespace {
 
-class CInsCliContext final : public InstanceClient::IContext {
+// Until the instance client is built: the player is in no instance and
+// the listeners are never told anything.
+class CInsCliLeastContext final : public InstanceClient::IContext {
 public:
     void AddNotify(InstanceClient::IContextNotify*) override {}
     void RemoveNotify(InstanceClient::IContextNotify*) override {}
-    bool TestStateBit1() override { return false; }
-    bool TestStateBit2() override { return false; }
-    bool TestStateBit3() override { return false; }
-    uint32_t IsInInstance() override { return 0; }
 };
 
-CInsCliContext s_insCliContext;
+InstanceClient::IContext* s_insTestContext = nullptr;
 
 }  // namespace
 
 InstanceClient::IContext* InsCliContextGet() {
-    return &s_insCliContext;
+    static CInsCliLeastContext s_context;
+    return s_insTestContext ? s_insTestContext : &s_context;
+}
+
+void InsCliContextSet(InstanceClient::IContext* context) {
+    s_insTestContext = context;
 }

@@ -67,7 +67,7 @@ public:
             FrameSetLayer(perf, CINEMA_PERF_LAYER);
         }
         const uint32_t flags = m_cinematic->GetFlags();
-        const bool inInstance = InsCliContextGet()->IsInInstance() && !MsCliGetPlayerFlag10();
+        const bool inInstance = InsCliContextGet()->HasInstanceFlag0() && !MsCliGetPlayerFlag10();
         if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !(flags & CinematicClient::CINEMA_SCENE_FLAG_NO_BUTTONS) &&
             !inInstance) {
             if (flags & CinematicClient::CINEMA_SCENE_FLAG_ADVANCE)

@@ -493,8 +493,8 @@ uint32_t CDialogManager::OpenInstanceClosing() {
     return Open(DIALOG_ID_INSTANCE_CLOSING, nullptr);
 }
 
-uint32_t CDialogManager::OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) {
-    return Open(DIALOG_ID_INSTANCE_JOIN, const_cast<InstanceClient::CJoinOffer*>(offer));
+uint32_t CDialogManager::OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) {
+    return Open(DIALOG_ID_INSTANCE_JOIN, const_cast<InstanceClient::CInstanceJoinable*>(offer));
 }
 
 uint32_t CDialogManager::OpenInstanceKick() {

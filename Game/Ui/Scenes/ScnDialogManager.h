@@ -167,7 +167,7 @@ public:
     uint32_t OpenHints() override;
     uint32_t OpenInstanceBoundary() override;
     uint32_t OpenInstanceClosing() override;
-    uint32_t OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) override;
+    uint32_t OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) override;
     uint32_t OpenInstanceKick() override;
     uint32_t OpenInstanceLeaveButton() override;
     uint32_t OpenInstancePending() override;

@@ -96,7 +96,7 @@ void CDialogMgr::MarkDialogOpen(uint32_t dialogId) {
 void CDialogMgr::MarkDialogClosed(uint32_t dialogId) {
     m_openMask &= ~DialogMgrBit(dialogId);
     m_notify.Walk([dialogId](IDialogMgrNotify* notify) { notify->OnDialogClosed(dialogId); });
-    if (dialogId == DIALOG_ID_INSTANCE_KICK && m_contexts->GetInstance()->TestStateBit3())
+    if (dialogId == DIALOG_ID_INSTANCE_KICK && m_contexts->GetInstance()->HasInstanceFlag3())
         OpenInstanceBoundary();
 }
 

@@ -147,7 +147,7 @@ public:
     uint32_t OpenHints() override;
     uint32_t OpenInstanceBoundary() override;
     uint32_t OpenInstanceClosing() override;
-    uint32_t OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) override;
+    uint32_t OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) override;
     uint32_t OpenInstanceKick() override;
     uint32_t OpenInstanceLeaveButton() override;
     uint32_t OpenInstancePending() override;
@@ -252,13 +252,13 @@ public:
     // the guild bank.
     void OnBankSessionReady(GuildClient::CBankSession* session) override;
     // InstanceClient::IContextNotify
-    void OnBoundaryStart() override;
-    void OnBoundaryEnd() override;
-    void OnKickNotice() override;
-    void OnKickNoticeRepeat() override;
-    void OnJoinOffer(const InstanceClient::CJoinOffer* offer) override;
-    void OnClosingNotice() override;
-    void OnPendingNotice() override;
+    void OnInstanceFlag3Set() override;
+    void OnInstanceFlag3Cleared() override;
+    void OnInstanceFlag2Set() override;
+    void OnInstanceFlag1Set() override;
+    void OnInstanceJoinOffered(const InstanceClient::CInstanceJoinable* offer) override;
+    void OnInstanceNotice() override;
+    void OnInstanceRequestStarted(uint32_t requestId, uint32_t mapId) override;
     // LootClient::IContextNotify
     void OnLootingStarted(LootClient::ILootable* lootable) override;
     // ICommNotify

@@ -139,7 +139,7 @@ uint32_t CDialogMgr::OpenInstanceClosing() {
     return Forward(DialogGate(DIALOG_ID_INSTANCE_CLOSING), &IDialogMgrCommand::OpenInstanceClosing);
 }
 
-uint32_t CDialogMgr::OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) {
+uint32_t CDialogMgr::OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) {
     return Forward(DialogGateMap(DIALOG_ID_INSTANCE_JOIN), &IDialogMgrCommand::OpenInstanceJoin, offer);
 }
 

@@ -388,19 +388,19 @@ TEST_F(DialogMgrCommandTest, OneCommandTargetAtATime) {
 TEST_F(DialogMgrCommandTest, TheKickNoticeStandsInForTheBoundaryNotice) {
     Install();
     m_command.makeDialogs = &m_mgr;
-    m_mgr.OnBoundaryStart();
+    m_mgr.OnInstanceFlag3Set();
     ASSERT_TRUE(m_mgr.IsDialogOpen(Ui::DIALOG_ID_INSTANCE_BOUNDARY));
-    m_mgr.OnKickNotice();
+    m_mgr.OnInstanceFlag2Set();
     EXPECT_FALSE(m_mgr.IsDialogOpen(Ui::DIALOG_ID_INSTANCE_BOUNDARY));
     EXPECT_EQ(m_command.Take(), (std::vector<std::string>{"OpenInstanceBoundary", "OpenInstanceKick",
                                                           "CloseDialog 17"}));
-    m_mgr.OnBoundaryStart();
+    m_mgr.OnInstanceFlag3Set();
     EXPECT_TRUE(m_command.Take().empty());
 
     for (const bool wanted : {false, true}) {
         SCOPED_TRACE(wanted ? "boundary wanted" : "boundary not wanted");
         m_contexts.instance.bits[3] = wanted;
-        m_mgr.OnKickNoticeRepeat();
+        m_mgr.OnInstanceFlag1Set();
         m_mgr.CloseDialog(Ui::DIALOG_ID_INSTANCE_KICK);
         EXPECT_EQ(m_mgr.IsDialogOpen(Ui::DIALOG_ID_INSTANCE_BOUNDARY), wanted);
         std::vector<std::string> expected = {"OpenInstanceKick", "CloseDialog 20"};

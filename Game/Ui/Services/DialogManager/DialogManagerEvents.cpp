@@ -209,7 +209,7 @@ void CDialogMgr::DetachView() {
 
 void CDialogMgr::RestorePendingDialogs() {
     InstanceClient::IContext* instance = m_contexts->GetInstance();
-    if (instance->TestStateBit1() || instance->TestStateBit2())
+    if (instance->HasInstanceFlag1() || instance->HasInstanceFlag2())
         OpenInstanceKick();
     if (m_flags & DIALOG_MGR_LEAVE_BUTTON)
         OpenInstanceLeaveButton();
@@ -413,31 +413,31 @@ void CDialogMgr::OnEventBroadcastHackBroadcast() {
     ASSERT_ALWAYS("OnEventBroadcastHackBroadcast is no longer implemented.");
 }
 
-void CDialogMgr::OnBoundaryStart() {
+void CDialogMgr::OnInstanceFlag3Set() {
     OpenInstanceBoundary();
 }
 
-void CDialogMgr::OnBoundaryEnd() {
+void CDialogMgr::OnInstanceFlag3Cleared() {
     CloseDialog(DIALOG_ID_INSTANCE_BOUNDARY);
 }
 
-void CDialogMgr::OnKickNotice() {
+void CDialogMgr::OnInstanceFlag2Set() {
     OpenInstanceKick();
 }
 
-void CDialogMgr::OnKickNoticeRepeat() {
+void CDialogMgr::OnInstanceFlag1Set() {
     OpenInstanceKick();
 }
 
-void CDialogMgr::OnJoinOffer(const InstanceClient::CJoinOffer* offer) {
+void CDialogMgr::OnInstanceJoinOffered(const InstanceClient::CInstanceJoinable* offer) {
     OpenInstanceJoin(offer);
 }
 
-void CDialogMgr::OnClosingNotice() {
+void CDialogMgr::OnInstanceNotice() {
     OpenInstanceClosing();
 }
 
-void CDialogMgr::OnPendingNotice() {
+void CDialogMgr::OnInstanceRequestStarted(uint32_t, uint32_t) {
     OpenInstancePending();
 }
 

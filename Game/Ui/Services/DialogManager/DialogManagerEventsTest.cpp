@@ -155,7 +155,7 @@ TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
 // Each notice of the game contexts becomes its request.
 TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
     auto* lootable = reinterpret_cast<LootClient::ILootable*>(&m_world);
-    auto* offer = reinterpret_cast<const InstanceClient::CJoinOffer*>(&m_world);
+    auto* offer = reinterpret_cast<const InstanceClient::CInstanceJoinable*>(&m_world);
     GuildClient::CBankSession bank(nullptr);
     struct Case {
         std::string name;
@@ -164,13 +164,13 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
         uint32_t openBefore = Ui::DIALOG_ID_LIMIT;
     };
     const Case cases[] = {
-        {"boundary start", [](Ui::CDialogMgr& m) { m.OnBoundaryStart(); }, {"OpenInstanceBoundary"}},
-        {"boundary end", [](Ui::CDialogMgr& m) { m.OnBoundaryEnd(); }, {"CloseDialog 17"}, 17},
-        {"kick", [](Ui::CDialogMgr& m) { m.OnKickNotice(); }, {"OpenInstanceKick"}},
-        {"kick again", [](Ui::CDialogMgr& m) { m.OnKickNoticeRepeat(); }, {"OpenInstanceKick"}},
-        {"join offer", [=](Ui::CDialogMgr& m) { m.OnJoinOffer(offer); }, {"OpenInstanceJoin"}},
-        {"closing", [](Ui::CDialogMgr& m) { m.OnClosingNotice(); }, {"OpenInstanceClosing"}},
-        {"pending", [](Ui::CDialogMgr& m) { m.OnPendingNotice(); }, {"OpenInstancePending"}},
+        {"boundary start", [](Ui::CDialogMgr& m) { m.OnInstanceFlag3Set(); }, {"OpenInstanceBoundary"}},
+        {"boundary end", [](Ui::CDialogMgr& m) { m.OnInstanceFlag3Cleared(); }, {"CloseDialog 17"}, 17},
+        {"kick", [](Ui::CDialogMgr& m) { m.OnInstanceFlag2Set(); }, {"OpenInstanceKick"}},
+        {"kick again", [](Ui::CDialogMgr& m) { m.OnInstanceFlag1Set(); }, {"OpenInstanceKick"}},
+        {"join offer", [=](Ui::CDialogMgr& m) { m.OnInstanceJoinOffered(offer); }, {"OpenInstanceJoin"}},
+        {"closing", [](Ui::CDialogMgr& m) { m.OnInstanceNotice(); }, {"OpenInstanceClosing"}},
+        {"pending", [](Ui::CDialogMgr& m) { m.OnInstanceRequestStarted(1, 2); }, {"OpenInstancePending"}},
         {"bank session", [&](Ui::CDialogMgr& m) { m.OnBankSessionReady(&bank); }, {"OpenGuildBank"}},
         {"looting", [=](Ui::CDialogMgr& m) { m.OnLootingStarted(lootable); }, {"OpenLoot"}},
         {"communication", [](Ui::CDialogMgr& m) { m.OnCommStateChanged(); }, {"OpenContacts 1"}},

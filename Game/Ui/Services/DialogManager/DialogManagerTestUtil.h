@@ -246,10 +246,9 @@ public:
     explicit CDialogMgrTestInstance(DialogMgrTestLog* log) : list(log, "Instance") {}
     void AddNotify(InstanceClient::IContextNotify* notify) override { list.Add(notify); }
     void RemoveNotify(InstanceClient::IContextNotify* notify) override { list.Remove(notify); }
-    bool TestStateBit1() override { return bits[1]; }
-    bool TestStateBit2() override { return bits[2]; }
-    bool TestStateBit3() override { return bits[3]; }
-    uint32_t IsInInstance() override { return 0; }
+    bool HasInstanceFlag1() override { return bits[1]; }
+    bool HasInstanceFlag2() override { return bits[2]; }
+    bool HasInstanceFlag3() override { return bits[3]; }
 
     std::array<bool, 4> bits{};
     TDialogMgrTestList<InstanceClient::IContextNotify> list;
@@ -396,7 +395,7 @@ public:
     uint32_t OpenHints() override { return Open("OpenHints", 16); }
     uint32_t OpenInstanceBoundary() override { return Open("OpenInstanceBoundary", 17); }
     uint32_t OpenInstanceClosing() override { return Open("OpenInstanceClosing", 18); }
-    uint32_t OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) override {
+    uint32_t OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) override {
         return Open("OpenInstanceJoin", 19, offer);
     }
     uint32_t OpenInstanceKick() override { return Open("OpenInstanceKick", 20); }

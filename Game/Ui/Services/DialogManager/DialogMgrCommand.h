@@ -13,7 +13,7 @@ namespace GuildClient {
 class IGuild;
 }
 namespace InstanceClient {
-struct CJoinOffer;
+struct CInstanceJoinable;
 }
 namespace ItemClient {
 class CItem;
@@ -138,7 +138,7 @@ public:
     virtual uint32_t OpenHints() = 0;
     virtual uint32_t OpenInstanceBoundary() = 0;
     virtual uint32_t OpenInstanceClosing() = 0;
-    virtual uint32_t OpenInstanceJoin(const InstanceClient::CJoinOffer* offer) = 0;
+    virtual uint32_t OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) = 0;
     virtual uint32_t OpenInstanceKick() = 0;
     virtual uint32_t OpenInstanceLeaveButton() = 0;
     virtual uint32_t OpenInstancePending() = 0;
