@@ -24,7 +24,7 @@
 namespace {
 
 // make run's lines (the Instances stage's kick comes sooner).
-const char kDemoInstanceWorldLines[] = "instance-entrance = 1400 0 250\ninstance-kick = 3000 0\n";
+const char kDemoInstanceWorldLines[] = "instance-entrance = 1400 0 400\ninstance-kick = 3000 0\n";
 
 DemoWorldInstance DemoInstanceWorld() {
     DemoWorld world;
@@ -124,12 +124,12 @@ TEST(DemoInstanceTest, TheEntranceAndKickLinesAreReadAndWrittenBack) {
         std::string reason;
     } cases[] = {
         {kDemoInstanceWorldLines, ""},
-        {"instance-entrance = 1400 0 250", ""},
-        {"instance-entrance = 1400 0 250\ninstance-entrance = 0 0 1", "line 2: instance-entrance stands twice"},
+        {"instance-entrance = 1400 0 400", ""},
+        {"instance-entrance = 1400 0 400\ninstance-entrance = 0 0 1", "line 2: instance-entrance stands twice"},
         {"instance-entrance = 1400 0 0", "line 1: instance-entrance is x y from -6144 to 6144 and a radius"},
         {"instance-entrance = 7000 0 250", "line 1: instance-entrance is x y"},
         {"instance-entrance = 1400 0", "line 1: instance-entrance is x y"},
-        {"instance-entrance = 1400 0 250 1", "line 1: instance-entrance is x y"},
+        {"instance-entrance = 1400 0 400 1", "line 1: instance-entrance is x y"},
         {"instance-entrance = 0 0 1\ninstance-kick = 0", "line 2: instance-kick is the milliseconds"},
         {"instance-entrance = 0 0 1\ninstance-kick = 100 100000", "line 2: instance-kick is the milliseconds"},
         {"instance-entrance = 0 0 1\ninstance-kick = 100 1 2", "line 2: instance-kick is the milliseconds"},
@@ -198,12 +198,12 @@ TEST(DemoInstanceTest, TheReachOffersTheEntryAndLeavingItWithdrawsTheOffer) {
         float x, y;
         std::vector<std::string> names;
     } walk[] = {
-        {1149.0f, 0.0f, {}},
-        {1150.0f, 0.0f, {"InstanceOffer(78)", "InstanceEntry(310)", "InstanceOfferReady(536)"}},
+        {999.0f, 0.0f, {}},
+        {1000.0f, 0.0f, {"InstanceOffer(78)", "InstanceEntry(310)", "InstanceOfferReady(536)"}},
         {1400.0f, 100.0f, {}},
         {NAN, 0.0f, {"InstanceOfferWithdrawn(311)"}},
         {NAN, 0.0f, {}},
-        {1400.0f, -250.0f, {"InstanceOffer(78)", "InstanceEntry(310)", "InstanceOfferReady(536)"}},
+        {1400.0f, -400.0f, {"InstanceOffer(78)", "InstanceEntry(310)", "InstanceOfferReady(536)"}},
     };
     for (const auto& step : walk) {
         SCOPED_TRACE(std::to_string(step.x) + " " + std::to_string(step.y));
