@@ -65,6 +65,10 @@ constexpr uint16_t s_mainObjectiveRecv[] = {402, 403, 404, 405, 406, 407, 408, 4
                                             414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425,
                                             426, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437,
                                             438, 439, 502, 503, 548, 549, 552, 553, 554, 620, 621};
+constexpr uint16_t s_mainInstanceSend[] = {80, 81, 152, 153, 136, 82};
+constexpr uint16_t s_mainInstanceRecv[] = {308, 309, 312, 611, 310, 78, 536, 612,
+                                           311, 328, 613, 540, 537, 538, 539, 313};
+constexpr uint16_t s_mainMarkerRecv[] = {366, 367, 368, 369, 505, 516, 557};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -99,6 +103,8 @@ const MainRegistryRow s_mainRows[] = {
     {"GuildClient", PROP_SLOT_GUILD_CLIENT, s_mainGuildSend, s_mainGuildRecv},
     {"ObjectiveClient", PROP_SLOT_OBJECTIVE_CLIENT, {}, s_mainObjectiveRecv},
     {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
+    {"InstanceClient", PROP_SLOT_INSTANCE_CLIENT, s_mainInstanceSend, s_mainInstanceRecv},
+    {"MarkerClient", PROP_SLOT_MARKER_CLIENT, {}, s_mainMarkerRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -36,6 +36,7 @@ public:
     void PortalLoaderMapComplete() override {}
     uint32_t PortalLoaderGetPreloadCount() override { return 0; }
     void InstanceAdvance(float gameStep) override {}
+    void MarkerAdvance(float gameStep) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;

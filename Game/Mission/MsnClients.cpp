@@ -11,6 +11,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -82,7 +83,15 @@ public:
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
     void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
+    void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    void OnGameConnected(uint32_t client) override {
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Connect();
+    }
     void OnGameDisconnected(uint32_t client) override {
+        // The markers belong to the map of the connection.
+        if (client == MISSION_MARKER)
+            MkrCliContextGet()->Disconnect();
         if (client == MISSION_TIME_OF_DAY)
             TimeOfDayClient::TodCliContextGet()->ClearFlags();
         // Every objective goes with the game server that announced it.

@@ -17,7 +17,6 @@ public:
     void CinematicAdvance(float gameStep) override {}
     void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}
-    void MarkerAdvance(float gameStep) override {}
     void PvpAdvance(uint32_t ms) override {}
     void SequenceAdvance(uint32_t ms) override {}
     void WorldMapAdvance(float gameStep) override {}

@@ -19,6 +19,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/Portal/Cli/PlCliGroup.h"
 
@@ -400,9 +401,8 @@ void CPlayer::SetWaypoint(const Vec2& position, uint32_t type) {
     }
     RemoveWaypointMarker(type);
     s_playerRequests->SendSetWaypoint(position, uint8_t(type));
-    if (s_playerMarkers)
-        m_waypointMarkers[type] =
-            s_playerMarkers->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
+    m_waypointMarkers[type] =
+        ChCliPlayerPointMarkers()->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
 }
 
 void CPlayer::SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) {
@@ -499,8 +499,7 @@ void CPlayer::SetFlag(uint32_t flag, bool on) {
 void CPlayer::RemoveWaypointMarker(uint32_t type) {
     if (!m_waypointMarkers[type])
         return;
-    if (s_playerMarkers)
-        s_playerMarkers->RemovePointMarker(m_waypointMarkers[type]);
+    ChCliPlayerPointMarkers()->RemovePointMarker(m_waypointMarkers[type]);
     m_waypointMarkers[type] = 0;
 }
 
@@ -508,6 +507,10 @@ void CPlayer::RemoveWaypointMarker(uint32_t type) {
 
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests) {
     CharClient::s_playerRequests = requests ? requests : &CharClient::s_playerProtocolRequests;
+}
+
+CharClient::IPointMarkers* ChCliPlayerPointMarkers() {
+    return CharClient::s_playerMarkers ? CharClient::s_playerMarkers : MkrCliPointMarkers();
 }
 
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers) {

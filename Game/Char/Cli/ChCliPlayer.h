@@ -170,11 +170,18 @@ protected:
     ~IPlayerRequests() = default;
 };
 
-// The marker context's point markers, as the waypoints use them.
+// The marker context's point markers, as the waypoints and the quest
+// destinations use them, held by handle.
 class IPointMarkers {
 public:
     // Answers the marker's handle, 0 for none.
     virtual uint32_t AddPointMarker(const Vec3& point, uint32_t markerType) = 0;
+    // A quest marker of the marker definition of that full name at a world
+    // position; 0 for none.
+    virtual uint32_t AddQuestMarker(const Vec3& point, const char16_t* markerDefName,
+                                    const Content::IQuestDef* questDef) = 0;
+    // A handle of no marker (0, or one dropped with the game connection)
+    // is ignored.
     virtual void RemovePointMarker(uint32_t handle) = 0;
 
 protected:
@@ -330,6 +337,7 @@ private:
 // Where the players send their requests: null (the start) is the character
 // protocol on the game connection.
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests);
-// Where the players put their waypoint markers; null (the start) marks
-// nothing.
+// Where the players put their waypoint markers; null (the start) is the
+// marker client.
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers);
+CharClient::IPointMarkers* ChCliPlayerPointMarkers();

@@ -76,6 +76,7 @@ public:
              std::to_string(int(point.y)) + " " + std::to_string(int(point.z)) + " = " + std::to_string(m_next));
         return m_next++;
     }
+    uint32_t AddQuestMarker(const Vec3&, const char16_t*, const Content::IQuestDef*) override { return 0; }
     void RemovePointMarker(uint32_t handle) override { Note("RemoveMarker " + std::to_string(handle)); }
 
     ChCliPlayerTestLog log;

@@ -7,7 +7,21 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentInterfaces.h"
 
+#include <utility>
+
 namespace CharClient {
+
+namespace {
+
+// The marker definitions of the two destinations.
+constexpr const char16_t* QUEST_MARKER_REDIRECTOR_NAME = u"Kx2.Common.Marker.Marker Quest Redirector";
+constexpr const char16_t* QUEST_MARKER_TARGET_NAME = u"Kx2.Common.Marker.Marker Quest Target MAP ONLY";
+
+Vec3 QuestMarkerPoint(const QuestPosition& position) {
+    return {position.x, position.y, position.z};
+}
+
+}  // namespace
 
 CQuestMgr::CQuestMgr(CPlayer* player)
     : m_targetPosition(QUEST_POSITION_UNSET), m_redirectorPosition(QUEST_POSITION_UNSET), m_player(player) {}
@@ -15,6 +29,7 @@ CQuestMgr::CQuestMgr(CPlayer* player)
 CQuestMgr::~CQuestMgr() {
     if (IsInitialized())
         Reset();
+    DestroyMarkers();
     // A quest set but never reported goes with the manager all the same.
     if (CQuest* quest = m_activeQuest) {
         m_activeQuest = nullptr;
@@ -182,8 +197,10 @@ void CQuestMgr::SetDestinations(const QuestPosition& redirectorPosition, const Q
 }
 
 void CQuestMgr::DestroyMarkers() {
-    m_targetMarker = false;
-    m_redirectorMarker = false;
+    for (uint32_t* handle : {&m_targetMarker, &m_redirectorMarker}) {
+        if (*handle)
+            ChCliPlayerPointMarkers()->RemovePointMarker(std::exchange(*handle, 0));
+    }
 }
 
 void CQuestMgr::UpdateDestinationMarkers() {
@@ -202,8 +219,13 @@ void CQuestMgr::UpdateDestinationMarkers() {
             (stepDef->GetFlags() & Content::QUEST_STEP_FLAG_HIDE_DESTINATION_MARKERS))
             return;
     }
-    m_redirectorMarker = redirectorSet;
-    m_targetMarker = targetSet;
+    IPointMarkers* markers = ChCliPlayerPointMarkers();
+    const Content::IQuestDef* questDef = m_activeQuest->GetQuestDef();
+    if (redirectorSet)
+        m_redirectorMarker = markers->AddQuestMarker(QuestMarkerPoint(m_redirectorPosition),
+                                                     QUEST_MARKER_REDIRECTOR_NAME, questDef);
+    if (targetSet)
+        m_targetMarker = markers->AddQuestMarker(QuestMarkerPoint(m_targetPosition), QUEST_MARKER_TARGET_NAME, questDef);
     RefreshFloorChangers();
 }
 

@@ -173,17 +173,17 @@ public:
     void SetReported();                                                                       // 580
     void SetDestinations(const QuestPosition& redirectorPosition, const QuestPosition& targetPosition);  // 623
 
-    // The destination markers of the quest. The marker objects, the
-    // floor-changer hints and the map layout's listener come with the
-    // markers: until then the manager keeps the positions and which of the
-    // two markers it would show, and the floor changers are left alone.
+    // The destination markers of the quest, through the players' point
+    // markers (ChCliPlayerPointMarkers). The floor-changer hints and the
+    // map layout's listener come with the floor routes: until then the
+    // floor changers are left alone.
     void UpdateDestinationMarkers();
     void RefreshFloorChangers();
     void OnMapChanged(uint32_t floor);
     const QuestPosition& GetTargetPosition() const { return m_targetPosition; }
     const QuestPosition& GetRedirectorPosition() const { return m_redirectorPosition; }
-    bool HasTargetMarker() const { return m_targetMarker; }
-    bool HasRedirectorMarker() const { return m_redirectorMarker; }
+    bool HasTargetMarker() const { return m_targetMarker != 0; }
+    bool HasRedirectorMarker() const { return m_redirectorMarker != 0; }
 
 private:
     enum : uint32_t { BIT_INITIALIZED = 1u << 0 };
@@ -200,9 +200,10 @@ private:
     CQuest* m_activeQuest = nullptr;
     TFArray<const Content::IQuestDef*> m_completedQuests;
     uint32_t m_flags = 0;
-    bool m_targetMarker = false;
+    // Point-marker handles; 0 for none.
+    uint32_t m_targetMarker = 0;
     QuestPosition m_targetPosition;
-    bool m_redirectorMarker = false;
+    uint32_t m_redirectorMarker = 0;
     QuestPosition m_redirectorPosition;
     CPlayer* m_player;
 };

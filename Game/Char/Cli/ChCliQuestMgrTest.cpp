@@ -205,8 +205,14 @@ TEST_F(ChCliQuestMgrTest, PendingStepsThatHideThemKeepTheDestinationMarkersAway)
         EXPECT_EQ(Mgr()->HasTargetMarker(), row.markers) << row.name;
         EXPECT_EQ(Mgr()->HasRedirectorMarker(), row.markers) << row.name;
     }
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(m_markers.Take(), (Lines{"quest Marker Quest Redirector 11 = 1", "quest Marker Quest Target MAP ONLY 11 = 2",
+                                       "remove 2", "remove 1", "quest Marker Quest Redirector 11 = 3",
+                                       "quest Marker Quest Target MAP ONLY 11 = 4"}))
+        << "each through the point markers, removed by handle";
     Mgr()->SetActiveGoal(QUEST_TEST_HALL);
     Mgr()->SetDestinations(QUEST_POSITION_UNSET, target);
+    EXPECT_EQ(m_markers.Take(), (Lines{"remove 4", "remove 3", "quest Marker Quest Target MAP ONLY 11 = 5"}));
     EXPECT_TRUE(Mgr()->HasTargetMarker());
     EXPECT_FALSE(Mgr()->HasRedirectorMarker()) << "an unset position gets no marker";
     EXPECT_EQ(Mgr()->GetTargetPosition(), target);

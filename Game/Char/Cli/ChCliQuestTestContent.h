@@ -82,6 +82,7 @@ protected:
 
     CharClient::CChCliQuestTestRecorder m_recorder;
     CharClient::CChCliQuestTestRequests m_requests;
+    CharClient::CChCliQuestTestMarkers m_markers;
 };
 
 }  // namespace ChCliTest

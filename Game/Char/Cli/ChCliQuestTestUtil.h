@@ -6,6 +6,7 @@
 // that writes every event as a line and follows the active quest, and a
 // sink of the quest's requests.
 
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Char/Cli/ChCliQuestMgr.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -87,6 +88,32 @@ inline std::string ChCliQuestTestDef(const Content::IQuestDef* def) {
 
 // Listens to a quest manager and to each quest it announces; leaves each
 // when it goes unless told to stay (a listener that breaks the rule).
+// The players' point markers while it lives: each quest marker and removal
+// as a line ("quest Marker Quest Redirector 11 = 1", "remove 1").
+class CChCliQuestTestMarkers final : public IPointMarkers {
+public:
+    CChCliQuestTestMarkers() { ChCliPlayerSetPointMarkers(this); }
+    ~CChCliQuestTestMarkers() { ChCliPlayerSetPointMarkers(nullptr); }
+    CChCliQuestTestMarkers(const CChCliQuestTestMarkers&) = delete;
+    CChCliQuestTestMarkers& operator=(const CChCliQuestTestMarkers&) = delete;
+
+    uint32_t AddPointMarker(const Vec3&, uint32_t) override { return 0; }
+    uint32_t AddQuestMarker(const Vec3&, const char16_t* markerDefName, const Content::IQuestDef* questDef) override {
+        const std::u16string name(markerDefName);
+        const std::u16string shortName = name.substr(name.find(u"Marker Quest"));
+        log.push_back("quest " + std::string(shortName.begin(), shortName.end()) + " " + ChCliQuestTestDef(questDef) +
+                      " = " + std::to_string(m_next));
+        return m_next++;
+    }
+    void RemovePointMarker(uint32_t handle) override { log.push_back("remove " + std::to_string(handle)); }
+
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+    std::vector<std::string> log;
+
+private:
+    uint32_t m_next = 1;
+};
+
 class CChCliQuestTestRecorder final : public IQuestMgrNotify, public IQuestNotify {
 public:
     void OnActiveQuestChanged(IQuestMgr* questMgr, IQuest* previous) override {

@@ -35,6 +35,12 @@ public:
         m_bytes.push_back(value);
         return *this;
     }
+    // Four bytes, low first (floats by their bits).
+    CEvtTestBody& Dword(uint32_t value) {
+        for (uint32_t shift = 0; shift < 32; shift += 8)
+            m_bytes.push_back(uint8_t(value >> shift));
+        return *this;
+    }
     // UTF-16 units of an ASCII text and the terminator.
     CEvtTestBody& Text(const char* text) {
         for (;; ++text) {

@@ -267,11 +267,10 @@ void CGadget::UpdateChallengeMarkers() {
     const uint32_t shown = complete ? GADGET_MARKER_SKILL_CHALLENGE_COMPLETE : GADGET_MARKER_SKILL_CHALLENGE;
     const uint32_t hidden = complete ? GADGET_MARKER_SKILL_CHALLENGE : GADGET_MARKER_SKILL_CHALLENGE_COMPLETE;
     MarkerClient::IContext* markers = MkrCliContextGet();
-    const uint32_t agentId = m_agent->GetAgentId();
-    if (markers->HasAgentMarker(agentId, hidden))
-        markers->RemoveAgentMarker(agentId, hidden);
-    if (!markers->HasAgentMarker(agentId, shown))
-        markers->AddAgentMarker(agentId, shown, 0);
+    if (markers->HasAgentMarker(m_agent, hidden))
+        markers->RemoveAgentMarker(m_agent, hidden);
+    if (!markers->HasAgentMarker(m_agent, shown))
+        markers->AddAgentMarker(m_agent, shown, 0);
 }
 
 void CGadget::OnControlledCharacterChanged(CharClient::CCharacter*) {

@@ -1,7 +1,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Combat/Cli/CombatCliContext.h"
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/Gadget/Cli/GdCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -275,24 +275,6 @@ TEST_F(GdCliGadgetTest, CombatEventsAndListenersAreTold) {
     EXPECT_EQ(log.size(), 2u);
 }
 
-// The agent markers of kinds, as the marker client would keep them.
-class CGdTestAgentMarkers final : public MarkerClient::IContext {
-public:
-    CGdTestAgentMarkers() { MkrCliContextSet(this); }
-    ~CGdTestAgentMarkers() { MkrCliContextSet(nullptr); }
-    uint32_t GetMarkerCount() override { return 0; }
-    MarkerClient::IMarker* GetMarker(uint32_t) override { return nullptr; }
-    MarkerClient::IMarker* GetAgentMarker(uint32_t) override { return nullptr; }
-    MarkerClient::IMarker* GetNameMarker(uint32_t) override { return nullptr; }
-    bool HasMapMarker(uint32_t) override { return false; }
-    void AddNotify(MarkerClient::IMarkerNotify*) override {}
-    void RemoveNotify(MarkerClient::IMarkerNotify*) override {}
-    bool HasAgentMarker(uint32_t agentId, uint32_t kind) override { return kinds.count({agentId, kind}) != 0; }
-    void AddAgentMarker(uint32_t agentId, uint32_t kind, uint32_t) override { kinds.insert({agentId, kind}); }
-    void RemoveAgentMarker(uint32_t agentId, uint32_t kind) override { kinds.erase({agentId, kind}); }
-
-    std::set<std::pair<uint32_t, uint32_t>> kinds;
-};
 
 // An open challenge of the controlled player shows the open marker in place
 // of the done one; the gadget follows the player's skill manager and lets
@@ -303,26 +285,28 @@ TEST_F(GdCliGadgetTest, ASkillChallengeFollowsTheControlledPlayersSkillManager) 
     CAssertCatcher asserts;
     CGadget* gadget = CreateGadget(40, 0, GdRecord(0));
     ASSERT_NE(gadget, nullptr);
-    CGdTestAgentMarkers markers;
-    markers.kinds.insert({40, GADGET_MARKER_SKILL_CHALLENGE_COMPLETE});
+    CMkrTestContext markers;
+    IAgent* agent = gadget->GetAgent();
+    using CKinds = std::vector<std::pair<IAgent*, uint32_t>>;
+    markers.agentMarkers = {{agent, GADGET_MARKER_SKILL_CHALLENGE_COMPLETE}};
     auto player = std::make_unique<CharClient::CPlayer>(4, u"", CharClient::PlayerGuid{}.bytes);
     {
         ChCliTest::CChCliTestControlled controlled(player.get());
         gadget->SetSkillChallenge(3);
-        EXPECT_EQ(markers.kinds, (std::set<std::pair<uint32_t, uint32_t>>{{40, GADGET_MARKER_SKILL_CHALLENGE}}));
-        markers.kinds.clear();
+        EXPECT_EQ(markers.agentMarkers, (CKinds{{agent, GADGET_MARKER_SKILL_CHALLENGE}}));
+        markers.agentMarkers.clear();
         gadget->OnSkillChallengeCompleted(3, nullptr);
-        EXPECT_EQ(markers.kinds, (std::set<std::pair<uint32_t, uint32_t>>{{40, GADGET_MARKER_SKILL_CHALLENGE}}))
+        EXPECT_EQ(markers.agentMarkers, (CKinds{{agent, GADGET_MARKER_SKILL_CHALLENGE}}))
             << "progress asks again";
     }
-    markers.kinds.clear();
+    markers.agentMarkers.clear();
     CharClientContext()->SetControlledCharacter(nullptr);
     gadget->OnControlledCharacterChanged(nullptr);
-    EXPECT_TRUE(markers.kinds.empty()) << "no controlled character: no skill manager";
+    EXPECT_TRUE(markers.agentMarkers.empty()) << "no controlled character: no skill manager";
 
     ChCliTest::CChCliTestControlled again(player.get(), 2);
     gadget->OnControlledCharacterChanged(nullptr);
-    EXPECT_EQ(markers.kinds.size(), 1u);
+    EXPECT_EQ(markers.agentMarkers.size(), 1u);
     CharClientContext()->SetControlledPlayer(nullptr);
     player.reset();
     DestroyAgent(40);

@@ -66,7 +66,7 @@ uint32_t ChatLinkItemDefId(const IItemImage* slot) {
 }
 
 uint32_t ChatLinkPoiId(const MarkerClient::IMarker* marker) {
-    const Content::IPointOfInterestDef* poi = marker ? marker->GetPoiDef() : nullptr;
+    const Content::IPointOfInterestDef* poi = marker ? marker->GetPointOfInterestDef() : nullptr;
     return poi ? poi->GetDataId() : 0;
 }
 

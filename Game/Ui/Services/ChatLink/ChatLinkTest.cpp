@@ -5,7 +5,7 @@
 #include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 
@@ -34,18 +34,6 @@ public:
     ItemClient::IItem* GetItem() const override { return item; }
     void SetItem(ItemClient::IItem* value) override { item = value; }
     ItemClient::IItem* item = nullptr;
-};
-
-class CChatLinkTestMarker final : public MarkerClient::IMarker {
-public:
-    uint32_t GetAgentId() const override { return 0; }
-    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return nullptr; }
-    uint32_t GetKind() const override { return 0; }
-    uint32_t GetColor() const override { return 0; }
-    Vec3 GetPosition() const override { return {}; }
-    bool FadesWithDistance() const override { return false; }
-    const Content::IPointOfInterestDef* GetPoiDef() const override { return poi; }
-    const Content::IPointOfInterestDef* poi = nullptr;
 };
 
 class CChatLinkTestSkill final : public Ui::IChatLinkSkillSource {
@@ -122,7 +110,7 @@ TEST_F(ChatLinkTest, WithoutAFocusedEntryTypeFormsDoNothing) {
 
 TEST_F(ChatLinkTest, FromFormsTakeTheIdOfWhatTheyAreGivenAndIgnoreNothing) {
     CChatLinkTestSlot emptySlot;
-    CChatLinkTestMarker plainMarker;
+    CMkrTestMarker plainMarker;
     CChatLinkTestSkill noSkill;
     Ui::ChatInsertItemLinkFrom(nullptr);
     Ui::ChatInsertItemLinkFrom(&emptySlot);

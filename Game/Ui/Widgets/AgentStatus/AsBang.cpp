@@ -90,7 +90,8 @@ public:
         IAgent* controlled = BangControlledAgent();
         const float range = m_marker->GetMarkerDef()->GetRange();
         m_opacity.target =
-            controlled && BangDistanceSquared(controlled->GetPosition(), m_marker->GetPosition()) <= range * range
+            controlled && BangDistanceSquared(controlled->GetPosition(), MarkerClient::MkrCliPositionOf(m_marker)) <=
+                        range * range
                 ? 1.0f
                 : 0.0f;
         MathSmoothDamp(&m_opacity, advance->elapsed);
@@ -109,16 +110,17 @@ public:
         const Vec2 art = {BANG_PICTURE_SIZE, BANG_PICTURE_SIZE};
         const FrameRect rect = UiImageRectForSubRect({paint->x0, paint->y0, paint->x1, paint->y1}, art,
                                                      {0, 0, BANG_PICTURE_SIZE, BANG_PICTURE_SIZE});
-        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, Color(), filename, art, m_marker->GetPosition(),
+        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, Color(), filename, art, MarkerClient::MkrCliPositionOf(m_marker),
                                   DistanceFade());
     }
 
-    void OnMarkerContextDestroyed(MarkerClient::IContext*) override {
-        Unlisten();
+    // The context has dropped the frame from its listeners.
+    void OnMarkerContextDestroyed() override {
+        m_markerContext = nullptr;
         m_marker = nullptr;
         FrameInvalidate(ThisFrame());
     }
-    void OnMarkerUpdate9(MarkerClient::IMarker* marker) override {
+    void OnMarkerColorChanged(MarkerClient::IMarker* marker, const uint8_t*) override {
         if (marker == m_marker && (marker->GetMarkerDef()->GetFlags() & MarkerClient::MARKER_DEF_FLAG_COLORED_BANG))
             FrameInvalidate(ThisFrame());
     }
@@ -154,15 +156,16 @@ private:
         return character && character->IsMode1() && !character->TestStateBit1();
     }
     uint32_t Color() const {
-        return AgentStatusBangColor(m_marker->GetMarkerDef()->GetFlags(), m_marker->GetColor(),
+        return AgentStatusBangColor(m_marker->GetMarkerDef()->GetFlags(), MarkerClient::MkrCliColorWord(m_marker),
                                     m_opacity.value * m_frameOpacity);
     }
     float DistanceFade() const {
         IAgent* controlled = BangControlledAgent();
-        if (!m_marker->FadesWithDistance() || !controlled)
+        if (!m_marker->HasDefFlag23() || !controlled)
             return 0;
-        return AgentStatusBangDistanceFade(m_marker->GetKind(),
-                                           BangDistanceSquared(controlled->GetPosition(), m_marker->GetPosition()));
+        return AgentStatusBangDistanceFade(
+            m_marker->GetMarkerType(),
+            BangDistanceSquared(controlled->GetPosition(), MarkerClient::MkrCliPositionOf(m_marker)));
     }
 
     MarkerClient::IMarker* m_marker = nullptr;

@@ -7,6 +7,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Marker/Cli/MarkerConst.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBang.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
@@ -83,8 +84,9 @@ void CBangManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t termCode)
     if (!m_bangs.Start(frameId, firstCode, termCode))
         return;
     MarkerClient::IContext* markers = MkrCliContextGet();
-    for (uint32_t index = 0, count = markers->GetMarkerCount(); index < count; ++index)
-        AddBang(markers->GetMarker(index));
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* bang = markers->EnumAgentBangs(&iterator))
+        AddBang(bang);
     ASSERTMSG(!m_markerContext, "!m_markerContext");
     m_markerContext = markers;
     m_markerContext->AddNotify(this);
@@ -107,8 +109,9 @@ bool CBangManager::IsFiltered(const MarkerClient::IMarker* marker) {
     // Without what the filter decides on, the marker shows no bang.
     if (!coreStats || !craftingMgr || !mapDef)
         return true;
-    return MarkerFilter(marker->GetMarkerDef(), marker->GetKind(), craftingMgr->GetMarkerFilterValue(),
-                        coreStats->GetProfession(), controlled->GetWvwTeam(), mapDef, MsCliGetPlayerFlag10() != 0);
+    return MarkerConstIsHidden(marker->GetMarkerDef(), marker->GetMarkerType(), craftingMgr->GetMarkerFilterValue(),
+                               coreStats->GetProfession(), controlled->GetWvwTeam(), mapDef,
+                               MsCliGetPlayerFlag10() != 0);
 }
 
 void CBangManager::AddBang(MarkerClient::IMarker* marker) {
@@ -118,7 +121,7 @@ void CBangManager::AddBang(MarkerClient::IMarker* marker) {
     const uint32_t agentId = marker->GetAgentId();
     const MarkerClient::IMarkerDef* def = marker->GetMarkerDef();
     const char16_t* bang = def ? def->GetFileBang() : nullptr;
-    if (!agentId || !bang || !*bang || MkrCliContextGet()->GetAgentMarker(agentId) != marker || IsFiltered(marker))
+    if (!agentId || !bang || !*bang || MkrCliContextGet()->GetAgentBang(agentId) != marker || IsFiltered(marker))
         return;
     if (const uint32_t frame = m_bangs.Make(agentId, AgentStatusBangProc, "Bangs"))
         FrameSendMsg(frame, BANG_MSG_SET_MARKER, marker, nullptr);
@@ -132,7 +135,7 @@ void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
     const uint32_t frame = agentId ? FindBang(agentId) : 0;
     if (!frame)
         return;
-    if (MarkerClient::IMarker* current = MkrCliContextGet()->GetAgentMarker(agentId))
+    if (MarkerClient::IMarker* current = MkrCliContextGet()->GetAgentBang(agentId))
         FrameSendMsg(frame, BANG_MSG_SET_MARKER, current, nullptr);
     else
         m_bangs.Remove(agentId);
@@ -140,10 +143,8 @@ void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
 
 // The bangs go with the markers they showed: a bang without its marker
 // has no anchor for the floater manager to sort it by.
-void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
+void CBangManager::OnMarkerContextDestroyed() {
     ASSERTMSG(m_markerContext, "m_markerContext");
-    if (m_markerContext)
-        m_markerContext->RemoveNotify(this);
     m_markerContext = nullptr;
     std::vector<uint32_t> bangs;
     const uint32_t managerFrame = m_bangs.ManagerFrame();
@@ -169,7 +170,7 @@ Vec3 CBangManager::GetChildAnchor(uint32_t childFrameId) const {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
     const MarkerClient::IMarker* marker = OwnsChild(childFrameId) ? BangMarkerOf(childFrameId) : nullptr;
-    return marker ? marker->GetPosition() : Vec3{0, 0, 0};
+    return marker ? MarkerClient::MkrCliPositionOf(marker) : Vec3{0, 0, 0};
 }
 
 void CBangManager::PositionChild(uint32_t childFrameId, const FrameRect& screenRect, const FrameRect&) {

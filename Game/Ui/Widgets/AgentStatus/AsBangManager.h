@@ -60,16 +60,18 @@ public:
     void PositionChild(uint32_t childFrameId, const FrameRect& screenRect, const FrameRect& ownRect);
 
     // Makes or retargets the agent's bang when the marker is the agent's
-    // current one, has a bang picture and passes the marker filter.
+    // bang (MarkerClient::IContext::GetAgentBang), has a bang picture and
+    // is not hidden from the controlled character (MarkerConstIsHidden).
     void AddBang(MarkerClient::IMarker* marker);
     // Retargets the agent's bang, or removes it when the agent has no
-    // current marker any more.
+    // bang any more.
     void UpdateBang(MarkerClient::IMarker* marker);
     // The agent's bang frame; 0 for none.
     uint32_t FindBang(uint32_t agentId) const;
 
-    // Stops listening and takes every bang.
-    void OnMarkerContextDestroyed(MarkerClient::IContext* context) override;
+    // The context has dropped the manager from its listeners: takes every
+    // bang.
+    void OnMarkerContextDestroyed() override;
     void OnMarkerUpdate2(MarkerClient::IMarker* marker) override;
     void OnMarkerUpdate5(MarkerClient::IMarker* marker) override;
 

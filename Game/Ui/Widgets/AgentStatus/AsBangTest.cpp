@@ -195,12 +195,12 @@ protected:
     }
 
     CUiArtName m_bangArt{PROP_BOSS_TARGET_ART};
-    CAsTestMarkerDef m_def{m_bangArt.Get(), 1000};
-    CAsTestMarkers m_markers;
+    CMkrTestMarkerDef m_def{m_bangArt.Get(), 1000};
+    CMkrTestContext m_markers;
 };
 
 TEST_F(AsBangFrameTest, TheFrameKeepsItsMarkerListensWhileItHasOneAndRefusesStrangeMessages) {
-    CAsTestMarker marker(9, &m_def, {0, 0, 0});
+    CMkrTestMarker marker(9, &m_def, {0, 0, 0});
     const uint32_t bang = Bang(&marker);
     EXPECT_EQ(MarkerOf(bang), &marker);
     EXPECT_EQ(m_markers.Listeners(), 1u);
@@ -226,8 +226,8 @@ TEST_F(AsBangFrameTest, TheFrameKeepsItsMarkerListensWhileItHasOneAndRefusesStra
 // marker's range (1000) and stays unseen beyond it; the floater manager's
 // opacity dims it further.
 TEST_F(AsBangFrameTest, ABangFadesInWithinItsMarkersRange) {
-    CAsTestMarker near(9, &m_def, {600, 0, 800});
-    CAsTestMarker far(10, &m_def, {600, 0, 801});
+    CMkrTestMarker near(9, &m_def, {600, 0, 800});
+    CMkrTestMarker far(10, &m_def, {600, 0, 801});
     const uint32_t nearBang = Bang(&near);
     const uint32_t farBang = Bang(&far);
     FrameContentPaint(1, 2);
@@ -250,7 +250,7 @@ TEST_F(AsBangFrameTest, ACharacterInModeOneHidesItsBangWithoutStateBitOne) {
     CAsFloaterTestAgent agent(9, AGENT_TYPE_CHAR, {0, 0, 0});
     CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
     character->Finalize();
-    CAsTestMarker marker(9, &m_def, {0, 0, 0});
+    CMkrTestMarker marker(9, &m_def, {0, 0, 0});
     const uint32_t bang = Bang(&marker);
     struct Case {
         uint32_t mode, stateWord;
@@ -288,14 +288,14 @@ protected:
 // has a bang picture; agents of ids past 30,000 get theirs too, with a code
 // of the range.
 TEST_F(AsBangManagerTest, InitMakesTheBangsOfTheMarkersThatQualify) {
-    CAsTestMarkerDef noBang(u"", 1000);
-    CAsTestMarker plain(5, &m_def, {1, 2, 3});
-    CAsTestMarker ofNoAgent(0, &m_def, {0, 0, 0});
-    CAsTestMarker pictureless(6, &noBang, {0, 0, 0});
-    CAsTestMarker former(7, &m_def, {0, 0, 0});
-    CAsTestMarker current(7, &noBang, {0, 0, 0});
-    CAsTestMarker farId(40000, &m_def, {0, 0, 0});
-    for (CAsTestMarker* marker : {&plain, &ofNoAgent, &pictureless, &former, &current, &farId})
+    CMkrTestMarkerDef noBang(u"", 1000);
+    CMkrTestMarker plain(5, &m_def, {1, 2, 3});
+    CMkrTestMarker ofNoAgent(0, &m_def, {0, 0, 0});
+    CMkrTestMarker pictureless(6, &noBang, {0, 0, 0});
+    CMkrTestMarker former(7, &m_def, {0, 0, 0});
+    CMkrTestMarker current(7, &noBang, {0, 0, 0});
+    CMkrTestMarker farId(40000, &m_def, {0, 0, 0});
+    for (CMkrTestMarker* marker : {&plain, &ofNoAgent, &pictureless, &former, &current, &farId})
         m_markers.Add(marker);
     m_manager->Init(m_floater, 0, 30000);
     struct Case {
@@ -327,13 +327,13 @@ TEST_F(AsBangManagerTest, InitMakesTheBangsOfTheMarkersThatQualify) {
 // marker or takes it when there is none; the code goes back to the range.
 TEST_F(AsBangManagerTest, NotificationsMakeRetargetAndRemoveBangs) {
     m_manager->Init(m_floater, 0, 30000);
-    CAsTestMarker first(8, &m_def, {0, 0, 0});
+    CMkrTestMarker first(8, &m_def, {0, 0, 0});
     m_markers.Add(&first);
     m_markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate2, &first);
     const uint32_t bang = BangOf(8);
     ASSERT_NE(bang, 0u);
     EXPECT_EQ(MarkerOf(bang), &first);
-    CAsTestMarker second(8, &m_def, {0, 0, 0});
+    CMkrTestMarker second(8, &m_def, {0, 0, 0});
     m_markers.SetCurrent(8, &second);
     m_markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate5, &first);
     EXPECT_EQ(BangOf(8), bang) << "the same frame";
@@ -359,10 +359,10 @@ TEST_F(AsBangManagerTest, NotificationsMakeRetargetAndRemoveBangs) {
 // nothing; a code given back serves the next agent.
 TEST_F(AsBangManagerTest, AFullRangeRefusesTheNextBangWithOneErrorLine) {
     m_manager->Init(m_floater, 100, 102);
-    CAsTestMarker a(1, &m_def, {0, 0, 0}), b(2, &m_def, {0, 0, 0}), c(3, &m_def, {0, 0, 0});
+    CMkrTestMarker a(1, &m_def, {0, 0, 0}), b(2, &m_def, {0, 0, 0}), c(3, &m_def, {0, 0, 0});
     CLogCatcher log;
     CAssertCatcher asserts;
-    for (CAsTestMarker* marker : {&a, &b, &c}) {
+    for (CMkrTestMarker* marker : {&a, &b, &c}) {
         m_markers.Add(marker);
         m_manager->AddBang(marker);
     }
@@ -379,7 +379,7 @@ TEST_F(AsBangManagerTest, AFullRangeRefusesTheNextBangWithOneErrorLine) {
 
 // Without its agent in the agent world a bang stays, fully transparent.
 TEST_F(AsBangManagerTest, ABangWhoseAgentIsNotInTheWorldBecomesTransparent) {
-    CAsTestMarker marker(9, &m_def, {0, 0, 0});
+    CMkrTestMarker marker(9, &m_def, {0, 0, 0});
     m_markers.Add(&marker);
     m_manager->Init(m_floater, 0, 30000);
     const uint32_t bang = BangOf(9);
@@ -393,7 +393,7 @@ TEST_F(AsBangManagerTest, ABangWhoseAgentIsNotInTheWorldBecomesTransparent) {
 // one the bang is refused (reported), never made on a guess.
 TEST_F(AsBangManagerTest, AControlledCharacterWithoutAPlayerGetsNoBang) {
     m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-    CAsTestMarker marker(9, &m_def, {0, 0, 0});
+    CMkrTestMarker marker(9, &m_def, {0, 0, 0});
     m_markers.Add(&marker);
     CAssertCatcher asserts;
     m_manager->Init(m_floater, 0, 30000);

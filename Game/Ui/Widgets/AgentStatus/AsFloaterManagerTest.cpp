@@ -5,7 +5,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBang.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
@@ -116,31 +116,6 @@ TEST(AsFloaterSortTest, ManyFloatersSortAsAPlainSortAndOddDepthsAreSafe) {
 
 // --- The manager frame ---
 
-class CFloaterTestMarkerDef final : public MarkerClient::IMarkerDef {
-public:
-    float GetRange() const override { return 5000; }
-    const char16_t* GetFileBang() const override { return u"156792"; }
-    uint32_t GetFlags() const override { return 0; }
-    const char16_t* GetNameText() const override { return u""; }
-};
-
-// A marker of an agent at a point.
-class CFloaterTestMarker final : public MarkerClient::IMarker {
-public:
-    CFloaterTestMarker(uint32_t agentId, Vec3 position) : m_agentId(agentId), m_position(position) {}
-    uint32_t GetAgentId() const override { return m_agentId; }
-    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return &m_def; }
-    uint32_t GetKind() const override { return 0; }
-    uint32_t GetColor() const override { return 0xFFFFFFFF; }
-    Vec3 GetPosition() const override { return m_position; }
-    bool FadesWithDistance() const override { return false; }
-
-private:
-    uint32_t m_agentId;
-    Vec3 m_position;
-    CFloaterTestMarkerDef m_def;
-};
-
 class AsFloaterManagerTest : public CAsFloaterTest {
 protected:
     void SetUp() override {
@@ -184,7 +159,7 @@ protected:
 
     // A bang over a marker at depth y.
     uint32_t Bang(uint32_t agentId, float y) {
-        m_markers.push_back(std::make_unique<CFloaterTestMarker>(agentId, Vec3{0, y, 0}));
+        m_markers.push_back(std::make_unique<CMkrTestMarker>(agentId, &m_markerDef, Vec3{0, y, 0}));
         const uint32_t bang = FrameCreate(m_floater, 0, FLOATER_BANG_FIRST + agentId, AgentStatusBangProc, nullptr);
         FrameSendMsg(bang, BANG_MSG_SET_MARKER, m_markers.back().get(), nullptr);
         return bang;
@@ -201,7 +176,8 @@ protected:
 
     CAsFloaterTestWorld m_world;
     std::vector<std::unique_ptr<CAsFloaterTestAgent>> m_bars;
-    std::vector<std::unique_ptr<CFloaterTestMarker>> m_markers;
+    CMkrTestMarkerDef m_markerDef{u"156792", 5000};
+    std::vector<std::unique_ptr<CMkrTestMarker>> m_markers;
 };
 
 // Every advance sorts again: the nearer bar lies over the farther, a

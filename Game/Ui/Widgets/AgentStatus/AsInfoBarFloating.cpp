@@ -385,7 +385,7 @@ private:
         in.hasBubble = bubble != 0;
         in.bubble = bubble ? FrameGetNativeSize(bubble) : Vec2{0, 0};
         MarkerClient::IContext* markers = MkrCliContextGet();
-        in.hasMapMarker = agent && markers && markers->HasMapMarker(agent->GetAgentId());
+        in.hasMapMarker = agent && markers && markers->GetAgentMarker(agent->GetAgentId());
         in.marker = selection ? FrameGetNativeSize(selection) : Vec2{0, 0};
         in.bob = AgentStatusIsLockedOrSkillTarget(agent, AgentSelectionContextGet()) && !AgentStatusIsControlledPlayerAgent(agent)
                      ? AgentStatusInfoBarBob(m_bobPhase)

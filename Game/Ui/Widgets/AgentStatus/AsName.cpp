@@ -216,7 +216,7 @@ public:
     void OnPlayerFlag20Changed(CharClient::IPlayer* player, uint32_t) override { PlayerChanged(player); }
 
     // IMarkerNotify.
-    void OnMarkerContextDestroyed(MarkerClient::IContext*) override {
+    void OnMarkerContextDestroyed() override {
         ASSERTMSG(m_markerContext, "m_markerContext");
         m_markerContext = nullptr;
     }
@@ -429,10 +429,10 @@ private:
         return none || !guilds ? nullptr : GuildClient::GldCliFindGuild(guilds, guildId.data());
     }
     const char16_t* MarkerNameOf(const IAgent* agent) const {
-        MarkerClient::IMarker* marker = agent && m_markerContext ? m_markerContext->GetNameMarker(agent->GetAgentId())
+        MarkerClient::IMarker* marker = agent && m_markerContext ? m_markerContext->GetAgentMarker(agent->GetAgentId())
                                                                  : nullptr;
         const MarkerClient::IMarkerDef* def = marker ? marker->GetMarkerDef() : nullptr;
-        return def ? def->GetNameText() : nullptr;
+        return MarkerClient::MkrCliDefHasNamePlate(def) ? def->GetNameText() : nullptr;
     }
     static uint32_t TitleTextOf(CharClient::IPlayer* player) {
         const uint32_t titleId = player ? player->GetTitle() : 0;

@@ -9,7 +9,7 @@
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextFixup.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -480,70 +480,31 @@ TEST(AsNameFixupTest, TheGroupSearchAndSexMarkersDisplayCleanly) {
 
 namespace {
 
-class CAsNameTestMarkerDef final : public MarkerClient::IMarkerDef {
-public:
-    float GetRange() const override { return 0; }
-    const char16_t* GetFileBang() const override { return u""; }
-    uint32_t GetFlags() const override { return 0; }
-    const char16_t* GetNameText() const override { return name.c_str(); }
-    std::u16string name;
-};
-
-class CAsNameTestMarker final : public MarkerClient::IMarker {
-public:
-    CAsNameTestMarker(uint32_t agentId, const MarkerClient::IMarkerDef* def) : m_agentId(agentId), m_def(def) {}
-    uint32_t GetAgentId() const override { return m_agentId; }
-    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return m_def; }
-    uint32_t GetKind() const override { return 0; }
-    uint32_t GetColor() const override { return 0; }
-    Vec3 GetPosition() const override { return {}; }
-    bool FadesWithDistance() const override { return false; }
-
-private:
-    uint32_t m_agentId;
-    const MarkerClient::IMarkerDef* m_def;
-};
-
-// The marker client of one name marker (the creature's, agent 9), which
-// tells its one listener.
-class CAsNameTestMarkers final : public MarkerClient::IContext {
-public:
-    uint32_t GetMarkerCount() override { return 1; }
-    MarkerClient::IMarker* GetMarker(uint32_t) override { return &marker; }
-    MarkerClient::IMarker* GetAgentMarker(uint32_t agentId) override { return GetNameMarker(agentId); }
-    MarkerClient::IMarker* GetNameMarker(uint32_t agentId) override { return agentId == 9 ? &marker : nullptr; }
-    bool HasMapMarker(uint32_t) override { return false; }
-    void AddNotify(MarkerClient::IMarkerNotify* notify) override { listener = notify; }
-    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override {
-        if (listener == notify)
-            listener = nullptr;
-    }
-
-    CAsNameTestMarkerDef def;
-    CAsNameTestMarker marker{9, &def};
-    MarkerClient::IMarkerNotify* listener = nullptr;
-};
-
 // Without a guild the line is the name marker's; a change of the agent's
 // marker shows, another agent's is not looked at.
 TEST_F(AsNameFrameTest, TheLineShowsTheAgentsNameMarker) {
-    CAsNameTestMarkers markers;
-    markers.def.name = AsNameLiteral(u"Vendor");
-    MkrCliContextSet(&markers);
+    CMkrTestContext markers;
+    CMkrTestMarkerDef def;
+    def.namePlate = 1;
+    def.name = AsNameLiteral(u"Vendor");
+    CMkrTestMarker marker(9, &def);
+    markers.Add(&marker);
     Creature(12, 0);
     Plate(0, &m_creatureAgent);
-    ASSERT_NE(markers.listener, nullptr);
+    ASSERT_EQ(markers.Listeners(), 1u);
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Vendor')");
-    markers.def.name = AsNameLiteral(u"Armorer");
-    CAsNameTestMarkerDef otherDef;
-    CAsNameTestMarker other(10, &otherDef);
-    markers.listener->OnMarkerUpdate6(&other);
+    def.name = AsNameLiteral(u"Armorer");
+    CMkrTestMarkerDef otherDef;
+    CMkrTestMarker other(10, &otherDef);
+    markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate6, &other);
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Vendor')") << "another agent's marker";
-    markers.listener->OnMarkerUpdate3(&markers.marker);
+    markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate3, &marker);
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Armorer')");
+    def.namePlate = 0;
+    markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate3, &marker);
+    EXPECT_NE(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Armorer')") << "a definition without a name plate";
     FrameDestroy(std::exchange(m_plate, 0));
-    EXPECT_EQ(markers.listener, nullptr) << "the plate's end leaves the marker client";
-    MkrCliContextSet(nullptr);
+    EXPECT_EQ(markers.Listeners(), 0u) << "the plate's end leaves the marker client";
 }
 
 }  // namespace

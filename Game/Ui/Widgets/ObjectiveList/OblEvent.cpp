@@ -116,7 +116,7 @@ public:
     void OnEventTextChanged(uint32_t eventKey) override;
 
     // MarkerClient::IMarkerNotify
-    void OnMarkerContextDestroyed(MarkerClient::IContext* context) override;
+    void OnMarkerContextDestroyed() override;
     void OnMarkerAdded(MarkerClient::IMarker* marker) override { TryMarker(marker); }
 
     // ObjectiveClient::IObjectiveNotify
@@ -265,7 +265,7 @@ bool CEventFrame::TryMarker(const MarkerClient::IMarker* marker) {
     ASSERTMSG(m_markerFilename.empty(), "!m_markerFilename");
     if (!marker || !m_markerFilename.empty())
         return !m_markerFilename.empty();
-    if (marker->GetEventKey() != m_eventKey || marker->IsExcluded())
+    if (marker->GetEventId() != m_eventKey || marker->IsHidden())
         return false;
     const MarkerClient::IMarkerDef* markerDef = marker->GetMarkerDef();
     ASSERTMSG(markerDef, "markerDef");
@@ -285,8 +285,9 @@ bool CEventFrame::TryMarker(const MarkerClient::IMarker* marker) {
 
 bool CEventFrame::FindMarkerIcon() {
     MarkerClient::IContext* markers = MkrCliContextGet();
-    for (uint32_t i = 0; i < markers->GetMarkerCount(); ++i) {
-        if (const MarkerClient::IMarker* marker = markers->GetMarker(i); marker && TryMarker(marker))
+    uint32_t iterator = 0;
+    while (const MarkerClient::IMarker* marker = markers->EnumMarkers(&iterator)) {
+        if (TryMarker(marker))
             return true;
     }
     return false;
@@ -367,9 +368,10 @@ void CEventFrame::OnEventTextChanged(uint32_t eventKey) {
         Refresh();
 }
 
-void CEventFrame::OnMarkerContextDestroyed(MarkerClient::IContext*) {
+// The context has dropped the frame from its listeners.
+void CEventFrame::OnMarkerContextDestroyed() {
     ASSERTMSG(m_flags & EVENT_FRAME_FLAG_MARKER_REGD, "m_flags.TestBits(FLAG_MARKER_REGD)");
-    LeaveMarkers();
+    m_flags &= ~EVENT_FRAME_FLAG_MARKER_REGD;
 }
 
 void CEventFrame::OnObjectiveDestroyed(ObjectiveClient::IObjective* objective) {
@@ -465,7 +467,7 @@ void CEventFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER_CHANGED>, const FrameMsgHdr
     if (!change)
         return;
     const uint32_t key = m_eventKey;
-    OblHighlightMarkers([key](const MarkerClient::IMarker* marker) { return marker->GetEventKey() == key; },
+    OblHighlightMarkers([key](const MarkerClient::IMarker* marker) { return marker->GetEventId() == key; },
                         change > 0 ? 1 : 0);
 }
 

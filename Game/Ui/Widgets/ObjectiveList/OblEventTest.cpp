@@ -249,32 +249,34 @@ TEST_F(OblEventFrameTest, DestroyedObjectivesAreLetGo) {
 // listening to the markers; excluded markers and other events' do not
 // qualify.
 TEST_F(OblEventFrameTest, AMarkerLendsTheIcon) {
-    COblTestMarkers markers;
-    COblTestMarkerDef withIcon, withoutIcon;
+    CMkrTestContext markers;
+    CMkrTestMarkerDef withIcon, withoutIcon;
     withIcon.icon = u"ui/markers/wolf";
-    COblTestMarker other, excluded, plain, good;
+    CMkrTestMarker other, excluded, plain, good;
     other.def = &withIcon;
-    other.eventKey = EVENT_TEST_KEY + 5;
+    other.eventId = EVENT_TEST_KEY + 5;
     excluded.def = &withIcon;
-    excluded.eventKey = EVENT_TEST_KEY;
-    excluded.excluded = true;
+    excluded.eventId = EVENT_TEST_KEY;
+    excluded.hidden = true;
     plain.def = &withoutIcon;
-    plain.eventKey = EVENT_TEST_KEY;
+    plain.eventId = EVENT_TEST_KEY;
     good.def = &withIcon;
-    good.eventKey = EVENT_TEST_KEY;
-    markers.markers = {&other, &excluded, &plain};
+    good.eventId = EVENT_TEST_KEY;
+    for (CMkrTestMarker* marker : {&other, &excluded, &plain})
+        markers.Add(marker);
     const uint32_t frame = Make(EVENT_TEST_KEY);
     EXPECT_TRUE(Frame(frame)->GetFlags() & EVENT_FRAME_FLAG_MARKER_REGD);
-    EXPECT_EQ(markers.listeners.size(), 1u);
-    markers.Add(&good);
+    EXPECT_EQ(markers.Listeners(), 1u);
+    markers.AddAndTell(&good);
     EXPECT_FALSE(Frame(frame)->GetFlags() & EVENT_FRAME_FLAG_MARKER_REGD);
-    EXPECT_TRUE(markers.listeners.empty());
+    EXPECT_EQ(markers.Listeners(), 0u);
     // A frame made now finds it at once.
     const uint32_t second = Make(EVENT_TEST_KEY);
     EXPECT_FALSE(Frame(second)->GetFlags() & EVENT_FRAME_FLAG_MARKER_REGD);
     // An event with an icon of its own asks no marker.
     static_cast<COblTestEvent*>(m_events.GetEvent(EVENT_TEST_GROUP))->iconFileId = 102388;
-    markers.markers.clear();
+    for (CMkrTestMarker* marker : {&other, &excluded, &plain, &good})
+        markers.RemoveMarker(marker);
     const uint32_t group = Make(EVENT_TEST_GROUP);
     EXPECT_FALSE(Frame(group)->GetFlags() & EVENT_FRAME_FLAG_MARKER_REGD);
 }
@@ -307,10 +309,10 @@ TEST_F(OblEventFrameTest, OneFramePublishesTheHintAnchors) {
 // world map that are not excluded, and leaving puts them out.
 TEST_F(OblEventFrameTest, TheCursorLightsTheEventsMarkers) {
     COblTestWorldMap map;
-    COblTestMarker mine, excluded, other;
-    mine.eventKey = excluded.eventKey = EVENT_TEST_KEY;
-    excluded.excluded = true;
-    other.eventKey = EVENT_TEST_GROUP;
+    CMkrTestMarker mine, excluded, other;
+    mine.eventId = excluded.eventId = EVENT_TEST_KEY;
+    excluded.hidden = true;
+    other.eventId = EVENT_TEST_GROUP;
     COblTestMapObject a(&mine), b(&excluded), c(&other), d(nullptr);
     map.objects = {&a, &b, &c, &d};
     const uint32_t frame = Make(EVENT_TEST_KEY);

@@ -9,7 +9,7 @@
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/Objective/Cli/ObCliContextInt.h"
 #include "Game/Objective/Cli/ObCliObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblNotice.h"
@@ -206,67 +206,7 @@ public:
     static void Clear() { ObjectiveClient::ObCliContextOwn()->Clear(); }
 };
 
-// Markers of events with an icon, in a marker context of the test's own
-// (installed for its life), and the world-map objects that show them.
-class COblTestMarkerDef final : public MarkerClient::IMarkerDef {
-public:
-    float GetRange() const override { return 0; }
-    const char16_t* GetFileBang() const override { return u""; }
-    uint32_t GetFlags() const override { return 0; }
-    const char16_t* GetNameText() const override { return u""; }
-    const char16_t* GetIconFile() const override { return icon.c_str(); }
-
-    std::u16string icon;
-};
-
-class COblTestMarker final : public MarkerClient::IMarker {
-public:
-    uint32_t GetAgentId() const override { return 0; }
-    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return def; }
-    uint32_t GetKind() const override { return 0; }
-    uint32_t GetColor() const override { return 0; }
-    Vec3 GetPosition() const override { return {}; }
-    bool FadesWithDistance() const override { return false; }
-    uint32_t GetEventKey() const override { return eventKey; }
-    bool IsExcluded() const override { return excluded; }
-    bool IsStoryMarker() const override { return story; }
-
-    const MarkerClient::IMarkerDef* def = nullptr;
-    uint32_t eventKey = 0;
-    bool excluded = false;
-    bool story = false;
-};
-
-class COblTestMarkers final : public MarkerClient::IContext {
-public:
-    COblTestMarkers() { MkrCliContextSet(this); }
-    ~COblTestMarkers() { MkrCliContextSet(nullptr); }
-
-    uint32_t GetMarkerCount() override { return uint32_t(markers.size()); }
-    MarkerClient::IMarker* GetMarker(uint32_t index) override {
-        return index < markers.size() ? markers[index] : nullptr;
-    }
-    MarkerClient::IMarker* GetAgentMarker(uint32_t) override { return nullptr; }
-    MarkerClient::IMarker* GetNameMarker(uint32_t) override { return nullptr; }
-    bool HasMapMarker(uint32_t) override { return false; }
-    void AddNotify(MarkerClient::IMarkerNotify* notify) override {
-        if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
-            listeners.push_back(notify);
-    }
-    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
-    }
-    // Adds the marker and tells the listeners.
-    void Add(COblTestMarker* marker) {
-        markers.push_back(marker);
-        for (MarkerClient::IMarkerNotify* notify : std::vector(listeners))
-            notify->OnMarkerAdded(marker);
-    }
-
-    std::vector<MarkerClient::IMarker*> markers;
-    std::vector<MarkerClient::IMarkerNotify*> listeners;
-};
-
+// The world-map objects that show markers (MkrCliTestUtil.h's).
 class COblTestMapObject final : public WorldMapModel::IWorldMapModel {
 public:
     explicit COblTestMapObject(const MarkerClient::IMarker* marker) : marker(marker) {}

@@ -612,7 +612,7 @@ void CQuestFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER_CHANGED>, const FrameMsgHdr
     if (!change)
         return;
     const uint32_t highlight = change > 0 ? 1 : 0;
-    OblHighlightMarkers([](const MarkerClient::IMarker* marker) { return marker->IsStoryMarker(); }, highlight);
+    OblHighlightMarkers([](const MarkerClient::IMarker* marker) { return marker->IsQuestMarker(); }, highlight);
     HintSetStoryMarkerHovered(highlight);
 }
 

@@ -411,9 +411,9 @@ TEST_F(OblQuestFrameTest, PastAHundredRowsACompletedRowGivesWayToItsSuccessor) {
 // world map that are not excluded and tells the hints; leaving undoes it.
 TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
     COblTestWorldMap map;
-    COblTestMarker story, excluded, other;
-    story.story = excluded.story = true;
-    excluded.excluded = true;
+    CMkrTestMarker story, excluded, other;
+    story.quest = excluded.quest = true;
+    excluded.hidden = true;
     COblTestMapObject a(&story), b(&excluded), c(&other);
     map.objects = {&a, &b, &c};
     Steps(2, 0);

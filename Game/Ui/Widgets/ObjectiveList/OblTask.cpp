@@ -258,7 +258,7 @@ public:
         const uint32_t regionId = m_taskRegionId, subRegionId = m_subRegion->GetSubRegionDataId();
         OblHighlightMarkers(
             [regionId, subRegionId](const MarkerClient::IMarker* marker) {
-                return marker->GetRegionId() == regionId && marker->GetSubRegionId() == subRegionId;
+                return marker->GetSubRegionContentId() == regionId && marker->GetSubRegionId() == subRegionId;
             },
             change > 0 ? 1 : 0);
     }

@@ -4,7 +4,7 @@
 // clicks fold it only on public maps, and another sub-region's progress
 // leaves it alone.
 
-#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
 #include "Game/WorldMapModel/WmmContext.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTitle.h"
@@ -22,27 +22,20 @@ constexpr float OBL_TASK_TEST_WIDTH = 280;
 constexpr float OBL_TASK_TEST_ROW_GAP = 5;
 
 // A world-map object whose marker names a task region and sub-region.
-class COblTaskTestMarker final : public MarkerClient::IMarker, public WorldMapModel::IWorldMapModel {
+class COblTaskTestMarker final : public WorldMapModel::IWorldMapModel {
 public:
-    COblTaskTestMarker(uint32_t regionId, uint32_t subRegionId, bool excluded)
-        : m_regionId(regionId), m_subRegionId(subRegionId), m_excluded(excluded) {}
-    uint32_t GetAgentId() const override { return 0; }
-    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return nullptr; }
-    uint32_t GetKind() const override { return 0; }
-    uint32_t GetColor() const override { return 0; }
-    Vec3 GetPosition() const override { return {}; }
-    bool FadesWithDistance() const override { return false; }
-    uint32_t GetRegionId() const override { return m_regionId; }
-    uint32_t GetSubRegionId() const override { return m_subRegionId; }
-    bool IsExcluded() const override { return m_excluded; }
-    const MarkerClient::IMarker* GetMarker() const override { return this; }
+    COblTaskTestMarker(uint32_t regionId, uint32_t subRegionId, bool hidden) {
+        m_marker.subRegionContentId = regionId;
+        m_marker.subRegionId = subRegionId;
+        m_marker.hidden = hidden;
+    }
+    const MarkerClient::IMarker* GetMarker() const override { return &m_marker; }
     void SetHighlight(uint32_t value) override { highlight = value; }
 
     uint32_t highlight = 0;
 
 private:
-    uint32_t m_regionId, m_subRegionId;
-    bool m_excluded;
+    CMkrTestMarker m_marker;
 };
 
 // The world map's objects while it lives.

@@ -207,7 +207,7 @@ void MarkerToolTipDataInit(MarkerToolTipData* data, MarkerClient::IMarker* marke
     ASSERTMSG(data, "data");
     if (!data)
         return;
-    data->codedText = marker ? marker->GetText() : nullptr;
+    data->codedText = marker ? marker->GetName() : nullptr;
     data->marker = marker;
 }
 
@@ -249,7 +249,7 @@ void CWaypoint::SetMarker(MarkerClient::IMarker* marker) {
     ASSERTMSG(marker, "marker");
     ASSERTMSG(marker && marker->IsResShrineMarker(), "marker->IsResShrineMarker()");
     if (marker)
-        SetPoi(marker->GetPoiDef());
+        SetPoi(marker->GetPointOfInterestDef());
 }
 
 // The travel cost and the shrines' usability come with the point-of-
