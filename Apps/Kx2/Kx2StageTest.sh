@@ -1006,7 +1006,7 @@ INST_ENTRY_LINES=("game send SectorEntered(481) c1 ok sector 1" "game send Secto
     "game send FloorChangers(362) c1 ok 1 changer: stairs" "game send AgentMarker(366) c1 ok marker 1"
     "game send PositionMarker(367) c1 ok marker 2 entrance" "game send PositionMarker(367) c1 ok marker 3 shrine"
     "game send StoryEntrance(613) c1 ok at 1400.00 0.00")
-INST_FLOOR_LINE="Map layout: floor 0 -> 1"
+INST_FLOOR_LINE="Map layout: floor 1 (area 7e5a001500000003, flags 0x0), was floor 0"
 INST_OFFER_LINES=("game send InstanceOffer(78) c1 ok group 0" "game send InstanceEntry(310) c1 ok group 0 entry 1"
     "game send InstanceOfferReady(536) c1 ok group 0")
 INST_JOIN_TEXTS=("Thornwood Hollow")
