@@ -21,6 +21,7 @@ public:
     }
 
     unsigned WordCount() const { return m_words.Count(); }
+    const uint32_t* Words() const { return m_words.Ptr(); }
 
     // Replaces every bit with count words.
     void Assign(const uint32_t* words, unsigned count) { m_words.Set(words, count); }

@@ -69,6 +69,8 @@ constexpr uint16_t s_mainInstanceSend[] = {80, 81, 152, 153, 136, 82};
 constexpr uint16_t s_mainInstanceRecv[] = {308, 309, 312, 611, 310, 78, 536, 612,
                                            311, 328, 613, 540, 537, 538, 539, 313};
 constexpr uint16_t s_mainMarkerRecv[] = {366, 367, 368, 369, 505, 516, 557};
+constexpr uint16_t s_mainMapLayoutRecv[] = {362};
+constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -105,6 +107,8 @@ const MainRegistryRow s_mainRows[] = {
     {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
     {"InstanceClient", PROP_SLOT_INSTANCE_CLIENT, s_mainInstanceSend, s_mainInstanceRecv},
     {"MarkerClient", PROP_SLOT_MARKER_CLIENT, {}, s_mainMarkerRecv},
+    {"MapLayoutClient", PROP_SLOT_MAP_LAYOUT_CLIENT, {}, s_mainMapLayoutRecv},
+    {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -1,8 +1,8 @@
 #pragma once
 // A quiet set of the mission clients for tests of their callers: the player
 // is never connected, there is no map and no stored character data, no
-// join, and the map portal loader is always ready. Tests derive from it to
-// watch the calls.
+// join, the map portal loader is always ready and the map layout client is
+// told nothing. Tests derive from it to watch the calls.
 
 #include "Game/Seams/Mission.h"
 
@@ -35,6 +35,9 @@ public:
     bool PortalLoaderAreModelsDone() override { return true; }
     void PortalLoaderMapComplete() override {}
     uint32_t PortalLoaderGetPreloadCount() override { return 0; }
+    void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override {}
+    void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {}
+    void MapLayoutAdvance(float gameStep) override {}
     void InstanceAdvance(float gameStep) override {}
     void MarkerAdvance(float gameStep) override {}
 

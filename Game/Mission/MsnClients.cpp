@@ -1,6 +1,7 @@
-// What the view and the language table ask of the mission client and the
-// map portal loader, and the objective context's reset when the game
-// connection ends; the other clients answer through their stand-ins.
+// What the view and the language table ask of the mission client, the map
+// portal loader and the map layout client, and the resets of the contexts
+// whose state ends with the game connection; the other clients answer
+// through their stand-ins.
 
 #include "Game/Mission/MpLoader.h"
 #include "Game/Mission/MsnState.h"
@@ -11,9 +12,11 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
+#include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
@@ -84,9 +87,17 @@ public:
     void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
     void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
     void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    // The map layout follows the controlled character while connected.
+    void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }
+    void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {
+        MlCliContextGet()->RemoveNotify(notify);
+    }
+    void MapLayoutAdvance(float gameStep) override { MlCliContextGet()->Advance(gameStep); }
     void OnGameConnected(uint32_t client) override {
         if (client == MISSION_MARKER)
             MkrCliContextGet()->Connect();
+        if (client == MISSION_MAP_LAYOUT)
+            MlCliContextGet()->Connect();
     }
     void OnGameDisconnected(uint32_t client) override {
         // The markers belong to the map of the connection.
@@ -100,6 +111,11 @@ public:
         // The server's events end with its connection.
         if (client == MISSION_EVENT)
             EvtCliContextGet()->Clear();
+        // Floor changers and the area under the character go with the map.
+        if (client == MISSION_MAP_LAYOUT)
+            MlCliContextGet()->Disconnect();
+        if (client == MISSION_SECTOR)
+            SctCliContextGet()->Clear();
         // The offer, the request and the story entrance belong to the game
         // server that made them.
         if (client == MISSION_INSTANCE)

@@ -1,5 +1,5 @@
 #pragma once
-// The map layout, cinematic and other clients of the map, mission and
+// The cinematic and other clients of the map, mission and
 // story contexts, until they exist: they are told nothing and advance
 // nothing. The mission clients derive from this for those entries.
 
@@ -11,9 +11,6 @@ public:
     void OnGameDisconnected(uint32_t client) override {}
     void OnGameplay() override {}
     void TimeOfDaySetMap(uint32_t mapId) override {}
-    void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override {}
-    void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {}
-    void MapLayoutAdvance(float gameStep) override {}
     void CinematicAdvance(float gameStep) override {}
     void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}

@@ -38,7 +38,44 @@ public:
     // Every field was read and the record held exactly them.
     bool Done() const { return ReadDone(); }
 
+    // A variable array (MP_ARRAY_VAR_SMALL or MP_ARRAY_VAR_LARGE): its
+    // element definition, element count and unpacked elements. A count
+    // above the definition's bound, or elements missing, make the reader
+    // bad and answer an empty array.
+    struct Array {
+        const MsgFieldDef* field;
+        const uint8_t* elements;
+        uint32_t count;
+    };
+    Array VarArray(uint32_t kind) {
+        const MsgFieldDef* field = Take(kind);
+        uint32_t count = 0;
+        if (kind == MP_ARRAY_VAR_LARGE) {
+            uint16_t wide = 0;
+            Copy(&wide, sizeof(wide));
+            count = wide;
+        } else {
+            uint8_t narrow = 0;
+            Copy(&narrow, sizeof(narrow));
+            count = narrow;
+        }
+        const uint8_t* elements = Pointer();
+        if (!field || count > field->param || (count && !elements)) {
+            m_bad = true;
+            return {field, nullptr, 0};
+        }
+        return {field, elements, count};
+    }
+    // A reader of element index (below the array's count).
+    static CMsgRecordReader Element(const Array& array, uint32_t index) {
+        return CMsgRecordReader(array.field->refTypeDef, array.elements + size_t(index) * array.field->defSize,
+                                array.field->defSize);
+    }
+
 private:
+    CMsgRecordReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
+        : CMsgRecordCursor(fields, record, bytes) {}
+
     template <class T>
     T Fixed(uint32_t kind) {
         T value{};

@@ -5,7 +5,10 @@
 
 #include "Core/Common/Assert.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/MapLayout/Cli/MlConst.h"
+#include "Game/Mission/MsCli.h"
 
 #include <utility>
 
@@ -24,9 +27,13 @@ Vec3 QuestMarkerPoint(const QuestPosition& position) {
 }  // namespace
 
 CQuestMgr::CQuestMgr(CPlayer* player)
-    : m_targetPosition(QUEST_POSITION_UNSET), m_redirectorPosition(QUEST_POSITION_UNSET), m_player(player) {}
+    : m_targetPosition(QUEST_POSITION_UNSET), m_redirectorPosition(QUEST_POSITION_UNSET), m_player(player) {
+    MlCliContextGet()->AddNotify(this);
+}
 
 CQuestMgr::~CQuestMgr() {
+    if (MapLayoutClient::IContext* layout = MlCliContextFind())
+        layout->RemoveNotify(this);
     if (IsInitialized())
         Reset();
     DestroyMarkers();
@@ -229,13 +236,46 @@ void CQuestMgr::UpdateDestinationMarkers() {
     RefreshFloorChangers();
 }
 
-// The hints on the floor changers along the way to the redirector point
-// need the map layout's routes; until they come no floor changer carries
-// a hint.
-void CQuestMgr::RefreshFloorChangers() {}
+void CQuestMgr::RefreshFloorChangers() {
+    MapLayoutClient::IContext* layout = MlCliContextGet();
+    for (uint32_t id : m_floorChangerIds) {
+        if (MapLayoutClient::IFloorChanger* changer = layout->GetFloorChanger(id))
+            changer->ResetMarkers();
+    }
+    m_floorChangerIds.Trim(0);
+    if (!m_redirectorMarker)
+        return;
+    const Vec3 redirector = {m_redirectorPosition.x, m_redirectorPosition.y, m_redirectorPosition.z};
+    const int32_t redirectorFloor = MlConstGetFloorAt(redirector, 0);
+    const int32_t currentFloor = layout->GetCurrentFloor();
+    CCharacter* character = m_player->GetControlledCharacter();
+    IAgent* agent = character ? character->GetAgent() : nullptr;
+    if (redirectorFloor == currentFloor || !agent)
+        return;
+    ASSERTMSG(MsCliGetMapDef(), "mapDef");
+    if (!MsCliGetMapDef())
+        return;
+    TFArray<MapLayoutClient::IFloorChanger*> route;
+    layout->FindFloorChangerPath(agent->GetPosition(), currentFloor, redirector, redirectorFloor, &route);
+    const Content::IQuestDef* questDef = m_activeQuest ? m_activeQuest->GetQuestDef() : nullptr;
+    ASSERTMSG(questDef, "questDef");
+    if (!questDef)
+        return;
+    int32_t floor = currentFloor;
+    for (MapLayoutClient::IFloorChanger* changer : route) {
+        ASSERTMSG(changer, "floorChanger");
+        if (!changer)
+            continue;
+        const bool up = floor < changer->GetTopFloor();
+        changer->SetQuestMarker(questDef, up);
+        m_floorChangerIds.Push(changer->GetId());
+        floor = up ? changer->GetTopFloor() : changer->GetBottomFloor();
+    }
+}
 
-void CQuestMgr::OnMapChanged(uint32_t) {
-    RefreshFloorChangers();
+void CQuestMgr::OnMapChanged(int32_t previousFloor, const uint64_t&, uint32_t) {
+    if (previousFloor != MlCliContextGet()->GetCurrentFloor())
+        RefreshFloorChangers();
 }
 
 }  // namespace CharClient

@@ -10,6 +10,7 @@
 #include "Core/Collections/Array.h"
 #include "Game/Char/Cli/ChCliNotifyList.h"
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/MapLayout/Cli/MlCliContext.h"
 
 #include <cstdint>
 
@@ -136,7 +137,7 @@ private:
     uint32_t m_flags = 0;
 };
 
-class CQuestMgr : public IQuestMgr {
+class CQuestMgr : public IQuestMgr, public MapLayoutClient::IContextNotify {
 public:
     explicit CQuestMgr(CPlayer* player);
     virtual ~CQuestMgr();
@@ -174,16 +175,21 @@ public:
     void SetDestinations(const QuestPosition& redirectorPosition, const QuestPosition& targetPosition);  // 623
 
     // The destination markers of the quest, through the players' point
-    // markers (ChCliPlayerPointMarkers). The floor-changer hints and the
-    // map layout's listener come with the floor routes: until then the
-    // floor changers are left alone.
+    // markers (ChCliPlayerPointMarkers).
     void UpdateDestinationMarkers();
+    // The hints on the floor changers of the route from the controlled
+    // character's floor to the redirector point's floor: the old ones are
+    // dropped, and each changer on the new route shows the quest at the end
+    // where the route enters it.
     void RefreshFloorChangers();
-    void OnMapChanged(uint32_t floor);
+    // MapLayoutClient::IContextNotify: a floor change refreshes the hints.
+    void OnMapChanged(int32_t previousFloor, const uint64_t& previousAreaId, uint32_t previousAreaFlags) override;
     const QuestPosition& GetTargetPosition() const { return m_targetPosition; }
     const QuestPosition& GetRedirectorPosition() const { return m_redirectorPosition; }
     bool HasTargetMarker() const { return m_targetMarker != 0; }
     bool HasRedirectorMarker() const { return m_redirectorMarker != 0; }
+    // The ids of the floor changers that show the quest's hints.
+    const TFArray<uint32_t>& GetHintedFloorChangers() const { return m_floorChangerIds; }
 
 private:
     enum : uint32_t { BIT_INITIALIZED = 1u << 0 };
@@ -205,6 +211,8 @@ private:
     QuestPosition m_targetPosition;
     uint32_t m_redirectorMarker = 0;
     QuestPosition m_redirectorPosition;
+    // By id: a changer may have gone with the map layout's reset.
+    TFArray<uint32_t> m_floorChangerIds;
     CPlayer* m_player;
 };
 

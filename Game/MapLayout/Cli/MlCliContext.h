@@ -118,5 +118,7 @@ protected:
 // The calling thread's map layout context (slot 34, made on first use), or
 // the one a test set.
 MapLayoutClient::IContext* MlCliContextGet();
+// The same without making one: null once the thread's context has gone.
+MapLayoutClient::IContext* MlCliContextFind();
 // Tests answer with a context of their own; null restores the thread's.
 void MlCliContextSet(MapLayoutClient::IContext* context);

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsBangManager.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
