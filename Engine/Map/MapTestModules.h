@@ -12,6 +12,7 @@
 #include "Services/Packfile/PackFile.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,12 @@ public:
     void RemoveRegion(uint64_t) override {}
     void RemoveRegionsInBox(const MapRect&) override {}
     void Clear() override {}
-    void EnableRegion(uint64_t, bool) override {}
-    void CueRegion(uint64_t, uint64_t, float) override {}
+    void EnableRegion(uint64_t id, bool enabled) override {
+        Record("EnableRegion " + std::to_string(id) + (enabled ? " 1" : " 0"));
+    }
+    void CueRegion(uint64_t id, uint64_t cue, float delay) override {
+        Record("CueRegion " + std::to_string(id) + " " + std::to_string(cue) + " " + MapTestText({delay}));
+    }
     void SetDebugLog(bool) override {}
     void SetEnvironmentAmbience(uint64_t, const char16_t*) override {}
     void ClearEnvironmentAmbience() override {}
@@ -186,7 +191,10 @@ public:
     NMap::IEnv::CIEnvironment* GetNextEnvironment(NMap::IEnv::CIEnvironment*) override {
         return nullptr;
     }
-    NMap::IEnv::CIEnvironment* FindEnvironment(uint64_t) override { return nullptr; }
+    NMap::IEnv::CIEnvironment* FindEnvironment(uint64_t id) override {
+        const auto found = environments.find(id);
+        return found == environments.end() ? nullptr : found->second;
+    }
     Vec4 GetViewLightColor() override { return {}; }
     Vec3 GetViewLightDirection() override { return {1.0f, 0.0f, 0.0f}; }
     NMap::IEnv::MapEnvLighting* GetFrameLighting(NMap::IEnv::MapEnvLighting* out) override {
@@ -237,6 +245,8 @@ public:
     float scrollValue = 0.0f;
     uint64_t audioTokens[2] = {0, 0};  // the strongest environment's day and night ambience
     float audioWeight = 0.0f;
+    // What FindEnvironment answers (not owned).
+    std::map<uint64_t, NMap::IEnv::CIEnvironment*> environments;
 };
 
 class CMapTestLight final : public TMapTestModule<IMapLight> {

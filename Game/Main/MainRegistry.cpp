@@ -71,6 +71,8 @@ constexpr uint16_t s_mainInstanceRecv[] = {308, 309, 312, 611, 310, 78, 536, 612
 constexpr uint16_t s_mainMarkerRecv[] = {366, 367, 368, 369, 505, 516, 557};
 constexpr uint16_t s_mainMapLayoutRecv[] = {362};
 constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
+constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
+constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -109,6 +111,8 @@ const MainRegistryRow s_mainRows[] = {
     {"MarkerClient", PROP_SLOT_MARKER_CLIENT, {}, s_mainMarkerRecv},
     {"MapLayoutClient", PROP_SLOT_MAP_LAYOUT_CLIENT, {}, s_mainMapLayoutRecv},
     {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
+    {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
+    {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -26,6 +26,7 @@ public:
     bool GetMapDefData(const uint8_t** data, uint32_t* bytes) override { return false; }
     void SetTextLanguage(uint32_t language) override {}
     void SetAudioLanguage(uint32_t language) override {}
+    void TimeOfDaySetMap(uint32_t mapId) override {}
     void PortalLoaderCreate() override {}
     void PortalLoaderDestroy() override {}
     void PortalLoaderAdvance(float rawStep) override {}

@@ -16,6 +16,7 @@
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
@@ -120,6 +121,9 @@ public:
         // server that made them.
         if (client == MISSION_INSTANCE)
             InsCliContextGet()->Reset();
+        // The shrines and the reveal bits go with the game server too.
+        if (client == MISSION_POINT_OF_INTEREST)
+            PoiCliContextGet()->Clear();
     }
 };
 

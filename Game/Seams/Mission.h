@@ -10,7 +10,6 @@ public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
     void OnGameplay() override {}
-    void TimeOfDaySetMap(uint32_t mapId) override {}
     void CinematicAdvance(float gameStep) override {}
     void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}

@@ -2,6 +2,8 @@
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include "Engine/Map/MapTestModules.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mission/Mission.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +191,35 @@ TEST(TimeOfDayMsgTest, MessageGameTimeReachesTheThreadsClock) {
     EXPECT_EQ(time.hour, 18);
     EXPECT_EQ(time.minute, 30);
     EXPECT_EQ(TimeOfDayClient::TodCliContextGet()->GetRate(), 0.25f);
+}
+
+// The mission clients hand the view's calls to the thread's clock: a map
+// whose definition locks its time of day freezes it when it has loaded,
+// and the end of the game connection lets it run again.
+TEST(TimeOfDayMissionTest, TheMissionClientsFreezeAndFreeTheThreadsClock) {
+    CContentTestThreadContext thread;
+    CContentTestPacks packs;
+    packs.Write(ContentTestCommonSource("<MapDef Name='Harbour' DataId='15' Type='Public'/>"
+                                        "<MapDef Name='Vault' DataId='16' Type='Public' Flags='LockTimeOfDay'/>"));
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    TimeOfDayClient::IContext* clock = TimeOfDayClient::TodCliContextGet();
+    Mission::IClients* mission = MissionClientsGet();
+    clock->SetGameTime(TodTestMs(6, 0, 0), 1.0f);
+    const struct {
+        const char* name;
+        void (*step)(Mission::IClients*);
+        uint32_t hour;
+    } steps[] = {
+        {"a map that runs", [](Mission::IClients* m) { m->TimeOfDaySetMap(15); }, 7},
+        {"an unknown map", [](Mission::IClients* m) { m->TimeOfDaySetMap(99); }, 8},
+        {"a locked map", [](Mission::IClients* m) { m->TimeOfDaySetMap(16); }, 8},
+        {"another client's disconnect", [](Mission::IClients* m) { m->OnGameDisconnected(MISSION_OBJECTIVE); }, 8},
+        {"the clock's disconnect", [](Mission::IClients* m) { m->OnGameDisconnected(MISSION_TIME_OF_DAY); }, 9},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.step(mission);
+        clock->Advance(TOD_HOUR_MS);
+        EXPECT_EQ(clock->GetTimeOfDay().hour, step.hour);
+    }
 }

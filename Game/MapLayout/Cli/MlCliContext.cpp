@@ -1,5 +1,6 @@
 #include "Game/MapLayout/Cli/MlCliContext.h"
 
+#include "Core/Basics/Math.h"
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
 #include "Core/Common/PropSlots.h"
@@ -48,13 +49,6 @@ const bool s_mlContextRegistered = [] {
 // A context set by a test answers instead of the thread's.
 IContext* s_mlTestContext = nullptr;
 
-float MlSquaredDistance(const Vec3& a, const Vec3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 }  // namespace
 
 // Changers still held (the thread ends without the game connection's end)
@@ -81,7 +75,7 @@ void CContext::Advance(float) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         return;
     const auto medium = int32_t(agent->GetMedium());
-    if (!(MlSquaredDistance(position, m_lastPosition) > ML_AREA_CHECK_DISTANCE_SQUARED) && medium == m_lastMedium)
+    if (!(MathLengthSq(position - m_lastPosition) > ML_AREA_CHECK_DISTANCE_SQUARED) && medium == m_lastMedium)
         return;
     const uint32_t exclude = medium == ML_MEDIUM_EXCLUDING_4 ? MAP_LAYOUT_AREA_FLAG_EXCLUDE_MEDIUM_1
                                                              : MAP_LAYOUT_AREA_FLAG_EXCLUDE_OTHER;

@@ -7,6 +7,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/BitArray.h"
+#include "Game/Content/ContentContext.h"
 
 #include <cstdint>
 
@@ -14,6 +15,23 @@ namespace Content {
 class IMapDef;
 class IPointOfInterestDef;
 }  // namespace Content
+
+enum : uint32_t {
+    POI_CONTENT_TYPE_POINT_OF_INTEREST = 25,
+    POI_CONTENT_TYPE_CONFIGURATION = 59,
+    POI_CONTENT_TYPE_TEAM = 111,
+};
+
+// Calls call with every point-of-interest definition of the thread's
+// content, in content order.
+template <class F>
+void PoiForEachDef(F call) {
+    const Content::CContext* content = CnContextGet();
+    uint32_t cursor = 0;
+    while (const Content::IContentDef* def = content ? content->GetNext(POI_CONTENT_TYPE_POINT_OF_INTEREST, &cursor)
+                                                     : nullptr)
+        call(static_cast<const Content::IPointOfInterestDef*>(def));
+}
 
 // The configuration values of the formula, read from content on every
 // computation ("Kx2.Common.Configuration.Waypoint Travel Cost ..."); one
@@ -37,6 +55,9 @@ struct PoiTravelInputs {
 
 // The largest price shown; a higher one is shown as this.
 inline constexpr uint32_t POI_TRAVEL_COST_MAX = 0x003FFFFF;
+
+// Both maps exist and have one data id.
+bool PoiIsSameMap(const Content::IMapDef* a, const Content::IMapDef* b);
 
 PoiTravelConfig PoiReadTravelConfig();
 // The formula: free within a map of a type that travels free (competitive,

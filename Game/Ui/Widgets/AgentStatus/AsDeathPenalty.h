@@ -8,6 +8,7 @@
 // only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>

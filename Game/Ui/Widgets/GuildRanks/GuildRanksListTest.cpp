@@ -3,6 +3,7 @@
 // the add-rank button.
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
