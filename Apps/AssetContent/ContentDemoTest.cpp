@@ -1006,6 +1006,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156969, 156969, {256, 128}}, {156940, 156942, {128, 128}}, {156944, 156944, {128, 128}},
         {155117, 155117, {256, 256}}, {156938, 156939, {32, 32}}, {156163, 156163, {32, 32}},
         {156177, 156177, {32, 32}}, {102595, 102595, {64, 64}},
+        // The instance dialogs: the leave button's icon, the pending
+        // dialog's instance icon and ornament, and the members' answers.
+        {162300, 162300, {64, 64}}, {162301, 162301, {32, 32}}, {162302, 162302, {128, 128}},
+        {162303, 162304, {32, 32}}, {162305, 162305, {16, 16}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -244,7 +244,8 @@ bool InsRecvRequestStarted(void*, void* msg) {
     if (!read.Done())
         return true;
     uint32_t playerIds[INSTANCE_REQUEST_MEMBERS_MAX];
-    memcpy(playerIds, data, count * sizeof(uint32_t));
+    if (count)
+        memcpy(playerIds, data, count * sizeof(uint32_t));
     InstanceClient::InsCliContextOwn()->StartRequest(requestId, mapId, playerIds, count);
     return true;
 }

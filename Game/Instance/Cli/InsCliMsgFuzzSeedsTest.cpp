@@ -125,6 +125,15 @@ std::vector<uint8_t> InsSeedBroken() {
         .Bytes();
 }
 
+// A request without members, then one with a member.
+std::vector<uint8_t> InsSeedEmptyRequest() {
+    return CInsSeed()
+        .Msg(INS_MSG_RECV_REQUEST_STARTED, CMsgTestBytes{11, 7, 0})
+        .Act(INS_FUZZ_ADVANCE)
+        .Msg(INS_MSG_RECV_REQUEST_STARTED, CMsgTestBytes{12, 7, 1, 21})
+        .Bytes();
+}
+
 const struct {
     const char* name;
     std::vector<uint8_t> (*write)();
@@ -133,6 +142,7 @@ const struct {
     {"request", InsSeedRequest},
     {"info", InsSeedInfo},
     {"broken", InsSeedBroken},
+    {"empty-request", InsSeedEmptyRequest},
 };
 
 std::string InsSeedPath(const char* name) {

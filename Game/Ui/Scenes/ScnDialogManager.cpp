@@ -22,6 +22,11 @@
 #include "Game/Ui/Widgets/GuildBank/GuildBank.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
+#include "Game/Ui/Widgets/Instance/DlgInstanceJoin.h"
+#include "Game/Ui/Widgets/Instance/DlgInstanceKick.h"
+#include "Game/Ui/Widgets/Instance/DlgInstanceLeaveButton.h"
+#include "Game/Ui/Widgets/Instance/DlgInstanceNotices.h"
+#include "Game/Ui/Widgets/Instance/DlgInstancePending.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/ItemTransmutation/ItemTransmutationDialog.h"
 #include "Game/Ui/Widgets/Loot/LootDialog.h"
@@ -44,8 +49,8 @@ constexpr DialogEntry DialogFrame(uint32_t style, uint32_t rule, uint32_t place,
                                   uint32_t pageStyle = 0) {
     return {DIALOG_KIND_DIALOG, proc, style, pageStyle, rule, place};
 }
-constexpr DialogEntry DialogPlain(uint32_t style, uint32_t rule, uint32_t place) {
-    return {DIALOG_KIND_PLAIN, nullptr, style, 0, rule, place};
+constexpr DialogEntry DialogPlain(uint32_t style, uint32_t rule, uint32_t place, FFrameProc proc = nullptr) {
+    return {DIALOG_KIND_PLAIN, proc, style, 0, rule, place};
 }
 
 // The dialog parameter of the competitive-play browser and scoreboard.
@@ -76,13 +81,15 @@ const DialogTable s_dialogGameTable = {
         /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER, GuildDialogProc),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
         /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
-        /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER),
-        /* 18 instance closing */ DialogFrame(0x14, R_ASSERT, P_CENTER),
-        /* 19 instance join */ DialogFrame(0x14, R_CLOSE_OLD, P_CENTER),
-        /* 20 instance kick */ DialogFrame(0x14, R_ASSERT, P_CENTER),
+        /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceBoundaryDialogProc),
+        /* 18 instance closing */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceClosingDialogProc),
+        /* 19 instance join: the offer picks the plain or the dungeon dialog; an
+           open one goes at once, so that the new one counts as open */
+        DialogFrame(0x14, R_REPLACE, P_CENTER, InstanceJoinDialogProc),
+        /* 20 instance kick */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceKickDialogProc),
         /* 21 */ DialogNone(),
-        /* 22 instance leave button */ DialogPlain(0x10, R_ASSERT, DIALOG_PLACE_ANCHOR),
-        /* 23 instance pending */ DialogFrame(0x14, R_ASSERT, P_CENTER),
+        /* 22 instance leave button */ DialogPlain(0x10, R_ASSERT, DIALOG_PLACE_ANCHOR, InstanceLeaveButtonProc),
+        /* 23 instance pending */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstancePendingDialogProc),
         /* 24 inventory */ DialogFrame(0xD04, R_ASSERT, DIALOG_PLACE_AS_CREATED, InvDialogProc),
         /* 25 item soulbind */ DialogPlain(0, R_KEEP, DIALOG_PLACE_AS_CREATED),
         /* 26 item upgrade */ DialogFrame(0x16, R_CLOSE_OLD, P_CENTER),
@@ -493,8 +500,13 @@ uint32_t CDialogManager::OpenInstanceClosing() {
     return Open(DIALOG_ID_INSTANCE_CLOSING, nullptr);
 }
 
+// A table's own widget for the join dialog stands; the game's table names
+// the plain one, and the offer picks it or the dungeon dialog.
 uint32_t CDialogManager::OpenInstanceJoin(const InstanceClient::CInstanceJoinable* offer) {
-    return Open(DIALOG_ID_INSTANCE_JOIN, const_cast<InstanceClient::CInstanceJoinable*>(offer));
+    DialogEntry entry = m_table->dialogs[DIALOG_ID_INSTANCE_JOIN];
+    if (entry.proc == InstanceJoinDialogProc)
+        entry.proc = InstanceJoinDialogProcFor(offer);
+    return OpenEntry(entry, DIALOG_ID_INSTANCE_JOIN, const_cast<InstanceClient::CInstanceJoinable*>(offer));
 }
 
 uint32_t CDialogManager::OpenInstanceKick() {

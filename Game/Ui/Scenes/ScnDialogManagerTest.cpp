@@ -206,8 +206,8 @@ TEST_F(ScnDialogManagerTest, DialogsWithoutWidgetsAreRefusedWithOneLine) {
          u"Dialog 16 is not part of this client; the request is refused."},
         {"bug report", [&] { return manager.OpenPopup(); },
          u"Dialog 57 is not part of this client; the request is refused."},
-        {"leave button", [&] { return manager.OpenInstanceLeaveButton(); },
-         u"Dialog 22 is not part of this client; the request is refused."},
+        {"crafting", [&] { return manager.OpenCrafting(0); },
+         u"Dialog 7 is not part of this client; the request is refused."},
         {"map notice", [&] { return manager.OpenNewMapMessage(); },
          u"Dialog 36 is not part of this client; the request is refused."},
     };
