@@ -1009,22 +1009,22 @@ INST_ENTRY_LINES=("game send SectorEntered(481) c1 ok sector 1" "game send Secto
 INST_FLOOR_LINE="Map layout: floor 1 (area 7e5a001500000003, flags 0x0), was floor 0"
 INST_OFFER_LINES=("game send InstanceOffer(78) c1 ok group 0" "game send InstanceEntry(310) c1 ok group 0 entry 1"
     "game send InstanceOfferReady(536) c1 ok group 0")
-INST_JOIN_TEXTS=("Thornwood Hollow")
+INST_JOIN_TEXTS=("Thornwood Hollow" "Decline")
 INST_JOIN_BUTTON="Join"
 INST_JOIN_LINES=("game recv JoinInstance(80) c1 ok group 0 entry 1, into map 16" "game send JoinServer(396) c1 ok join of map 16"
     "game recv Join c2 ok account=$ACCOUNT character=Alda map 16" "game send LoadMap(387) c2 ok map 16"
     "game recv MapLoaded(112) c2 ok" "game send EnterGame(382) c2" "game send SectorEntered(481) c2 ok sector 3"
     "game send InstanceInfo(312) c2 ok flags 0")
 INST_KICK_LINE="game send InstanceKick(611) c2 ok"
-INST_KICK_TEXTS=("Leave")
-INST_LEAVE_BUTTON="Leave"
+INST_KICK_TEXTS=("You will be removed from this instance and sent to Lowlands." "Not now")
+INST_LEAVE_BUTTON="OK"
 INST_LEAVE_LINES=("game recv LeaveInstance(81) c2 ok, back to map 15" "game send JoinServer(396) c2 ok join of map 15"
     "game recv Join c3 ok account=$ACCOUNT character=Alda map 15" "game send LoadMap(387) c3 ok map 15"
     "game recv MapLoaded(112) c3 ok" "game send EnterGame(382) c3" "game send SectorEntered(481) c3 ok sector 1")
 # The compass in the HUD's corner, the join and the kick dialog.
 INST_COMPASS_REGION="1040 560 240 160"
-INST_JOIN_REGION="440 300 400 200"
-INST_KICK_REGION="440 300 400 200"
+INST_JOIN_REGION="542 361 197 79"
+INST_KICK_REGION="420 361 441 79"
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
     "game send EventEnded(282) c1 ok event 1 success" "game send QuestCompleteStep(201) c1 ok player 1 step 2")
 work=$(mktemp -d)
