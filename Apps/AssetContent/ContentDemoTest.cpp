@@ -1010,6 +1010,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // dialog's instance icon and ornament, and the members' answers.
         {162300, 162300, {64, 64}}, {162301, 162301, {32, 32}}, {162302, 162302, {128, 128}},
         {162303, 162304, {32, 32}}, {162305, 162305, {16, 16}},
+        // The compass: arrow, mask, bezel; zoom buttons; ticks; ping; party
+        // member; typed marker icons.
+        {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
+        {156098, 156098, {64, 64}}, {102537, 102537, {32, 32}}, {157349, 157349, {32, 32}},
+        {157361, 157362, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -7,6 +7,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfEndurance.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfHealth.h"
+#include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
@@ -40,5 +41,5 @@ void HudDeathPenaltySetCharacter(uint32_t frameId, CharClient::CCharacter* chara
         penalty->SetCharacter(character);
 }
 
-const FFrameProc HUD_RIGHT_COMPASS_PROC = HudLeastProc<190, 190>;
+const FFrameProc HUD_RIGHT_COMPASS_PROC = CompassFrameProc;
 const FFrameProc HUD_RIGHT_ANCHOR_PROC = HudLeastProc<0, 0>;

@@ -4,9 +4,10 @@
 // bar's halves show their empty slots on their group frames; every other
 // child is tinted by a test class over it, so the picture shows where each
 // one lies (the experience bar along the bottom, the orb and buff bar in
-// the middle, the profession bar and the endurance bar, the right panel's
-// compass over its backdrop; the swap button waits hidden for the
-// character's managers, and the evade button shows disabled). The test
+// the middle, the profession bar and the endurance bar); the right panel
+// shows the compass (its blank disc, bezel and faint zoom control) over
+// its backdrop; the swap button waits hidden for the character's
+// managers, and the evade button shows disabled. The test
 // data has no material packs, so every shader is the plain one: the
 // overlay's patterns show unwiped.
 
@@ -17,6 +18,7 @@
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
+#include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
@@ -56,18 +58,23 @@ constexpr uint32_t HUD_GL_SKILLBAR_ART[] = {
     SKILL_IMAGE_ART_DEFAULT_ICON, SKILL_IMAGE_ART_BORDER, SKILL_IMAGE_ART_INPUT_ATLAS, SKILL_IMAGE_ART_ICON_MASK,   SKILLBAR_EVADE_ART_NORMAL, SKILLBAR_EVADE_ART_HOVER,   SKILLBAR_EVADE_ART_PRESSED,
     SKILLBAR_EVADE_ART_DISABLED};
 
-bool HudGlIsSkillbarArt(uint32_t fileId) {
+// The compass's art: its disc, bezel, zoom buttons and ticks.
+constexpr uint32_t HUD_GL_COMPASS_ART[] = {COMPASS_ART_MASK,         COMPASS_ART_BEZEL,    COMPASS_ART_ZOOM_IN,
+                                           COMPASS_ART_ZOOM_IN + 3,  COMPASS_ART_ZOOM_OUT, COMPASS_ART_ZOOM_OUT + 3,
+                                           COMPASS_ART_TICK,         COMPASS_ART_TICK_CURRENT};
+
+bool HudGlIsPanelArt(uint32_t fileId) {
     for (uint32_t art : HUD_GL_SKILLBAR_ART)
+        if (art == fileId)
+            return true;
+    for (uint32_t art : HUD_GL_COMPASS_ART)
         if (art == fileId)
             return true;
     return false;
 }
-constexpr uint32_t HUD_GL_COMPASS_TINT = 0xFF808080;
 
 uint32_t HudGlTintOf(uint32_t frameId) {
     const uint32_t code = FrameGetChildCode(frameId);
-    if (FrameGetChildCode(FrameGetParent(frameId)) == HUD_CHILD_RIGHT_PANEL && code == HUD_RIGHT_CHILD_COMPASS)
-        return HUD_GL_COMPASS_TINT;
     for (const HudGlTint& tint : HUD_GL_TINTS) {
         if (tint.code == code)
             return tint.color;
@@ -109,7 +116,7 @@ protected:
         ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
         for (const ContentDemoFile& file : files) {
             if ((file.baseId >= HUD_ART_CORNER && file.baseId <= HUD_ART_OVERLAY_RAMP_SECOND) ||
-                HudGlIsSkillbarArt(file.baseId))
+                HudGlIsPanelArt(file.baseId))
                 m_files.Store(file.baseId, file.bytes);
         }
         std::vector<CIGrMaterial*> materials;
@@ -119,6 +126,8 @@ protected:
             materials.push_back(UiArtMaterial(art, 1));
             materials.push_back(UiArtMaterial(art, 2));
         }
+        for (uint32_t art : HUD_GL_COMPASS_ART)
+            materials.push_back(UiArtMaterial(art, 1));
         // The textures load as between the client's frames, before the
         // first paint asks for them.
         bool pending = true;
@@ -153,7 +162,6 @@ TEST_F(HudGlTest, TheHudWithItsChildrenAt1024x768) {
     FrameSetPosAndSize(hud, {0, 0}, {1024, natural.y});
     for (const HudGlTint& tint : HUD_GL_TINTS)
         FrameAddClass(FrameGetChild(hud, tint.code), HudGlTintProc, 0);
-    FrameAddClass(FrameGetChild(FrameGetChild(hud, HUD_CHILD_RIGHT_PANEL), HUD_RIGHT_CHILD_COMPASS), HudGlTintProc, 0);
 
     ASSERT_EQ(CtlInstanceFromFrame<Ui::Hud::IHudFrame>(hud)->GetCharacter(), controlled.Get());
     RunReplay();

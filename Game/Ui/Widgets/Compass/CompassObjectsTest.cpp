@@ -1,0 +1,266 @@
+#include "Game/Ui/Widgets/Compass/CompassObjects.h"
+
+#include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameMouse.h"
+#include "Game/Marker/Cli/MkrCliTestUtil.h"
+#include "Game/Ui/Widgets/Compass/CompassArrow.h"
+#include "Game/Ui/Widgets/Compass/CompassMarker.h"
+#include "Game/Ui/Widgets/Compass/CompassTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+namespace WM = WorldMapModel;
+
+constexpr float COMPASS_OBJECTS_TEST_PI = 3.14159265f;
+
+// A world-map marker over a test marker.
+class CCompassTestWorldMarker final : public WM::IWorldMapModel, public WM::IWorldMapMarker {
+public:
+    const MarkerClient::IMarker* GetMarker() const override { return &marker; }
+    void SetHighlight(uint32_t) override {}
+    uint32_t GetModelType() const override { return WM::WORLD_MAP_MODEL_TYPE_MARKER; }
+    WM::IWorldMapMarker* AsMarker() override { return this; }
+    MarkerClient::IMarker* GetMarker() override { return &marker; }
+    void AddNotify(WM::IWorldMapMarkerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(WM::IWorldMapMarkerNotify* notify) override { std::erase(listeners, notify); }
+
+    CMkrTestMarkerDef def;
+    CMkrTestMarker marker{0, &def};
+    std::vector<WM::IWorldMapMarkerNotify*> listeners;
+};
+
+class CompassObjectsTest : public CCompassTestBase {
+protected:
+    void SetUp() override {
+        CCompassTestBase::SetUp();
+        MakeCompass();
+    }
+    // The object's frame as the render manager makes it: a child of the
+    // compass with the compass's procedure, codes and mouse flags, placed
+    // at (x, y) of the compass with a side of 32.
+    uint32_t MakeFrame(WM::IWorldMapModel& object, Vec2 at) {
+        uint32_t first = 0, term = 0, mouse = 0;
+        const FFrameProc proc = CompassObjectFrameParams(object, &first, &term, &mouse);
+        if (!proc)
+            return 0;
+        m_params.push_back(std::make_unique<Ui::WorldMapManagers::RendererObjectCreateParams>(
+            Ui::WorldMapManagers::RendererObjectCreateParams{&object, m_manager, mouse}));
+        const uint32_t frame = FrameCreate(m_compass, 0, first, proc, m_params.back().get());
+        FrameEnableMouse(frame, mouse);
+        FrameSetPosAndSize(frame, at, {32, 32});
+        Advance();
+        return frame;
+    }
+    static void SetOnEdge(uint32_t frame, bool onEdge) {
+        uint32_t words[2] = {onEdge ? 1u : 0u, 0};
+        FrameSendMsg(frame, Ui::WorldMapManagers::RENDER_MANAGER_MSG_ON_EDGE, words, nullptr);
+    }
+    static bool AdvancesEachFrame(uint32_t frame) {
+        const auto& subs = FrameIdGet(frame)->subs;
+        return std::any_of(subs.begin(), subs.end(),
+                           [](const FrameSubNode* node) { return node->msgId == FRAME_MSG_ADVANCE; });
+    }
+
+    std::vector<std::unique_ptr<Ui::WorldMapManagers::RendererObjectCreateParams>> m_params;
+};
+
+}  // namespace
+
+// Which objects get a frame on the compass, with which codes and mouse.
+TEST_F(CompassObjectsTest, TheCompassNamesItsObjectFrames) {
+    CCompassTestObject own(WM::WORLD_MAP_MODEL_TYPE_AGENT), other(WM::WORLD_MAP_MODEL_TYPE_AGENT);
+    own.agentId = m_agent.GetAgentId();
+    other.agentId = 99;
+    CCompassTestObject party(WM::WORLD_MAP_MODEL_TYPE_PARTY), ping(WM::WORLD_MAP_MODEL_TYPE_PING),
+        label(WM::WORLD_MAP_MODEL_TYPE_LABEL), two(2);
+    CCompassTestWorldMarker plain, waypoint, changer;
+    waypoint.marker.clientType = MarkerClient::MARKER_CLIENT_SQUAD_DEFEND;
+    const struct {
+        const char* name;
+        WM::IWorldMapModel* object;
+        FFrameProc proc;
+        uint32_t first, term, mouse;
+    } cases[] = {
+        {"own agent", &own, CompassPlayerArrowProc, 0x5000108, 0x5000109, 0},
+        {"other agent", &other, nullptr, 0, 0, 0},
+        {"party", &party, CompassPartyFrameProc, 0x1000003, 0x1000103, 16},
+        {"ping", &ping, CompassPingFrameProc, 0x3000106, 0x4000106, 0},
+        {"marker", &plain, CompassMarkerFrameProc, 2, 0x1000002, 16},
+        {"waypoint", &waypoint, CompassMarkerFrameProc, 2, 0x1000002, 23},
+        {"label", &label, nullptr, 0, 0, 0},
+        {"type 2", &two, nullptr, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t first = 0, term = 0, mouse = 0;
+        EXPECT_EQ(CompassObjectFrameParams(*c.object, &first, &term, &mouse), c.proc) << c.name;
+        if (!c.proc)
+            continue;
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(term, c.term) << c.name;
+        EXPECT_EQ(mouse, c.mouse) << c.name;
+    }
+}
+
+// Labels of points only, markers that are not hidden, everything else.
+TEST(CompassWantsObjectTest, TheCompassKeepsWhatItShows) {
+    CCompassTestObject point(WM::WORLD_MAP_MODEL_TYPE_LABEL), area(WM::WORLD_MAP_MODEL_TYPE_LABEL),
+        ping(WM::WORLD_MAP_MODEL_TYPE_PING);
+    area.labelKind = 4;
+    CCompassTestWorldMarker shown, hidden;
+    hidden.marker.hidden = true;
+    EXPECT_TRUE(CompassWantsObject(point));
+    EXPECT_FALSE(CompassWantsObject(area));
+    EXPECT_TRUE(CompassWantsObject(shown));
+    EXPECT_FALSE(CompassWantsObject(hidden));
+    EXPECT_TRUE(CompassWantsObject(ping));
+}
+
+// A marker of type 16 shows on the rim only within 10,000 units of the
+// character; other markers at any distance.
+TEST(CompassMarkerRimTest, FarMarkersOfType16StayOffTheRim) {
+    CMkrTestMarkerDef def;
+    const struct {
+        uint32_t type;
+        Vec3 position;
+        bool drawn;
+    } cases[] = {{16, {10000, 0, 0}, false}, {16, {6000, 8000, 0}, false}, {16, {9999, 0, 0}, true},
+                 {16, {0, -100, 0}, true},    {1, {50000, 0, 0}, true}};
+    for (const auto& c : cases) {
+        CMkrTestMarker marker{0, &def, c.position, c.type};
+        EXPECT_EQ(CompassMarkerDrawsOnRim(marker, {0, 0}), c.drawn) << c.type << " " << c.position.x;
+    }
+}
+
+// Waypoint icons point away from the compass's centre.
+TEST(CompassMarkerRimTest, WaypointIconsPointOutward) {
+    const struct {
+        float dx, dy, turn;
+    } cases[] = {{0, 90, 0}, {90, 0, -COMPASS_OBJECTS_TEST_PI / 2}, {-90, 0, COMPASS_OBJECTS_TEST_PI / 2},
+                 {0, -90, -COMPASS_OBJECTS_TEST_PI / 2 - COMPASS_OBJECTS_TEST_PI / 2}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(CompassMarkerWaypointTurn(c.dx, c.dy), c.turn, 1e-5f) << c.dx << " " << c.dy;
+    EXPECT_EQ(CompassMarkerTypedIcon(0), uint32_t(COMPASS_ART_MARKER_TYPE_0));
+    EXPECT_EQ(CompassMarkerTypedIcon(1), uint32_t(COMPASS_ART_MARKER_TYPE_1));
+    EXPECT_EQ(CompassMarkerTypedIcon(10), uint32_t(COMPASS_ART_MARKER_TYPE_10));
+    EXPECT_EQ(CompassMarkerTypedIcon(3), 0u);
+}
+
+// Markers and pings repaint every frame only while pinned to the rim.
+TEST_F(CompassObjectsTest, RimFramesRepaintOnlyOnTheRim) {
+    CAssertCatcher asserts;
+    CCompassTestWorldMarker marker;
+    CCompassTestObject ping(WM::WORLD_MAP_MODEL_TYPE_PING);
+    for (const uint32_t frame : {MakeFrame(marker, {10, 10}), MakeFrame(ping, {50, 10})}) {
+        ASSERT_TRUE(frame);
+        EXPECT_FALSE(AdvancesEachFrame(frame));
+        SetOnEdge(frame, true);
+        EXPECT_TRUE(AdvancesEachFrame(frame));
+        SetOnEdge(frame, true);
+        EXPECT_TRUE(AdvancesEachFrame(frame));
+        SetOnEdge(frame, false);
+        EXPECT_FALSE(AdvancesEachFrame(frame));
+        FrameDestroy(frame);
+    }
+    EXPECT_TRUE(marker.listeners.empty()) << "the frame left the marker's listeners";
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A click on a marker of the player's waypoints 0 to 3 (categories 5 to 8)
+// clears that waypoint; a click on another marker clears nothing.
+TEST_F(CompassObjectsTest, ClickingAWaypointMarkerClearsIt) {
+    CAssertCatcher asserts;
+    CCompassTestRequests requests;
+    const struct {
+        uint32_t category;
+        std::vector<std::string> sent;
+    } cases[] = {{MarkerClient::MARKER_CLIENT_WAYPOINT, {"clear 0"}},
+                 {MarkerClient::MARKER_CLIENT_SQUAD_DEFEND, {"clear 2"}},
+                 {MarkerClient::MARKER_CLIENT_SQUAD_RALLY, {"clear 3"}},
+                 {MarkerClient::MARKER_CLIENT_PLAYER_REVIVE, {}}};
+    for (const auto& c : cases) {
+        CCompassTestWorldMarker marker;
+        marker.marker.clientType = c.category;
+        const uint32_t frame = MakeFrame(marker, {80, 80});
+        FrameEnableMouse(frame, 0x17);
+        Press(0, {90, 90}, 1);
+        Release(0, {90, 90}, 0);
+        EXPECT_EQ(requests.sent, c.sent) << c.category;
+        requests.sent.clear();
+        FrameDestroy(frame);
+    }
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// The mouse over a named marker or a party member opens its tool tip; a
+// marker without a name opens none. Markers rise to their object's order
+// (the manager's child code).
+TEST_F(CompassObjectsTest, HoveringOpensTheToolTip) {
+    CAssertCatcher asserts;
+    CCompassTestWorldMarker named, unnamed;
+    named.marker.name = u"Camp";
+    CCompassTestObject party(WM::WORLD_MAP_MODEL_TYPE_PARTY);
+    const struct {
+        const char* name;
+        WM::IWorldMapModel* object;
+        bool tip;
+        int32_t layer;
+    } cases[] = {{"named marker", &named, true, 77}, {"unnamed marker", &unnamed, false, 77}, {"party", &party, true, 0}};
+    for (const auto& c : cases) {
+        const uint32_t frame = MakeFrame(*c.object, {80, 80});
+        MoveTo({90, 90}, 0);
+        Advance();
+        EXPECT_EQ(FrameGetChild(frame, COMPASS_OBJECT_CHILD_TOOL_TIP) != 0, c.tip) << c.name;
+        EXPECT_EQ(FrameGetLayer(frame), c.layer) << c.name;
+        MoveTo({-40, -40}, 0);
+        FrameDestroy(frame);
+    }
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A floor changer's marker on the full map goes to the changer's other end
+// from the marker's own floor, and to the marker's floor from any other.
+TEST(CompassFloorChangerTest, AClickGoesToTheOtherFloor) {
+    const struct {
+        int32_t shown, marker, bottom, top, target;
+    } cases[] = {{0, 0, 0, 1, 1}, {1, 1, 0, 1, 0}, {2, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {-1, -1, -1, 3, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CompassFloorChangerTarget(c.shown, c.marker, c.bottom, c.top), c.target)
+            << c.shown << " " << c.marker;
+}
+
+// An agent's marker of type 13 shows the agent's name centred above it,
+// except while it is pinned to the rim; other markers show none.
+TEST_F(CompassObjectsTest, AnAgentsMarkerShowsTheAgentsNameOffTheRim) {
+    CAssertCatcher asserts;
+    ChCliTest::CChCliTestAgent agent(7, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    character->SetCodedName(u"Guard");
+    character->Finalize();
+    CCompassTestWorldMarker labelled, plain;
+    labelled.marker.agentId = plain.marker.agentId = 7;
+    labelled.marker.markerType = COMPASS_MARKER_TYPE_LABELLED;
+    plain.marker.markerType = 1;
+    const uint32_t frame = MakeFrame(labelled, {80, 80});
+    const uint32_t other = MakeFrame(plain, {20, 80});
+    EXPECT_EQ(FrameGetChild(other, COMPASS_OBJECT_CHILD_LABEL), 0u);
+    const auto label = [frame] { return FrameGetChild(frame, COMPASS_OBJECT_CHILD_LABEL); };
+    ASSERT_NE(label(), 0u);
+    Advance();
+    const FrameRect text = FrameGetRect(label()), self = FrameGetRect(frame);
+    EXPECT_FLOAT_EQ(text.y0, self.y1) << "above the frame";
+    EXPECT_NEAR(text.x0 + text.x1, self.x0 + self.x1, 0.01f) << "centred";
+    SetOnEdge(frame, true);
+    EXPECT_EQ(label(), 0u);
+    SetOnEdge(frame, false);
+    EXPECT_NE(label(), 0u);
+    FrameDestroy(frame);
+    FrameDestroy(other);
+    CharClientContext()->RemoveCharacter(character);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
