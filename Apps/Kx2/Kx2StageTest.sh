@@ -1021,8 +1021,9 @@ INST_LEAVE_BUTTON="OK"
 INST_LEAVE_LINES=("game recv LeaveInstance(81) c2 ok, back to map 15" "game send JoinServer(396) c2 ok join of map 15"
     "game recv Join c3 ok account=$ACCOUNT character=Alda map 15" "game send LoadMap(387) c3 ok map 15"
     "game recv MapLoaded(112) c3 ok" "game send EnterGame(382) c3" "game send SectorEntered(481) c3 ok sector 1")
-# The compass in the HUD's corner, the join and the kick dialog.
-INST_COMPASS_REGION="1040 560 240 160"
+# The compass in the HUD's corner (its frame, cut by the window's edges), the
+# join and the kick dialog (their frames).
+INST_COMPASS_REGION="1042 550 238 250"
 INST_JOIN_REGION="542 361 197 79"
 INST_KICK_REGION="420 361 441 79"
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
