@@ -246,17 +246,17 @@ bool ContentDemoMaterialPack(const std::string& folder, const std::string& name,
     return true;
 }
 
-// Map 15's map file, its terrain's generated art and material pack; the
-// map has no block files.
-bool ContentDemoMap15(const std::string& path, const std::string& materialFolder,
-                      std::vector<ContentDemoFile>* files) {
+// A map file of the set (map 15, the instance map 16), its terrain's
+// generated art and material pack; the maps have no block files.
+bool ContentDemoMap(const std::string& path, uint32_t fileId, const std::string& name,
+                    const std::string& materialFolder, std::vector<ContentDemoFile>* files) {
     std::string text, error;
     SMapPackDesc desc;
     std::vector<SMapPackFile> built;
     if (!ToolReadText(path.c_str(), &text, &error) || !MapPackParse(text, &desc, &error) ||
-        !MapPackBuild(desc, "Map15.cvmap2", &built, &error))
+        !MapPackBuild(desc, name, &built, &error))
         return ContentDemoFail(path, error);
-    ContentDemoAdd(CONTENT_DEMO_MAP15_FILE_ID, built[0].name, std::move(built[0].bytes), files);
+    ContentDemoAdd(fileId, built[0].name, std::move(built[0].bytes), files);
     for (SMapPackFile& file : built)
         if (file.fileId)
             ContentDemoAdd(file.fileId, file.name.substr(file.name.rfind('/') + 1), std::move(file.bytes), files);
@@ -295,7 +295,11 @@ bool ContentDemoModel(const std::string& path, uint32_t fileId, const std::strin
 
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files) {
-    return ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files) &&
+    const std::string materials = sourceDir + "/" + sources.terrainMaterials;
+    return ContentDemoMap(sourceDir + "/" + sources.map15, CONTENT_DEMO_MAP15_FILE_ID, "Map15.cvmap2", materials,
+                          files) &&
+           ContentDemoMap(sourceDir + "/" + sources.map16, CONTENT_DEMO_MAP16_FILE_ID, "Map16.cvmap2", materials,
+                          files) &&
            ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files) &&
            ContentDemoModel(sourceDir + "/" + sources.propCrate, CONTENT_DEMO_PROP_CRATE_FILE_ID, "Crate.modl", files) &&
            ContentDemoModel(sourceDir + "/" + sources.propPillar, CONTENT_DEMO_PROP_PILLAR_FILE_ID, "Pillar.modl",

@@ -23,6 +23,8 @@ enum : uint32_t {
     // Apps/ArtPack/Art/Ui.art), which its definition names.
     CONTENT_DEMO_MAP15_FILE_ID = 150015,
     CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID = 150016,
+    // The instance map 16's client map file (Apps/MapPack/Maps/Hollow.map).
+    CONTENT_DEMO_MAP16_FILE_ID = 150017,
     // The bird map 15's environment spawns around the camera.
     CONTENT_DEMO_SPAWN_BIRD_FILE_ID = 150090,
     // The models of map 15's props and of its ground cover.
@@ -93,6 +95,7 @@ struct ContentDemoSources {
     std::string text = "Apps/TextPack/Tables/Client.txt";
     std::string composite = "Apps/CompositePack/Composite/Demo.comp";
     std::string map15 = "Apps/MapPack/Maps/Map15.map";
+    std::string map16 = "Apps/MapPack/Maps/Hollow.map";  // the instance map
     std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
     std::string propCrate = "Apps/ModelPack/Models/Crate.txt";
     std::string propPillar = "Apps/ModelPack/Models/Pillar.txt";
@@ -172,7 +175,8 @@ bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources&
 
 // Map 15's files alone, as the interface files hold them: its map file, its
 // terrain's art and material pack, the model its environment spawns and
-// the models of its props and ground cover.
+// the models of its props and ground cover; and the instance map 16's map
+// file (CONTENT_DEMO_MAP16_FILE_ID) with its terrain's art and material pack.
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files);
 

@@ -457,7 +457,7 @@ std::vector<uint8_t> ContentPackTestDemoKey() {
     return key;
 }
 
-TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15UnderTheDemoKey) {
+TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnderTheDemoKey) {
     std::string text, error;
     const std::vector<uint8_t> key = ContentPackTestDemoKey();
     ASSERT_EQ(key.size(), 32u);
@@ -474,7 +474,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     ContentPackTestRead read;
     ASSERT_TRUE(ContentPackTestReadBack(files, key, &read));
     EXPECT_EQ(read.flags, uint32_t(CONTENT_PACK_FLAG_ENCIPHERED));
-    EXPECT_EQ(read.maps, (std::vector<std::pair<uint16_t, uint8_t>>{{15, 5}}));
+    // Map 15 is public, the hollow (16) an instance.
+    EXPECT_EQ(read.maps, (std::vector<std::pair<uint16_t, uint8_t>>{{15, 5}, {16, 4}}));
     ASSERT_TRUE(ContentPackTestXml(read.manifest)) << "the manifest deciphers under the demo key";
     std::vector<std::pair<std::u16string, uint32_t>> names;
     for (size_t i = 0; i < read.namespaces.size(); ++i) {
@@ -509,6 +510,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.World.Mainland", CONTENT_DOMAIN_CONTINENT},
         {u"Kx2.World.Mainland.Lowlands", CONTENT_DOMAIN_REGION},
         {u"Kx2.World.Mainland.Lowlands.Map15", CONTENT_DOMAIN_MAP},
+        {u"Kx2.World.Mainland.Map16", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
     EXPECT_NE(read.namespaces[5].document.find("Endurance Cost For Dodge"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
 #include "Apps/DemoServers/DemoHero.h"
+#include "Apps/DemoServers/DemoInstance.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
@@ -110,6 +111,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return traits;
     if (MsgFieldDef* guild = DemoGuildClientDef(msgId))
         return guild;
+    if (MsgFieldDef* instance = DemoInstanceClientDef(msgId))
+        return instance;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -133,6 +136,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoTraitsClientName(msgId);
     if (DemoGuildClientDef(msgId))
         return DemoGuildClientName(msgId);
+    if (DemoInstanceClientDef(msgId))
+        return DemoInstanceClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -166,7 +171,7 @@ int DemoGameMsUntil(std::chrono::steady_clock::time_point at) {
 }  // namespace
 
 DemoGameStart DemoGameStartOf(uint32_t mapId) {
-    const float side = DEMO_GAME_MAP15_HALF_SIDE;
+    const float side = mapId == DEMO_INSTANCE_MAP ? float(DEMO_INSTANCE_MAP_HALF_SIDE) : DEMO_GAME_MAP15_HALF_SIDE;
     return DemoGameStart{mapId, 0.0f, 0.0f, 0, {-side, -side, side, side}, 0.0f};
 }
 
@@ -188,6 +193,7 @@ void DemoGamePrepareTables() {
     DemoLootPrepareTables();
     DemoMailPrepareTables();
     DemoGuildPrepareTables();
+    DemoInstancePrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -291,6 +297,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return HandleTraits(msgId, record);
             if (DemoGuildClientDef(msgId))
                 return HandleGuild(msgId, record);
+            if (DemoInstanceClientDef(msgId))
+                return HandleInstance(msgId, record);
             if (msgId == AG_MSG_SEND_REPORT_POSITION)
                 return HandleReportedPosition(record);
             if (DemoAgentsClientDef(msgId))
@@ -373,7 +381,10 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
 // the client waits for before it ends its load.
 bool CDemoGameConnection::HandleMapLoaded() {
     Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_MAP_LOADED), "ok");
-    if (m_step != EStep::LOADING || m_agentsPlaced || m_mapId != DEMO_AGENT_MAP)
+    // The hollow holds the player's party, none of the world's creatures,
+    // items or people, its quest or its event.
+    const bool home = m_mapId == DEMO_AGENT_MAP;
+    if (m_step != EStep::LOADING || m_agentsPlaced || !(home || m_mapId == DEMO_INSTANCE_MAP))
         return true;
     m_agentsPlaced = true;
     m_agentsTick = Tick();
@@ -392,10 +403,12 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_traits.emplace(player.character.fields.m_profession, player.character.fields.m_level);
     m_creatureLoot = m_context.world->GetCreatureLoot();
     m_loot = CDemoLoot();
-    const DemoWorldEvent event = m_context.world->GetEvent();
-    m_combat = CDemoCombat(m_context.world->GetCreatures(), event.creatures);
+    const DemoWorldEvent event = home ? m_context.world->GetEvent() : DemoWorldEvent{};
+    m_combat = home ? CDemoCombat(m_context.world->GetCreatures(), event.creatures) : CDemoCombat();
     m_event = CDemoEvent(event, start.x, start.y, DEMO_AGENT_EVENT_CREATURE);
-    m_quest = CDemoQuest(m_context.world->GetQuestId(), m_event.IsPresent() ? uint32_t(DEMO_EVENT_OBJECTIVE_ID) : 0u);
+    m_quest = CDemoQuest(home ? m_context.world->GetQuestId() : 0u,
+                         m_event.IsPresent() ? uint32_t(DEMO_EVENT_OBJECTIVE_ID) : 0u);
+    m_instance = CDemoInstance(m_context.world->GetInstance(), m_mapId, start.x, start.y);
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
@@ -406,8 +419,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
         if (!DemoCombatPlaceCreature(m_stream, start, creature, m_agentsTick))
             return false;
     }
-    return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
-           PlaceVendor(start) && PlaceVaultKeeper(start);
+    return !home || (DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
+                     PlaceVendor(start) && PlaceVaultKeeper(start));
 }
 
 // The skill points, then the traits' build-up.
@@ -553,7 +566,38 @@ bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
            m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
-           m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs());
+           m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs()) &&
+           m_stream.SendAll(m_instance.EntryMsgs(std::chrono::steady_clock::now()));
+}
+
+// The hollow's join and leave: the join of the other map, on this game
+// server, for the same login and character.
+bool CDemoGameConnection::HandleInstance(uint16_t msgId, const uint8_t* record) {
+    const std::string name = DemoGameMsgName(msgId);
+    if (m_step != EStep::IN_GAME) {
+        Log(DEMO_LOG_RECV, name, "refused: not in the game");
+        return true;
+    }
+    const DemoInstanceAnswer answer = m_instance.Receive(msgId, record);
+    Log(DEMO_LOG_RECV, name, answer.result);
+    return !answer.joinMap || SendJoinOrder(answer.joinMap);
+}
+
+bool CDemoGameConnection::SendJoinOrder(uint32_t mapId) {
+    DemoJoin join = m_join;
+    join.mapId = mapId;
+    const uint32_t joinKey = m_context.joins->Issue(join);
+    const NetAddress game = m_context.joins->GetGameAddress();
+    static_assert(sizeof(game) == MSN_MSG_ADDRESS_BYTES);
+    return m_stream.Send("JoinServer(396)",
+                         CDemoMsgWriter(MSN_MSG_RECV_JOIN_SERVER)
+                             .Raw(&game, sizeof(game))
+                             .Varint(0)
+                             .Varint(joinKey)
+                             .Word(uint16_t(mapId))
+                             .Varint(DEMO_GAME_JOIN_VALUE)
+                             .Varint(0),
+                         "ok join of map " + std::to_string(mapId));
 }
 
 // The report's line; in the game, the event's area entered or left, and
@@ -569,7 +613,7 @@ bool CDemoGameConnection::HandleReportedPosition(const uint8_t* record) {
         for (DemoMsgOut& message : m_quest.ReachPost())
             step.messages.push_back(std::move(message));
     }
-    return m_stream.SendAll(step.messages);
+    return m_stream.SendAll(step.messages) && m_stream.SendAll(m_instance.PlayerAt(report.position.x, report.position.y));
 }
 
 // A defeat the event counts; at its count the event's end completes the
@@ -600,7 +644,8 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     const auto now = std::chrono::steady_clock::now();
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
-          m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now)}) {
+          m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now),
+          m_instance.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -615,7 +660,8 @@ bool CDemoGameConnection::OnTime() {
     }
     if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue() ||
         !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())) ||
-        !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())))
+        !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())) ||
+        !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

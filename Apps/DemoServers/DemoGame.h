@@ -23,7 +23,9 @@
 // (DemoMail.h), and the player's guild and its requests (DemoGuildMsg.h),
 // the story quest and the dynamic event, whose area the player's reported
 // positions enter and leave and whose creatures' defeats it counts
-// (DemoQuest.h, DemoEvent.h).
+// (DemoQuest.h, DemoEvent.h), and the terrace and the hollow, whose join
+// and leave are answered with the join of the other map (396) on this
+// server (DemoInstance.h); in the hollow only the player's party stands.
 // A join for character creation loads no map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
@@ -36,6 +38,7 @@
 #include "Apps/DemoServers/DemoGuildBank.h"
 #include "Apps/DemoServers/DemoGuildMsg.h"
 #include "Apps/DemoServers/DemoHurt.h"
+#include "Apps/DemoServers/DemoInstance.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoLoot.h"
@@ -70,6 +73,8 @@ enum : uint32_t {
     // The instance key of the map information (the demo runs one
     // instance of each map).
     DEMO_GAME_INSTANCE_KEY = 1,
+    // The join value of the game server's join orders (396).
+    DEMO_GAME_JOIN_VALUE = 1,
     // The game's tick, the unit of the agents' server ticks.
     DEMO_GAME_TICK_MS = 40,
 };
@@ -129,6 +134,9 @@ private:
     // creature against the event's count; the quest's steps they complete.
     bool HandleReportedPosition(const uint8_t* record);
     bool SendEventDefeat(uint32_t agentId);
+    // The hollow's join and leave requests, and the join order of a map.
+    bool HandleInstance(uint16_t msgId, const uint8_t* record);
+    bool SendJoinOrder(uint32_t mapId);
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
     bool PlaceVaultKeeper(const DemoGameStart& start);
@@ -197,4 +205,6 @@ private:
     // they speak once the player is in the game.
     CDemoQuest m_quest;
     CDemoEvent m_event;
+    // The terrace and the hollow, from the map's load.
+    CDemoInstance m_instance;
 };

@@ -31,6 +31,9 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         world.questId = DEMO_QUEST_DATA_ID;
         world.event = DemoWorldEvent{7, 1000.0f, 0.0f, 400, 2, {DemoWorldCreature{"Thornling", 950.0f, 120.0f, 120, 8, 2000},
                                                                 DemoWorldCreature{"Thornling", 1050.0f, -100.0f, 120, 8, 2000}}};
+        // The hollow's gate in the event's area, so that the reports reach
+        // its offer and its join orders the hollow's; its kick at once.
+        world.instance = DemoWorldInstance{true, 1400.0f, 0.0f, 400, 1, 0};
     }
 };
 

@@ -13,6 +13,7 @@
 #include "Apps/DemoServers/DemoGuild.h"
 #include "Apps/DemoServers/DemoGuildBank.h"
 #include "Apps/DemoServers/DemoHero.h"
+#include "Apps/DemoServers/DemoInstance.h"
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoMissile.h"
@@ -668,9 +669,9 @@ CDemoMsgWriter DemoProtocolCharClientMsg(const T& msg) {
 // controlled agent 100 units above the start point's ground, a remote
 // character on the ground near it and a box on a rail, before the entry
 // (the client ends its load once its controlled character exists);
-// another map gets no agents.
+// another map than map 15 and the instance map 16 gets no agents.
 TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry) {
-    for (const uint32_t mapId : {15u, 16u}) {
+    for (const uint32_t mapId : {15u, 17u}) {
         SCOPED_TRACE(mapId);
         CDemoProtocolRig rig;
         const DemoProtocolJoin join(&rig, mapId);
@@ -787,7 +788,7 @@ TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
         SCOPED_TRACE(c.gameTimeMs);
         CDemoProtocolRig rig;
         rig.world.timeOfDayMinutes = c.minutes;
-        const DemoProtocolJoin join(&rig, 16);
+        const DemoProtocolJoin join(&rig, 17);
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
@@ -1883,4 +1884,105 @@ TEST(DemoProtocolTest, TheQuestAndTheEventFollowTheEntryTheAreaAndTheDefeat) {
     EXPECT_EQ(DemoProtocolLineIndex(rig.log, "EventActivated(283)"),
               DemoProtocolLineIndex(rig.log, "EventActivated(283) c1 ok event 7 the player at 700.00"))
         << "the report before the entry activates nothing";
+}
+
+namespace {
+
+// The join order (396) among the server's messages, read by the client's
+// own definition; a record of zeros when there is none.
+MsnMsgJoinServer DemoProtocolJoinOrder(const std::vector<uint8_t>& bytes) {
+    MsnMsgJoinServer order{};
+    for (const std::vector<uint8_t>& message : DemoProtocolMessages(bytes)) {
+        if (DemoProtocolMsgId(message) != MSN_MSG_RECV_JOIN_SERVER)
+            continue;
+        uint32_t largest = 0;
+        Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+        const Msg::MsgRecvEntry* entry = channel ? Msg::MsgChannelFindRecv(channel, MSN_MSG_RECV_JOIN_SERVER) : nullptr;
+        EXPECT_NE(entry, nullptr);
+        if (entry) {
+            MsgDefPrepare(entry->defArray);
+            EXPECT_EQ(entry->defArray->defSize, sizeof(order));
+            CMsgUnpackAllocator allocator;
+            bool error = false;
+            const uint8_t* at = message.data();
+            EXPECT_NE(Msg::MsgUnpack(entry->defArray, &at, message.data() + message.size(), &order, &allocator,
+                                     &error),
+                      nullptr);
+        }
+        if (channel)
+            Msg::MsgChannelRelease(channel);
+    }
+    return order;
+}
+
+}  // namespace
+
+// The hollow's road through three connections: on map 15 the report in
+// the gate's reach brings the offer, and the join of its entry the order to
+// join map 16 on this game server with a fresh join key; that key joins the
+// hollow once, whose entry brings its sector and information; leaving
+// brings the order back to map 15, whose key joins it again.
+TEST(DemoProtocolTest, TheHollowsJoinAndLeaveOrderTheJoinsOfTheOtherMap) {
+    CDemoProtocolRig rig;
+    rig.world.instance = DemoWorldInstance{true, 1400.0f, 0.0f, 400, 0, 0};
+    rig.joins.SetGameServer(0x7F000001u, 6112);
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection home(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient homeClient(&home, &rig.sent);
+    ASSERT_TRUE(homeClient.Key(join.Header()));
+    DemoProtocolEnter(homeClient);
+    ASSERT_TRUE(homeClient.Send(
+        DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{1200.0f, 0.0f, 0.0f, 0.0f}, 0, 0))));
+    homeClient.Received();
+    ASSERT_TRUE(homeClient.Send(CDemoMsgWriter(DEMO_INSTANCE_MSG_JOIN).Byte(0).Word(1)));
+    const MsnMsgJoinServer toHollow = DemoProtocolJoinOrder(homeClient.Received());
+    EXPECT_EQ(toHollow.mapId, DEMO_INSTANCE_MAP);
+    const NetAddress game = rig.joins.GetGameAddress();
+    EXPECT_EQ(std::memcmp(toHollow.address, &game, sizeof(game)), 0);
+    EXPECT_NE(toHollow.joinKey, 0u);
+
+    const auto offered = [&](uint32_t key, uint32_t mapId) {
+        return join.Header([&](DemoJoin* change) {
+            change->joinKey = key;
+            change->mapId = mapId;
+        });
+    };
+    CDemoGameConnection hollow(2, rig.Context(), rig.Sink());
+    CDemoProtocolClient hollowClient(&hollow, &rig.sent);
+    ASSERT_TRUE(hollowClient.Key(offered(toHollow.joinKey, DEMO_INSTANCE_MAP)));
+    DemoProtocolEnter(hollowClient);
+    ASSERT_TRUE(hollowClient.Send(CDemoMsgWriter(DEMO_INSTANCE_MSG_LEAVE)));
+    const MsnMsgJoinServer toHome = DemoProtocolJoinOrder(hollowClient.Received());
+    EXPECT_EQ(toHome.mapId, DEMO_INSTANCE_HOME_MAP);
+
+    CDemoGameConnection again(3, rig.Context(), rig.Sink());
+    CDemoProtocolClient againClient(&again, &rig.sent);
+    EXPECT_FALSE(againClient.Key(offered(toHollow.joinKey, DEMO_INSTANCE_MAP))) << "a join is used up";
+    rig.sent.clear();  // the refusal's answer
+    CDemoGameConnection back(4, rig.Context(), rig.Sink());
+    CDemoProtocolClient backClient(&back, &rig.sent);
+    ASSERT_TRUE(backClient.Key(offered(toHome.joinKey, DEMO_INSTANCE_HOME_MAP)));
+    DemoProtocolEnter(backClient);
+    const std::vector<std::string> lines = {
+        "game send InstanceOffer(78) c1 ok group 0 at 1400.00 0.00",
+        "game recv JoinInstance(80) c1 ok group 0 entry 1, into map 16",
+        "game send JoinServer(396) c1 ok join of map 16",
+        "game recv Join c2 ok account=demo character=Alda map 16",
+        "game send LoadMap(387) c2 ok map 16 at 0 0 facing 0",
+        "game send CreateChar(12) c2 ok agent 1 player",
+        "game send EnterGame(382) c2 ok",
+        "game send SectorEntered(481) c2 ok sector 3",
+        "game send InstanceInfo(312) c2 ok flags 0",
+        "game recv LeaveInstance(81) c2 ok, back to map 15",
+        "game send JoinServer(396) c2 ok join of map 15",
+        "game recv Join c4 ok account=demo character=Alda map 15",
+        "game send SectorEntered(481) c4 ok sector 1",
+    };
+    size_t previous = 0;
+    for (const std::string& line : lines) {
+        const size_t at = DemoProtocolLineIndex(rig.log, line);
+        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
 }

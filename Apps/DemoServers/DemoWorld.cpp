@@ -217,6 +217,15 @@ bool DemoWorldCheckEvent(const DemoWorld& world, std::string* reason) {
     return true;
 }
 
+// The kick warning is of the hollow the entrance leads into.
+bool DemoWorldCheckInstance(const DemoWorld& world, std::string* reason) {
+    if (world.instance.kickMs && !world.instance.placed) {
+        *reason = "instance-kick without an instance-entrance line";
+        return false;
+    }
+    return true;
+}
+
 bool DemoWorldCheckFriends(const DemoWorld& world, std::string* reason) {
     for (const DemoAccount& account : world.accounts) {
         for (const std::string& name : account.friends) {
@@ -351,6 +360,10 @@ private:
             return Event(value, reason);
         if (key == "event-creature")
             return EventCreature(value, reason);
+        if (key == "instance-entrance")
+            return InstanceEntrance(value, reason);
+        if (key == "instance-kick")
+            return InstanceKick(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -504,6 +517,32 @@ private:
         return true;
     }
 
+    bool InstanceEntrance(const std::string& value, std::string* reason) {
+        if (m_world->instance.placed) {
+            *reason = "instance-entrance stands twice";
+            return false;
+        }
+        if (!DemoWorldParseInstanceEntrance(value, &m_world->instance)) {
+            *reason = "instance-entrance is x y from -6144 to 6144 and a radius from 1 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    bool InstanceKick(const std::string& value, std::string* reason) {
+        if (m_instanceKickGiven) {
+            *reason = "instance-kick stands twice";
+            return false;
+        }
+        m_instanceKickGiven = true;
+        if (!DemoWorldParseInstanceKick(value, &m_world->instance)) {
+            *reason = "instance-kick is the milliseconds to the kick warning from 1 to 99999 and to its end from 0 "
+                      "to 99999";
+            return false;
+        }
+        return true;
+    }
+
     bool CreatureRanged(const std::string& value, std::string* reason) {
         return YesOrNo("creature-ranged", value, &m_creatureRangedGiven, &m_world->creatureRanged, reason);
     }
@@ -601,6 +640,7 @@ private:
     bool m_creatureRangedGiven = false;
     bool m_coinsGiven = false;
     bool m_creatureLootGiven = false;
+    bool m_instanceKickGiven = false;
 };
 
 }  // namespace
@@ -696,8 +736,8 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
     }
     // The checks of the whole description report at its last line, as every
     // refusal names a line.
-    if (!reader.Finish(&reason) || !DemoWorldCheckEvent(read, &reason) || !DemoWorldCheckFriends(read, &reason) ||
-        !DemoGuildWorldCheck(read, &reason)) {
+    if (!reader.Finish(&reason) || !DemoWorldCheckEvent(read, &reason) || !DemoWorldCheckInstance(read, &reason) ||
+        !DemoWorldCheckFriends(read, &reason) || !DemoGuildWorldCheck(read, &reason)) {
         *error = "line " + std::to_string(number) + ": " + reason;
         return false;
     }
@@ -772,6 +812,46 @@ std::string DemoWorldEventText(const DemoWorldEvent& event) {
     std::snprintf(text, sizeof(text), "%u %.9g %.9g %u %u", event.id, double(event.x), double(event.y), event.radius,
                   event.count);
     return text;
+}
+
+bool DemoWorldParseInstanceEntrance(const std::string& text, DemoWorldInstance* instance) {
+    std::istringstream words(text);
+    std::string x, y, radius, more;
+    if (!(words >> x >> y >> radius) || (words >> more))
+        return false;
+    DemoWorldInstance read = *instance;
+    if (!DemoWorldCoordinates(x, y, &read.x, &read.y) ||
+        !DemoWorldNumber(radius, 1, DEMO_WORLD_INSTANCE_RADIUS_MAX, &read.radius))
+        return false;
+    read.placed = true;
+    *instance = read;
+    return true;
+}
+
+bool DemoWorldParseInstanceKick(const std::string& text, DemoWorldInstance* instance) {
+    std::istringstream words(text);
+    std::string kick, end = "0", more;
+    if (!(words >> kick))
+        return false;
+    words >> end;
+    if (words >> more)
+        return false;
+    DemoWorldInstance read = *instance;
+    if (!DemoWorldNumber(kick, 1, DEMO_WORLD_INSTANCE_KICK_MAX_MS, &read.kickMs) ||
+        !DemoWorldNumber(end, 0, DEMO_WORLD_INSTANCE_KICK_MAX_MS, &read.kickEndMs))
+        return false;
+    *instance = read;
+    return true;
+}
+
+std::string DemoWorldInstanceEntranceText(const DemoWorldInstance& instance) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.9g %.9g %u", double(instance.x), double(instance.y), instance.radius);
+    return text;
+}
+
+std::string DemoWorldInstanceKickText(const DemoWorldInstance& instance) {
+    return std::to_string(instance.kickMs) + " " + std::to_string(instance.kickEndMs);
 }
 
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
@@ -852,6 +932,14 @@ std::string DemoWorldFormat(const DemoWorld& world) {
                 DemoWorldEventText(world.event) + "\n";
     for (const DemoWorldCreature& creature : world.event.creatures)
         text += "event-creature = " + DemoWorldCreatureText(creature) + "\n";
+    if (world.instance.placed)
+        text += "\n# The hollow's entrance on map 15's terrace: x y from the start point, the radius of its "
+                "reach.\ninstance-entrance = " +
+                DemoWorldInstanceEntranceText(world.instance) + "\n";
+    if (world.instance.kickMs)
+        text += "# Milliseconds from the entry into the hollow to its kick warning, and from it to its end (0: "
+                "none).\ninstance-kick = " +
+                DemoWorldInstanceKickText(world.instance) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

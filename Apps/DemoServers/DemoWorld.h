@@ -62,6 +62,10 @@ enum : unsigned {
     DEMO_WORLD_EVENT_ID_MAX = 99999,
     DEMO_WORLD_EVENT_RADIUS_MAX = 6144,
     DEMO_WORLD_EVENT_CREATURES_MAX = 4,
+    // The hollow's entrance: the radius of its reach, and the most
+    // milliseconds before the instance's kick warning and its end.
+    DEMO_WORLD_INSTANCE_RADIUS_MAX = 6144,
+    DEMO_WORLD_INSTANCE_KICK_MAX_MS = 99999,
 };
 
 // What the game server does to the player's character in the game: every
@@ -118,6 +122,21 @@ struct DemoWorldEvent {
     unsigned count = 0;
     std::vector<DemoWorldCreature> creatures;
     bool operator==(const DemoWorldEvent&) const = default;
+};
+
+// The terrace and the hollow on map 15 (instance-entrance,
+// instance-kick; DemoInstance.h): the entrance from the start point and
+// the radius of the reach that offers the hollow; the milliseconds from
+// the entry into the hollow to its kick warning (0: none) and from the
+// warning to its end (0: it stays).
+struct DemoWorldInstance {
+    bool placed = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    unsigned radius = 0;
+    unsigned kickMs = 0;
+    unsigned kickEndMs = 0;
+    bool operator==(const DemoWorldInstance&) const = default;
 };
 
 struct DemoAccount {
@@ -187,6 +206,7 @@ struct DemoWorld {
     // there.
     uint32_t questId = 0;
     DemoWorldEvent event;
+    DemoWorldInstance instance;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -217,6 +237,14 @@ std::string DemoWorldItemText(const DemoWorldItem& item);
 // reads back from (the creatures are event-creature lines of their own).
 bool DemoWorldParseEvent(const std::string& text, DemoWorldEvent* event);
 std::string DemoWorldEventText(const DemoWorldEvent& event);
+
+// "<x> <y> <radius>" of an instance-entrance line and "<ms> [<ms>]" of an
+// instance-kick line (into the same record), and the texts they read back
+// from.
+bool DemoWorldParseInstanceEntrance(const std::string& text, DemoWorldInstance* instance);
+bool DemoWorldParseInstanceKick(const std::string& text, DemoWorldInstance* instance);
+std::string DemoWorldInstanceEntranceText(const DemoWorldInstance& instance);
+std::string DemoWorldInstanceKickText(const DemoWorldInstance& instance);
 
 // "<x> <y>" of a vendor line, and the text it reads back from.
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);

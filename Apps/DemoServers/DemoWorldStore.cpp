@@ -78,6 +78,11 @@ DemoWorldEvent CDemoWorldStore::GetEvent() const {
     return m_world.event;
 }
 
+DemoWorldInstance CDemoWorldStore::GetInstance() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.instance;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

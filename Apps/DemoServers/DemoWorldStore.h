@@ -43,6 +43,7 @@ public:
     bool GetCreatureLoot() const;
     uint32_t GetQuestId() const;
     DemoWorldEvent GetEvent() const;
+    DemoWorldInstance GetInstance() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.

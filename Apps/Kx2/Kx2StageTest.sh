@@ -334,6 +334,18 @@
 #            280, 281, 282 and the step's 201): the quest's step is ticked
 #            off (StepDone) and the announcement shows the result and its
 #            medal (Medal); a click on its close button takes it away
+#   Instances  the terrace and the hollow: after the entry the servers send
+#            the sectors, points of interest, stairs, markers and story
+#            entrance (481 to 613), and the HUD's corner shows the compass
+#            with its bezel and zoom control (Compass); holding forward takes
+#            Alda up the stairs, and the client logs the floor change; on to
+#            the gate, facing it, its reach brings the offer (78, 310, 536)
+#            and the join dialog shows the entry's name and buttons (Join);
+#            Join sends 80, the server orders the join of the hollow (396)
+#            and the instance map 16 loads; the world's kick warning (611)
+#            opens the kick dialog with its text and buttons (Kick); leaving
+#            sends 81, the server orders the join of map 15, which loads
+#            again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -955,7 +967,7 @@ PLACEHOLDER_FUZZ=25%
 # move by held keys (WorldView, Walk) keep the display's rate, since the
 # distance moved depends on the frames a hold spans.
 CLIENT_FPS=10
-case $stage in WorldView | Walk | Road | Objectives) CLIENT_FPS=0 ;; esac
+case $stage in WorldView | Walk | Road | Objectives | Instances) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -982,6 +994,38 @@ OBJ_QUEST_REGION="990 8 285 110"
 OBJ_EVENT_REGION="990 125 285 55"
 OBJ_MEDAL_REGION="955 178 36 36"
 OBJ_CLOSE="1253 144"
+# The Instances stage: the hollow's gate on the terrace, its reach wide
+# enough for a hold's step or two past its edge (the gate stays ahead), and
+# the kick warning 3 s after the hollow's entry. Forward is held in short
+# steps until each place is reached.
+INST_WORLD_LINES=("instance-entrance = 1400 0 400" "instance-kick = 3000 0")
+INST_WALK_STEP_SECONDS=0.5
+INST_WALK_STEPS=16
+INST_ENTRY_LINES=("game send SectorEntered(481) c1 ok sector 1" "game send SectorReveals(482) c1 ok sectors 1 2"
+    "game send PointOfInterestReveals(441) c1 ok points of interest 1 2" "game send Shrine(440) c1 ok point of interest 1"
+    "game send FloorChangers(362) c1 ok 1 changer: stairs" "game send AgentMarker(366) c1 ok marker 1"
+    "game send PositionMarker(367) c1 ok marker 2 entrance" "game send PositionMarker(367) c1 ok marker 3 shrine"
+    "game send StoryEntrance(613) c1 ok at 1400.00 0.00")
+INST_FLOOR_LINE="Map layout: floor 1 (area 7e5a001500000003, flags 0x0), was floor 0"
+INST_OFFER_LINES=("game send InstanceOffer(78) c1 ok group 0" "game send InstanceEntry(310) c1 ok group 0 entry 1"
+    "game send InstanceOfferReady(536) c1 ok group 0")
+INST_JOIN_TEXTS=("Thornwood Hollow" "Decline")
+INST_JOIN_BUTTON="Join"
+INST_JOIN_LINES=("game recv JoinInstance(80) c1 ok group 0 entry 1, into map 16" "game send JoinServer(396) c1 ok join of map 16"
+    "game recv Join c2 ok account=$ACCOUNT character=Alda map 16" "game send LoadMap(387) c2 ok map 16"
+    "game recv MapLoaded(112) c2 ok" "game send EnterGame(382) c2" "game send SectorEntered(481) c2 ok sector 3"
+    "game send InstanceInfo(312) c2 ok flags 0")
+INST_KICK_LINE="game send InstanceKick(611) c2 ok"
+INST_KICK_TEXTS=("You will be removed from this instance and sent to Lowlands." "Not now")
+INST_LEAVE_BUTTON="OK"
+INST_LEAVE_LINES=("game recv LeaveInstance(81) c2 ok, back to map 15" "game send JoinServer(396) c2 ok join of map 15"
+    "game recv Join c3 ok account=$ACCOUNT character=Alda map 15" "game send LoadMap(387) c3 ok map 15"
+    "game recv MapLoaded(112) c3 ok" "game send EnterGame(382) c3" "game send SectorEntered(481) c3 ok sector 1")
+# The compass in the HUD's corner (its frame, cut by the window's edges), the
+# join and the kick dialog (their frames).
+INST_COMPASS_REGION="1042 550 238 250"
+INST_JOIN_REGION="542 361 197 79"
+INST_KICK_REGION="420 361 441 79"
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
     "game send EventEnded(282) c1 ok event 1 success" "game send QuestCompleteStep(201) c1 ok player 1 step 2")
 work=$(mktemp -d)
@@ -1056,6 +1100,8 @@ serve_accounts() {
     Gadgets) sed -i "1i creature = $COMBAT_CREATURE\ncreature-ranged = yes\nitem = $GADGETS_ITEM" "$work/world.txt" ;;
     Vendor) sed -i "1i creature = $VENDOR_CREATURE\ncreature-loot = yes\nvendor = $VENDOR_PLACE\ncoins = $VENDOR_COINS" "$work/world.txt" ;;
     Objectives) printf '%s\n' "${OBJ_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
+    Instances) printf '%s\n' "${INST_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
@@ -1215,6 +1261,26 @@ wait_settled() {
 wait_world_shown() {
     wait_for 'world_listing_shown'
     take_picture
+}
+
+# Whether the client showed the world whole at least that many times (a
+# map's load each).
+worlds_shown() {
+    [ "$(grep -cF -- "$WORLD_WHOLE_LINE" "$work/stderr" 2>/dev/null)" -ge "$1" ]
+}
+
+# Holds the forward key a step (INST_WALK_STEP_SECONDS) at a time until the
+# check holds, a moment after each step (the position reports reach the
+# servers in bursts); the place names a failure.
+walk_until() {
+    for _ in $(seq "$INST_WALK_STEPS"); do
+        hold_key "$WALK_FORWARD_KEY" "$INST_WALK_STEP_SECONDS"
+        for _ in $(seq 20); do
+            eval "$1" && return 0
+            sleep 0.1
+        done
+    done
+    fail "$2: not reached after $INST_WALK_STEPS steps forward: $1"
 }
 
 # Whether the client's log holds a frame-log listing after WORLD_WHOLE_LINE.
@@ -3010,6 +3076,33 @@ Objectives)
     pointer_away
     wait_lacks "the closed announcement" "${OBJ_END_TEXTS[1]}"
     wait_texts "the tracker after the announcement" "${OBJ_SECOND_GOAL_TEXTS[@]}"
+    close_client
+    ;;
+Instances)
+    # Alda's HUD holds the compass; she walks up the stairs to the terrace
+    # and on to the hollow's gate, joins the hollow, is warned of her kick
+    # and leaves it for map 15.
+    play_alda_to_hud
+    logged_in_order "${INST_ENTRY_LINES[@]}"
+    wait_region_picture Compass "$INST_COMPASS_REGION"
+    walk_until 'grep -qF -- "$INST_FLOOR_LINE" "$work/stderr"' "the stairs"
+    walk_until 'grep -qF -- "${INST_OFFER_LINES[-1]}" "$work/demo.log"' "the gate"
+    logged_in_order "${INST_OFFER_LINES[@]}"
+    pointer_away
+    wait_texts "the join dialog" "${INST_JOIN_TEXTS[@]}" "$INST_JOIN_BUTTON"
+    wait_region_picture Join "$INST_JOIN_REGION"
+    mark_screen
+    click_text "the join dialog" "$INST_JOIN_BUTTON"
+    logged_in_order "${INST_JOIN_LINES[@]}"
+    wait_for 'worlds_shown 2'
+    wait_logged "$INST_KICK_LINE"
+    pointer_away
+    wait_texts "the kick dialog" "${INST_KICK_TEXTS[@]}" "$INST_LEAVE_BUTTON"
+    wait_region_picture Kick "$INST_KICK_REGION"
+    mark_screen
+    click_text "the kick dialog" "$INST_LEAVE_BUTTON"
+    logged_in_order "${INST_LEAVE_LINES[@]}"
+    wait_for 'worlds_shown 3'
     close_client
     ;;
 Road)

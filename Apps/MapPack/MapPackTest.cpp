@@ -215,6 +215,13 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     auto* context = static_cast<IAreaContext*>(areas.get());
     EXPECT_EQ(context->FindAreaAt(Vec3{0, 0, 0}, 0, 0), 0x7e5a001500000001ull);
     EXPECT_EQ(context->FindAreaAt(Vec3{2000, 0, 0}, 0, 0), AREA_ID_INVALID);
+    // The terrace up the stairs is floor 1, found at the height the
+    // character walks at.
+    const uint64_t terrace = 0x7e5a001500000003ull;
+    EXPECT_EQ(context->FindAreaAt(Vec3{1400, 0, -11}, 0, 0), terrace);
+    AreaData terraceData;
+    context->GetAreaData(terrace, &terraceData);
+    EXPECT_EQ(terraceData.floor, 1);
 }
 
 // The terrain module answers every vertex's height and layer as the
