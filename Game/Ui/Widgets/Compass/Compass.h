@@ -59,6 +59,10 @@ inline constexpr float COMPASS_VIEW_SIZE = 256;
 inline constexpr float COMPASS_DISC_MIN = 33;
 inline constexpr float COMPASS_DISC_MAX = 223;
 inline constexpr float COMPASS_DISC_SIZE = COMPASS_DISC_MAX - COMPASS_DISC_MIN;
+// How far the bezel (and with it the zoom control) reaches past the
+// compass's frame on each side, at scale 1: whoever places the compass
+// keeps this much room about it.
+inline constexpr float COMPASS_BEZEL_REACH = (COMPASS_VIEW_SIZE - COMPASS_DISC_SIZE) / 2;
 // The circle the zoom control's children and the leave button stand on.
 inline constexpr float COMPASS_RIM_RADIUS = 113;
 // The blank disc's colour while the map draws nothing.

@@ -255,14 +255,8 @@ private:
     void OpenToolTip(MarkerClient::IMarker* marker) {
         const uint32_t self = ThisFrame();
         if (marker->GetPointOfInterestDef()) {
-            const uint32_t tip = CtlDialogCreateToolTip(self, COMPASS_OBJECT_CHILD_TOOL_TIP,
-                                                        {ToolTip::WAYPOINT_TOOL_TIP_STYLE_NO_COST, WaypointToolTipProc,
-                                                         nullptr});
-            uint32_t content = 0;
-            if (tip)
-                FrameSendMsg(CtlDialogGetPage(tip), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
-            if (content)
-                CtlInstanceFromFrame<ToolTip::IWaypoint>(content)->SetMarker(marker);
+            if (ToolTip::IWaypoint* tip = CompassOpenWaypointToolTip(self, ToolTip::WAYPOINT_TOOL_TIP_STYLE_NO_COST))
+                tip->SetMarker(marker);
             return;
         }
         const char16_t* name = marker->GetName();

@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
@@ -50,6 +51,7 @@ constexpr uint32_t COMPASS_MOUSE_HOVER = 0x10;
 const CompassObjectRow COMPASS_OBJECT_ROWS[] = {
     {WM::WORLD_MAP_MODEL_TYPE_PARTY, CompassPartyFrameProc, 0x1000003, 0x1000103, COMPASS_MOUSE_HOVER},
     {WM::WORLD_MAP_MODEL_TYPE_PING, CompassPingFrameProc, 0x3000106, 0x4000106, 0},
+    {WM::WORLD_MAP_MODEL_TYPE_RES_SHRINE, CompassShrineFrameProc, 0x1000104, 0x2000104, 0x11},
 };
 constexpr uint32_t COMPASS_PLAYER_FIRST = 0x5000108;
 constexpr uint32_t COMPASS_RESOURCE_NODE_FIRST = 0x2000105;
@@ -58,6 +60,11 @@ constexpr uint32_t COMPASS_LABEL_KIND_POINT = 2;
 // A ping on the rim: red, as faded as the ping.
 constexpr uint32_t COMPASS_PING_COLOR = 0x00FF0000;
 constexpr uint32_t COMPASS_BUG_LINE_CHARS = 160;
+// A single click on a shrine asks for the confirmation once no second
+// click followed within this time.
+constexpr uint32_t COMPASS_SHRINE_TIMER_CLICK = 0;
+constexpr float COMPASS_SHRINE_CLICK_WAIT = 0.2f;
+constexpr uint32_t COMPASS_DIALOG_WAYPOINT_CONFIRMATION = 52;
 
 FFrameProc CompassAnswer(FFrameProc proc, uint32_t first, uint32_t term, uint32_t mouse, uint32_t* childCodeFirst,
                          uint32_t* childCodeTerm, uint32_t* mouseFlags) {
@@ -118,6 +125,36 @@ bool CompassWantsObject(WM::IWorldMapModel& object) {
     default:
         return true;
     }
+}
+
+bool CompassShrineCanTravel(const Content::IPointOfInterestDef* pointOfInterest) {
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* character = characters ? characters->GetControlledCharacter() : nullptr;
+    CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr;
+    if (!character || !player)
+        return false;
+    ASSERTMSG(pointOfInterest, "poiDef");
+    const CharClient::CAccountMgr* wallet = player->GetAccountMgr();
+    if (!pointOfInterest || !wallet)
+        return false;
+    const uint32_t cost =
+        PoiCliContextGet()->GetTravelCost(pointOfInterest->GetDataId(), !character->HasNoStatusFlags());
+    const CharClient::CInventory* inventory = character->GetInventory();
+    const uint64_t coins = uint64_t(inventory ? inventory->GetCoins() : 0) + wallet->GetWalletCoins();
+    if (coins >= cost)
+        return true;
+    if (ChatClient::IContext* chat = CtCliContextGet())
+        chat->AddText(CHAT_CHANNEL_GUILD, TextGetCoded(COMPASS_TEXT_TRAVEL_TOO_COSTLY));
+    return false;
+}
+
+Ui::ToolTip::IWaypoint* CompassOpenWaypointToolTip(uint32_t frameId, uint32_t style) {
+    const uint32_t tip =
+        CtlDialogCreateToolTip(frameId, COMPASS_OBJECT_CHILD_TOOL_TIP, {style, WaypointToolTipProc, nullptr});
+    uint32_t content = 0;
+    if (tip)
+        FrameSendMsg(CtlDialogGetPage(tip), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
+    return content ? CtlInstanceFromFrame<Ui::ToolTip::IWaypoint>(content) : nullptr;
 }
 
 namespace Ui::Compass {
@@ -234,6 +271,45 @@ public:
     }
 };
 
+// A resurrection shrine: its tool tip, and a click that asks to travel
+// there. The travel itself waits for the confirmation dialog.
+class CCompassShrineFrame final : public TCompassObjectFrame<CCompassShrineFrame> {
+public:
+    void OnObject(uint32_t) { ASSERTMSG(m_object->AsResShrine(), "m_resShrine"); }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
+        WM::IWorldMapResShrine* shrine = Shrine();
+        if (!shrine)
+            return;
+        shrine->SetHover(param != nullptr);
+        if (!param)
+            return;
+        const uint32_t style = shrine->IsUsable() ? 0 : uint32_t(ToolTip::WAYPOINT_TOOL_TIP_STYLE_NO_COST);
+        if (ToolTip::IWaypoint* tip = CompassOpenWaypointToolTip(ThisFrame(), style))
+            tip->SetPoi(shrine->GetPointOfInterestDef());
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
+        WM::IWorldMapResShrine* shrine = Shrine();
+        if (!shrine || !param || static_cast<const FrameMouseMsg*>(param)->button != 0 || !shrine->IsUsable())
+            return;
+        FrameSetTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK, COMPASS_SHRINE_CLICK_WAIT);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
+        WM::IWorldMapResShrine* shrine = Shrine();
+        const auto* timer = static_cast<const FrameTimerMsg*>(param);
+        if (!shrine || !timer || timer->timerId != COMPASS_SHRINE_TIMER_CLICK)
+            return;
+        FrameKillTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK);
+        const Content::IPointOfInterestDef* pointOfInterest = shrine->GetPointOfInterestDef();
+        Ui::CDialogMgr* dialogs = UiDialogMgr();
+        if (CompassShrineCanTravel(pointOfInterest) && !dialogs->IsDialogOpen(COMPASS_DIALOG_WAYPOINT_CONFIRMATION))
+            dialogs->OpenWaypointConfirmation(pointOfInterest);
+    }
+
+private:
+    WM::IWorldMapResShrine* Shrine() const { return m_object ? m_object->AsResShrine() : nullptr; }
+};
+
 }  // namespace
 
 }  // namespace Ui::Compass
@@ -252,4 +328,8 @@ void CompassResourceNodeFrameProc(const FrameMsgHdr* hdr, void* param, void* out
 
 void CompassBugFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Compass::CCompassBugFrame::FrameProc(hdr, param, out);
+}
+
+void CompassShrineFrameProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    Ui::Compass::CCompassShrineFrame::FrameProc(hdr, param, out);
 }

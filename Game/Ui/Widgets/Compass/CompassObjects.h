@@ -11,6 +11,12 @@
 
 #include <cstdint>
 
+namespace Content {
+class IPointOfInterestDef;
+}
+namespace Ui::ToolTip {
+class IWaypoint;
+}
 namespace WorldMapModel {
 class IWorldMapModel;
 }
@@ -28,8 +34,23 @@ FFrameProc CompassObjectFrameParams(WorldMapModel::IWorldMapModel& model, uint32
 // Whether the compass keeps the model at all.
 bool CompassWantsObject(WorldMapModel::IWorldMapModel& model);
 
+// Chat texts of a refused travel.
+enum : uint32_t {
+    COMPASS_TEXT_TRAVEL_TOO_COSTLY = 46549,
+};
+// Whether the controlled player may travel to the point of interest now:
+// there are a controlled character and player, and the character's coins
+// and the wallet's reach the travel cost (the point-of-interest client's,
+// for a revival when the character has status flags). A refusal for the
+// cost posts its text in chat.
+bool CompassShrineCanTravel(const Content::IPointOfInterestDef* pointOfInterest);
+// A frame's waypoint tool tip (child COMPASS_OBJECT_CHILD_TOOL_TIP) with
+// the header style; its content, or null when none opened.
+Ui::ToolTip::IWaypoint* CompassOpenWaypointToolTip(uint32_t frameId, uint32_t style);
+
 void CompassMarkerFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassPartyFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassPingFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassResourceNodeFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CompassBugFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
+void CompassShrineFrameProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -2,7 +2,14 @@
 
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/Cli/ChCliAccountMgr.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Chat/Cli/CtCliTestUtil.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Marker/Cli/MkrCliTestUtil.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
+#include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/Compass/CompassArrow.h"
 #include "Game/Ui/Widgets/Compass/CompassMarker.h"
 #include "Game/Ui/Widgets/Compass/CompassTestUtil.h"
@@ -12,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -33,6 +42,78 @@ public:
     CMkrTestMarkerDef def;
     CMkrTestMarker marker{0, &def};
     std::vector<WM::IWorldMapMarkerNotify*> listeners;
+};
+
+// A point of interest of the test's data id.
+class CCompassTestPoiDef final : public Content::IPointOfInterestDef {
+public:
+    uint32_t GetContentType() const override { return 0; }
+    CStrPtr GetFullName() const override { return {}; }
+    const Guid* GetGuid() const override { return nullptr; }
+    CStrPtr GetName() const override { return {}; }
+    CStrPtr GetNamespace() const override { return {}; }
+    CStrPtr GetFullNameStr() const override { return {}; }
+    CStrPtr GetNameStr() const override { return {}; }
+    CStrPtr GetNamespaceStr() const override { return {}; }
+    uint32_t GetUid() const override { return 0; }
+    uint32_t GetDataId() const override { return 3; }
+    uint32_t GetFlags() const override { return 0; }
+    int32_t GetFloor() const override { return 0; }
+    const Content::IMapDef* GetMap() const override { return nullptr; }
+    uint32_t GetTextName() const override { return 0; }
+    uint32_t GetType() const override { return 0; }
+};
+
+// A world-map shrine over the test's point of interest.
+class CCompassTestShrine final : public WM::IWorldMapModel, public WM::IWorldMapResShrine {
+public:
+    const MarkerClient::IMarker* GetMarker() const override { return nullptr; }
+    void SetHighlight(uint32_t) override {}
+    uint32_t GetModelType() const override { return WM::WORLD_MAP_MODEL_TYPE_RES_SHRINE; }
+    WM::IWorldMapResShrine* AsResShrine() override { return this; }
+    const Content::IPointOfInterestDef* GetPointOfInterestDef() const override { return &def; }
+    bool IsUsable() const override { return usable; }
+    void SetHover(bool on) override { hover = on; }
+
+    CCompassTestPoiDef def;
+    bool usable = true;
+    bool hover = false;
+};
+
+// A point-of-interest client that prices every travel alike and writes
+// what it was asked ("cost 3 revive").
+class CCompassTestPoiContext final : public PointOfInterestClient::IContext {
+public:
+    CCompassTestPoiContext() { PoiCliContextSet(this); }
+    ~CCompassTestPoiContext() { PoiCliContextSet(nullptr); }
+    void Clear() override {}
+    uint32_t GetTravelCost(uint32_t id, bool revive) override {
+        asked.push_back("cost " + std::to_string(id) + (revive ? " revive" : ""));
+        return cost;
+    }
+    PointOfInterestClient::IPointOfInterest* FindPointOfInterest(uint32_t) override { return nullptr; }
+    PointOfInterestClient::IPointOfInterest* GetNextPointOfInterest(uint32_t*) override { return nullptr; }
+    bool CountPointsOfInterest(uint32_t, const Content::IMapDef*, uint32_t*, uint32_t*) override { return false; }
+    bool IsRevealed(uint32_t) override { return false; }
+    bool IsPointOfInterestRevealed(const Content::IPointOfInterestDef*) override { return false; }
+    bool IsAnyShrineFlagBSet() override { return false; }
+    void AddNotify(PointOfInterestClient::IPointOfInterestNotify*) override {}
+    void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify*) override {}
+    PointOfInterestClient::IPointOfInterest* FindNearestAvailableShrine() override { return nullptr; }
+
+    uint32_t cost = 0;
+    std::vector<std::string> asked;
+};
+
+// The chat lines posted, as "channel text".
+class CCompassTestChat final : public ChatClient::CTestContextStandIn {
+public:
+    void AddText(uint32_t channel, const char16_t* codedText) override {
+        const char16_t* costlyText = TextGetCoded(COMPASS_TEXT_TRAVEL_TOO_COSTLY);
+        const bool costly = codedText && costlyText && std::u16string(codedText) == costlyText;
+        lines.push_back(std::to_string(channel) + (costly ? " too costly" : " other"));
+    }
+    std::vector<std::string> lines;
 };
 
 class CompassObjectsTest : public CCompassTestBase {
@@ -80,6 +161,7 @@ TEST_F(CompassObjectsTest, TheCompassNamesItsObjectFrames) {
     CCompassTestObject party(WM::WORLD_MAP_MODEL_TYPE_PARTY), ping(WM::WORLD_MAP_MODEL_TYPE_PING),
         label(WM::WORLD_MAP_MODEL_TYPE_LABEL), two(2);
     CCompassTestWorldMarker plain, waypoint, changer;
+    CCompassTestShrine shrine;
     waypoint.marker.clientType = MarkerClient::MARKER_CLIENT_SQUAD_DEFEND;
     const struct {
         const char* name;
@@ -93,6 +175,7 @@ TEST_F(CompassObjectsTest, TheCompassNamesItsObjectFrames) {
         {"ping", &ping, CompassPingFrameProc, 0x3000106, 0x4000106, 0},
         {"marker", &plain, CompassMarkerFrameProc, 2, 0x1000002, 16},
         {"waypoint", &waypoint, CompassMarkerFrameProc, 2, 0x1000002, 23},
+        {"shrine", &shrine, CompassShrineFrameProc, 0x1000104, 0x2000104, 0x11},
         {"label", &label, nullptr, 0, 0, 0},
         {"type 2", &two, nullptr, 0, 0, 0},
     };
@@ -262,5 +345,97 @@ TEST_F(CompassObjectsTest, AnAgentsMarkerShowsTheAgentsNameOffTheRim) {
     FrameDestroy(frame);
     FrameDestroy(other);
     CharClientContext()->RemoveCharacter(character);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// Travel needs a character and a player and coins (the character's and
+// the wallet's together) that reach the cost, asked for a revival while
+// the character has status flags; a refusal for the cost goes to chat.
+TEST_F(CompassObjectsTest, TravelNeedsTheCostInCoins) {
+    CAssertCatcher asserts;
+    CCompassTestPoiContext poi;
+    CCompassTestChat chat;
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(m_character);
+    CCompassTestPoiDef def;
+    const struct {
+        const char* name;
+        uint32_t cost, carried, wallet, statusFlags;
+        bool allowed;
+        std::vector<std::string> asked, chat;
+    } cases[] = {
+        {"free", 0, 0, 0, 0, true, {"cost 3"}, {}},
+        {"carried", 50, 50, 0, 0, true, {"cost 3"}, {}},
+        {"carried and wallet", 50, 20, 30, 0, true, {"cost 3"}, {}},
+        {"one short", 50, 20, 29, 0, false, {"cost 3"}, {"6 too costly"}},
+        {"revival", 10, 10, 0, 4, true, {"cost 3 revive"}, {}},
+        {"no overflow", 0xFFFFFFFF, 0xFFFFFFFF, 1, 0, true, {"cost 3"}, {}},
+    };
+    for (const auto& c : cases) {
+        poi.cost = c.cost;
+        inventory.SetCoins(c.carried);
+        m_player->GetAccountMgr()->SetWalletCoins(c.wallet);
+        m_character->SetStatusFlags(c.statusFlags);
+        EXPECT_EQ(CompassShrineCanTravel(&def), c.allowed) << c.name;
+        EXPECT_EQ(std::exchange(poi.asked, {}), c.asked) << c.name;
+        EXPECT_EQ(std::exchange(chat.lines, {}), c.chat) << c.name;
+    }
+    m_character->SetStatusFlags(0);
+    CharClientContext()->SetControlledCharacter(nullptr);
+    EXPECT_FALSE(CompassShrineCanTravel(&def)) << "no character";
+    EXPECT_TRUE(poi.asked.empty());
+    CharClientContext()->SetControlledCharacter(m_character);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A click on a usable shrine asks for the waypoint confirmation 0.2 s
+// later, when the travel is allowed and the confirmation is not open; the
+// mouse over it sets its hover and opens its tool tip.
+TEST_F(CompassObjectsTest, ClickingAShrineAsksForTheWaypointConfirmation) {
+    CAssertCatcher asserts;
+    CCompassTestPoiContext poi;
+    CCompassTestChat chat;
+    CDialogMgrTestCommand command;
+    Ui::IDialogMgrCommand* previous = UiDialogMgr()->SetCommand(&command);
+    const struct {
+        const char* name;
+        bool usable;
+        uint32_t cost;
+        bool open;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"usable", true, 0, false, {"OpenWaypointConfirmation"}},
+        {"not usable", false, 0, false, {}},
+        {"too costly", true, 100, false, {}},
+        {"already open", true, 0, true, {}},
+    };
+    for (const auto& c : cases) {
+        CCompassTestShrine shrine;
+        shrine.usable = c.usable;
+        poi.cost = c.cost;
+        const uint32_t frame = MakeFrame(shrine, {80, 80});
+        ASSERT_TRUE(frame) << c.name;
+        MoveTo({90, 90}, 0);
+        Advance();
+        EXPECT_TRUE(shrine.hover) << c.name;
+        EXPECT_NE(FrameGetChild(frame, COMPASS_OBJECT_CHILD_TOOL_TIP), 0u) << c.name;
+        std::unique_ptr<CDialogMgrTestDialog> open;
+        if (c.open)
+            open = std::make_unique<CDialogMgrTestDialog>(UiDialogMgr(), 52);
+        Press(0, {90, 90}, 1);
+        Release(0, {90, 90}, 0);
+        EXPECT_TRUE(command.Take().empty()) << c.name << ": not before the wait";
+        AdvanceBy(0.25f);
+        EXPECT_EQ(command.Take(), c.calls) << c.name;
+        if (!c.calls.empty()) {
+            EXPECT_EQ(command.lastArg, &shrine.def) << c.name;
+        }
+        AdvanceBy(0.25f);
+        EXPECT_TRUE(command.Take().empty()) << c.name << ": asked once";
+        MoveTo({-40, -40}, 0);
+        Advance();
+        EXPECT_FALSE(shrine.hover) << c.name;
+        FrameDestroy(frame);
+    }
+    UiDialogMgr()->SetCommand(previous);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }

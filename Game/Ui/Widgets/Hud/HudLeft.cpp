@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
@@ -119,8 +120,9 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
         const Vec2 compass = CompassSize();
-        msg->answer[0] = HUD_RIGHT_COMPASS_RIGHT + compass.x;
-        msg->answer[1] = HUD_RIGHT_COMPASS_BOTTOM + compass.y;
+        const Vec2 margins = CompassMargins();
+        msg->answer[0] = margins.x + compass.x;
+        msg->answer[1] = margins.y + compass.y;
     }
 
     void SetFades(float notAlive, float defeated) override {
@@ -140,6 +142,12 @@ private:
         const float s = HudRightScale();
         return {size.x * s, size.y * s};
     }
+    // The compass's room from the panel's right and bottom edges: at
+    // least the bezel's reach, so that the bezel stays on the screen.
+    static Vec2 CompassMargins() {
+        const float reach = COMPASS_BEZEL_REACH * HudRightScale();
+        return {std::max(HUD_RIGHT_COMPASS_RIGHT, reach), std::max(HUD_RIGHT_COMPASS_BOTTOM, reach)};
+    }
 
     void Layout(const FrameSizedMsg& sized) const {
         const float w = sized.width;
@@ -156,7 +164,8 @@ private:
         }
         if (const uint32_t compass = GetChildFrame(HUD_RIGHT_CHILD_COMPASS)) {
             const Vec2 size = CompassSize();
-            FrameSetPosAndSize(compass, {w - HUD_RIGHT_COMPASS_RIGHT - size.x, HUD_RIGHT_COMPASS_BOTTOM}, size);
+            const Vec2 margins = CompassMargins();
+            FrameSetPosAndSize(compass, {w - margins.x - size.x, margins.y}, size);
         }
         if (const uint32_t anchor = GetChildFrame(HUD_RIGHT_CHILD_ANCHOR)) {
             FrameRect margins = {sized.x0, sized.y0 + HUD_RIGHT_ANCHOR_BOTTOM,

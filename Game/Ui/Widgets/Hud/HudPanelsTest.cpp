@@ -14,6 +14,8 @@
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Compass/Compass.h"
+#include "Game/Ui/Widgets/Compass/CompassZoom.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Tests/AssertCatcher.h"
@@ -136,8 +138,9 @@ TEST(HudRightTest, TheLowerLeftCornerLetsClicksThrough) {
         EXPECT_EQ(HudRightHitTest(c.x, c.y, 205, 217), c.hit) << c.x << " " << c.y;
 }
 
-// The panel's children at their places, and the compass and backdrop 1.25
-// times larger with the flag demo, the natural size with them.
+// The panel's children at their places (the compass as far in as its
+// bezel reaches), and the compass and backdrop 1.25 times larger with the
+// flag demo, the natural size with them.
 TEST_F(HudPanelsTest, TheRightPanelLaysOutItsChildrenAndGrowsInTheDemo) {
     struct Case {
         const char* name;
@@ -146,8 +149,8 @@ TEST_F(HudPanelsTest, TheRightPanelLaysOutItsChildrenAndGrowsInTheDemo) {
         FrameRect backdrop, compass;
     };
     const Case cases[] = {
-        {"plain", {"Kx2"}, {205, 217}, {-51, 9, 205, 265}, {0, 27, 190, 217}},
-        {"demo", {"Kx2", "-demo"}, {252.5f, 264.5f}, {-67.5f, 9, 252.5f, 329}, {0, 27, 237.5f, 264.5f}},
+        {"plain", {"Kx2"}, {223, 223}, {-33, 9, 223, 265}, {0, 33, 190, 223}},
+        {"demo", {"Kx2", "-demo"}, {278.75f, 278.75f}, {-41.25f, 9, 278.75f, 329}, {0, 41.25f, 237.5f, 278.75f}},
     };
     for (const Case& c : cases) {
         SetArgs(c.args);
@@ -165,6 +168,41 @@ TEST_F(HudPanelsTest, TheRightPanelLaysOutItsChildrenAndGrowsInTheDemo) {
             EXPECT_FLOAT_EQ(p.y + s.y, rect.y1) << c.name << " " << code;
         }
         FrameDestroy(right);
+    }
+}
+
+// In the HUD's corner the whole compass lies on the screen: its disc, its
+// bezel and the zoom control's buttons and ticks.
+TEST_F(HudPanelsTest, TheWholeCompassLiesOnTheScreenInTheHudsCorner) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        float width;
+    };
+    const Case cases[] = {{"plain", {"Kx2"}, 1280}, {"narrow", {"Kx2"}, 1024}, {"demo", {"Kx2", "-demo"}, 1280}};
+    const auto screenRect = [](uint32_t frame) {
+        const Vec2 size = FrameGetSize(frame);
+        return FrameLocalToScreenRect(frame, {0, 0, size.x, size.y});
+    };
+    for (const Case& c : cases) {
+        SetArgs(c.args);
+        const uint32_t hud = Make(HudProc, {0, 0}, {c.width, 400});
+        const FrameRect screen = screenRect(hud);
+        const uint32_t compass = FrameGetChild(FrameGetChild(hud, HUD_CHILD_RIGHT_PANEL), HUD_RIGHT_CHILD_COMPASS);
+        ASSERT_TRUE(compass) << c.name;
+        const uint32_t zoom = FrameGetChild(compass, COMPASS_CHILD_ZOOM_CONTROL);
+        std::vector<uint32_t> parts = {compass, FrameGetChild(compass, COMPASS_CHILD_BEZEL)};
+        for (uint32_t code = COMPASS_ZOOM_CHILD_IN; code < COMPASS_ZOOM_CHILD_TERM; ++code)
+            parts.push_back(FrameGetChild(zoom, code));
+        for (uint32_t part : parts) {
+            ASSERT_TRUE(part) << c.name;
+            const FrameRect r = screenRect(part);
+            EXPECT_GE(r.x0, screen.x0) << c.name << " " << FrameGetChildCode(part);
+            EXPECT_GE(r.y0, screen.y0) << c.name << " " << FrameGetChildCode(part);
+            EXPECT_LE(r.x1, screen.x1) << c.name << " " << FrameGetChildCode(part);
+            EXPECT_LE(r.y1, screen.y1) << c.name << " " << FrameGetChildCode(part);
+        }
+        FrameDestroy(hud);
     }
 }
 

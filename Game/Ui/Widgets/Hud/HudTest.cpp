@@ -136,7 +136,7 @@ TEST_F(HudTest, LayoutAt1024AndOnANarrowerScreen) {
           {HUD_CHILD_COMBAT_STANCE, {136.5f, -8, 168.5f, 33}},
           {HUD_CHILD_LEFT_PANEL, {0, 0, 190.5f, 90}},
           {HUD_CHILD_PROFESSION_BAR, {192.5f, 84, 448.5f, 148}},
-          {HUD_CHILD_RIGHT_PANEL, {819, 0, 1024, 217}},
+          {HUD_CHILD_RIGHT_PANEL, {801, 0, 1024, 223}},
           {HUD_CHILD_SKILLBAR_SECOND_HALF, {562.5f, 0, 844.5f, 74}},
           {HUD_CHILD_EVADE, {575.5f, 81, 620.5f, 126}},
           {HUD_CHILD_ENDURANCE_BAR, {620.5f, 84, 844.5f, 104}},
@@ -149,7 +149,7 @@ TEST_F(HudTest, LayoutAt1024AndOnANarrowerScreen) {
           {HUD_CHILD_WEAPON_SWAP, {24.5f, 33, 68.5f, 77}},
           {HUD_CHILD_LEFT_PANEL, {-112, 0, 78.5f, 90}},
           {HUD_CHILD_PROFESSION_BAR, {80.5f, 84, 336.5f, 148}},
-          {HUD_CHILD_RIGHT_PANEL, {595, 0, 800, 217}},
+          {HUD_CHILD_RIGHT_PANEL, {577, 0, 800, 223}},
           {HUD_CHILD_SKILLBAR_SECOND_HALF, {450.5f, 0, 732.5f, 74}},
           {HUD_CHILD_EVADE, {463.5f, 81, 508.5f, 126}},
           {HUD_CHILD_ENDURANCE_BAR, {508.5f, 84, 732.5f, 104}},
@@ -159,7 +159,7 @@ TEST_F(HudTest, LayoutAt1024AndOnANarrowerScreen) {
     for (const Screen& screen : screens) {
         const uint32_t hud = MakeHud(screen.width);
         EXPECT_EQ(FrameGetSize(hud).x, screen.width);
-        EXPECT_EQ(FrameGetSize(hud).y, 217) << "the right panel is the tallest column";
+        EXPECT_EQ(FrameGetSize(hud).y, 223) << "the right panel is the tallest column";
         HudTestExpectPlaced(hud, screen.placed, std::to_string(screen.width).c_str());
         const Vec2 anchor = AnchorPointGet(ANCHOR_POINT_HUD);
         const Vec2 expected = FrameLocalToScreen(hud, screen.anchor);
