@@ -8,7 +8,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
+#include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
@@ -76,8 +78,14 @@ private:
     CharClient::CCharacter* m_controlledCharacter = nullptr;
 };
 
-class CRight final : public TFrame<CRight, IRight> {
+class CRight final : public TFrame<CRight, IRight>, public SectorClient::ISectorNotify {
 public:
+    CRight() { SctCliContextGet()->AddNotify(this); }
+    ~CRight() {
+        if (m_listening)
+            SctCliContextGet()->RemoveNotify(this);
+    }
+
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         struct Child {
@@ -98,9 +106,8 @@ public:
         if (const uint32_t name = GetChildFrame(HUD_RIGHT_CHILD_SECTOR_NAME)) {
             CtlTextSetStyle(name, HUD_RIGHT_NAME_STYLE);
             CtlInstanceFromFrame<ICtlText>(name)->SetTextFlags(HUD_RIGHT_NAME_FLAGS);
-            // No sector context tells a sector yet: the panel names none.
-            CtlTextSetCodedText(name, TextFormat(HUD_TEXT_NO_SECTOR, TEXT_PARAM_END));
         }
+        ShowSector(SctCliContextGet()->GetCurrentSector());
         if (const uint32_t backdrop = GetChildFrame(HUD_RIGHT_CHILD_BACKDROP)) {
             const float art[2] = {HUD_RIGHT_BACKDROP_ART, HUD_RIGHT_BACKDROP_ART};
             CtlInstanceFromFrame<ISimpleImageFrame>(backdrop)->SetImageFull(CUiArtName(HUD_ART_RIGHT_BACKDROP).Get(),
@@ -134,7 +141,23 @@ public:
         }
     }
 
+    void OnSectorEntered(const Content::ISectorDef* sectorDef) override { ShowSector(sectorDef); }
+    void OnSectorContextDestroyed() override {
+        SctCliContextGet()->RemoveNotify(this);
+        m_listening = false;
+    }
+
 private:
+    // The sector's name, or the no-sector text without a sector or name.
+    void ShowSector(const Content::ISectorDef* sectorDef) const {
+        const uint32_t name = GetChildFrame(HUD_RIGHT_CHILD_SECTOR_NAME);
+        if (!name)
+            return;
+        const uint32_t textId = sectorDef ? sectorDef->GetTextName() : 0;
+        const char16_t* coded = textId ? Content::ContentTextGet(textId) : nullptr;
+        CtlTextSetCodedText(name, coded ? coded : TextFormat(HUD_TEXT_NO_SECTOR, TEXT_PARAM_END));
+    }
+
     // The compass's natural size at the panel's scale.
     Vec2 CompassSize() const {
         const uint32_t compass = GetChildFrame(HUD_RIGHT_CHILD_COMPASS);
@@ -174,6 +197,8 @@ private:
             FrameSetMargins(anchor, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_BOTTOM, &margins, nullptr);
         }
     }
+
+    bool m_listening = true;
 };
 
 }  // namespace Ui::Hud

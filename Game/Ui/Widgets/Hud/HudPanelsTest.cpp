@@ -6,11 +6,16 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextWords.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
+#include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -46,6 +51,58 @@ protected:
     std::vector<uint32_t> m_frames;
     uint32_t m_nextCode = 1;
 };
+
+// A sector of the test's own, named by its text.
+class CHudTestSector final : public Content::ISectorDef {
+public:
+    explicit CHudTestSector(uint32_t textName) : m_textName(textName) {}
+    uint32_t GetContentType() const override { return 0; }
+    CStrPtr GetFullName() const override { return {}; }
+    const Guid* GetGuid() const override { return nullptr; }
+    CStrPtr GetName() const override { return {}; }
+    CStrPtr GetNamespace() const override { return {}; }
+    CStrPtr GetFullNameStr() const override { return {}; }
+    CStrPtr GetNameStr() const override { return {}; }
+    CStrPtr GetNamespaceStr() const override { return {}; }
+    uint32_t GetUid() const override { return 0; }
+    uint32_t GetDataId() const override { return 1; }
+    uint32_t GetFlags() const override { return 0; }
+    int32_t GetLevel() const override { return 1; }
+    const Content::IMapDef* GetMap() const override { return nullptr; }
+    uint32_t GetTextName() const override { return m_textName; }
+
+private:
+    uint32_t m_textName;
+};
+
+// A sector context of the test's own, installed for its life.
+class CHudTestSectors final : public SectorClient::IContext {
+public:
+    CHudTestSectors() { SctCliContextSet(this); }
+    ~CHudTestSectors() { SctCliContextSet(nullptr); }
+    void Enter(const Content::ISectorDef* sectorDef) {
+        current = sectorDef;
+        for (SectorClient::ISectorNotify* notify : std::vector(listeners))
+            notify->OnSectorEntered(sectorDef);
+    }
+    const Content::ISectorDef* GetCurrentSector() override { return current; }
+    void GetRevealBits(TFArray<uint32_t>*) override {}
+    bool IsSectorRevealed(uint32_t) override { return false; }
+    void SetCurrentSector(const Content::ISectorDef*) override {}
+    void RevealSector(const Content::ISectorDef*, uint8_t) override {}
+    void Clear() override {}
+    void AddNotify(SectorClient::ISectorNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(SectorClient::ISectorNotify* notify) override { std::erase(listeners, notify); }
+
+    const Content::ISectorDef* current = nullptr;
+    std::vector<SectorClient::ISectorNotify*> listeners;
+};
+
+std::u16string HudPlainText(uint32_t frame) {
+    TFArray<char16_t> text;
+    CtlTextGetPlainText(frame, &text);
+    return text.Ptr() ? std::u16string(text.Ptr()) : std::u16string();
+}
 
 }  // namespace
 
@@ -169,6 +226,35 @@ TEST_F(HudPanelsTest, TheRightPanelLaysOutItsChildrenAndGrowsInTheDemo) {
         }
         FrameDestroy(right);
     }
+}
+
+// The sector name follows the sector context: the sector's name text, the
+// no-sector text without a sector or without a name; the panel stops
+// listening when it goes.
+TEST_F(HudPanelsTest, TheRightPanelNamesTheCurrentSector) {
+    CHudTestSectors sectors;
+    const CHudTestSector named(61540), unnamed(0);
+    sectors.current = &named;
+    const uint32_t right = Make(HudRightProc);
+    const uint32_t name = FrameGetChild(right, HUD_RIGHT_CHILD_SECTOR_NAME);
+    const uint32_t expected = Make(CtlTextFrameProc);
+    const auto shows = [&](const char16_t* coded) {
+        CtlTextSetCodedText(expected, coded);
+        return HudPlainText(expected);
+    };
+    const std::u16string sectorName = shows(Content::ContentTextGet(named.GetTextName()));
+    const std::u16string noSector = shows(TextFormat(HUD_TEXT_NO_SECTOR, TEXT_PARAM_END));
+    ASSERT_NE(sectorName, noSector);
+    EXPECT_EQ(HudPlainText(name), sectorName) << "the sector at creation";
+    sectors.Enter(nullptr);
+    EXPECT_EQ(HudPlainText(name), noSector);
+    sectors.Enter(&named);
+    EXPECT_EQ(HudPlainText(name), sectorName);
+    sectors.Enter(&unnamed);
+    EXPECT_EQ(HudPlainText(name), noSector);
+    ASSERT_EQ(sectors.listeners.size(), 1u);
+    FrameDestroy(right);
+    EXPECT_TRUE(sectors.listeners.empty());
 }
 
 // In the HUD's corner the whole compass lies on the screen: its disc, its
