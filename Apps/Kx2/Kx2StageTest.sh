@@ -1024,6 +1024,8 @@ INST_LEAVE_LINES=("game recv LeaveInstance(81) c2 ok, back to map 15" "game send
 # The compass in the HUD's corner (its frame, cut by the window's edges), the
 # join and the kick dialog (their frames).
 INST_COMPASS_REGION="1042 550 238 250"
+# The HUD names the sector the server placed Alda in (message 481).
+INST_SECTOR_TEXT="Lowlands Village"
 INST_JOIN_REGION="542 361 197 79"
 INST_KICK_REGION="420 361 441 79"
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -3084,6 +3086,7 @@ Instances)
     # and leaves it for map 15.
     play_alda_to_hud
     logged_in_order "${INST_ENTRY_LINES[@]}"
+    wait_texts "the HUD's sector name" "$INST_SECTOR_TEXT"
     wait_region_picture Compass "$INST_COMPASS_REGION"
     walk_until 'grep -qF -- "$INST_FLOOR_LINE" "$work/stderr"' "the stairs"
     walk_until 'grep -qF -- "${INST_OFFER_LINES[-1]}" "$work/demo.log"' "the gate"
