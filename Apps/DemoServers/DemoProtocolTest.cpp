@@ -1936,10 +1936,10 @@ TEST(DemoProtocolTest, TheHollowsJoinAndLeaveOrderTheJoinsOfTheOtherMap) {
     homeClient.Received();
     ASSERT_TRUE(homeClient.Send(CDemoMsgWriter(DEMO_INSTANCE_MSG_JOIN).Byte(0).Word(1)));
     const MsnMsgJoinServer toHollow = DemoProtocolJoinOrder(homeClient.Received());
-    EXPECT_EQ(toHollow.mapId, DEMO_INSTANCE_MAP);
+    EXPECT_EQ(uint16_t{toHollow.mapId}, DEMO_INSTANCE_MAP);
     const NetAddress game = rig.joins.GetGameAddress();
     EXPECT_EQ(std::memcmp(toHollow.address, &game, sizeof(game)), 0);
-    EXPECT_NE(toHollow.joinKey, 0u);
+    EXPECT_NE(uint32_t{toHollow.joinKey}, 0u);
 
     const auto offered = [&](uint32_t key, uint32_t mapId) {
         return join.Header([&](DemoJoin* change) {
@@ -1953,7 +1953,7 @@ TEST(DemoProtocolTest, TheHollowsJoinAndLeaveOrderTheJoinsOfTheOtherMap) {
     DemoProtocolEnter(hollowClient);
     ASSERT_TRUE(hollowClient.Send(CDemoMsgWriter(DEMO_INSTANCE_MSG_LEAVE)));
     const MsnMsgJoinServer toHome = DemoProtocolJoinOrder(hollowClient.Received());
-    EXPECT_EQ(toHome.mapId, DEMO_INSTANCE_HOME_MAP);
+    EXPECT_EQ(uint16_t{toHome.mapId}, DEMO_INSTANCE_HOME_MAP);
 
     CDemoGameConnection again(3, rig.Context(), rig.Sink());
     CDemoProtocolClient againClient(&again, &rig.sent);
