@@ -54,7 +54,7 @@ TEST_F(DemoGuildBankTest, TheKeeperOpensTheVaultWithItsBagsItemsNotesAndLog) {
     EXPECT_EQ(Send(CDemoMsgWriter(DEMO_GUILD_REQUEST_CLOSE_BANK)).result, "refused: no vault is open");
     const DemoReply opened = m_bank.Open("Signal(16)", m_group, kDemoGuildNow);
     EXPECT_EQ(opened.result, "ok the vault of Order?of?the?Ember?Tide opens");
-    EXPECT_EQ(DemoGuildNames(opened.answers),
+    EXPECT_EQ(DemoMsgNames(opened.answers),
               (std::vector<std::string>{"GuildBankOpen(569)", "GuildBankBag(570)", "GuildBankCoins(571)",
                                         "GuildBankItem(572)", "GuildBankItem(572)", "GuildBankItem(572)",
                                         "GuildBankItem(572)", "GuildBagNote(606)", "GuildBankBag(570)",
@@ -146,7 +146,7 @@ TEST_F(DemoGuildBankTest, RequestsMoveItemsAndCoinsOrChangeNothing) {
         if (step.result) {
             EXPECT_EQ(reply.result, step.result);
         }
-        EXPECT_EQ(DemoGuildNames(reply.answers), step.answers);
+        EXPECT_EQ(DemoMsgNames(reply.answers), step.answers);
         EXPECT_EQ(AllCoins(), coins) << "no coins made or lost";
     }
     const DemoGuild guild = World();
@@ -167,7 +167,7 @@ TEST_F(DemoGuildBankTest, RequestsMoveItemsAndCoinsOrChangeNothing) {
     EXPECT_EQ(guild.vaultLog.back().serial, 11u);
 
     const DemoReply closed = Send(CDemoMsgWriter(DEMO_GUILD_REQUEST_CLOSE_BANK));
-    EXPECT_EQ(DemoGuildNames(closed.answers), std::vector<std::string>{"GuildBankClosed(574)"});
+    EXPECT_EQ(DemoMsgNames(closed.answers), std::vector<std::string>{"GuildBankClosed(574)"});
     EXPECT_EQ(Send(DemoGuildBankFour(DEMO_GUILD_REQUEST_SWAP_ITEMS, 0, 0, 0, 1)).result, "refused: no vault is open");
 }
 

@@ -85,7 +85,7 @@ TEST_F(DemoGuildInfluenceTest, QueueingSpendsInfluenceAndIsChecked) {
     const DemoReply hall = Send(CDemoMsgWriter(DEMO_GUILD_REQUEST_QUEUE_UPGRADE).Varint(1).Word(3));
     EXPECT_EQ(hall.result, "ok request 1 upgrade 3");
     EXPECT_EQ(Result(hall), "ok request 1 result 0, upgrade 3 Guild?Hall queued as item 3, influence 12000");
-    EXPECT_EQ(DemoGuildNames(hall.answers),
+    EXPECT_EQ(DemoMsgNames(hall.answers),
               (std::vector<std::string>{"GuildRequestResult(587)", "GuildQueueBegin(578)", "GuildQueueItem(577)",
                                         "GuildQueueItem(577)", "GuildQueueItem(577)", "GuildQueueEnd(576)"}));
     EXPECT_EQ(hall.answers[4].result, "ok item 3 index 2 upgrade 3 0 s") << "it waits behind the two";

@@ -548,7 +548,7 @@ TEST(DemoGuildMsgTest, RequestsAreReadAsTheClientPacksThem) {
 
 TEST_F(DemoGuildGameTest, TheEntryNamesThePlayersGuildWithItsTagEmblemAndQueue) {
     const DemoMsgOuts entry = m_game.EntryMsgs();
-    EXPECT_EQ(DemoGuildNames(entry),
+    EXPECT_EQ(DemoMsgNames(entry),
               (std::vector<std::string>{"PlayerKey(156)", "GuildTag(588)", "GuildEmblem(591)", "GuildQueueBegin(578)",
                                         "GuildQueueItem(577)", "GuildQueueItem(577)", "GuildQueueEnd(576)"}));
     const std::vector<uint8_t>& key = entry[0].message.Bytes();
@@ -584,7 +584,7 @@ TEST_F(DemoGuildGameTest, RequestsAreAnsweredByTheirResultsAndChangeTheGuild) {
 
     const DemoReply emblem =
         receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_EMBLEM).Word(3).Word(4).Word(5).Word(6).Word(7).Byte(1));
-    ASSERT_EQ(DemoGuildNames(emblem.answers), std::vector<std::string>{"GuildEmblem(591)"});
+    ASSERT_EQ(DemoMsgNames(emblem.answers), std::vector<std::string>{"GuildEmblem(591)"});
     EXPECT_EQ(DemoGuildEmblemValue(*m_guilds.Find(DemoGuildId(DEMO_GUILD_ID))->emblem), "3,4,1,5,6,7");
 
     const DemoReply taken = receive(CDemoMsgWriter(DEMO_GUILD_REQUEST_CREATE)
@@ -603,7 +603,7 @@ TEST_F(DemoGuildGameTest, RequestsAreAnsweredByTheirResultsAndChangeTheGuild) {
                                        .String(u"Chief")
                                        .String(u"Second")
                                        .String(u"Rank"));
-    EXPECT_EQ(DemoGuildNames(made.answers),
+    EXPECT_EQ(DemoMsgNames(made.answers),
               (std::vector<std::string>{"GuildRequestResult(587)", "PlayerKey(156)", "GuildTag(588)",
                                         "GuildQueueBegin(578)", "GuildQueueEnd(576)"}));
     EXPECT_EQ(m_guilds.GuildsOf(m_world.accounts[0].userId).size(), 2u);

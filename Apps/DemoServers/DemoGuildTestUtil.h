@@ -7,6 +7,7 @@
 #include "Apps/DemoServers/DemoFuzzRecord.h"
 #include "Apps/DemoServers/DemoGuild.h"
 #include "Apps/DemoServers/DemoGuildMsg.h"
+#include "Apps/DemoServers/DemoMsgTestUtil.h"
 #include "Apps/DemoServers/DemoWorld.h"
 #include "Core/Basics/GuidText.h"
 
@@ -65,11 +66,4 @@ inline DemoGuildRequest DemoGuildDecoded(const CDemoMsgWriter& wire) {
     const uint16_t msgId = uint16_t(wire.Bytes()[0] | wire.Bytes()[1] << 8);
     EXPECT_TRUE(DemoGuildDecode(msgId, record.Data(), &request));
     return request;
-}
-
-inline std::vector<std::string> DemoGuildNames(const DemoMsgOuts& messages) {
-    std::vector<std::string> names;
-    for (const DemoMsgOut& message : messages)
-        names.push_back(message.name);
-    return names;
 }

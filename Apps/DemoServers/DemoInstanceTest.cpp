@@ -5,6 +5,7 @@
 // and the demo content and map that the messages name.
 
 #include "Apps/DemoServers/DemoInstance.h"
+#include "Apps/DemoServers/DemoMsgTestUtil.h"
 #include "Apps/DemoServers/DemoWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -31,13 +32,6 @@ DemoWorldInstance DemoInstanceWorld() {
     std::string error;
     EXPECT_TRUE(DemoWorldParse(kDemoInstanceWorldLines, &world, &error)) << error;
     return world.instance;
-}
-
-std::vector<std::string> DemoInstanceNames(const DemoMsgOuts& messages) {
-    std::vector<std::string> names;
-    for (const DemoMsgOut& message : messages)
-        names.push_back(message.name);
-    return names;
 }
 
 constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nullptr) {
@@ -160,7 +154,7 @@ TEST(DemoInstanceTest, TheEntranceAndKickLinesAreReadAndWrittenBack) {
 TEST(DemoInstanceTest, MapFifteensEntryNamesTheSectorsShrineStairsMarkersAndEntrance) {
     CDemoInstance instance(DemoInstanceWorld(), DEMO_INSTANCE_HOME_MAP, 100.0f, 0.0f);
     const DemoMsgOuts entry = instance.EntryMsgs(CDemoInstance::Clock::now());
-    EXPECT_EQ(DemoInstanceNames(entry),
+    EXPECT_EQ(DemoMsgNames(entry),
               (std::vector<std::string>{"SectorEntered(481)", "SectorReveals(482)", "PointOfInterestReveals(441)",
                                         "Shrine(440)", "FloorChangers(362)", "AgentMarker(366)",
                                         "PositionMarker(367)", "PositionMarker(367)", "StoryEntrance(613)"}));
@@ -208,7 +202,7 @@ TEST(DemoInstanceTest, TheReachOffersTheEntryAndLeavingItWithdrawsTheOffer) {
     for (const auto& step : walk) {
         SCOPED_TRACE(std::to_string(step.x) + " " + std::to_string(step.y));
         const DemoMsgOuts messages = instance.PlayerAt(step.x, step.y);
-        EXPECT_EQ(DemoInstanceNames(messages), step.names);
+        EXPECT_EQ(DemoMsgNames(messages), step.names);
         DemoInstanceExpectLayouts(messages);
     }
     const DemoMsgOuts offer = CDemoInstance(DemoInstanceWorld(), DEMO_INSTANCE_HOME_MAP, 0.0f, 0.0f).PlayerAt(1400, 0);
@@ -268,7 +262,7 @@ TEST(DemoInstanceTest, TheHollowsKickWarningAndItsEndFollowTheEntry) {
     world.kickEndMs = 500;
     CDemoInstance hollow(world, DEMO_INSTANCE_MAP, 0.0f, 0.0f);
     const DemoMsgOuts entry = hollow.EntryMsgs(entered);
-    EXPECT_EQ(DemoInstanceNames(entry), (std::vector<std::string>{"SectorEntered(481)", "InstanceInfo(312)"}));
+    EXPECT_EQ(DemoMsgNames(entry), (std::vector<std::string>{"SectorEntered(481)", "InstanceInfo(312)"}));
     DemoInstanceExpectLayouts(entry);
     ASSERT_EQ(entry.size(), 2u);
     EXPECT_EQ(entry[0].message.Bytes(), CDemoMsgWriter(481).Varint(3).Bytes());
@@ -290,13 +284,13 @@ TEST(DemoInstanceTest, TheHollowsKickWarningAndItsEndFollowTheEntry) {
         const Clock::time_point now = entered + std::chrono::milliseconds(step.afterMs);
         EXPECT_EQ(hollow.GetWaitMilliseconds(now), step.wait);
         const DemoMsgOuts due = hollow.TakeDue(now);
-        EXPECT_EQ(DemoInstanceNames(due), step.names);
+        EXPECT_EQ(DemoMsgNames(due), step.names);
         DemoInstanceExpectLayouts(due);
     }
 
     CDemoInstance staying(DemoInstanceWorld(), DEMO_INSTANCE_MAP, 0.0f, 0.0f);
     staying.EntryMsgs(entered);
-    EXPECT_EQ(DemoInstanceNames(staying.TakeDue(entered + std::chrono::seconds(60))),
+    EXPECT_EQ(DemoMsgNames(staying.TakeDue(entered + std::chrono::seconds(60))),
               (std::vector<std::string>{"InstanceKick(611)"}));
     EXPECT_EQ(staying.GetWaitMilliseconds(entered + std::chrono::seconds(60)), -1) << "the warning stays";
 

@@ -7,6 +7,7 @@
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoEvent.h"
+#include "Apps/DemoServers/DemoMsgTestUtil.h"
 #include "Apps/DemoServers/DemoQuest.h"
 #include "Apps/DemoServers/DemoWorld.h"
 #include "Engine/Text/Text.h"
@@ -44,13 +45,6 @@ DemoWorldEvent DemoQuestEvent() {
     std::string error;
     EXPECT_TRUE(DemoWorldParse(kDemoQuestWorldLines, &world, &error)) << error;
     return world.event;
-}
-
-std::vector<std::string> DemoQuestNames(const DemoMsgOuts& messages) {
-    std::vector<std::string> names;
-    for (const DemoMsgOut& message : messages)
-        names.push_back(message.name);
-    return names;
 }
 
 std::vector<std::string> DemoQuestResults(const DemoMsgOuts& messages) {
@@ -135,7 +129,7 @@ TEST(DemoQuestTest, TheQuestAndEventLinesAreReadAndWrittenBack) {
 TEST(DemoQuestTest, TheQuestIsSetAnnouncedAndAdvancedByThePostAndTheEvent) {
     CDemoQuest quest(DEMO_QUEST_DATA_ID, DEMO_EVENT_OBJECTIVE_ID);
     const DemoMsgOuts entry = quest.EntryMsgs();
-    EXPECT_EQ(DemoQuestNames(entry), (std::vector<std::string>{"QuestReported(580)", "QuestSetActive(196)",
+    EXPECT_EQ(DemoMsgNames(entry), (std::vector<std::string>{"QuestReported(580)", "QuestSetActive(196)",
                                                                "QuestAnnounce(197)", "QuestSetGoal(199)",
                                                                "QuestStepState(202)"}));
     EXPECT_EQ(DemoQuestResults(entry),
@@ -177,7 +171,7 @@ TEST(DemoQuestTest, TheQuestIsSetAnnouncedAndAdvancedByThePostAndTheEvent) {
 // the active goal's; without a quest nothing is sent.
 TEST(DemoQuestTest, TheEventsStepReachesThePostFirstAndNoQuestSendsNothing) {
     CDemoQuest quest(DEMO_QUEST_DATA_ID, 0);
-    EXPECT_EQ(DemoQuestNames(quest.CompleteEventStep()),
+    EXPECT_EQ(DemoMsgNames(quest.CompleteEventStep()),
               (std::vector<std::string>{"QuestCompleteStep(201)", "QuestSetGoal(199)", "QuestStepState(202)",
                                         "QuestStepState(202)", "QuestCompleteStep(201)"}));
     EXPECT_TRUE(quest.ReachPost().empty());
@@ -193,7 +187,7 @@ TEST(DemoQuestTest, TheEventsStepReachesThePostFirstAndNoQuestSendsNothing) {
 TEST(DemoQuestTest, TheEventComesWithItsCounterOnEntry) {
     const CDemoEvent event(DemoQuestEvent(), 0.0f, 0.0f, DEMO_AGENT_EVENT_CREATURE);
     const DemoMsgOuts entry = event.EntryMsgs();
-    EXPECT_EQ(DemoQuestNames(entry),
+    EXPECT_EQ(DemoMsgNames(entry),
               (std::vector<std::string>{"EventAdded(286)", "ObjectiveCounter(409)", "EventObjectiveAdded(294)"}));
     EXPECT_EQ(DemoQuestResults(entry),
               (std::vector<std::string>{"ok event 7 Thornling Trouble level 11 at 1000.00 0.00 radius 400",
@@ -331,7 +325,7 @@ TEST(DemoQuestTest, TheCreaturesDefeatsCountUpToTheEventsEnd) {
             EXPECT_EQ(step.messages.size(), 1u);
             continue;
         }
-        EXPECT_EQ(DemoQuestNames(step.messages),
+        EXPECT_EQ(DemoMsgNames(step.messages),
                   (std::vector<std::string>{"ObjectiveCount(408)", "EventAnnouncement(280)", "EventNotice(281)",
                                             "EventEnded(282)"}));
         ASSERT_EQ(step.messages.size(), 4u);

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentTestDef.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
@@ -30,17 +31,8 @@ using Ui::CtlDataLinks;
 constexpr uint32_t DL_TEST_TEXT_COLOR = 0xFF102030;
 
 // A point of interest that answers its name text.
-class CDlTestPoint final : public Content::IPointOfInterestDef {
+class CDlTestPoint final : public TContentTestDef<Content::IPointOfInterestDef> {
 public:
-    uint32_t GetContentType() const override { return 0; }
-    CStrPtr GetFullName() const override { return {}; }
-    const Guid* GetGuid() const override { return nullptr; }
-    CStrPtr GetName() const override { return {}; }
-    CStrPtr GetNamespace() const override { return {}; }
-    CStrPtr GetFullNameStr() const override { return {}; }
-    CStrPtr GetNameStr() const override { return {}; }
-    CStrPtr GetNamespaceStr() const override { return {}; }
-    uint32_t GetUid() const override { return 0; }
     uint32_t GetDataId() const override { return 0; }
     uint32_t GetFlags() const override { return 0; }
     int32_t GetFloor() const override { return 0; }

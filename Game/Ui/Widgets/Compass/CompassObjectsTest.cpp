@@ -7,6 +7,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentTestDef.h"
 #include "Game/Marker/Cli/MkrCliTestUtil.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
@@ -45,17 +46,8 @@ public:
 };
 
 // A point of interest of the test's data id.
-class CCompassTestPoiDef final : public Content::IPointOfInterestDef {
+class CCompassTestPoiDef final : public TContentTestDef<Content::IPointOfInterestDef> {
 public:
-    uint32_t GetContentType() const override { return 0; }
-    CStrPtr GetFullName() const override { return {}; }
-    const Guid* GetGuid() const override { return nullptr; }
-    CStrPtr GetName() const override { return {}; }
-    CStrPtr GetNamespace() const override { return {}; }
-    CStrPtr GetFullNameStr() const override { return {}; }
-    CStrPtr GetNameStr() const override { return {}; }
-    CStrPtr GetNamespaceStr() const override { return {}; }
-    uint32_t GetUid() const override { return 0; }
     uint32_t GetDataId() const override { return 3; }
     uint32_t GetFlags() const override { return 0; }
     int32_t GetFloor() const override { return 0; }

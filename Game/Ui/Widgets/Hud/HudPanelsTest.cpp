@@ -13,6 +13,7 @@
 #include "Engine/Text/TextWords.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentTestDef.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
 #include "Game/Sector/Cli/SctCliContext.h"
@@ -53,18 +54,9 @@ protected:
 };
 
 // A sector of the test's own, named by its text.
-class CHudTestSector final : public Content::ISectorDef {
+class CHudTestSector final : public TContentTestDef<Content::ISectorDef> {
 public:
     explicit CHudTestSector(uint32_t textName) : m_textName(textName) {}
-    uint32_t GetContentType() const override { return 0; }
-    CStrPtr GetFullName() const override { return {}; }
-    const Guid* GetGuid() const override { return nullptr; }
-    CStrPtr GetName() const override { return {}; }
-    CStrPtr GetNamespace() const override { return {}; }
-    CStrPtr GetFullNameStr() const override { return {}; }
-    CStrPtr GetNameStr() const override { return {}; }
-    CStrPtr GetNamespaceStr() const override { return {}; }
-    uint32_t GetUid() const override { return 0; }
     uint32_t GetDataId() const override { return 1; }
     uint32_t GetFlags() const override { return 0; }
     int32_t GetLevel() const override { return 1; }
