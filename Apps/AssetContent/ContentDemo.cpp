@@ -38,16 +38,6 @@ std::string ContentDemoHex(uint32_t id) {
     return text;
 }
 
-// Leaves the file out, with a line, when no manifest may name its base id.
-void ContentDemoAdd(uint32_t baseId, const std::string& name, std::vector<uint8_t> bytes,
-                    std::vector<ContentDemoFile>* files) {
-    if (!AssetManifestAcceptsBaseId(baseId)) {
-        std::fprintf(stderr, "%s (base id %u) left out: the base id is reserved for Local.dat\n", name.c_str(),
-                     baseId);
-        return;
-    }
-    files->push_back({baseId, ContentDemoHex(baseId) + "-" + name, std::move(bytes)});
-}
 
 bool ContentDemoFail(const std::string& path, const std::string& error) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
@@ -107,6 +97,16 @@ bool ContentDemoReadPackFile(const std::string& path, std::string* text) {
 }
 
 }  // namespace
+
+void ContentDemoAdd(uint32_t baseId, const std::string& name, std::vector<uint8_t> bytes,
+                    std::vector<ContentDemoFile>* files) {
+    if (!AssetManifestAcceptsBaseId(baseId)) {
+        std::fprintf(stderr, "%s (base id %u) left out: the base id is reserved for Local.dat\n", name.c_str(),
+                     baseId);
+        return;
+    }
+    files->push_back({baseId, ContentDemoHex(baseId) + "-" + name, std::move(bytes)});
+}
 
 std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader) {
     const uint32_t index = shader.fileId - Ui::MATERIAL_SHADER_FIRST_FILE_ID;
@@ -311,7 +311,14 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
            ContentDemoMaterialPack(sourceDir + "/" + sources.riverMaterials, "River",
                                    CONTENT_DEMO_RIVER_MATERIAL_FILE_ID, files) &&
            ContentDemoModel(sourceDir + "/" + sources.groundCoverTuft, CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID,
-                            "GrassTuft.modl", files);
+                            "GrassTuft.modl", files) &&
+           ContentDemoWorldMapFiles(sourceDir, sources, files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.worldMapMaterials, "WorldMapChunk",
+                                   CONTENT_DEMO_WORLD_MAP_CHUNK_MATERIAL_FILE_ID, files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.worldMapMaterials, "WorldMapCover",
+                                   CONTENT_DEMO_WORLD_MAP_COVER_MATERIAL_FILE_ID, files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.worldMapMaterials, "WorldMapClouds",
+                                   CONTENT_DEMO_WORLD_MAP_CLOUD_MATERIAL_FILE_ID, files);
 }
 
 bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSources& sources,

@@ -25,6 +25,15 @@ enum : uint32_t {
     CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID = 150016,
     // The instance map 16's client map file (Apps/MapPack/Maps/Hollow.map).
     CONTENT_DEMO_MAP16_FILE_ID = 150017,
+    // The world map's floor artwork: its nine paged image tables from this
+    // id, its page files from 16 after it (PagedImagePackWorldMap.h); the
+    // floor's side in pixels.
+    CONTENT_DEMO_WORLD_MAP_FILE_ID = 151000,
+    CONTENT_DEMO_WORLD_MAP_SIDE = 16384,
+    // The world-map renderer's material packs (docs/world-map-renderer.md).
+    CONTENT_DEMO_WORLD_MAP_CHUNK_MATERIAL_FILE_ID = 157370,
+    CONTENT_DEMO_WORLD_MAP_COVER_MATERIAL_FILE_ID = 157369,
+    CONTENT_DEMO_WORLD_MAP_CLOUD_MATERIAL_FILE_ID = 157368,
     // The bird map 15's environment spawns around the camera.
     CONTENT_DEMO_SPAWN_BIRD_FILE_ID = 150090,
     // The models of map 15's props and of its ground cover.
@@ -102,6 +111,8 @@ struct ContentDemoSources {
     std::string propMaterials = "Apps/MatPack/ModelPacks";  // the folder of Prop.matpack
     std::string decalMaterials = "Apps/MatPack/DecalPacks";  // the folder of Decal.matpack
     std::string riverMaterials = "Apps/MatPack/RiverPacks";  // the folder of River.matpack
+    // The folder of the world map's chunk, cloud and cover material packs.
+    std::string worldMapMaterials = "Apps/MatPack/WorldMapPacks";
     std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
@@ -175,10 +186,27 @@ bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources&
 
 // Map 15's files alone, as the interface files hold them: its map file, its
 // terrain's art and material pack, the model its environment spawns and
-// the models of its props and ground cover; and the instance map 16's map
-// file (CONTENT_DEMO_MAP16_FILE_ID) with its terrain's art and material pack.
+// the models of its props and ground cover; the instance map 16's map
+// file (CONTENT_DEMO_MAP16_FILE_ID) with its terrain's art and material
+// pack; and the world map's floor artwork and material packs.
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files);
+
+// The world map's floor artwork (ContentDemoWorldMap.cpp): the paged
+// images of the continent's floor from CONTENT_DEMO_WORLD_MAP_FILE_ID on,
+// map 15's and map 16's terrain at their continent rectangles (left, top,
+// right, bottom in floor pixels, y down; the map layout's
+// ContinentRectColor), the land drawn about CONTENT_DEMO_WORLD_MAP_LAND.
+inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP15_RECT[4] = {8192, 8192, 9216, 9216};
+inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP16_RECT[4] = {9216, 8192, 9728, 8704};
+inline constexpr float CONTENT_DEMO_WORLD_MAP_LAND[4] = {8192.0f, 8192.0f, 9728.0f, 9216.0f};
+bool ContentDemoWorldMapFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files);
+
+// A file of the set at its base id, named "<hex id>-<name>"; left out, with
+// a line on stderr, when no manifest may name its base id.
+void ContentDemoAdd(uint32_t baseId, const std::string& name, std::vector<uint8_t> bytes,
+                    std::vector<ContentDemoFile>* files);
 
 // The effect models of the content's effect definitions and their
 // material pack, as the interface files hold them.

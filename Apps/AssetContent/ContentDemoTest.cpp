@@ -1015,6 +1015,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
         {156098, 156098, {64, 64}}, {102537, 102537, {32, 32}}, {157349, 157349, {32, 32}},
         {157361, 157362, {32, 32}},
+        // The world map: the chunks' tiling layers, the clouds' default
+        // layers, the waypoint's and the event's marker icons.
+        {157363, 157366, {256, 256}}, {157380, 157381, {64, 64}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -214,13 +214,19 @@ bool DemoAgentsSendHit(CDemoMsgStream& stream, uint16_t targetId, uint16_t sourc
                               std::to_string(skillId));
 }
 
-bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
+bool DemoAgentsSendPlayerTo(CDemoMsgStream& stream, const DemoGameStart& start, const Vec3& ground,
+                            const std::string& place, uint32_t tick) {
     AgMsgMoveTeleport teleport;
     teleport.head = AgMsgHeader{DEMO_AGENT_PLAYER, tick, DEMO_AGENT_FORCED};
-    teleport.target = DemoAgentsPlayerAt(start);
+    teleport.target = Vec4{ground.x, ground.y, ground.z - DEMO_AGENT_DROP, 0.0f};
     teleport.facing = DemoAgentsFacing(start, 1.0f);
     return DemoAgentsSendMsg(stream, teleport,
-                          DemoAgentsOf(DEMO_AGENT_PLAYER) + " to the start at " + DemoAgentsPositionText(teleport.target));
+                             DemoAgentsOf(DEMO_AGENT_PLAYER) + " to " + place + " at " +
+                                 DemoAgentsPositionText(teleport.target));
+}
+
+bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
+    return DemoAgentsSendPlayerTo(stream, start, Vec3{start.x, start.y, start.ground}, "the start", tick);
 }
 
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {

@@ -112,8 +112,11 @@ bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t t
 enum : uint8_t { DEMO_AGENT_EVENT_HIT = 40 };
 bool DemoAgentsSendHit(CDemoMsgStream& stream, uint16_t targetId, uint16_t sourceId, uint32_t skillId,
                        uint32_t damage, uint32_t tick);
-// The player's agent back at the start point, where it entered the map
-// (30). False when the send failed.
+// The player's agent moved (30) to above a place on the ground of the map
+// (its name for the log line), facing as at the start; back at the start
+// point, where it entered the map. False when the send failed.
+bool DemoAgentsSendPlayerTo(CDemoMsgStream& stream, const DemoGameStart& start, const Vec3& ground,
+                            const std::string& place, uint32_t tick);
 bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
 
 // The client's agent messages: the definition of one (null for another

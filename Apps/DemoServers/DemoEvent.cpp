@@ -71,6 +71,9 @@ DemoMsgOuts CDemoEvent::EntryMsgs() const {
         {"ObjectiveCounter(409)", counter, DemoEventObjective() + " counter 0 of " + std::to_string(m_event.count)},
         {"EventObjectiveAdded(294)", objective,
          DemoEventOf(m_event.id) + " objective " + std::to_string(DEMO_EVENT_OBJECTIVE_ID)},
+        DemoWorldMapPositionMarker(m_event.id, DEMO_EVENT_MARKER_ID, DEMO_EVENT_MARKER_DEF, DEMO_EVENT_MARKER_TYPE,
+                                   DemoWorldMapFloorAt(m_centreX, m_centreY),
+                                   {m_centreX, m_centreY, DEMO_EVENT_MARKER_Z}, "event"),
     };
 }
 

@@ -5,8 +5,9 @@
 // its creatures' defeats up to the event's count. Once the player is in the
 // game the client hears the event (286: its banner and name as coded
 // texts, its level in the value byte, no creation flags, no icon), the
-// counter (409: from 0 to the count) and that it is the event's objective
-// (294). A reported position of the player's character within the radius of
+// counter (409: from 0 to the count), that it is the event's objective
+// (294) and its marker at the area's centre (367, the event's id as its
+// content id, on the floor of that place). A reported position of the player's character within the radius of
 // the area's centre (on the ground plane) activates the event (283), one
 // outside it again deactivates it (287). Each defeat of one of the event's
 // creatures is the counter's new count (408); at the count the event ends:
@@ -17,6 +18,7 @@
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Apps/DemoServers/DemoWorldMap.h"
 #include "Game/Event/Cli/EvtCliMsg.h"
 #include "Game/Objective/Cli/ObCliMsg.h"
 
@@ -40,7 +42,15 @@ enum : uint32_t {
     DEMO_EVENT_REWARD_KARMA = 40,
     DEMO_EVENT_PARTICIPATION = 3,
     DEMO_EVENT_SUCCESS = 1,
+    // The event's marker at its area's centre: its server marker id (after
+    // the terrace's, DemoInstance.h), its definition's Uid ("Marker Event
+    // Watch Post") and the marker type of an event's markers.
+    DEMO_EVENT_MARKER_ID = 4,
+    DEMO_EVENT_MARKER_DEF = 8804,
+    DEMO_EVENT_MARKER_TYPE = 3,
 };
+// The height of the marker's place (z down), the valley floor's.
+inline constexpr float DEMO_EVENT_MARKER_Z = -8.0f;
 
 // The coded text of a text id without parameters, as the event and
 // objective messages carry it (empty when it would not fit their strings,

@@ -299,6 +299,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return HandleGuild(msgId, record);
             if (DemoInstanceClientDef(msgId))
                 return HandleInstance(msgId, record);
+            if (DemoWorldMapIsRequest(msgId))
+                return HandleWorldMap(msgId, record);
             if (msgId == AG_MSG_SEND_REPORT_POSITION)
                 return HandleReportedPosition(record);
             if (DemoAgentsClientDef(msgId))
@@ -408,7 +410,9 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_event = CDemoEvent(event, start.x, start.y, DEMO_AGENT_EVENT_CREATURE);
     m_quest = CDemoQuest(home ? m_context.world->GetQuestId() : 0u,
                          m_event.IsPresent() ? uint32_t(DEMO_EVENT_OBJECTIVE_ID) : 0u);
-    m_instance = CDemoInstance(m_context.world->GetInstance(), m_mapId, start.x, start.y);
+    const DemoWorldInstance instance = m_context.world->GetInstance();
+    m_instance = CDemoInstance(instance, m_mapId, start.x, start.y);
+    m_worldMap = CDemoWorldMap(m_context.world->GetWorldMap(), instance.placed, m_mapId, start.x, start.y);
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
@@ -567,7 +571,22 @@ bool CDemoGameConnection::EnterGame() {
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
            m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
            m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs()) &&
-           m_stream.SendAll(m_instance.EntryMsgs(std::chrono::steady_clock::now()));
+           m_stream.SendAll(m_instance.EntryMsgs(std::chrono::steady_clock::now())) &&
+           m_stream.SendAll(m_worldMap.EntryMsgs(std::chrono::steady_clock::now()));
+}
+
+// The world map's requests; a travel that goes moves the player's
+// character to its shrine.
+bool CDemoGameConnection::HandleWorldMap(uint16_t msgId, const uint8_t* record) {
+    const std::string name = DemoGameMsgName(msgId);
+    if (m_step != EStep::IN_GAME) {
+        Log(DEMO_LOG_RECV, name, "refused: not in the game");
+        return true;
+    }
+    const DemoWorldMapAnswer answer = m_worldMap.Receive(msgId, record, name);
+    return m_stream.Reply(answer.reply) &&
+           (!answer.travel ||
+            DemoAgentsSendPlayerTo(m_stream, Start(), Vec3{answer.to.x, answer.to.y, answer.to.z}, answer.place, Tick()));
 }
 
 // The hollow's join and leave: the join of the other map, on this game
@@ -613,7 +632,9 @@ bool CDemoGameConnection::HandleReportedPosition(const uint8_t* record) {
         for (DemoMsgOut& message : m_quest.ReachPost())
             step.messages.push_back(std::move(message));
     }
-    return m_stream.SendAll(step.messages) && m_stream.SendAll(m_instance.PlayerAt(report.position.x, report.position.y));
+    return m_stream.SendAll(step.messages) &&
+           m_stream.SendAll(m_instance.PlayerAt(report.position.x, report.position.y)) &&
+           m_stream.SendAll(m_worldMap.PlayerAt(report.position.x, report.position.y));
 }
 
 // A defeat the event counts; at its count the event's end completes the
@@ -645,7 +666,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
           m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now),
-          m_instance.GetWaitMilliseconds(now)}) {
+          m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -661,7 +682,8 @@ bool CDemoGameConnection::OnTime() {
     if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue() ||
         !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())) ||
-        !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())))
+        !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())) ||
+        !m_stream.SendAll(m_worldMap.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

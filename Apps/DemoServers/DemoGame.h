@@ -136,6 +136,7 @@ private:
     bool SendEventDefeat(uint32_t agentId);
     // The hollow's join and leave requests, and the join order of a map.
     bool HandleInstance(uint16_t msgId, const uint8_t* record);
+    bool HandleWorldMap(uint16_t msgId, const uint8_t* record);
     bool SendJoinOrder(uint32_t mapId);
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
@@ -205,6 +206,7 @@ private:
     // they speak once the player is in the game.
     CDemoQuest m_quest;
     CDemoEvent m_event;
-    // The terrace and the hollow, from the map's load.
+    // The terrace and the hollow, and the world map, from the map's load.
     CDemoInstance m_instance;
+    CDemoWorldMap m_worldMap;
 };

@@ -29,9 +29,6 @@ struct DemoInstanceJoinRecord {
 };
 #pragma pack(pop)
 
-// The markers' colour: white (its four bytes, lowest first).
-constexpr uint32_t kDemoInstanceMarkerColour = 0xFFFFFFFFu;
-
 std::string DemoInstancePointText(float x, float y) {
     char text[48];
     std::snprintf(text, sizeof(text), "%.2f %.2f", double(x), double(y));
@@ -42,41 +39,9 @@ CDemoMsgWriter& DemoInstanceWritePoint(CDemoMsgWriter& message, const DemoInstan
     return message.Raw(&point.x, 4).Raw(&point.y, 4).Raw(&point.z, 4);
 }
 
-// The reveal words of the ids (each below 32): one word, bit n for id n.
-CDemoMsgWriter DemoInstanceRevealMsg(uint16_t msgId, std::initializer_list<uint32_t> ids) {
-    uint32_t word = 0;
-    for (const uint32_t id : ids)
-        word |= 1u << id;
-    CDemoMsgWriter message(msgId);
-    message.Word(1).Varint(word);
-    return message;
-}
-
 DemoMsgOut DemoInstanceSectorMsg(uint32_t sectorId) {
     return {"SectorEntered(481)", CDemoMsgWriter(DEMO_INSTANCE_MSG_SECTOR).Varint(sectorId),
             "ok sector " + std::to_string(sectorId)};
-}
-
-// A server marker's fields up to its position (366 and 367 alike): no
-// content id but the shrine's point of interest, no flags, no name.
-CDemoMsgWriter DemoInstanceMarkerMsg(uint16_t msgId, uint32_t contentId, uint32_t markerId, uint32_t defUid,
-                                     uint8_t markerType, int32_t floor, const DemoInstancePoint& at) {
-    CDemoMsgWriter message(msgId);
-    message.Varint(contentId).Varint(markerId).Varint(defUid).Byte(markerType).Byte(0).Varint(uint32_t(floor))
-        .Varint(kDemoInstanceMarkerColour)
-        .String(u"");
-    return DemoInstanceWritePoint(message, at);
-}
-
-// A position marker in world coordinates, unturned, without a secondary id.
-DemoMsgOut DemoInstancePositionMarker(uint32_t contentId, uint32_t markerId, uint32_t defUid, uint8_t markerType,
-                                      int32_t floor, const DemoInstancePoint& at, const char* what) {
-    const float rotation = 0.0f;
-    CDemoMsgWriter message =
-        DemoInstanceMarkerMsg(DEMO_INSTANCE_MSG_POSITION_MARKER, contentId, markerId, defUid, markerType, floor, at);
-    message.Byte(1).Raw(&rotation, 4).Varint(0);
-    return {"PositionMarker(367)", message,
-            "ok marker " + std::to_string(markerId) + " " + what + " at " + DemoInstancePointText(at.x, at.y)};
 }
 
 // The client's unpacked record of a request, when it is one of the table's.
@@ -119,23 +84,6 @@ DemoMsgOuts CDemoInstance::EntryMsgs(Clock::time_point now) {
 DemoMsgOuts CDemoInstance::HomeMsgs() const {
     DemoMsgOuts messages;
     messages.push_back(DemoInstanceSectorMsg(DEMO_INSTANCE_SECTOR_VILLAGE));
-    messages.push_back({"SectorReveals(482)",
-                        DemoInstanceRevealMsg(DEMO_INSTANCE_MSG_SECTOR_REVEALS,
-                                              {DEMO_INSTANCE_SECTOR_VILLAGE, DEMO_INSTANCE_SECTOR_TERRACE}),
-                        "ok sectors " + std::to_string(DEMO_INSTANCE_SECTOR_VILLAGE) + " " +
-                            std::to_string(DEMO_INSTANCE_SECTOR_TERRACE)});
-    messages.push_back({"PointOfInterestReveals(441)",
-                        DemoInstanceRevealMsg(DEMO_INSTANCE_MSG_POI_REVEALS,
-                                              {DEMO_INSTANCE_POI_SHRINE, DEMO_INSTANCE_POI_GATE}),
-                        "ok points of interest " + std::to_string(DEMO_INSTANCE_POI_SHRINE) + " " +
-                            std::to_string(DEMO_INSTANCE_POI_GATE)});
-    CDemoMsgWriter shrine(DEMO_INSTANCE_MSG_SHRINE);
-    shrine.Varint(DEMO_INSTANCE_POI_SHRINE);
-    DemoInstanceWritePoint(shrine, DEMO_INSTANCE_SHRINE_AT).Varint(0).Byte(DEMO_INSTANCE_SHRINE_FLAGS);
-    messages.push_back({"Shrine(440)", shrine,
-                        "ok point of interest " + std::to_string(DEMO_INSTANCE_POI_SHRINE) + " at " +
-                            DemoInstancePointText(DEMO_INSTANCE_SHRINE_AT.x, DEMO_INSTANCE_SHRINE_AT.y) +
-                            " no team, available"});
     CDemoMsgWriter stairs(DEMO_INSTANCE_MSG_FLOOR_CHANGERS);
     stairs.Byte(1).Varint(DEMO_INSTANCE_FLOOR_VILLAGE).Varint(DEMO_INSTANCE_FLOOR_TERRACE);
     DemoInstanceWritePoint(stairs, DEMO_INSTANCE_STAIRS_FOOT);
@@ -147,20 +95,20 @@ DemoMsgOuts CDemoInstance::HomeMsgs() const {
                             DemoInstancePointText(DEMO_INSTANCE_STAIRS_TOP.x, DEMO_INSTANCE_STAIRS_TOP.y)});
     const DemoInstancePoint remote = {float(DEMO_AGENT_REMOTE_OFFSET), 0.0f, 0.0f};
     CDemoMsgWriter traveller =
-        DemoInstanceMarkerMsg(DEMO_INSTANCE_MSG_AGENT_MARKER, 0, DEMO_INSTANCE_MARKER_TRAVELLER,
+        DemoWorldMapMarkerMsg(DEMO_INSTANCE_MSG_AGENT_MARKER, 0, DEMO_INSTANCE_MARKER_TRAVELLER,
                               DEMO_INSTANCE_MARKER_DEF_TRAVELLER, DEMO_INSTANCE_MARKER_TYPE_TRAVELLER,
                               DEMO_INSTANCE_FLOOR_VILLAGE, remote);
     traveller.Varint(DEMO_AGENT_REMOTE);
     messages.push_back({"AgentMarker(366)", traveller,
                         "ok marker " + std::to_string(DEMO_INSTANCE_MARKER_TRAVELLER) + " traveller on agent " +
                             std::to_string(DEMO_AGENT_REMOTE)});
-    const DemoInstancePoint gate = {m_entranceX, m_entranceY, DEMO_INSTANCE_SHRINE_AT.z};
-    messages.push_back(DemoInstancePositionMarker(0, DEMO_INSTANCE_MARKER_ENTRANCE, DEMO_INSTANCE_MARKER_DEF_ENTRANCE,
+    const DemoInstancePoint gate = {m_entranceX, m_entranceY, DEMO_WORLD_MAP_WAYPOINT_AT.z};
+    messages.push_back(DemoWorldMapPositionMarker(0, DEMO_INSTANCE_MARKER_ENTRANCE, DEMO_INSTANCE_MARKER_DEF_ENTRANCE,
                                                   DEMO_INSTANCE_MARKER_TYPE_ENTRANCE, DEMO_INSTANCE_FLOOR_TERRACE,
                                                   gate, "entrance"));
-    messages.push_back(DemoInstancePositionMarker(DEMO_INSTANCE_POI_SHRINE, DEMO_INSTANCE_MARKER_SHRINE,
+    messages.push_back(DemoWorldMapPositionMarker(DEMO_WORLD_MAP_POI_WAYPOINT, DEMO_INSTANCE_MARKER_SHRINE,
                                                   DEMO_INSTANCE_MARKER_DEF_WAYPOINT, DEMO_INSTANCE_MARKER_TYPE_SHRINE,
-                                                  DEMO_INSTANCE_FLOOR_VILLAGE, DEMO_INSTANCE_SHRINE_AT, "shrine"));
+                                                  DEMO_INSTANCE_FLOOR_VILLAGE, DEMO_WORLD_MAP_WAYPOINT_AT, "shrine"));
     CDemoMsgWriter effect(DEMO_INSTANCE_MSG_STORY_ENTRANCE);
     DemoInstanceWritePoint(effect, gate);
     messages.push_back({"StoryEntrance(613)", effect, "ok at " + DemoInstancePointText(gate.x, gate.y)});
@@ -184,7 +132,7 @@ DemoMsgOuts CDemoInstance::InstanceMsgs() const {
 
 // The offer of the hollow's one entry, and that it is ready.
 DemoMsgOuts CDemoInstance::OfferMsgs() const {
-    const DemoInstancePoint gate = {m_entranceX, m_entranceY, DEMO_INSTANCE_SHRINE_AT.z};
+    const DemoInstancePoint gate = {m_entranceX, m_entranceY, DEMO_WORLD_MAP_WAYPOINT_AT.z};
     CDemoMsgWriter offer(DEMO_INSTANCE_MSG_OFFER);
     offer.Byte(DEMO_INSTANCE_GROUP);
     DemoInstanceWritePoint(offer, gate).Byte(0);

@@ -8,8 +8,7 @@
 // Apps/ContentPack/Demo/Demo.txt).
 //
 // Once the player is in the game on map 15 the client hears the sector it
-// stands in (481) and the sectors revealed (482), the points of interest
-// revealed (441) and the village's shrine (440), the stairs (362), a
+// stands in (481), the stairs (362), a
 // marker on the remote player (366) and at the gate and the shrine (367),
 // and the story entrance's effect at the gate (613). A reported position
 // within the entrance's reach offers the hollow (78, 310, 536), the next
@@ -23,6 +22,7 @@
 // long as the connection.
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
+#include "Apps/DemoServers/DemoWorldMap.h"
 #include "Apps/DemoServers/DemoWorld.h"
 #include "Services/Msg/MsgDef.h"
 
@@ -40,11 +40,6 @@ enum : uint32_t {
     DEMO_INSTANCE_SECTOR_VILLAGE = 1,
     DEMO_INSTANCE_SECTOR_TERRACE = 2,
     DEMO_INSTANCE_SECTOR_HOLLOW = 3,
-    // Its points of interest: the village's shrine and the hollow's gate.
-    DEMO_INSTANCE_POI_SHRINE = 1,
-    DEMO_INSTANCE_POI_GATE = 2,
-    // The shrine's flags: available (both of its state flags).
-    DEMO_INSTANCE_SHRINE_FLAGS = 3,
     // Map 15's floors: the village, the terrace up the stairs; the stairs'
     // changer type.
     DEMO_INSTANCE_FLOOR_VILLAGE = 0,
@@ -84,21 +79,14 @@ enum : uint16_t {
     // The map layout's, sectors', points of interest' and markers'.
     DEMO_INSTANCE_MSG_FLOOR_CHANGERS = 362,  // small array
     DEMO_INSTANCE_MSG_AGENT_MARKER = 366,
-    DEMO_INSTANCE_MSG_POSITION_MARKER = 367,
-    DEMO_INSTANCE_MSG_SHRINE = 440,          // varint poi, 3 floats, varint team, byte flags
-    DEMO_INSTANCE_MSG_POI_REVEALS = 441,     // large array of varint words
     DEMO_INSTANCE_MSG_SECTOR = 481,          // varint sector
-    DEMO_INSTANCE_MSG_SECTOR_REVEALS = 482,  // large array of varint words
 };
 
-// Where the stairs' ends and the shrine stand on map 15 (world units, z
-// down), and the name the offer gives its entry.
-struct DemoInstancePoint {
-    float x, y, z;
-};
+// Where the stairs' ends stand on map 15 (world units, z down), and the
+// name the offer gives its entry.
+using DemoInstancePoint = DemoWorldMapPoint;
 inline constexpr DemoInstancePoint DEMO_INSTANCE_STAIRS_FOOT = {200.0f, 0.0f, -8.0f};
 inline constexpr DemoInstancePoint DEMO_INSTANCE_STAIRS_TOP = {320.0f, 0.0f, -8.0f};
-inline constexpr DemoInstancePoint DEMO_INSTANCE_SHRINE_AT = {-300.0f, 300.0f, -8.0f};
 inline constexpr char16_t DEMO_INSTANCE_ENTRY_NAME[] = u"Thornwood Hollow";
 
 // The client's requests of the instance client; their names in the log.
@@ -125,7 +113,7 @@ public:
 
     bool IsPresent() const { return m_world.placed; }
     // Once the player is in the game (at that time): map 15's sector,
-    // reveals, shrine, stairs, markers and story entrance, or map 16's
+    // stairs, markers and story entrance, or map 16's
     // sector and instance information, whose time starts the kick warning.
     DemoMsgOuts EntryMsgs(Clock::time_point now);
     // A reported position of the player's character on map 15: the offer

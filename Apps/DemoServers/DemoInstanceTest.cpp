@@ -40,15 +40,10 @@ constexpr MsgFieldDef F(uint32_t kind, uint32_t param = 0, MsgFieldDef* sub = nu
 constexpr MsgFieldDef kEnd = MsgFieldMake(MP_END);
 
 // The layouts the client reads the messages by.
-MsgFieldDef s_word[] = {F(MP_VARINT), kEnd};
 MsgFieldDef s_changer[] = {F(MP_VARINT), F(MP_VARINT), F(MP_DWORD), F(MP_DWORD), F(MP_DWORD),
                            F(MP_DWORD),  F(MP_DWORD),  F(MP_DWORD), F(MP_BYTE),  kEnd};
 MsgFieldDef s_point[] = {F(MP_DWORD), F(MP_DWORD), kEnd};
 MsgFieldDef s_sector[] = {F(MP_MSGID, 481), F(MP_VARINT), kEnd};
-MsgFieldDef s_sectorReveals[] = {F(MP_MSGID, 482), F(MP_ARRAY_VAR_LARGE, 125, s_word), kEnd};
-MsgFieldDef s_poiReveals[] = {F(MP_MSGID, 441), F(MP_ARRAY_VAR_LARGE, 125, s_word), kEnd};
-MsgFieldDef s_shrine[] = {F(MP_MSGID, 440), F(MP_VARINT), F(MP_DWORD), F(MP_DWORD), F(MP_DWORD),
-                          F(MP_VARINT),     F(MP_BYTE),   kEnd};
 MsgFieldDef s_changers[] = {F(MP_MSGID, 362), F(MP_ARRAY_VAR_SMALL, 200, s_changer), kEnd};
 MsgFieldDef s_agentMarker[] = {F(MP_MSGID, 366), F(MP_VARINT), F(MP_VARINT), F(MP_VARINT), F(MP_BYTE),
                                F(MP_BYTE),       F(MP_VARINT), F(MP_VARINT), F(MP_STRING, 128), F(MP_DWORD),
@@ -67,7 +62,7 @@ MsgFieldDef s_kick[] = {F(MP_MSGID, 611), kEnd};
 MsgFieldDef s_kickEnded[] = {F(MP_MSGID, 612), kEnd};
 
 MsgFieldDef* DemoInstanceTestDef(uint16_t msgId) {
-    for (MsgFieldDef* def : {s_sector, s_sectorReveals, s_poiReveals, s_shrine, s_changers, s_agentMarker,
+    for (MsgFieldDef* def : {s_sector, s_changers, s_agentMarker,
                              s_positionMarker, s_storyEntrance, s_offer, s_entry, s_ready, s_withdrawn, s_info,
                              s_kick, s_kickEnded}) {
         if (def[0].param == msgId)
@@ -147,35 +142,27 @@ TEST(DemoInstanceTest, TheEntranceAndKickLinesAreReadAndWrittenBack) {
     EXPECT_EQ(again.instance, world.instance);
 }
 
-// On map 15's entry the client hears the sector, the reveals, the shrine,
-// the stairs, the markers and the story entrance, each by its layout, with
-// the values the demo content and map agree on; the entrance lies from the
-// start point.
+// On map 15's entry the client hears the sector, the stairs, the markers
+// and the story entrance, each by its layout, with the values the demo
+// content and map agree on; the entrance lies from the start point. (The
+// reveals and the shrine are the world map's, DemoWorldMapTest.cpp.)
 TEST(DemoInstanceTest, MapFifteensEntryNamesTheSectorsShrineStairsMarkersAndEntrance) {
     CDemoInstance instance(DemoInstanceWorld(), DEMO_INSTANCE_HOME_MAP, 100.0f, 0.0f);
     const DemoMsgOuts entry = instance.EntryMsgs(CDemoInstance::Clock::now());
     EXPECT_EQ(DemoMsgNames(entry),
-              (std::vector<std::string>{"SectorEntered(481)", "SectorReveals(482)", "PointOfInterestReveals(441)",
-                                        "Shrine(440)", "FloorChangers(362)", "AgentMarker(366)",
+              (std::vector<std::string>{"SectorEntered(481)", "FloorChangers(362)", "AgentMarker(366)",
                                         "PositionMarker(367)", "PositionMarker(367)", "StoryEntrance(613)"}));
     DemoInstanceExpectLayouts(entry);
-    ASSERT_EQ(entry.size(), 9u);
+    ASSERT_EQ(entry.size(), 6u);
     EXPECT_EQ(entry[0].message.Bytes(), CDemoMsgWriter(481).Varint(1).Bytes());
-    EXPECT_EQ(entry[1].message.Bytes(), CDemoMsgWriter(482).Word(1).Varint(0x6).Bytes()) << "sectors 1 and 2";
-    EXPECT_EQ(entry[2].message.Bytes(), CDemoMsgWriter(441).Word(1).Varint(0x6).Bytes()) << "points 1 and 2";
-    CDemoMsgWriter shrine(440);
-    shrine.Varint(1);
-    for (const float value : {-300.0f, 300.0f, -8.0f})
-        shrine.Raw(&value, 4);
-    EXPECT_EQ(entry[3].message.Bytes(), shrine.Varint(0).Byte(3).Bytes()) << "no team, available";
     CDemoMsgWriter stairs(362);
     stairs.Byte(1).Varint(0).Varint(1);
     for (const float value : {200.0f, 0.0f, -8.0f, 320.0f, 0.0f, -8.0f})
         stairs.Raw(&value, 4);
-    EXPECT_EQ(entry[4].message.Bytes(), stairs.Byte(4).Bytes());
-    EXPECT_EQ(entry[6].result, "ok marker 2 entrance at 1500.00 0.00");
-    EXPECT_EQ(entry[7].result, "ok marker 3 shrine at -300.00 300.00");
-    EXPECT_EQ(entry[8].message.Bytes(), DemoInstanceFloats(613, {1500.0f, 0.0f, -8.0f}).Bytes());
+    EXPECT_EQ(entry[1].message.Bytes(), stairs.Byte(4).Bytes());
+    EXPECT_EQ(entry[3].result, "ok marker 2 entrance at 1500.00 0.00");
+    EXPECT_EQ(entry[4].result, "ok marker 3 shrine at -300.00 300.00");
+    EXPECT_EQ(entry[5].message.Bytes(), DemoInstanceFloats(613, {1500.0f, 0.0f, -8.0f}).Bytes());
     EXPECT_EQ(instance.GetWaitMilliseconds(CDemoInstance::Clock::now()), -1) << "no kick on map 15";
 
     CDemoInstance none;
@@ -320,10 +307,10 @@ TEST(DemoInstanceTest, TheDemoContentHoldsTheServersSectorsPointsMarkersAndEntry
         ASSERT_NE(sector->GetMap(), nullptr);
         EXPECT_EQ(sector->GetMap()->GetDataId(), map);
     }
-    const Content::IPointOfInterestDef* shrine = content->GetPointOfInterest(DEMO_INSTANCE_POI_SHRINE);
+    const Content::IPointOfInterestDef* shrine = content->GetPointOfInterest(DEMO_WORLD_MAP_POI_WAYPOINT);
     ASSERT_NE(shrine, nullptr);
     EXPECT_EQ(shrine->GetType(), uint32_t(Content::POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE));
-    ASSERT_NE(content->GetPointOfInterest(DEMO_INSTANCE_POI_GATE), nullptr);
+    ASSERT_NE(content->GetPointOfInterest(DEMO_WORLD_MAP_POI_GATE), nullptr);
     for (const uint32_t uid : {DEMO_INSTANCE_MARKER_DEF_WAYPOINT, DEMO_INSTANCE_MARKER_DEF_ENTRANCE,
                                DEMO_INSTANCE_MARKER_DEF_TRAVELLER})
         EXPECT_NE(content->GetMarker(uid), nullptr) << uid;

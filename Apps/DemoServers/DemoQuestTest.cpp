@@ -183,16 +183,19 @@ TEST(DemoQuestTest, TheEventsStepReachesThePostFirstAndNoQuestSendsNothing) {
 }
 
 // On entry the client hears the event with its coded banner and name and
-// its level, the counter from 0 to the count, and the event's objective.
+// its level, the counter from 0 to the count, the event's objective and
+// its marker (DemoWorldMapTest.cpp reads the marker).
 TEST(DemoQuestTest, TheEventComesWithItsCounterOnEntry) {
     const CDemoEvent event(DemoQuestEvent(), 0.0f, 0.0f, DEMO_AGENT_EVENT_CREATURE);
     const DemoMsgOuts entry = event.EntryMsgs();
     EXPECT_EQ(DemoMsgNames(entry),
-              (std::vector<std::string>{"EventAdded(286)", "ObjectiveCounter(409)", "EventObjectiveAdded(294)"}));
+              (std::vector<std::string>{"EventAdded(286)", "ObjectiveCounter(409)", "EventObjectiveAdded(294)",
+                                        "PositionMarker(367)"}));
     EXPECT_EQ(DemoQuestResults(entry),
               (std::vector<std::string>{"ok event 7 Thornling Trouble level 11 at 1000.00 0.00 radius 400",
-                                        "ok objective 1 counter 0 of 3", "ok event 7 objective 1"}));
-    ASSERT_EQ(entry.size(), 3u);
+                                        "ok objective 1 counter 0 of 3", "ok event 7 objective 1",
+                                        "ok marker 4 event at 1000.00 0.00"}));
+    ASSERT_EQ(entry.size(), 4u);
     EXPECT_EQ(entry[0].message.Bytes(), DemoQuestBytes(CDemoMsgWriter(286)
                                                            .Varint(7)
                                                            .String(DemoQuestCoded(61513))
@@ -238,7 +241,8 @@ TEST(DemoQuestTest, TheEventsMessagesAreTheClientsRecords) {
         const std::vector<uint8_t>& bytes = message.message.Bytes();
         uint16_t msgId = 0;
         std::memcpy(&msgId, bytes.data(), sizeof(msgId));
-        if (msgId == OBJ_MSG_RECV_COUNTER_CREATE || msgId == OBJ_MSG_RECV_COUNTER_COUNT)
+        if (msgId == OBJ_MSG_RECV_COUNTER_CREATE || msgId == OBJ_MSG_RECV_COUNTER_COUNT ||
+            msgId == DEMO_WORLD_MAP_MSG_POSITION_MARKER)
             continue;
         ++events;
         const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, msgId);
@@ -253,7 +257,7 @@ TEST(DemoQuestTest, TheEventsMessagesAreTheClientsRecords) {
         EXPECT_EQ(at, bytes.data() + bytes.size()) << "the whole message is the record";
     }
     Msg::MsgChannelRelease(channel);
-    EXPECT_EQ(events, 8u) << "286, 294, 283, 287, 283, 280, 281 and 282; 409 and 408 left out";
+    EXPECT_EQ(events, 8u) << "286, 294, 283, 287, 283, 280, 281 and 282; 409, 408 and the marker left out";
 }
 
 // Reported positions on the ground plane against the area around the

@@ -364,6 +364,12 @@ private:
             return InstanceEntrance(value, reason);
         if (key == "instance-kick")
             return InstanceKick(value, reason);
+        if (key == "reveal-sector")
+            return Reveal("reveal-sector", value, &m_world->worldMap.sectors, reason);
+        if (key == "reveal-poi")
+            return Reveal("reveal-poi", value, &m_world->worldMap.pointsOfInterest, reason);
+        if (key == "party-ping")
+            return PartyPing(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -524,6 +530,42 @@ private:
         }
         if (!DemoWorldParseInstanceEntrance(value, &m_world->instance)) {
             *reason = "instance-entrance is x y from -6144 to 6144 and a radius from 1 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    // "<id> <x> <y> <radius>" of a place the player discovers.
+    bool Reveal(const char* key, const std::string& value, std::vector<DemoWorldReveal>* reveals,
+                std::string* reason) {
+        if (reveals->size() >= DEMO_WORLD_REVEALS_MAX) {
+            *reason = std::string(key) + " stands more than " + std::to_string(DEMO_WORLD_REVEALS_MAX) + " times";
+            return false;
+        }
+        DemoWorldReveal reveal;
+        if (!DemoWorldParseReveal(value, &reveal)) {
+            *reason = std::string(key) + " is an id from 1 to " + std::to_string(DEMO_WORLD_REVEAL_ID_MAX) +
+                      ", x y from -6144 to 6144 and a radius from 1 to 6144";
+            return false;
+        }
+        for (const DemoWorldReveal& other : *reveals) {
+            if (other.id == reveal.id) {
+                *reason = std::string(key) + " names " + std::to_string(reveal.id) + " twice";
+                return false;
+            }
+        }
+        reveals->push_back(reveal);
+        return true;
+    }
+
+    bool PartyPing(const std::string& value, std::string* reason) {
+        if (m_world->worldMap.ping.placed) {
+            *reason = "party-ping stands twice";
+            return false;
+        }
+        if (!DemoWorldParsePing(value, &m_world->worldMap.ping)) {
+            *reason = "party-ping is the milliseconds after the entry from 0 to " +
+                      std::to_string(DEMO_WORLD_PING_MAX_MS) + " and x y from -6144 to 6144";
             return false;
         }
         return true;
@@ -854,6 +896,47 @@ std::string DemoWorldInstanceKickText(const DemoWorldInstance& instance) {
     return std::to_string(instance.kickMs) + " " + std::to_string(instance.kickEndMs);
 }
 
+bool DemoWorldParseReveal(const std::string& text, DemoWorldReveal* reveal) {
+    std::istringstream words(text);
+    std::string id, x, y, radius, more;
+    if (!(words >> id >> x >> y >> radius) || (words >> more))
+        return false;
+    DemoWorldReveal read;
+    unsigned number = 0;
+    if (!DemoWorldNumber(id, 1, DEMO_WORLD_REVEAL_ID_MAX, &number) || !DemoWorldCoordinates(x, y, &read.x, &read.y) ||
+        !DemoWorldNumber(radius, 1, DEMO_WORLD_REVEAL_RADIUS_MAX, &read.radius))
+        return false;
+    read.id = number;
+    *reveal = read;
+    return true;
+}
+
+std::string DemoWorldRevealText(const DemoWorldReveal& reveal) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%u %.9g %.9g %u", reveal.id, double(reveal.x), double(reveal.y), reveal.radius);
+    return text;
+}
+
+bool DemoWorldParsePing(const std::string& text, DemoWorldPing* ping) {
+    std::istringstream words(text);
+    std::string after, x, y, more;
+    if (!(words >> after >> x >> y) || (words >> more))
+        return false;
+    DemoWorldPing read;
+    if (!DemoWorldNumber(after, 0, DEMO_WORLD_PING_MAX_MS, &read.afterMs) ||
+        !DemoWorldCoordinates(x, y, &read.x, &read.y))
+        return false;
+    read.placed = true;
+    *ping = read;
+    return true;
+}
+
+std::string DemoWorldPingText(const DemoWorldPing& ping) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%u %.9g %.9g", ping.afterMs, double(ping.x), double(ping.y));
+    return text;
+}
+
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
     std::istringstream words(text);
     std::string x, y, more;
@@ -940,6 +1023,17 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "# Milliseconds from the entry into the hollow to its kick warning, and from it to its end (0: "
                 "none).\ninstance-kick = " +
                 DemoWorldInstanceKickText(world.instance) + "\n";
+    if (!world.worldMap.sectors.empty() || !world.worldMap.pointsOfInterest.empty())
+        text += "\n# Places of map 15 the player discovers by walking into them: the sector's or point of "
+                "interest's id, x y of the centre from the start point, the radius.\n";
+    for (const DemoWorldReveal& reveal : world.worldMap.sectors)
+        text += "reveal-sector = " + DemoWorldRevealText(reveal) + "\n";
+    for (const DemoWorldReveal& reveal : world.worldMap.pointsOfInterest)
+        text += "reveal-poi = " + DemoWorldRevealText(reveal) + "\n";
+    if (world.worldMap.ping.placed)
+        text += "\n# The party member's ping: milliseconds after the entry, x y from the start point.\n"
+                "party-ping = " +
+                DemoWorldPingText(world.worldMap.ping) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

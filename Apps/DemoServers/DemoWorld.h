@@ -66,6 +66,14 @@ enum : unsigned {
     // milliseconds before the instance's kick warning and its end.
     DEMO_WORLD_INSTANCE_RADIUS_MAX = 6144,
     DEMO_WORLD_INSTANCE_KICK_MAX_MS = 99999,
+    // The places the player discovers by walking: the ids of the demo
+    // content's sectors and points of interest (one reveal word holds
+    // them), the radius of a place, how many of each kind stand.
+    DEMO_WORLD_REVEAL_ID_MAX = 31,
+    DEMO_WORLD_REVEAL_RADIUS_MAX = 6144,
+    DEMO_WORLD_REVEALS_MAX = 8,
+    // The party member's ping: the most milliseconds after the entry.
+    DEMO_WORLD_PING_MAX_MS = 99999,
 };
 
 // What the game server does to the player's character in the game: every
@@ -139,6 +147,36 @@ struct DemoWorldInstance {
     bool operator==(const DemoWorldInstance&) const = default;
 };
 
+// A place of map 15 the player discovers by walking into it (reveal-sector,
+// reveal-poi; DemoWorldMap.h): the demo content's sector or point of
+// interest, the centre of the place from the start point and its radius.
+struct DemoWorldReveal {
+    uint32_t id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    unsigned radius = 0;
+    bool operator==(const DemoWorldReveal&) const = default;
+};
+
+// The scripted party member's ping on map 15 (party-ping): the
+// milliseconds after the player's entry into the game and the place from
+// the start point.
+struct DemoWorldPing {
+    bool placed = false;
+    unsigned afterMs = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const DemoWorldPing&) const = default;
+};
+
+// What the world map of map 15 is told (DemoWorldMap.h).
+struct DemoWorldMapLines {
+    std::vector<DemoWorldReveal> sectors;
+    std::vector<DemoWorldReveal> pointsOfInterest;
+    DemoWorldPing ping;
+    bool operator==(const DemoWorldMapLines&) const = default;
+};
+
 struct DemoAccount {
     std::string name;
     Guid userId{};
@@ -207,6 +245,7 @@ struct DemoWorld {
     uint32_t questId = 0;
     DemoWorldEvent event;
     DemoWorldInstance instance;
+    DemoWorldMapLines worldMap;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -245,6 +284,13 @@ bool DemoWorldParseInstanceEntrance(const std::string& text, DemoWorldInstance* 
 bool DemoWorldParseInstanceKick(const std::string& text, DemoWorldInstance* instance);
 std::string DemoWorldInstanceEntranceText(const DemoWorldInstance& instance);
 std::string DemoWorldInstanceKickText(const DemoWorldInstance& instance);
+
+// "<id> <x> <y> <radius>" of a reveal-sector or reveal-poi line and
+// "<ms> <x> <y>" of a party-ping line, and the texts they read back from.
+bool DemoWorldParseReveal(const std::string& text, DemoWorldReveal* reveal);
+std::string DemoWorldRevealText(const DemoWorldReveal& reveal);
+bool DemoWorldParsePing(const std::string& text, DemoWorldPing* ping);
+std::string DemoWorldPingText(const DemoWorldPing& ping);
 
 // "<x> <y>" of a vendor line, and the text it reads back from.
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);

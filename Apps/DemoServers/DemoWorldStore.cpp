@@ -83,6 +83,11 @@ DemoWorldInstance CDemoWorldStore::GetInstance() const {
     return m_world.instance;
 }
 
+DemoWorldMapLines CDemoWorldStore::GetWorldMap() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.worldMap;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -44,6 +44,7 @@ public:
     uint32_t GetQuestId() const;
     DemoWorldEvent GetEvent() const;
     DemoWorldInstance GetInstance() const;
+    DemoWorldMapLines GetWorldMap() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.

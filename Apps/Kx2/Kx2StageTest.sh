@@ -1001,11 +1001,11 @@ OBJ_CLOSE="1253 144"
 INST_WORLD_LINES=("instance-entrance = 1400 0 400" "instance-kick = 3000 0")
 INST_WALK_STEP_SECONDS=0.5
 INST_WALK_STEPS=16
-INST_ENTRY_LINES=("game send SectorEntered(481) c1 ok sector 1" "game send SectorReveals(482) c1 ok sectors 1 2"
-    "game send PointOfInterestReveals(441) c1 ok points of interest 1 2" "game send Shrine(440) c1 ok point of interest 1"
-    "game send FloorChangers(362) c1 ok 1 changer: stairs" "game send AgentMarker(366) c1 ok marker 1"
-    "game send PositionMarker(367) c1 ok marker 2 entrance" "game send PositionMarker(367) c1 ok marker 3 shrine"
-    "game send StoryEntrance(613) c1 ok at 1400.00 0.00")
+INST_ENTRY_LINES=("game send SectorEntered(481) c1 ok sector 1" "game send FloorChangers(362) c1 ok 1 changer: stairs"
+    "game send AgentMarker(366) c1 ok marker 1" "game send PositionMarker(367) c1 ok marker 2 entrance"
+    "game send PositionMarker(367) c1 ok marker 3 shrine" "game send StoryEntrance(613) c1 ok at 1400.00 0.00"
+    "game send SectorReveals(482) c1 ok sectors 1 2" "game send PointOfInterestReveals(441) c1 ok points of interest 1 2"
+    "game send Shrine(440) c1 ok point of interest 1")
 INST_FLOOR_LINE="Map layout: floor 1 (area 7e5a001500000003, flags 0x0), was floor 0"
 INST_OFFER_LINES=("game send InstanceOffer(78) c1 ok group 0" "game send InstanceEntry(310) c1 ok group 0 entry 1"
     "game send InstanceOfferReady(536) c1 ok group 0")

@@ -303,6 +303,11 @@ float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy);
 float MapPackTerrainHeightAt(const SMapPackDesc& desc, float x, float y);
 // Its tile layer at a vertex: 1 on the hills, 0 on the valley floor.
 uint32_t MapPackTerrainLayer(const SMapPackDesc& desc, int32_t vx, int32_t vy);
+// The ground's colour (ARGB) at world (x, y) as the world map draws it
+// from above: grass, rock and path as the terrain's materials mix them,
+// lit from the north-west, sand at the water's edge and blue below the
+// water plane.
+uint32_t MapPackTerrainMapColor(const SMapPackDesc& desc, float x, float y);
 
 // MapPack <description> <map file>: writes the map file and its block files.
 int MapPackToolRun(int argc, char** argv);

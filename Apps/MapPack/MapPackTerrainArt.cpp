@@ -250,3 +250,48 @@ bool MapPackTerrainArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>*
     }
     return true;
 }
+
+namespace {
+
+// The world map's ground colours: grass, rock, path, the shore's sand and
+// the water over the land (ARGB channels).
+constexpr float kMpaMapGround[3][3] = {{92, 142, 62}, {146, 140, 128}, {176, 146, 98}};
+constexpr float kMpaMapSand[3] = {196, 182, 138};
+constexpr float kMpaMapWater[3] = {52, 96, 140};
+// Water deeper than this (z down) shows the darkest blue; the shore's sand
+// reaches this high above the water plane.
+constexpr float kMpaMapDeepZ = 60.0f;
+constexpr float kMpaMapShoreZ = -3.0f;
+
+uint32_t MpaMapPack(const float rgb[3], float shade) {
+    uint32_t argb = 0xFF000000u;
+    for (uint32_t c = 0; c < 3; ++c)
+        argb |= uint32_t(std::clamp(rgb[c] * shade, 0.0f, 255.0f)) << (16 - 8 * c);
+    return argb;
+}
+
+}  // namespace
+
+uint32_t MapPackTerrainMapColor(const SMapPackDesc& desc, float x, float y) {
+    const float z = MapPackTerrainHeightAt(desc, x, y);
+    if (z > 0.0f) {
+        const float deep = std::clamp(z / kMpaMapDeepZ, 0.0f, 1.0f);
+        return MpaMapPack(kMpaMapWater, 1.0f - 0.35f * deep);
+    }
+    // Lit from the north-west: slopes facing it brighter (heights are z
+    // down, so a rise is a falling z).
+    const float step = kMpaTileSize / 2.0f;
+    const float riseX = (MapPackTerrainHeightAt(desc, x - step, y) - MapPackTerrainHeightAt(desc, x + step, y)) /
+                        (2.0f * step);
+    const float riseY = (MapPackTerrainHeightAt(desc, x, y - step) - MapPackTerrainHeightAt(desc, x, y + step)) /
+                        (2.0f * step);
+    const float shade = std::clamp(1.0f - 1.6f * riseX + 1.6f * riseY, 0.55f, 1.35f);
+    if (z > kMpaMapShoreZ)
+        return MpaMapPack(kMpaMapSand, shade);
+    const SMpaMix mix = MpaMixAt(desc, (x - desc.rect[0]) / kMpaTileSize, (desc.rect[3] - y) / kMpaTileSize);
+    const float grass = std::max(0.0f, 1.0f - mix.rock - mix.path);
+    float rgb[3];
+    for (uint32_t c = 0; c < 3; ++c)
+        rgb[c] = grass * kMpaMapGround[0][c] + mix.rock * kMpaMapGround[1][c] + mix.path * kMpaMapGround[2][c];
+    return MpaMapPack(rgb, shade);
+}
