@@ -12,6 +12,7 @@
 namespace Ui {
 struct MaterialShaderDesc;
 }
+struct SPagedImagePackWorldMap;
 
 enum : uint32_t {
     // The interface data's sub-manifest, and the file id of each version:
@@ -202,6 +203,10 @@ inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP16_RECT[4] = {9216, 8192, 97
 inline constexpr float CONTENT_DEMO_WORLD_MAP_LAND[4] = {8192.0f, 8192.0f, 9728.0f, 9216.0f};
 bool ContentDemoWorldMapFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
+// The floor those files are written from (its maps' terrain read from the
+// checkout's descriptions).
+bool ContentDemoWorldMapFloor(const std::string& sourceDir, const ContentDemoSources& sources,
+                              SPagedImagePackWorldMap* floor);
 
 // A file of the set at its base id, named "<hex id>-<name>"; left out, with
 // a line on stderr, when no manifest may name its base id.

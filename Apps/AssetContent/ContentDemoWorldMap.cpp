@@ -56,19 +56,26 @@ SPagedImagePackWorldMapPart ContentDemoWorldMapPart(std::shared_ptr<const SMapPa
 
 }  // namespace
 
-bool ContentDemoWorldMapFiles(const std::string& sourceDir, const ContentDemoSources& sources,
-                              std::vector<ContentDemoFile>* files) {
+bool ContentDemoWorldMapFloor(const std::string& sourceDir, const ContentDemoSources& sources,
+                              SPagedImagePackWorldMap* floor) {
     auto map15 = std::make_shared<SMapPackDesc>();
     auto map16 = std::make_shared<SMapPackDesc>();
     if (!ContentDemoWorldMapReadMap(sourceDir + "/" + sources.map15, map15.get()) ||
         !ContentDemoWorldMapReadMap(sourceDir + "/" + sources.map16, map16.get()))
         return false;
+    floor->size[0] = floor->size[1] = CONTENT_DEMO_WORLD_MAP_SIDE;
+    floor->backdrop = ContentDemoWorldMapBackdrop;
+    floor->overlay = kContentDemoParchment;
+    floor->parts = {ContentDemoWorldMapPart(map15, CONTENT_DEMO_WORLD_MAP_MAP15_RECT),
+                    ContentDemoWorldMapPart(map16, CONTENT_DEMO_WORLD_MAP_MAP16_RECT)};
+    return true;
+}
+
+bool ContentDemoWorldMapFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files) {
     SPagedImagePackWorldMap floor;
-    floor.size[0] = floor.size[1] = CONTENT_DEMO_WORLD_MAP_SIDE;
-    floor.backdrop = ContentDemoWorldMapBackdrop;
-    floor.overlay = kContentDemoParchment;
-    floor.parts = {ContentDemoWorldMapPart(map15, CONTENT_DEMO_WORLD_MAP_MAP15_RECT),
-                   ContentDemoWorldMapPart(map16, CONTENT_DEMO_WORLD_MAP_MAP16_RECT)};
+    if (!ContentDemoWorldMapFloor(sourceDir, sources, &floor))
+        return false;
     std::vector<SPagedImagePackFile> built;
     std::string error;
     if (!PagedImagePackWorldMapBuild(floor, CONTENT_DEMO_WORLD_MAP_FILE_ID, &built, &error)) {

@@ -1,4 +1,5 @@
 #include "Apps/PagedImagePack/PagedImagePack.h"
+#include "Apps/PagedImagePack/PagedImagePackWorldMap.h"
 
 #include "Engine/Services/PagedImage/PagedImageData.h"
 #include "Services/File3/FileReadTestUtil.h"
@@ -7,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,3 +157,155 @@ TEST_F(PagedImagePackToolTest, TheToolWritesTheTableAndPageFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floor with one map whose colour says where it was asked (u and v in
+// the green and blue bytes), over a backdrop that names the column.
+SPagedImagePackWorldMap PagedImagePackTestWorldMap() {
+    SPagedImagePackWorldMap map;
+    map.size[0] = map.size[1] = 16384;
+    map.backdrop = [](float x, float) { return 0xFF000000u | (x < 8192.0f ? 0x110000u : 0x220000u); };
+    map.overlay = 0xFFD8C8A0u;
+    SPagedImagePackWorldMapPart part;
+    part.rect[0] = 8192;
+    part.rect[1] = 8192;
+    part.rect[2] = 9216;
+    part.rect[3] = 9216;
+    part.color = [](float u, float v) {
+        return 0xFF000000u | uint32_t(u * 255.0f) << 8 | uint32_t(v * 255.0f);
+    };
+    map.parts = {part};
+    return map;
+}
+
+std::u16string PagedImagePackTestIdName(uint32_t fileId) {
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(fileId, path);
+    return path;
+}
+
+}  // namespace
+
+// The nine tables at their ids with their page sets: A pages that the map
+// touches are files after the tables (both sets one file), the others
+// transparent solid pages; B pages are the overlay's solid colour; the
+// overview is all file.
+TEST(PagedImagePackWorldMapTest, TheNineTablesNameTheMapsPagesAndSolidPagesElsewhere) {
+    const SPagedImagePackWorldMap map = PagedImagePackTestWorldMap();
+    std::vector<SPagedImagePackFile> files;
+    std::string error;
+    ASSERT_TRUE(PagedImagePackWorldMapBuild(map, 2000, &files, &error)) << error;
+    // Level 0: 2 x 2 pages of the map; 1, 2 and 3: one each; the overview one.
+    const struct {
+        uint32_t shift;
+        bool imageA;
+        uint32_t pagesSide;
+        std::vector<std::pair<uint32_t, uint32_t>> filePages;
+    } tables[] = {
+        {0, true, 32, {{16, 16}, {17, 16}, {16, 17}, {17, 17}}},
+        {1, false, 16, {}},
+        {1, true, 16, {{8, 8}}},
+        {2, true, 8, {{4, 4}}},
+        {2, false, 8, {}},
+        {3, true, 4, {{2, 2}}},
+        {3, false, 4, {}},
+        {5, true, 1, {{0, 0}}},
+        {5, false, 1, {}},
+    };
+    std::map<uint32_t, const SPagedImagePackFile*> byId;
+    for (const SPagedImagePackFile& file : files)
+        byId[file.fileId] = &file;
+    EXPECT_EQ(files.size(), 9u + 8u);
+    std::set<std::u16string> named;
+    for (uint32_t i = 0; i < std::size(tables); ++i) {
+        SCOPED_TRACE(i);
+        const auto& expected = tables[i];
+        EXPECT_EQ(PAGED_IMAGE_PACK_WORLD_MAP_IMAGES[i].shift, expected.shift);
+        ASSERT_TRUE(byId.count(2000 + i));
+        std::vector<uint8_t> bytes = byId[2000 + i]->bytes;
+        PagedImagePackFilePtr file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
+        file->Filter(PAGED_IMAGE_FILTERS, PagedImageFilters, nullptr);
+        const auto* root = static_cast<const PagedImageTableDataV3*>(PackFileLockChunkChecked(
+            file.get(), PAGED_IMAGE_TABLE_CHUNK, PAGED_IMAGE_VERSION, PagedImageTableDefs[PAGED_IMAGE_VERSION]));
+        ASSERT_NE(root, nullptr);
+        const uint32_t sets = expected.imageA ? 2 : 1;
+        ASSERT_EQ(root->layers.Count(), sets);
+        EXPECT_EQ(root->layers.Data()[0].strippedDims.x, 512u);
+        ASSERT_EQ(root->strippedPages.Count(), expected.pagesSide * expected.pagesSide * sets);
+        for (uint32_t p = 0; p < root->strippedPages.Count(); ++p) {
+            const PagedImagePageDataV3& page = root->strippedPages.Data()[p];
+            const bool isFile = std::count(expected.filePages.begin(), expected.filePages.end(),
+                                           std::pair{page.coord.x, page.coord.y});
+            EXPECT_EQ(page.flags == uint32_t(PAGED_IMAGE_PAGE_FLAG_SOLID), !isFile) << page.coord.x << " " << page.coord.y;
+            if (!isFile) {
+                EXPECT_EQ(NPackFile::PackReadU32(page.solidColor), expected.imageA ? 0u : map.overlay);
+                continue;
+            }
+            const std::u16string name = PagedImagePackTestName(page.filename);
+            named.insert(name);
+            // Both sets name one file, past the tables' ids.
+            const PagedImagePageDataV3& other = root->strippedPages.Data()[p ^ 1];
+            EXPECT_EQ(PagedImagePackTestName(other.filename), name);
+        }
+        file->UnlockChunk(PAGED_IMAGE_TABLE_CHUNK);
+    }
+    std::set<std::u16string> written;
+    for (uint32_t id = 2016; id < 2016 + 8; ++id) {
+        EXPECT_TRUE(byId.count(id)) << id;
+        written.insert(PagedImagePackTestIdName(id));
+    }
+    EXPECT_EQ(named, written) << "every page file is named, every name written";
+}
+
+// A page's texels: the map's colour at the texel's centre where the map
+// lies (u, v across it from its top-left), elsewhere the backdrop, at
+// alpha 0 on the levels and opaque on the overview.
+TEST(PagedImagePackWorldMapTest, APagesTexelsAreTheMapsColourOrTheBackdrop) {
+    const SPagedImagePackWorldMap map = PagedImagePackTestWorldMap();
+    const struct {
+        uint32_t shift, pageX, pageY, texelX, texelY;
+        uint32_t argb;
+    } cases[] = {
+        {0, 16, 16, 0, 0, 0xFF000000u},                                  // u, v 0.5 / 1024
+        {0, 17, 17, 511, 511, 0xFF000000u | 254u << 8 | 254u},          // the map's last texel
+        {0, 16, 17, 256, 256, 0xFF000000u | 63u << 8 | 191u},
+        {1, 8, 8, 511, 0, 0xFF000000u | 254u << 8 | 0u},  // half detail: the map in one page
+        {1, 9, 8, 0, 0, 0x220000u},                       // past the map: transparent
+        {3, 2, 2, 0, 127, 0xFF000000u | 0u << 8 | 254u},
+        {3, 2, 2, 200, 200, 0x220000u},
+        {5, 0, 0, 0, 0, 0xFF110000u},  // the overview's backdrop
+        {5, 0, 0, 270, 260, 0xFF000000u | 115u << 8 | 35u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shift) + " " + std::to_string(c.texelX) + " " + std::to_string(c.texelY));
+        const std::vector<uint32_t> texels = PagedImagePackWorldMapPageTexels(map, c.shift, c.pageX, c.pageY);
+        ASSERT_EQ(texels.size(), 512u * 512u);
+        EXPECT_EQ(texels[c.texelY * 512 + c.texelX], c.argb);
+    }
+}
+
+// A floor no level of which is whole pages, a map outside the floor or
+// without a colour, and no backdrop are refused.
+TEST(PagedImagePackWorldMapTest, AFloorThatIsNoWholePagesOrAMapOutsideItIsRefused) {
+    const struct {
+        std::function<void(SPagedImagePackWorldMap*)> change;
+        std::string error;
+    } cases[] = {
+        {[](SPagedImagePackWorldMap* map) { map->size[0] = 8192; }, "a world map floor is a multiple of 16384"},
+        {[](SPagedImagePackWorldMap* map) { map->size[1] = 16384 + 512; }, "a world map floor is a multiple of 16384"},
+        {[](SPagedImagePackWorldMap* map) { map->backdrop = nullptr; }, "a world map floor is a multiple"},
+        {[](SPagedImagePackWorldMap* map) { map->parts[0].rect[2] = 16385; }, "a map's picture lies outside the floor"},
+        {[](SPagedImagePackWorldMap* map) { map->parts[0].rect[0] = 9216; }, "a map's picture lies outside the floor"},
+        {[](SPagedImagePackWorldMap* map) { map->parts[0].color = nullptr; }, "a map's picture lies outside"},
+    };
+    for (const auto& c : cases) {
+        SPagedImagePackWorldMap map = PagedImagePackTestWorldMap();
+        c.change(&map);
+        std::vector<SPagedImagePackFile> files = {{1, {}}};
+        std::string error;
+        EXPECT_FALSE(PagedImagePackWorldMapBuild(map, 2000, &files, &error));
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_TRUE(files.empty());
+    }
+}
