@@ -1018,6 +1018,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // The world map: the chunks' tiling layers, the clouds' default
         // layers, the waypoint's and the event's marker icons.
         {157363, 157366, {256, 256}}, {157380, 157381, {64, 64}},
+        // The world-map model's icons: a point of interest's label, the
+        // shrine's three looks, the ping and its ring, the resource nodes.
+        {16875188, 16875188, {32, 32}}, {16935336, 16935337, {64, 64}}, {16880076, 16880076, {64, 64}},
+        {16934081, 16934081, {64, 64}}, {16934082, 16934082, {256, 256}}, {16935315, 16935317, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
