@@ -1986,3 +1986,55 @@ TEST(DemoProtocolTest, TheHollowsJoinAndLeaveOrderTheJoinsOfTheOtherMap) {
         previous = at;
     }
 }
+
+// The world map's road through a connection: after the entry the reveals
+// and shrines of the world's lines, a report into the wayside shrine's
+// place discovers it, the travel to the waypoint moves the player there
+// and the one to the closed shrine is refused, the party member's ping
+// comes at its time; a travel before the entry is refused.
+TEST(DemoProtocolTest, TheWorldMapsRevealsTravelAndPingFollowTheEntry) {
+    CDemoProtocolRig rig;
+    rig.world.worldMap.sectors = {DemoWorldReveal{1, 0.0f, 0.0f, 1024}};
+    rig.world.worldMap.pointsOfInterest = {DemoWorldReveal{1, -300.0f, 300.0f, 500},
+                                           DemoWorldReveal{3, 150.0f, 350.0f, 250}};
+    rig.world.worldMap.ping = DemoWorldPing{true, 0, -150.0f, 150.0f};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    CharClient::ChMsgSendPointOfInterest travel;
+    travel.value = 1;
+    DemoProtocolReady(client);
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
+    ASSERT_TRUE(client.Send(DemoProtocolCharClientMsg(travel)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+    client.Received();
+    ASSERT_TRUE(client.Send(
+        DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{0.0f, 200.0f, 0.0f, 0.0f}, 0, 0))));
+    ASSERT_TRUE(client.Send(DemoProtocolCharClientMsg(travel)));
+    CharClient::ChMsgSendPointOfInterest closed;
+    closed.value = 3;
+    ASSERT_TRUE(client.Send(DemoProtocolCharClientMsg(closed)));
+    const std::string ping = "game send MapPing(133) c1 ok the party member pings -150.00 150.00";
+    DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(ping, std::chrono::milliseconds(0)); });
+    const std::vector<std::string> lines = {
+        "game recv PointOfInterest(61) c1 refused: not in the game",
+        "game send EnterGame(382) c1 ok",
+        "game send SectorReveals(482) c1 ok sectors 1",
+        "game send PointOfInterestReveals(441) c1 ok points of interest 1",
+        "game send Shrine(440) c1 ok point of interest 1 at -300.00 300.00 no team, available",
+        "game send Shrine(440) c1 ok point of interest 3 at 150.00 350.00 no team, takes no travellers",
+        "game send PointOfInterestRevealed(443) c1 ok point of interest 3 discovered, the player at 0.00 200.00",
+        "game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint",
+        "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00 -108.00",
+        "game recv PointOfInterest(61) c1 refused: the shrine takes no travellers to point of interest 3",
+        ping,
+    };
+    size_t previous = 0;
+    for (const std::string& line : lines) {
+        const size_t at = DemoProtocolLineIndex(rig.log, line);
+        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
+}
