@@ -4,6 +4,8 @@
 // up, and the completion query answering the counts the test sets.
 
 #include "Engine/Controls/CtlText.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
@@ -55,6 +57,13 @@ protected:
     void TearDown() override {
         FrameSystemStop();
         UiMapCompletionSetQuery(nullptr);
+        CharClientContext()->SetControlledPlayer(nullptr);
+        CharClientContext()->DestroyAll();
+    }
+    // A controlled player (the panel asks for one).
+    static void Player() {
+        CharClient::CContext* characters = CharClientContext();
+        characters->SetControlledPlayer(characters->CreatePlayer(4, u"Alda", CharClient::PlayerGuid{}.bytes));
     }
     // A widget of the class under the screen, with its own child code.
     uint32_t Make(FFrameProc proc, uint32_t style = 0, void* param = nullptr) {
