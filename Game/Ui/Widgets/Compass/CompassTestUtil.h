@@ -12,7 +12,7 @@
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
 #include "Game/Ui/Widgets/Compass/Compass.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmTestUtil.h"
 
 #include <string>
 #include <utility>
@@ -65,6 +65,43 @@ public:
     void SetRotation(float radians) override { rotation = radians; }
     float GetRotation() const override { return rotation; }
     void SetEdgeCircle(Vec2 centre, float radius) override { Write("edge " + Pair(centre) + " " + CompassTestNumber(radius)); }
+    void SetEdgeRectangle(const FrameRect&) override {}
+    void Render() override { Write("render"); }
+    void SetDiscoveredState(const WorldMapDiscoveredState&) override {}
+    void SetCenterContinentYDown(Vec2, bool) override {}
+    void SetCenterMapId(uint32_t, Vec2, bool) override {}
+    void SetCenter(Vec2, bool) override {}
+    void ZoomInLevel(Vec2) override {}
+    void SetZoomLevel(int32_t, Vec2, bool) override {}
+    void ZoomOutLevel(Vec2) override {}
+    void OnMouseWheel(int32_t, Vec2, float, float) override {}
+    void OnMouseWheel(int32_t, Vec2, int32_t, float) override {}
+    void SetSectorOutlines(bool) override {}
+    void StepFloor(int32_t) override {}
+    Vec2 ContinentYDownToParentPixels(Vec2 p) const override { return p; }
+    Vec2 ContinentYDownToView(Vec2 p) const override { return p; }
+    Vec2 FlipContinentY(Vec2 p) const override { return p; }
+    Vec3 FlipContinentY(Vec3 p) const override { return p; }
+    Vec2 ParentPixelsToView(Vec2 p) const override { return p; }
+    Vec2 ParentPixelsToContinentYUp(Vec2 p) const override { return p; }
+    Vec2 MapIdToContinentYDown(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinentYDown(Vec2 p) const override { return p; }
+    Vec2 MapToParentPixels(Vec2 p) const override { return p; }
+    Vec2 MapToView(Vec2 p) const override { return p; }
+    Vec2 MapIdToContinent(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinent(Vec2 p) const override { return p; }
+    Vec2 ViewToParentPixels(Vec2 p) const override { return p; }
+    Vec2 ViewToContinentAt(Vec2 p, Vec2, float) const override { return p; }
+    Vec2 ViewToContinent(Vec2 p) const override { return p; }
+    Vec2 ContinentToView(Vec2 p) const override { return p; }
+    Vec2 GetParentSize() const override { return {190, 190}; }
+    IWorldMapRenderer* GetRenderer() const override { return nullptr; }
+    float GetTargetZoom() const override { return 0; }
+    float GetScale() const override { return 1; }
+    int32_t GetZoomLevel() const override { return 0; }
+    bool IsViewMoving() const override { return false; }
+    void AddListener(Ui::WorldMapManagers::IRendererManagerNotify*) override {}
+    void RemoveListener(Ui::WorldMapManagers::IRendererManagerNotify*) override {}
 
     Ui::WorldMapManagers::IRendererParentFrame* Host() const { return m_host; }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
@@ -190,39 +227,26 @@ protected:
 };
 
 // A world-map object of the test's kind, with the views the compass reads.
-class CCompassTestObject final : public WorldMapModel::IWorldMapModel,
-                                 public WorldMapModel::IWorldMapAgent,
-                                 public WorldMapModel::IWorldMapLabel,
-                                 public WorldMapModel::IWorldMapParty,
-                                 public WorldMapModel::IWorldMapPing {
+class CCompassTestObject final
+    : public WorldMapModel::TWmmTestObject<WorldMapModel::IWorldMapAgent, WorldMapModel::CWmmTestLabelView,
+                                           WorldMapModel::IWorldMapParty, WorldMapModel::IWorldMapPing> {
 public:
-    explicit CCompassTestObject(uint32_t type) : m_type(type) {}
+    explicit CCompassTestObject(uint32_t type) : TWmmTestObject(type) {}
 
-    const MarkerClient::IMarker* GetMarker() const override { return nullptr; }
-    void SetHighlight(uint32_t) override {}
-    uint32_t GetModelType() const override { return m_type; }
-    WorldMapModel::IWorldMapAgent* AsAgent() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT, this); }
-    WorldMapModel::IWorldMapLabel* AsLabel() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL, this); }
-    WorldMapModel::IWorldMapParty* AsParty() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_PARTY, this); }
-    WorldMapModel::IWorldMapPing* AsPing() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_PING, this); }
+    WorldMapModel::IWorldMapAgent* AsAgent() override { return Kind<IWorldMapAgent>(WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT, this); }
+    WorldMapModel::IWorldMapLabel* AsLabel() override { return Kind<IWorldMapLabel>(WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL, this); }
+    WorldMapModel::IWorldMapParty* AsParty() override { return Kind<IWorldMapParty>(WorldMapModel::WORLD_MAP_MODEL_TYPE_PARTY, this); }
+    WorldMapModel::IWorldMapPing* AsPing() override { return Kind<IWorldMapPing>(WorldMapModel::WORLD_MAP_MODEL_TYPE_PING, this); }
 
+    IAgent* GetAgent() const override { return nullptr; }
     uint32_t GetAgentId() const override { return agentId; }
-    uint32_t GetKind() const override { return labelKind; }
+    PortalClient::IUser* GetMember() const override { return nullptr; }
     bool IsMemberPresent() const override { return present; }
     const char16_t* GetMemberName() const override { return name; }
     float GetFade() const override { return fade; }
 
     uint32_t agentId = 0;
-    uint32_t labelKind = 2;
     bool present = true;
     const char16_t* name = u"Brann";
     float fade = 1;
-
-private:
-    template <class T>
-    T* Kind(uint32_t type, T* view) const {
-        return m_type == type ? view : nullptr;
-    }
-
-    uint32_t m_type;
 };
