@@ -312,14 +312,17 @@ void CProgressBar::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* par
         FrameSetRect(bar, {sized->x0, barTop - BarHeight(), std::max(sized->x0, right), barTop});
 }
 
+// The bar as wide as it likes within what is offered beside the icon.
 void CProgressBar::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
+    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
     const uint32_t self = ThisFrame();
     const Vec2 icon = MapCompletionChildSize(self, MAP_COMPLETION_BAR_CHILD_ICON);
     const Vec2 text = MapCompletionChildSize(self, MAP_COMPLETION_BAR_CHILD_TEXT);
-    const Vec2 bar = MapCompletionChildSize(self, MAP_COMPLETION_BAR_CHILD_BAR);
-    float* answer = static_cast<FrameNativeSizeMsg*>(param)->answer;
-    answer[0] = icon.x + std::max(text.x, bar.x);
-    answer[1] = std::max(icon.y, text.y + BarHeight());
+    const uint32_t barFrame = GetChildFrame(MAP_COMPLETION_BAR_CHILD_BAR);
+    const float room = std::max(0.0f, msg->maxWidth - icon.x);
+    const float bar = barFrame ? FrameGetNativeSizeFit(barFrame, {room, msg->maxHeight}).x : 0.0f;
+    msg->answer[0] = icon.x + std::min(std::max(text.x, bar), room);
+    msg->answer[1] = std::max(icon.y, text.y + BarHeight());
 }
 
 }  // namespace
