@@ -134,8 +134,12 @@ void CWaypointSelect::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&,
     if (!notify || notify->notifyId != CTL_BTN_NOTIFY_CLICKED || notify->childCode >= WORLD_MAP_WAYPOINT_KINDS)
         return;
     WorldMapWaypointChoice choice = {notify->childCode, m_point};
+    // The parent may destroy the pop-up while it hears the choice: nothing
+    // of this object is touched after it.
+    const uint32_t self = ThisFrame();
     NotifyParent(WORLD_MAP_WAYPOINT_NOTIFY_CHOSEN, 0, &choice);
-    FrameClose(ThisFrame());
+    if (FrameIsValid(self) && !FrameIsDestroying(self))
+        FrameClose(self);
 }
 
 void CWaypointSelect::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

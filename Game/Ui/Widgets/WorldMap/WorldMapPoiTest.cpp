@@ -82,14 +82,19 @@ public:
 // notifications of its children.
 std::vector<uint32_t> s_worldMapPoiTestShown;
 std::vector<WorldMapWaypointChoice> s_worldMapPoiTestChoices;
+// Whether the screen destroys a pop-up as it hears its choice.
+bool s_worldMapPoiTestDestroyOnChoice = false;
 
 void WorldMapPoiTestScreenProc(const FrameMsgHdr* hdr, void* param, void*) {
     if (hdr->msgId == Ui::DIALOG_MGR_MSG_WORLD_MAP && param)
         s_worldMapPoiTestShown.push_back(*static_cast<const uint32_t*>(param));
     if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && param) {
         const auto* notify = static_cast<const FrameNotifyMsg*>(param);
-        if (notify->notifyId == WORLD_MAP_WAYPOINT_NOTIFY_CHOSEN && notify->data)
+        if (notify->notifyId == WORLD_MAP_WAYPOINT_NOTIFY_CHOSEN && notify->data) {
             s_worldMapPoiTestChoices.push_back(*static_cast<const WorldMapWaypointChoice*>(notify->data));
+            if (s_worldMapPoiTestDestroyOnChoice)
+                FrameDestroy(notify->childId);
+        }
     }
 }
 
@@ -112,6 +117,7 @@ public:
         FrameSystemStop();
         s_worldMapPoiTestShown.clear();
         s_worldMapPoiTestChoices.clear();
+        s_worldMapPoiTestDestroyOnChoice = false;
     }
     CWorldMapPoiTestWorld(const CWorldMapPoiTestWorld&) = delete;
     CWorldMapPoiTestWorld& operator=(const CWorldMapPoiTestWorld&) = delete;
@@ -263,19 +269,25 @@ TEST(WorldMapWaypointSelect, AButtonPerKindTheConfigurationNames) {
     }
 }
 
-// The third button sends kind 2 at the point the pop-up was opened at; the
-// pop-up then closes.
+// The third button sends kind 2 at the point the pop-up was opened at;
+// the pop-up then closes, also when its parent destroyed it already.
 TEST_F(WorldMapPoiTest, TheWaypointChoiceGoesUpWithTheOpeningPoint) {
-    const uint32_t frame = m_world.Select({250.5f, -40});
-    const uint32_t third = FrameGetChild(frame, 2);
-    ASSERT_NE(third, 0u);
-    FrameNotify(third, 3, 0, nullptr);
-    ASSERT_EQ(s_worldMapPoiTestChoices.size(), 1u);
-    EXPECT_EQ(s_worldMapPoiTestChoices[0].kind, 2u);
-    EXPECT_EQ(s_worldMapPoiTestChoices[0].point.x, 250.5f);
-    EXPECT_EQ(s_worldMapPoiTestChoices[0].point.y, -40.0f);
-    FrameSystemAdvance(0.016f, 0.016f, 0.016f);
-    EXPECT_FALSE(FrameIsValid(frame) && !FrameIsDestroying(frame)) << "closed";
+    for (const bool parentDestroys : {false, true}) {
+        s_worldMapPoiTestChoices.clear();
+        s_worldMapPoiTestDestroyOnChoice = parentDestroys;
+        const uint32_t frame = m_world.Select({250.5f, -40});
+        const uint32_t third = FrameGetChild(frame, 2);
+        ASSERT_NE(third, 0u);
+        CAssertCatcher asserts;
+        FrameNotify(third, 3, 0, nullptr);
+        ASSERT_EQ(s_worldMapPoiTestChoices.size(), 1u) << parentDestroys;
+        EXPECT_EQ(s_worldMapPoiTestChoices[0].kind, 2u) << parentDestroys;
+        EXPECT_EQ(s_worldMapPoiTestChoices[0].point.x, 250.5f) << parentDestroys;
+        EXPECT_EQ(s_worldMapPoiTestChoices[0].point.y, -40.0f) << parentDestroys;
+        FrameSystemAdvance(0.016f, 0.016f, 0.016f);
+        EXPECT_FALSE(FrameIsValid(frame) && !FrameIsDestroying(frame)) << parentDestroys << ": closed";
+        EXPECT_EQ(asserts.Count(), 0u) << parentDestroys;
+    }
 }
 
 }  // namespace
