@@ -10,6 +10,8 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/MapCompletion/MapCompletionCount.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,24 @@ inline MapCompletionCounts MapCompletionTestCounts(const std::vector<MapCompleti
     return counts;
 }
 
+// The coded text of a text control; empty for none.
+inline std::u16string MapCompletionTestCodedText(uint32_t frame) {
+    TFArray<char16_t> text;
+    if (frame)
+        CtlInstanceFromFrame<ICtlText>(frame)->GetCodedText(&text);
+    return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+}
+
+// The coded text of the tool tip that is the frame's child; empty without
+// one.
+inline std::u16string MapCompletionTestToolTipText(uint32_t frame, uint32_t childCode) {
+    const uint32_t dialog = FrameGetChild(frame, childCode);
+    uint32_t content = 0;
+    if (dialog)
+        FrameSendMsg(CtlDialogGetPage(dialog), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
+    return MapCompletionTestCodedText(content);
+}
+
 class CMapCompletionTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,11 +90,9 @@ protected:
         return FrameCreate(m_screen, style, m_nextCode++, proc, param);
     }
     static const Content::IMapDef* Map(uint32_t id) { return CnContextGet()->GetMap(id); }
-    static std::u16string CodedText(uint32_t frame) {
-        TFArray<char16_t> text;
-        if (frame)
-            CtlInstanceFromFrame<ICtlText>(frame)->GetCodedText(&text);
-        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    static std::u16string CodedText(uint32_t frame) { return MapCompletionTestCodedText(frame); }
+    static std::u16string ToolTipText(uint32_t frame, uint32_t childCode) {
+        return MapCompletionTestToolTipText(frame, childCode);
     }
     static std::u16string CountText(uint32_t done, uint32_t total) {
         return TextFormat(46678, TEXT_PARAM_NUMERIC1, done, TEXT_PARAM_NUMERIC1 + 1, total, TEXT_PARAM_END);

@@ -14,6 +14,7 @@
 #include "Game/MapLayout/Cli/MlConst.h"
 #include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
+#include "Game/Ui/Widgets/MapCompletion/MapCompletionTestUtil.h"
 #include "Game/WorldMapModel/WmmTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -206,7 +207,7 @@ TEST_F(WorldMapPoiTest, TheToolTipNamesThePoint) {
     const uint32_t frame = m_world.Poi(&label);
     EXPECT_EQ(FrameGetChild(frame, WORLD_MAP_POI_CHILD_TOOLTIP), 0u);
     FrameDeliver(FrameIdGet(frame), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(uintptr_t(1)), nullptr);
-    EXPECT_NE(FrameGetChild(frame, WORLD_MAP_POI_CHILD_TOOLTIP), 0u);
+    EXPECT_EQ(MapCompletionTestToolTipText(frame, WORLD_MAP_POI_CHILD_TOOLTIP), TextGetCoded(5005));
 }
 
 // What the render manager must give is asserted; such a frame stays inert.

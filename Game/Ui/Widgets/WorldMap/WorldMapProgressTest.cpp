@@ -184,7 +184,7 @@ TEST_F(WorldMapProgressTest, ARowsToolTipNamesItsCategory) {
                                                                             WORLD_MAP_PROGRESS_TEXT_TASKS, 2, 5);
     EXPECT_EQ(CodedText(FrameGetChild(frame, WORLD_MAP_PROGRESS_ROW_CHILD_TEXT)), CountText(2, 5));
     FrameDeliver(FrameIdGet(frame), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(uintptr_t(1)), nullptr);
-    EXPECT_NE(FrameGetChild(frame, WORLD_MAP_PROGRESS_ROW_CHILD_TOOLTIP), 0u);
+    EXPECT_EQ(ToolTipText(frame, WORLD_MAP_PROGRESS_ROW_CHILD_TOOLTIP), TextGetCoded(WORLD_MAP_PROGRESS_TEXT_TASKS));
     Place(frame, {0, 0, 200, 50});
     const FrameRect icon = FrameGetRect(FrameGetChild(frame, WORLD_MAP_PROGRESS_ROW_CHILD_ICON));
     const FrameRect text = FrameGetRect(FrameGetChild(frame, WORLD_MAP_PROGRESS_ROW_CHILD_TEXT));
