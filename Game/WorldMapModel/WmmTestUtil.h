@@ -52,6 +52,14 @@ public:
     uint32_t labelType = WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST;
 };
 
+// A label with nothing but its type.
+class CWmmTestLabel final : public TWmmTestObject<CWmmTestLabelView> {
+public:
+    CWmmTestLabel() : TWmmTestObject(WORLD_MAP_MODEL_TYPE_LABEL) {}
+    IWorldMapLabel* AsLabel() override { return this; }
+    IWorldMapModelBase* AsModelBase() override { return this; }
+};
+
 // A world-map marker over a marker of the test's.
 class CWmmTestMarker : public TWmmTestObject<IWorldMapMarker> {
 public:
