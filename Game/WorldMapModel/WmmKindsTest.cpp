@@ -6,6 +6,7 @@
 #include "Game/WorldMapModel/WmmParty.h"
 
 #include "Game/Content/ContentContext.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/WorldMapModel/WmmContextTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -157,6 +158,50 @@ TEST_F(WmmPartyTest, MembersShowInTheWorldOrOnAnInstanceOfTheLocalPlayers) {
     nowhere.mapId = 20;
     EXPECT_FALSE(WmmPartyIsVisible(nowhere, Map(20), nullptr, 0));
     EXPECT_TRUE(asserts.Saw("localMapDef"));
+}
+
+// A member off the world on a map and instance the test sets.
+class CWmmTestMember final : public PortalClient::CTestUser {
+public:
+    uint32_t GetM() override { return mapId; }
+    uint32_t GetIE() override { return instanceKey; }
+    const char16_t* GetDisplayName() override { return u"Brann"; }
+
+    uint32_t mapId = 20;
+    uint32_t instanceKey = 0;
+};
+
+// Hidden until its first check, then shown on its map's default floor
+// while the instance is the local one, in continent coordinates.
+TEST_F(WmmPartyTest, AMemberOffTheWorldShowsOnItsMapsDefaultFloor) {
+    CMlTestCurrentMap current(15);
+    CWmmTestMember member;
+    CWorldMapParty shown(&member);
+    EXPECT_FALSE(shown.IsMemberPresent());
+    EXPECT_TRUE(shown.IsPinnedToEdge());
+    EXPECT_EQ(shown.GetFloor(), 7);
+    CWmmTestRenderer renderer;
+    EXPECT_EQ(shown.ComputeOpacity(&renderer), 0.0f) << "hidden until the first check";
+    renderer.floor = renderer.previousFloor = renderer.requestedFloor = 7;
+    shown.Check();
+    EXPECT_TRUE(shown.IsMemberPresent());
+    EXPECT_EQ(shown.ComputeOpacity(&renderer), 1.0f);
+    EXPECT_EQ(shown.GetCoordType(), WORLD_MAP_COORD_CONTINENT);
+    EXPECT_EQ(std::u16string(shown.GetMemberName()), u"Brann");
+
+    member.mapId = 17;  // moves to a tutorial
+    shown.Check();
+    EXPECT_FALSE(shown.IsMemberPresent());
+    member.mapId = 15;
+    shown.Check();
+    EXPECT_TRUE(shown.IsMemberPresent());
+    EXPECT_EQ(shown.GetFloor(), 2);
+    EXPECT_EQ(shown.GetCoordType(), WORLD_MAP_COORD_MAP) << "on the current map";
+    member.instanceKey = 3;
+    shown.Check();
+    EXPECT_FALSE(shown.IsMemberPresent());
+    shown.DropMember();
+    EXPECT_EQ(shown.GetMemberName(), nullptr);
 }
 
 }  // namespace
