@@ -39,10 +39,11 @@ constexpr uint32_t WMM_LEVEL_COLORS[13] = {0xFF9D9D9D, 0xFF9D9D9D, 0xFF9D9D9D, 0
                                           0xFFFF9B3C, 0xFFFF9B3C, 0xFFFF4040};
 
 // The labels waiting for their text, by decode id (the decode's user data
-// is 32 bits).
+// is 32 bits). Never destroyed: labels that the static model context
+// deletes at exit still look here.
 std::map<uint32_t, CWorldMapLabel*>& WmmLabelDecodes() {
-    static std::map<uint32_t, CWorldMapLabel*> s_decodes;
-    return s_decodes;
+    static auto* s_decodes = new std::map<uint32_t, CWorldMapLabel*>;
+    return *s_decodes;
 }
 
 uint32_t s_wmmLastDecodeId = 0;
