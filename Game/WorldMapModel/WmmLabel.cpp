@@ -145,6 +145,10 @@ std::vector<std::u16string> WmmLabelSplitLines(const char16_t* text) {
     return lines;
 }
 
+uint32_t WmmLabelComparedLevel(uint32_t level, uint32_t lowest, uint32_t highest) {
+    return level >= lowest ? std::min(highest, level) : lowest;
+}
+
 uint32_t WmmLabelLevelText(const Content::IMapDef* mapDef, bool revealedSector) {
     if (!WmmMapShowsLevels(mapDef))
         return 0;
@@ -387,9 +391,8 @@ uint32_t CWorldMapLabel::GetLineColor(const CWorldMapLabelObject* line) const {
         if (stats && mapDef) {
             const uint32_t level = stats->GetLevel();
             const Content::ContentInt2 range = mapDef->GetLevelRange();
-            const auto low = static_cast<uint32_t>(range.v[0]);
-            const auto high = static_cast<uint32_t>(range.v[1]);
-            const uint32_t compared = level >= low ? std::min(high, level) : low;
+            const uint32_t compared = WmmLabelComparedLevel(level, static_cast<uint32_t>(range.v[0]),
+                                                            static_cast<uint32_t>(range.v[1]));
             const uint32_t grade = ConstCharLevelDifferenceGrade(level, compared);
             return WMM_LEVEL_COLORS[std::min<uint32_t>(grade, 12)];
         }
