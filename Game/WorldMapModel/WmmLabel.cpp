@@ -373,6 +373,14 @@ void CWorldMapLabel::LayoutLines(IWorldMapRenderer* renderer) {
     m_labelFlags &= ~LABEL_FLAG_LAYOUT_PENDING;
 }
 
+void CWorldMapLabel::SetLayer(IWorldMapRenderer* renderer, int32_t layer) {
+    CWorldMapModel::SetLayer(renderer, layer);
+    for (CWorldMapLabelObjectText* line : m_objects) {
+        if (line->HasRenderer(renderer))
+            line->SetLayer(renderer, layer);
+    }
+}
+
 void CWorldMapLabel::UpdateChildOpacity(IWorldMapRenderer* renderer) {
     if (m_objects.Count() > 1 && IsPositionSet())
         LayoutLines(renderer);

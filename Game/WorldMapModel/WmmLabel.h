@@ -94,6 +94,8 @@ public:
     IWorldMapModelBase* AsModelBase() override { return this; }
     CIGrModel* CreateModel(IWorldMapRenderer* renderer) override;
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_CONTINENT; }
+    // The lines move to the layer too.
+    void SetLayer(IWorldMapRenderer* renderer, int32_t layer) override;
     // IWorldMapObject
     Vec2 GetPosition(IWorldMapRenderer*) override { return m_position; }
     float GetScale(IWorldMapRenderer* renderer) override;

@@ -276,6 +276,9 @@ TEST_F(WmmLabelTest, OneDecodeServesEveryWaitingRenderer) {
         EXPECT_EQ(floor.GetLine(i)->GetLayer(&second), 4);
     }
     EXPECT_EQ(floor.GetLine(0)->GetColor(), WMM_LABEL_COLOR);
+    floor.SetLayer(&second, 8);
+    EXPECT_EQ(floor.GetLine(1)->GetLayer(&second), 8) << "the lines follow the label's layer";
+    EXPECT_EQ(floor.GetLine(1)->GetLayer(&first), 3);
     // The last renderer leaving takes the lines; the next show decodes again.
     floor.RemoveRenderer(&first);
     EXPECT_EQ(floor.GetLineCount(), 2u);
