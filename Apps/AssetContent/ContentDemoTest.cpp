@@ -1022,6 +1022,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // shrine's three looks, the ping and its ring, the resource nodes.
         {16875188, 16875188, {32, 32}}, {16935336, 16935337, {64, 64}}, {16880076, 16880076, {64, 64}},
         {16934081, 16934081, {64, 64}}, {16934082, 16934082, {256, 256}}, {16935315, 16935317, {32, 32}},
+        // The map completion widgets and the world map's progress panel:
+        // the four counters' icons, the map and the world.
+        {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
