@@ -198,9 +198,9 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
 // map 15's and map 16's terrain at their continent rectangles (left, top,
 // right, bottom in floor pixels, y down; the map layout's
 // ContinentRectColor), the land drawn about CONTENT_DEMO_WORLD_MAP_LAND.
-inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP15_RECT[4] = {8192, 8192, 9216, 9216};
-inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP16_RECT[4] = {9216, 8192, 9728, 8704};
-inline constexpr float CONTENT_DEMO_WORLD_MAP_LAND[4] = {8192.0f, 8192.0f, 9728.0f, 9216.0f};
+inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP15_RECT[4] = {8192, 8192, 10240, 10240};
+inline constexpr uint32_t CONTENT_DEMO_WORLD_MAP_MAP16_RECT[4] = {10240, 8192, 11264, 9216};
+inline constexpr float CONTENT_DEMO_WORLD_MAP_LAND[4] = {8192.0f, 8192.0f, 11264.0f, 10240.0f};
 bool ContentDemoWorldMapFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
 // The floor those files are written from (its maps' terrain read from the

@@ -80,9 +80,9 @@ struct DemoWorldMapPoint {
 inline constexpr DemoWorldMapPoint DEMO_WORLD_MAP_WAYPOINT_AT = {-300.0f, 300.0f, -8.0f};
 inline constexpr DemoWorldMapPoint DEMO_WORLD_MAP_WAYSIDE_SHRINE_AT = {150.0f, 350.0f, -8.0f};
 // Map 15's map rectangle and its rectangle on the continent (left, top,
-// right, bottom, y down): 12 world units a continent pixel.
+// right, bottom, y down): 6 world units a continent pixel.
 inline constexpr float DEMO_WORLD_MAP_RECT[4] = {-6144.0f, -6144.0f, 6144.0f, 6144.0f};
-inline constexpr float DEMO_WORLD_MAP_CONTINENT_RECT[4] = {8192.0f, 8192.0f, 9216.0f, 9216.0f};
+inline constexpr float DEMO_WORLD_MAP_CONTINENT_RECT[4] = {8192.0f, 8192.0f, 10240.0f, 10240.0f};
 
 // A server marker's fields up to its position (366 and 367 alike): its
 // content id (a point of interest, an event: 0 for none), no flags, no

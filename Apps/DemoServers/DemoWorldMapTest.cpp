@@ -356,12 +356,12 @@ TEST(DemoWorldMapTest, ThePartyMembersPingFollowsTheEntryOnce) {
     const DemoMsgOuts ping = again.TakeDue(entered + std::chrono::seconds(5));
     DemoWorldMapExpectLayouts(ping);
     ASSERT_EQ(ping.size(), 1u);
-    const float x = 8192.0f + (6144.0f - 150.0f) / 12.0f;
-    const float y = 9216.0f - (6144.0f + 150.0f) / 12.0f;
+    const float x = 8192.0f + (6144.0f - 150.0f) / 6.0f;
+    const float y = 10240.0f - (6144.0f + 150.0f) / 6.0f;
     CDemoMsgWriter expected(133);
     expected.Raw(&x, 4).Raw(&y, 4).Varint(0);
     EXPECT_EQ(ping[0].message.Bytes(), expected.Bytes());
-    EXPECT_EQ(ping[0].result, "ok the party member pings -150.00 150.00 (continent 8691.50 8691.50) floor 0");
+    EXPECT_EQ(ping[0].result, "ok the party member pings -150.00 150.00 (continent 9191.00 9191.00) floor 0");
 
     const struct {
         float x, y;
