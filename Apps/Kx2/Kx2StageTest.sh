@@ -346,6 +346,22 @@
 #            opens the kick dialog with its text and buttons (Kick); leaving
 #            sends 81, the server orders the join of map 15, which loads
 #            again
+#   WorldMap  the world map of map 15 (docs/world-map-stage.md): after
+#            Alda's entry the servers send the event's marker, the world
+#            map's reveals and shrines (WM_ENTRY_LINES), the first report
+#            activates the event and the party member pings; the compass
+#            shows the event's marker and the waypoint on its disc
+#            (Compass); strafing left walks her about 300 units, which
+#            discovers the wayside shrine (443); M opens the world map:
+#            map 15's picture with the arrow on its trail, the waypoint's
+#            and the shrine's icons (Map); wheel steps away show the
+#            region's and the map's labels (Region); two wheel steps back
+#            in move the zoom changer's current tick (Ticks) and the map
+#            (Zoomed); a click on the floor changer's second floor shows
+#            the terrace's floor (Floor); back on the first, a click on the
+#            waypoint has the client ask for the waypoint confirmation, a
+#            double click sends the travel request, which the servers
+#            answer with the move (WM_TRAVEL_LINES); Escape closes the map
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -967,7 +983,7 @@ PLACEHOLDER_FUZZ=25%
 # move by held keys (WorldView, Walk) keep the display's rate, since the
 # distance moved depends on the frames a hold spans.
 CLIENT_FPS=10
-case $stage in WorldView | Walk | Road | Objectives | Instances) CLIENT_FPS=0 ;; esac
+case $stage in WorldView | Walk | Road | Objectives | Instances | WorldMap) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -1028,6 +1044,46 @@ INST_COMPASS_REGION="1042 550 238 250"
 INST_SECTOR_TEXT="Lowlands Village"
 INST_JOIN_REGION="542 361 197 79"
 INST_KICK_REGION="420 361 441 79"
+# The WorldMap stage: the terrace's world (its stairs, the gate's and the
+# waypoint's markers), an event about the village whose area holds the
+# start point (its marker shows while the event is active, from the first
+# report), the one counted creature far off and harmless until hit, the
+# places of the world map (the village and the waypoint known from the
+# start, the wayside shrine found on the way) and the party member's ping a
+# second after the entry (gone, after its three seconds, by the compass's
+# picture).
+WM_WORLD_LINES=("instance-entrance = 1400 0 400" "event = 1 100 -250 400 1"
+    "event-creature = Thornling 900 -700 300 8 2000" "reveal-sector = 1 0 0 1024" "reveal-sector = 4 700 0 200"
+    "reveal-poi = 1 -300 300 500" "reveal-poi = 3 150 350 250" "party-ping = 1000 -150 150")
+WM_ENTRY_LINES=("game send PositionMarker(367) c1 ok marker 4 event at 100.00 -250.00"
+    "game send PositionMarker(367) c1 ok marker 3 shrine at -300.00 300.00" "game send SectorReveals(482) c1 ok sectors 1"
+    "game send PointOfInterestReveals(441) c1 ok points of interest 1"
+    "game send Shrine(440) c1 ok point of interest 1 at -300.00 300.00 no team, available"
+    "game send Shrine(440) c1 ok point of interest 3 at 150.00 350.00 no team, takes no travellers"
+    "game send EventActivated(283) c1 ok event 1")
+WM_PING_LINE="game send MapPing(133) c1 ok the party member pings -150.00 150.00"
+WM_PING_SECONDS=3.5
+# The walk: the left strafe (+y, the camera's heading kept; about 195 units
+# a second) for about 350 units; the shrine 150 ahead and 350 to the left
+# of the start is found within 250 of it.
+WM_WALK_KEY=Left
+WM_WALK_SECONDS=1.8
+WM_SHRINE_LINE="game send PointOfInterestRevealed(443) c1 ok point of interest 3 discovered"
+WM_OPEN_LINE="World map: opened (map 15, floor 0)."
+# The map's regions: the map about the player in the middle (the arrow,
+# its trail, the waypoint to its left and the shrine to its right), the
+# zoom changer and the floor changer at the right edge.
+WM_MAP_REGION="440 250 400 300"
+WM_ZOOM_REGION="1215 405 50 220"
+WM_FLOOR_REGION="1193 628 87 110"
+WM_WHEEL_POINT="640 400"
+WM_WHEEL_OUT_STEPS=6
+WM_WHEEL_IN_STEPS=2
+WM_FLOOR_BUTTONS=("1241 695" "1241 665")
+WM_FLOOR_LINE="World map: floor 1 shown"
+WM_CONFIRM_LINE="Dialog 52 is not part of this client; the request is refused."
+WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
+    "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
     "game send EventEnded(282) c1 ok event 1 success" "game send QuestCompleteStep(201) c1 ok player 1 step 2")
 work=$(mktemp -d)
@@ -1104,6 +1160,8 @@ serve_accounts() {
     Objectives) printf '%s\n' "${OBJ_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     Instances) printf '%s\n' "${INST_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
+    WorldMap) printf '%s\n' "${WM_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
@@ -1661,8 +1719,8 @@ check_changed_from() {
 # apart on the ground.
 check_walked_far() {
     local units
-    units=$(grep -F "game recv ReportPosition(14)" "$work/demo.log" | sed -n 's/.* at \([-0-9.]*\) [-0-9.]* \([-0-9.]*\) .*/\1 \2/p' |
-        awk 'NR == 1 { x = $1; z = $2 } END { if (NR) printf "%d", sqrt(($1 - x)^2 + ($2 - z)^2) }')
+    units=$(grep -F "game recv ReportPosition(14)" "$work/demo.log" | sed -n 's/.* at \([-0-9.]*\) \([-0-9.]*\) [-0-9.]* .*/\1 \2/p' |
+        awk 'NR == 1 { x = $1; y = $2 } END { if (NR) printf "%d", sqrt(($1 - x)^2 + ($2 - y)^2) }')
     [ -n "$units" ] || fail "no position reports to measure the walk"
     echo "$stage: the walk went $units units"
     [ "$units" -ge "$WALK_MIN_UNITS" ] || fail "the walk went $units units, under $WALK_MIN_UNITS"
@@ -3115,6 +3173,49 @@ Instances)
     click_text "the kick dialog" "$INST_LEAVE_BUTTON"
     logged_in_order "${INST_LEAVE_LINES[@]}"
     wait_for 'worlds_shown 3'
+    close_client
+    ;;
+WorldMap)
+    # Alda's compass, her walk, then the world map open over the game.
+    play_alda_to_hud
+    logged_in_order "${WM_ENTRY_LINES[@]}"
+    wait_logged "$WM_PING_LINE"
+    sleep "$WM_PING_SECONDS"
+    wait_region_picture Compass "$INST_COMPASS_REGION"
+    cp "$work/shot.ppm" "$work/before-walk.ppm"
+    hold_key "$WM_WALK_KEY" "$WM_WALK_SECONDS"
+    wait_logged "$WM_SHRINE_LINE"
+    wait_settled
+    check_walked_far
+    pointer_away
+    mark_screen
+    press m
+    wait_for 'grep -qF "$WM_OPEN_LINE" "$work/stderr"'
+    wait_settled
+    check_no_placeholder
+    check_region_picture Map "$WM_MAP_REGION"
+    # Away with the wheel, then two steps back in.
+    timeout 20 xdotool mousemove --window "$window" --sync $WM_WHEEL_POINT \
+        click --repeat "$WM_WHEEL_OUT_STEPS" --delay 200 5 || fail "wheel: no steps away"
+    wait_changed "$work/shot.ppm"
+    check_no_placeholder
+    check_region_picture Region "$WM_MAP_REGION"
+    cp "$work/shot.ppm" "$work/away.ppm"
+    timeout 20 xdotool mousemove --window "$window" --sync $WM_WHEEL_POINT \
+        click --repeat "$WM_WHEEL_IN_STEPS" --delay 200 4 || fail "wheel: no steps in"
+    wait_changed "$work/away.ppm"
+    check_region_changed "$work/away.ppm" "$WM_ZOOM_REGION" "two wheel steps"
+    check_region_picture Ticks "$WM_ZOOM_REGION"
+    check_region_picture Zoomed "$WM_MAP_REGION"
+    # The second floor, then back to the first.
+    cp "$work/shot.ppm" "$work/floor0.ppm"
+    click_at ${WM_FLOOR_BUTTONS[1]}
+    wait_changed "$work/floor0.ppm"
+    check_region_changed "$work/floor0.ppm" "$WM_MAP_REGION" "the second floor"
+    check_region_picture Floor "$WM_MAP_REGION"
+    cp "$work/shot.ppm" "$work/floor1.ppm"
+    click_at ${WM_FLOOR_BUTTONS[0]}
+    wait_changed "$work/floor1.ppm"
     close_client
     ;;
 Road)
