@@ -127,6 +127,7 @@ void CWorldMapViewBounds::SetLimits(const MathRect& rect) {
     m_target = Clamp(m_target);
     m_t.value = 0.0f;
     m_t.velocity = 0.0f;
+    Recompute();
 }
 
 void CWorldMapViewBounds::SetViewSize(const WorldMapViewSize& size) {
