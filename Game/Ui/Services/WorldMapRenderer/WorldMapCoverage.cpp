@@ -44,8 +44,8 @@ bool CWorldMapCoverage::IsMarked(uint32_t level, int32_t x, int32_t y) const {
 
 bool CWorldMapCoverage::AllMarked(uint32_t level, const MathRect& rect) const {
     const Level& l = m_coverage[level];
-    if (!l.chunkSize) {
-        return false;
+    if (!l.chunkSize || !l.countX || !l.countY) {
+        return false;  // a level without chunks covers nothing
     }
     const float size = static_cast<float>(l.chunkSize);
     // Every chunk the rectangle touches, even partly.
@@ -57,6 +57,9 @@ bool CWorldMapCoverage::AllMarked(uint32_t level, const MathRect& rect) const {
     };
     const int64_t x0 = first(rect.x0, l.countX), x1 = end(rect.x1, l.countX);
     const int64_t y0 = first(rect.y0, l.countY), y1 = end(rect.y1, l.countY);
+    if (x0 >= x1 || y0 >= y1) {
+        return false;  // the area lies off the level's chunks
+    }
     for (int64_t y = y0; y < y1; ++y) {
         for (int64_t x = x0; x < x1; ++x) {
             if (!l.bits[static_cast<size_t>(y) * l.countX + static_cast<size_t>(x)]) {
