@@ -128,6 +128,7 @@ void AddMap(CContinentRecords* out, const Content::IMapLayoutMap& def) {
         out->sectors.Add(sector);
         out->sectorSpans.Add({first});
     }
+    map.sectorCount = span.sectorCount;
     out->maps.Add(map);
     out->mapSpans.Add(span);
     for (uint32_t i = 0; i < def.GetInteriorColorCount(); ++i) {
