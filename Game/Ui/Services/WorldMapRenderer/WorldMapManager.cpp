@@ -10,7 +10,6 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
-#include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapZoom.h"
 #include "Services/File3/File.h"
 
@@ -50,6 +49,9 @@ void Grow(MathRect* rect, const Vec2& point) {
     rect->y1 = std::max(rect->y1, point.y);
 }
 
+// Mask points further off the mask than this are moved to it.
+constexpr int32_t WORLD_MAP_MASK_COORD_LIMIT = 1 << 20;
+
 constexpr MathRect WORLD_MAP_EMPTY_RECT = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
 
 }  // namespace
@@ -66,6 +68,7 @@ CWorldMapManager::CWorldMapManager(const WorldMapViewSize& viewSize)
     for (int32_t level = 0; level < static_cast<int32_t>(WORLD_MAP_ZOOM_LEVELS); ++level) {
         m_levels[level] = std::make_unique<CWorldMapItemImagePaged>(m_scene, level, this, &m_coverage);
     }
+    m_maskRaster.Init({WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE});
     m_viewBounds.SetViewSize(viewSize);
     m_viewBounds.SetSmoothTime(0.25f);
     m_viewBounds.ZoomImmediate(0.0f, {0.0f, 0.0f});
@@ -246,7 +249,7 @@ Vec2 CWorldMapManager::ViewToContinentAt(const Vec2& point, const Vec2& centre, 
     return ContinentOf(point, WorldMapZoomRect(zoom, centre, m_viewSize));
 }
 
-bool CWorldMapManager::MapToMaskPixel(WorldMapMaskPoint* out, const Vec2& point, const WorldMapMapRecord* map) const {
+bool CWorldMapManager::MapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const WorldMapMapRecord* map) const {
     Vec2 continent;
     Vec2 flipped;
     if (!out || !MapToContinent(&continent, point, map) || !FlipY(&flipped, continent) || !m_dataFloor->width ||
@@ -258,7 +261,7 @@ bool CWorldMapManager::MapToMaskPixel(WorldMapMaskPoint* out, const Vec2& point,
         if (!(p == p)) {
             return 0;
         }
-        const float limit = static_cast<float>(WORLD_MAP_MASK_COORD_LIMIT);
+        const float limit = static_cast<float>(WORLD_MAP_MASK_COORD_LIMIT);  // the raster clips the rest
         return static_cast<int32_t>(std::clamp(p, -limit, limit));
     };
     *out = {pixel(flipped.x, m_dataFloor->width), pixel(flipped.y, m_dataFloor->height)};
@@ -498,7 +501,7 @@ void CWorldMapManager::ComputeSectorBounds() {
             const WorldMapSectorRecord& sector = map.sectors[s];
             WorldMapMaskRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
             for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                WorldMapMaskPoint pixel;
+                PolygonRasterPoint pixel;
                 if (MapToMaskPixel(&pixel, sector.points[p], &map)) {
                     box = {std::min(box.left, pixel.x), std::min(box.top, pixel.y), std::max(box.right, pixel.x),
                            std::max(box.bottom, pixel.y)};
@@ -660,7 +663,8 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
     }
     m_maskSectorsDrawn = 0;
     m_maskChangedRect = WORLD_MAP_EMPTY_RECT;
-    std::vector<WorldMapMaskPoint> pixels;
+    m_maskRaster.Clear();
+    PolygonRasterPoint first{};
     for (uint32_t m = 0; m < m_dataFloor->mapCount; ++m) {
         const WorldMapMapRecord& map = m_dataFloor->maps[m];
         for (uint32_t s = 0; s < map.sectorCount; ++s) {
@@ -678,18 +682,29 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
             if (!now || !(clear || changed)) {
                 continue;
             }
-            pixels.clear();
+            // The polygon's edges, the last point joined to the first.
+            uint32_t converted = 0;
+            PolygonRasterPoint previous{};
             for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                WorldMapMaskPoint pixel;
-                if (MapToMaskPixel(&pixel, sector.points[p], &map)) {
-                    pixels.push_back(pixel);
+                PolygonRasterPoint pixel;
+                if (!MapToMaskPixel(&pixel, sector.points[p], &map)) {
+                    continue;
                 }
+                if (converted++) {
+                    m_maskRaster.AddEdge(previous, pixel);
+                } else {
+                    first = pixel;
+                }
+                previous = pixel;
             }
-            WorldMapMaskFillPolygon(entry.image.data(), WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE,
-                                    pixels.data(), static_cast<uint32_t>(pixels.size()));
+            if (converted >= 2) {
+                m_maskRaster.AddEdge(previous, first);
+            }
+            m_maskRaster.Fill();
             ++m_maskSectorsDrawn;
         }
     }
+    m_maskRaster.CopyToImage(entry.image.data(), entry.image.size());
     GrTextureRelease(entry.texture);
     uint8_t* levels[1] = {entry.image.data()};
     entry.texture = GrTextureCreate(levels, GR_FORMAT_L_8, {WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1,

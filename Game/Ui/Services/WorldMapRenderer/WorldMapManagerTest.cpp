@@ -155,7 +155,7 @@ TEST_F(WorldMapManagerTest, MapContinentViewAndScreenConvertBothWays) {
     const struct {
         Vec2 map;
         Vec2 continent;
-        WorldMapMaskPoint mask;
+        PolygonRasterPoint mask;
     } cases[] = {
         {{0, 0}, {1024, 512}, {256, 768}},
         {{1000, 500}, {3072, 1536}, {768, 256}},
@@ -169,7 +169,7 @@ TEST_F(WorldMapManagerTest, MapContinentViewAndScreenConvertBothWays) {
         ASSERT_TRUE(R()->ContinentToMap(&map, continent, nullptr));
         EXPECT_NEAR(map.x, c.map.x, 1e-3f);
         EXPECT_NEAR(map.y, c.map.y, 1e-3f);
-        WorldMapMaskPoint mask;
+        PolygonRasterPoint mask;
         ASSERT_TRUE(R()->MapToMaskPixel(&mask, c.map, nullptr));
         EXPECT_EQ(mask.x, c.mask.x);
         EXPECT_EQ(mask.y, c.mask.y);
