@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapZoom.h"
 #include "Services/File3/File.h"
 
@@ -41,16 +42,6 @@ Vec2 ContinentOf(const Vec2& point, const MathRect& rect) {
     const Vec2 size = WorldMapRectSize(rect);
     return {rect.x0 + point.x * size.x, rect.y0 + point.y * size.y};
 }
-
-void Grow(MathRect* rect, const Vec2& point) {
-    rect->x0 = std::min(rect->x0, point.x);
-    rect->y0 = std::min(rect->y0, point.y);
-    rect->x1 = std::max(rect->x1, point.x);
-    rect->y1 = std::max(rect->y1, point.y);
-}
-
-// Mask points further off the mask than this are moved to it.
-constexpr int32_t WORLD_MAP_MASK_COORD_LIMIT = 1 << 20;
 
 constexpr MathRect WORLD_MAP_EMPTY_RECT = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
 
@@ -174,18 +165,7 @@ bool CWorldMapManager::IsWholeFloorVisible() const {
 
 bool CWorldMapManager::MapToContinentRect(Vec2* out, const Vec2& point, const MathRect& mapRect,
                                           const MathRectU& continentRect) const {
-    const Vec2 mapSize = WorldMapRectSize(mapRect);
-    if (!out || !m_dataFloor || !(mapSize.x > 0.0f) || !(mapSize.y > 0.0f)) {
-        return false;
-    }
-    const Vec2 f = SafeDiv(point - Vec2{mapRect.x0, mapRect.y0}, mapSize);
-    const float left = static_cast<float>(continentRect.x0);
-    const float top = static_cast<float>(continentRect.y0);
-    const float right = static_cast<float>(continentRect.x1);
-    const float bottom = static_cast<float>(continentRect.y1);
-    *out = {left + f.x * (right - left),
-            static_cast<float>(m_dataFloor->height) - (bottom - f.y * (bottom - top))};
-    return true;
+    return m_dataFloor && WorldMapMapToContinent(out, point, *m_dataFloor, mapRect, continentRect);
 }
 
 bool CWorldMapManager::MapToContinent(Vec2* out, const Vec2& point, const WorldMapMapRecord* map) const {
@@ -250,22 +230,8 @@ Vec2 CWorldMapManager::ViewToContinentAt(const Vec2& point, const Vec2& centre, 
 }
 
 bool CWorldMapManager::MapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const WorldMapMapRecord* map) const {
-    Vec2 continent;
-    Vec2 flipped;
-    if (!out || !MapToContinent(&continent, point, map) || !FlipY(&flipped, continent) || !m_dataFloor->width ||
-        !m_dataFloor->height) {
-        return false;
-    }
-    const auto pixel = [](float v, uint32_t size) {
-        const float p = std::round(v / static_cast<float>(size) * static_cast<float>(WORLD_MAP_MASK_SIZE));
-        if (!(p == p)) {
-            return 0;
-        }
-        const float limit = static_cast<float>(WORLD_MAP_MASK_COORD_LIMIT);  // the raster clips the rest
-        return static_cast<int32_t>(std::clamp(p, -limit, limit));
-    };
-    *out = {pixel(flipped.x, m_dataFloor->width), pixel(flipped.y, m_dataFloor->height)};
-    return true;
+    const WorldMapMapRecord* record = map ? map : m_playerMap;
+    return m_dataFloor && record && WorldMapMapToMaskPixel(out, point, *m_dataFloor, *record);
 }
 
 // ---- Objects ----
@@ -607,18 +573,13 @@ void CWorldMapManager::RemoveAllOverlays() {
 
 // ---- Discovery ----
 
-bool CWorldMapManager::IsDiscovered(const TFArray<uint32_t>& bits, uint32_t index) const {
-    const unsigned word = index / 32;
-    return word < bits.Count() && (bits[word] >> (index % 32)) & 1u;
-}
-
 bool CWorldMapManager::IsAnyDiscoveredSectorIn(const WorldMapMaskRect& maskRect) const {
     for (uint32_t m = 0; m_dataFloor && m < m_dataFloor->mapCount; ++m) {
         const WorldMapMapRecord& map = m_dataFloor->maps[m];
         for (uint32_t s = 0; s < map.sectorCount; ++s) {
             const WorldMapSectorRecord& sector = map.sectors[s];
             const WorldMapMaskRect& box = sector.maskBounds;
-            if (IsDiscovered(m_bits, sector.bitIndex) && std::max(box.left, maskRect.left) < std::min(box.right, maskRect.right) &&
+            if (WorldMapIsBitSet(m_bits, sector.bitIndex) && std::max(box.left, maskRect.left) < std::min(box.right, maskRect.right) &&
                 std::max(box.top, maskRect.top) < std::min(box.bottom, maskRect.bottom)) {
                 return true;
             }
@@ -649,62 +610,13 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
         ASSERTMSG(entry.texture, "entry->texture != NULL");
         return entry.texture;
     }
-    constexpr size_t side = WORLD_MAP_MASK_SIZE;
     if (fresh) {
-        entry.image.assign(side * side, 0);
+        entry.image.assign(static_cast<size_t>(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE, 0);
     }
-    bool clear = fresh || !previousBits.Count();
-    for (unsigned w = 0; w < previousBits.Count() && !clear; ++w) {
-        const uint32_t now = w < m_bits.Count() ? m_bits[w] : 0;
-        clear = (previousBits[w] & ~now) != 0;  // a sector became undiscovered
-    }
-    if (clear) {
-        std::fill(entry.image.begin(), entry.image.end(), 0);
-    }
-    m_maskSectorsDrawn = 0;
-    m_maskChangedRect = WORLD_MAP_EMPTY_RECT;
-    m_maskRaster.Clear();
-    PolygonRasterPoint first{};
-    for (uint32_t m = 0; m < m_dataFloor->mapCount; ++m) {
-        const WorldMapMapRecord& map = m_dataFloor->maps[m];
-        for (uint32_t s = 0; s < map.sectorCount; ++s) {
-            const WorldMapSectorRecord& sector = map.sectors[s];
-            const bool now = IsDiscovered(m_bits, sector.bitIndex);
-            const bool changed = now != IsDiscovered(previousBits, sector.bitIndex);
-            if (changed) {
-                for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                    Vec2 continent;
-                    if (MapToContinent(&continent, sector.points[p], &map)) {
-                        Grow(&m_maskChangedRect, continent);
-                    }
-                }
-            }
-            if (!now || !(clear || changed)) {
-                continue;
-            }
-            // The polygon's edges, the last point joined to the first.
-            uint32_t converted = 0;
-            PolygonRasterPoint previous{};
-            for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                PolygonRasterPoint pixel;
-                if (!MapToMaskPixel(&pixel, sector.points[p], &map)) {
-                    continue;
-                }
-                if (converted++) {
-                    m_maskRaster.AddEdge(previous, pixel);
-                } else {
-                    first = pixel;
-                }
-                previous = pixel;
-            }
-            if (converted >= 2) {
-                m_maskRaster.AddEdge(previous, first);
-            }
-            m_maskRaster.Fill();
-            ++m_maskSectorsDrawn;
-        }
-    }
-    m_maskRaster.CopyToImage(entry.image.data(), entry.image.size());
+    const WorldMapMaskUpdate update =
+        WorldMapMaskDraw(*m_dataFloor, m_bits, previousBits, fresh, &m_maskRaster, entry.image.data());
+    m_maskSectorsDrawn = update.drawn;
+    m_maskChangedRect = update.changed;
     GrTextureRelease(entry.texture);
     uint8_t* levels[1] = {entry.image.data()};
     entry.texture = GrTextureCreate(levels, GR_FORMAT_L_8, {WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1,

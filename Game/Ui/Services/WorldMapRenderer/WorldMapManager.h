@@ -134,7 +134,6 @@ private:
     void RunFloorState();
     void PlaceObjects();
     void DrawSectorOutlines();
-    bool IsDiscovered(const TFArray<uint32_t>& bits, uint32_t index) const;
     template <class F>
     void ForEachPagedImage(F call);
 
