@@ -4,6 +4,8 @@
 // square sectors and one interior, floor 2 empty of maps), and materials of
 // the engine's built-in pack in place of the renderer's files.
 
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,19 @@ public:
     }
 };
 
+// What the renderer's models and a camera render leave on the device: the
+// sort groups' submodels, the models waiting to be freed, the device's own
+// white and noise textures and the cached solid textures.
+inline void WorldMapTestReleaseDeviceObjects() {
+    GrDevEmptySortGroups();
+    GrModelFlushFrees();
+    if (CIGrDevice* device = GrDevActive()) {
+        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
+        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
+    }
+    GrBuildReleaseCachedTextures();
+}
+
 // A device (the recording backend unless the fixture names another) and the
 // test archive behind the asset service, with the built-in materials; the
 // test's renderer goes before the textures are counted.
@@ -107,9 +123,7 @@ protected:
         m_renderer.reset();
         if (m_device) {
             m_assets.Stop();
-            GrDevEmptySortGroups();
-            GrModelFlushFrees();
-            GrBuildReleaseCachedTextures();
+            WorldMapTestReleaseDeviceObjects();
         }
         CGrTexFileTest::TearDown();
     }
