@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -91,7 +92,7 @@ public:
     CWorldMapTestMaterials& operator=(const CWorldMapTestMaterials&) = delete;
 
     static CIGrMaterial* Create(uint32_t, uint32_t count, CIGrTexture* const* textures) {
-        return GrMaterialCreateFromTexture(count ? textures[0] : nullptr, 0, 0, 0);
+        return GrMaterialCreateFromTexture(count ? textures[0] : nullptr, 0, 0, 1);
     }
 };
 
@@ -108,9 +109,50 @@ inline void WorldMapTestReleaseDeviceObjects() {
     GrBuildReleaseCachedTextures();
 }
 
-// A device (the recording backend unless the fixture names another) and the
-// test archive behind the asset service, with the built-in materials; the
-// test's renderer goes before the textures are counted.
+// Paged image tables of single-level RGBA pages written into a test
+// archive through store (file id, bytes); the paths stay in place.
+class CWorldMapTestTables {
+public:
+    using FStore = std::function<void(uint32_t, const std::vector<uint8_t>&)>;
+    explicit CWorldMapTestTables(FStore store) : m_store(std::move(store)) {}
+
+    // A table of the layers, pages side x side; its path.
+    const std::u16string& Store(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
+        SPagedImagePackTable table;
+        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
+        for (uint32_t i = 0; i < layers; ++i) {
+            table.layers.push_back({side, side, PAGED_IMAGE_FOURCC_RGBA});
+        }
+        table.pages = pages;
+        std::vector<SPagedImagePackFile> files;
+        std::string error;
+        EXPECT_TRUE(PagedImagePackBuild(table, m_nextId, &files, &error)) << error;
+        for (const SPagedImagePackFile& file : files) {
+            m_store(file.fileId, file.bytes);
+        }
+        m_paths.push_back(PagedImageTestPath(m_nextId));
+        m_nextId += 0x100;
+        return m_paths.back();
+    }
+    static SPagedImagePackPage Solid(uint32_t layer, uint32_t x, uint32_t y, uint32_t colour) {
+        SPagedImagePackPage page;
+        page.layer = layer;
+        page.x = x;
+        page.y = y;
+        page.solid = true;
+        page.color = colour;
+        return page;
+    }
+
+private:
+    FStore m_store;
+    std::deque<std::u16string> m_paths;  // the records point into them (a deque keeps them in place)
+    uint32_t m_nextId = 0x3000;
+};
+
+// A device (the recording backend) and the test archive behind the asset
+// service, with the built-in materials; the test's renderer goes before the
+// textures are counted.
 class CWorldMapDeviceTest : public CGrTexFileTest {
 protected:
     void SetUp() override {
@@ -127,41 +169,15 @@ protected:
         }
         CGrTexFileTest::TearDown();
     }
-
-    // Writes a paged image table of single-level RGBA pages of side x side
-    // into the archive; its path.
-    std::u16string StoreTable(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
-        SPagedImagePackTable table;
-        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        for (uint32_t i = 0; i < layers; ++i) {
-            table.layers.push_back({side, side, PAGED_IMAGE_FOURCC_RGBA});
-        }
-        table.pages = pages;
-        std::vector<SPagedImagePackFile> files;
-        std::string error;
-        EXPECT_TRUE(PagedImagePackBuild(table, m_nextId, &files, &error)) << error;
-        for (const SPagedImagePackFile& file : files) {
-            Store(file.fileId, file.bytes);
-        }
-        const std::u16string path = PagedImageTestPath(m_nextId);
-        m_nextId += 0x100;
-        m_paths.push_back(path);
-        return m_paths.back();
+    const std::u16string& StoreTable(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
+        return m_tables.Store(side, layers, pages);
     }
-    // A solid page.
     static SPagedImagePackPage Solid(uint32_t layer, uint32_t x, uint32_t y, uint32_t colour) {
-        SPagedImagePackPage page;
-        page.layer = layer;
-        page.x = x;
-        page.y = y;
-        page.solid = true;
-        page.color = colour;
-        return page;
+        return CWorldMapTestTables::Solid(layer, x, y, colour);
     }
 
     CPagedImageTestAssets m_assets;
     CWorldMapTestMaterials m_materials;
     std::unique_ptr<IWorldMapRenderer> m_renderer;
-    std::deque<std::u16string> m_paths;  // the records point into them (a deque keeps them in place)
-    uint32_t m_nextId = 0x3000;
+    CWorldMapTestTables m_tables{[this](uint32_t id, const std::vector<uint8_t>& bytes) { Store(id, bytes); }};
 };
