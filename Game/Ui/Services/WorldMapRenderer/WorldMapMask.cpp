@@ -83,8 +83,9 @@ bool WorldMapMapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const Wo
                             const WorldMapMapRecord& map) {
     Vec2 continent;
     if (!out || !floor.width || !floor.height ||
-        !WorldMapMapToContinent(&continent, point, floor, map.mapRect, map.continentRect)) {
-        return false;
+        !WorldMapMapToContinent(&continent, point, floor, map.mapRect, map.continentRect) ||
+        std::isnan(continent.x) || std::isnan(continent.y)) {
+        return false;  // a point that is not a number has no pixel
     }
     // Continent y up to mask rows from the top.
     *out = {MaskCoord(continent.x, floor.width), MaskCoord(static_cast<float>(floor.height) - continent.y, floor.height)};
