@@ -203,3 +203,32 @@ TEST_F(WorldMapManagersTest, DiscoveredSectorsFollowTheSectorContextAndTellEvery
 }
 
 }  // namespace
+
+namespace {
+
+// Content without a map layout: no records, and no layout assertion.
+class WorldMapManagersNoLayoutTest : public CTestPropContext {
+protected:
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        m_packs.Write(ContentTestCommonSource("<MapDef Name='Harbour' DataId='15' Type='Public'/>"));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    }
+    void TearDown() override {
+        WorldMapDataShutdown();
+        CTestPropContext::TearDown();
+    }
+    CContentTestPacks m_packs;
+};
+
+TEST_F(WorldMapManagersNoLayoutTest, WithoutAMapLayoutThereAreNoRecords) {
+    CMlTestCurrentMap current(15);
+    CAssertCatcher asserts;
+    EXPECT_EQ(WorldMapDataGetContinent(), nullptr);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(WorldMapDataGetMap(1, 15), nullptr);
+    EXPECT_TRUE(asserts.Saw("m_dataContinent != NULL"));
+    EXPECT_EQ(WorldMapDataGetDiscoveredState(1).map, nullptr);
+}
+
+}  // namespace
