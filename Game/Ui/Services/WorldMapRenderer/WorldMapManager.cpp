@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
@@ -352,6 +353,7 @@ void CWorldMapManager::RunFloorState() {
 }
 
 void CWorldMapManager::Advance(const Vec2& playerMapPosition, float dt) {
+    GrPerfBegin("WorldMapManagerAdvance");
     Vec2 playerView{0.0f, 0.0f};
     Vec2 continent;
     if (m_dataFloor && m_playerMap && MapToContinent(&continent, playerMapPosition, m_playerMap)) {
@@ -380,6 +382,7 @@ void CWorldMapManager::Advance(const Vec2& playerMapPosition, float dt) {
     m_cover->SetAlpha(static_cast<uint8_t>(255 - static_cast<int>(std::clamp(m_floorFade.value, 0.0f, 1.0f) * 255.0f)));
     MathSmoothDamp(&m_floorFade, dt);
     PagedImagePoll();
+    GrPerfEnd();
 }
 
 void CWorldMapManager::Render() {
@@ -610,6 +613,7 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
         ASSERTMSG(entry.texture, "entry->texture != NULL");
         return entry.texture;
     }
+    GrPerfBegin("WorldMapManagerUpdateMask");
     if (fresh) {
         entry.image.assign(static_cast<size_t>(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE, 0);
     }
@@ -621,6 +625,7 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
     uint8_t* levels[1] = {entry.image.data()};
     entry.texture = GrTextureCreate(levels, GR_FORMAT_L_8, {WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1,
                                     WORLD_MAP_MASK_TEXTURE_FLAGS, WORLD_MAP_TEXTURE_CATEGORY, MEM_ARENA_DEFAULT);
+    GrPerfEnd();
     return entry.texture;
 }
 
