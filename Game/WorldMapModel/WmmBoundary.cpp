@@ -6,7 +6,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/WorldMapModel/WmmRenderer.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
 
 namespace WorldMapModel {
 namespace {
@@ -14,8 +14,13 @@ namespace {
 constexpr unsigned WMM_BOUNDARY_INDEX_GROWTH = 128;
 constexpr unsigned WMM_BOUNDARY_VERTEX_GROWTH = 10;
 
+// The renderer's mesh space is its continent space; a renderer that shows
+// no map places everything at its origin.
 Vec2 WmmBoundaryToMesh(IWorldMapRenderer* renderer, Vec2 point) {
-    return WmmRendererMapToContinent(renderer, point, nullptr);
+    Vec2 mesh = {0.0f, 0.0f};
+    if (renderer)
+        renderer->MapToContinent(&mesh, point, nullptr);
+    return mesh;
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The feeds' filters over content of the test's own: which maps' content
+// the world map shows (by type, instance names, the current map), when an
+// event key counts as active, and the res shrines' looks, floor opacities
+// and scales.
+
+#include "Game/WorldMapModel/WmmFeedsRules.h"
+#include "Game/WorldMapModel/WmmShrine.h"
+
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/MapLayout/Cli/MlCliTestUtil.h"
+#include "Game/Pvp/Cli/PvpCli.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace WorldMapModel;
+
+const char* const s_wmmRulesContent =
+    "<MapDef Name='Harbour' DataId='15' Type='Public'/>"
+    "<MapDef Name='CryptA' DataId='16' Type='Instance' Flags='Dungeon' MapName='Crypt'/>"
+    "<MapDef Name='CryptB' DataId='17' Type='Instance' Flags='Dungeon' MapName='Crypt'/>"
+    "<MapDef Name='Cellar' DataId='18' Type='Instance' MapName='Crypt'/>"
+    "<MapDef Name='Yard' DataId='19' Type='Tutorial'/>"
+    "<MapDef Name='Arena' DataId='20' Type='GuildBattle'/>"
+    "<MapDef Name='Red' DataId='21' Type='WvwRedHome'/>"
+    "<MapDef Name='Create' DataId='22' Type='CharCreate'/>"
+    "<MapDef Name='Tomb' DataId='23' Type='Instance' Flags='Dungeon' MapName='Tomb'/>"
+    "<PointOfInterestDef Name='Shrine1' DataId='5' Type='ResurrectionShrine' Map='Harbour' Floor='1'/>"
+    "<PointOfInterestDef Name='Shrine2' DataId='6' Type='ResurrectionShrine' Map='Harbour' Floor='2'/>"
+    "<PointOfInterestDef Name='Shrine9' DataId='7' Type='ResurrectionShrine' Map='Harbour' Floor='9'/>"
+    "<PointOfInterestDef Name='CryptShrine' DataId='8' Type='ResurrectionShrine' Map='CryptA' Floor='1'/>"
+    "<PointOfInterestDef Name='CryptShrine2' DataId='9' Type='ResurrectionShrine' Map='CryptA' Floor='2'/>";
+
+class WmmFeedsRulesTest : public CTestPropContext {
+protected:
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        m_packs.Write(ContentTestCommonSource(s_wmmRulesContent));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    }
+    const Content::IMapDef* Map(uint32_t id) { return CnContextGet()->GetMap(id); }
+    const Content::IPointOfInterestDef* Poi(uint32_t id) { return CnContextGet()->GetPointOfInterest(id); }
+
+    CContentTestPacks m_packs;
+};
+
+TEST_F(WmmFeedsRulesTest, MapsShowTheirContentByTypeAndTheCurrentMap) {
+    const struct {
+        uint32_t current;
+        uint32_t map;
+        bool shown;
+    } cases[] = {
+        {15, 15, true},  {15, 21, true},   // public and world maps
+        {15, 20, false},                   // guild battles never
+        {15, 19, false}, {19, 19, true},   // a tutorial only while on it
+        {15, 18, false}, {18, 18, true},   // an instance without the flag: itself only
+        {16, 17, true},  {17, 16, true},   // dungeons of one name share
+        {16, 23, false}, {15, 16, false},  // another name, or not in a dungeon
+        {18, 16, false},                   // the current instance lacks the flag
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("current " + std::to_string(c.current) + ", map " + std::to_string(c.map));
+        CMlTestCurrentMap current(c.current);
+        EXPECT_EQ(WmmFeedsIsMapShown(Map(c.map)), c.shown);
+    }
+}
+
+TEST_F(WmmFeedsRulesTest, MapsOfNoListedTypeAndMissingMapsAreNotShown) {
+    CMlTestCurrentMap current(15);
+    CAssertCatcher catcher;
+    EXPECT_FALSE(WmmFeedsIsMapShown(Map(22)));
+    EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'mapDef->GetMapType()'"));
+    EXPECT_FALSE(WmmFeedsIsMapShown(nullptr));
+}
+
+// ------------------------------------------------------------ event keys
+
+class CWmmTestEvent final : public EventClient::IEvent {
+public:
+    CWmmTestEvent(uint32_t id, uint32_t state) : id(id), state(state) {}
+    bool IsStarted() const override { return false; }
+    bool IsTopLevel() const override { return true; }
+    bool IsDungeonEvent() const override { return false; }
+    bool HasDungeonMark() const override { return false; }
+    bool IsActive() const override { return false; }
+    bool IsFlagged() const override { return false; }
+    bool HasFlag04() const override { return false; }
+    bool HasFlag10() const override { return false; }
+    bool IsWatcherEvent() const override { return false; }
+    const char16_t* GetName() const override { return u""; }
+    const char16_t* GetStatusText() const override { return nullptr; }
+    const char16_t* GetBannerText() const override { return u""; }
+    uint32_t GetIconFileId() const override { return 0; }
+    uint32_t GetObjectiveId(uint32_t) const override { return 0; }
+    uint32_t GetObjectiveCount() const override { return 0; }
+    uint8_t GetValue() const override { return 0; }
+    uint32_t GetState() const override { return state; }
+    uint32_t GetId() const override { return id; }
+    uint32_t id;
+    uint32_t state;
+};
+
+class CWmmTestEvents final : public EventClient::IContext {
+public:
+    EventClient::IEvent* EnumEvents(uint32_t*) override { return nullptr; }
+    EventClient::IEvent* GetEvent(uint32_t eventId) override {
+        auto found = events.find(eventId);
+        return found == events.end() ? nullptr : &found->second;
+    }
+    const TFArray<EventClient::IEvent*>* GetWatchingEvents(uint32_t eventId) override {
+        auto found = watchers.find(eventId);
+        return found == watchers.end() ? nullptr : &found->second;
+    }
+    void Clear() override {}
+    void AddNotify(EventClient::IEventBroadcastNotify*) override {}
+    void RemoveNotify(EventClient::IEventBroadcastNotify*) override {}
+    void SetEventState(uint32_t, uint32_t) override {}
+    const char16_t* GetDungeonText() override { return nullptr; }
+    std::map<uint32_t, CWmmTestEvent> events;
+    std::map<uint32_t, TFArray<EventClient::IEvent*>> watchers;
+};
+
+TEST(WmmFeedsEventTest, AKeyIsActiveWhenItsEventOrAWatcherIsInStateTwo) {
+    CWmmTestEvents events;
+    events.events.emplace(1, CWmmTestEvent(1, 2));
+    events.events.emplace(2, CWmmTestEvent(2, 1));
+    events.events.emplace(3, CWmmTestEvent(3, 0));
+    events.events.emplace(4, CWmmTestEvent(4, 2));
+    events.events.emplace(5, CWmmTestEvent(5, 3));
+    // Event 4 watches event 3; event 5 watches event 2.
+    events.watchers[3].Add(&events.events.at(4));
+    events.watchers[2].Add(&events.events.at(5));
+    EvtCliContextSet(&events);
+    const struct {
+        uint32_t key;
+        bool active;
+    } cases[] = {{1, true}, {2, false}, {3, true}, {4, true}, {99, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WmmFeedsIsEventKeyActive(c.key), c.active) << c.key;
+    EvtCliContextSet(nullptr);
+}
+
+// ------------------------------------------------------------- shrines
+
+class CWmmTestShrineState final : public PointOfInterestClient::IPointOfInterestResurrectionShrine {
+public:
+    CWmmTestShrineState(uint32_t a, uint32_t b) : a(a), b(b) {}
+    bool IsAvailable() const override { return a && b; }
+    const Content::ITeamDef* GetOwnerTeam() const override { return nullptr; }
+    uint32_t GetFlagA() const override { return a; }
+    uint32_t GetFlagB() const override { return b; }
+    uint32_t a, b;
+};
+
+TEST(WmmShrineTest, ArtFollowsTheShrineStateTheMatchAndTheHighlight) {
+    const CWmmTestShrineState closed(0, 1), contested(1, 0), open(1, 1);
+    const struct {
+        const char* name;
+        WmmShrineArtInputs inputs;
+        uint32_t art;
+    } cases[] = {
+        {"plain", {false, false, nullptr, false}, WMM_SHRINE_ART_USABLE},
+        {"highlighted", {false, false, nullptr, true}, WMM_SHRINE_ART_HIGHLIGHTED},
+        {"closed", {false, false, &closed, true}, WMM_SHRINE_ART_NONE},
+        {"contested", {false, false, &contested, true}, WMM_SHRINE_ART_CONTESTED},
+        {"open", {false, false, &open, false}, WMM_SHRINE_ART_USABLE},
+        {"match, character without state", {true, true, nullptr, true}, WMM_SHRINE_ART_NONE},
+        {"match, contested wins", {true, true, &contested, false}, WMM_SHRINE_ART_CONTESTED},
+        {"match, character with state", {true, false, &open, true}, WMM_SHRINE_ART_HIGHLIGHTED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WmmShrineArt(c.inputs), c.art) << c.name;
+}
+
+TEST_F(WmmFeedsRulesTest, ShrinesFadeOnOtherFloorsAndInstancesKeepFloorOneApart) {
+    const struct {
+        uint32_t poi;
+        uint32_t current;
+        int32_t floor;
+        float value;
+    } cases[] = {
+        {5, 15, 1, 1.0f}, {5, 15, 2, 0.4f},   // another floor of the map
+        {7, 15, 9, 0.0f},                     // a floor the map lacks
+        {8, 15, 1, 0.0f},                     // an instance that is not current
+        {8, 16, 1, 1.0f}, {8, 16, 2, 0.0f},   // floor 1 of an instance stands alone
+        {9, 16, 1, 0.0f}, {9, 16, 2, 1.0f}, {9, 16, 3, 0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("poi " + std::to_string(c.poi) + ", floor " + std::to_string(c.floor));
+        EXPECT_FLOAT_EQ(WmmShrineFloorValue(Poi(c.poi), Map(c.current), c.floor), c.value);
+    }
+}
+
+TEST(WmmShrineTest, ScaleGrowsFromTwoThirdsToOneOverTheFirstZoomLevel) {
+    const struct {
+        float zoom;
+        float rendererScale;
+        float scale;
+    } cases[] = {{-1, 0.5f, 0.325f}, {0, 2, 1.3f}, {0.5f, 2, 0.825f}, {1, 2, 1}, {2.5f, 2, 1}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(WmmShrineScale(c.zoom, c.rendererScale), c.scale) << c.zoom;
+}
+
+TEST(WmmFeedsMatchTest, ALobbyRunsAMatchThatIsNotWatched) {
+    const struct {
+        uint32_t gameType;
+        bool running;
+        bool watched;
+    } cases[] = {{PvpClient::PVP_GAME_TYPE_NONE, false, false}, {5, true, true}, {PvpClient::PVP_GAME_TYPE_LOBBY, true, false}};
+    for (const auto& c : cases) {
+        PvpCliInitMatch(c.gameType);
+        EXPECT_EQ(WmmFeedsIsMatchRunning(), c.running) << c.gameType;
+        EXPECT_EQ(WmmFeedsIsMatchWatched(), c.watched) << c.gameType;
+    }
+    PvpCliInitMatch(PvpClient::PVP_GAME_TYPE_NONE);
+}
+
+}  // namespace
