@@ -166,6 +166,7 @@ public:
     const TFArray<int32_t>& GetFloors() const { return m_floors; }
     // Opacities at zoom levels 0 to 3.
     void SetZoomOpacity(float z0, float z1, float z2, float z3);
+    const float* GetZoomOpacity() const { return m_zoomOpacity; }
     void RefreshOpacity();
     // Colours every record's model (32-bit ARGB).
     void SetColor(uint32_t color);
