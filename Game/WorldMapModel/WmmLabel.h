@@ -122,7 +122,6 @@ private:
     explicit CWorldMapLabel(uint32_t labelType);
     void SetContentValues(Vec2 position, const float opacity[WORLD_MAP_ZOOM_LEVELS]);
     const char16_t* GetCodedText() const;
-    bool HasRenderer(IWorldMapRenderer* renderer) const { return FindRendererData(renderer) != nullptr; }
     bool RemovePending(IWorldMapRenderer* renderer);
     void StartDecode();
     void CancelDecode();
