@@ -27,10 +27,16 @@ namespace {
 
 // Every floor, region and map of the current continent, in index order:
 // visit(floor id, layout map).
+// The current continent; none, without a report, when content has no map
+// layout at all (a world the map does not show).
+const Content::IMapLayoutContinent* WmmFeedsContinent() {
+    return MlConstHasLayout() ? MlConstGetCurrentContinent() : nullptr;
+}
+
 template <class Visit>
 void WmmFeedsForEachMap(const Visit& visit) {
-    const Content::IMapLayoutContinent* continent = MlConstGetCurrentContinent();
-    ASSERTMSG(continent, "continentLayout");
+    const Content::IMapLayoutContinent* continent = WmmFeedsContinent();
+    ASSERTMSG(continent || !MlConstHasLayout(), "continentLayout");
     if (!continent)
         return;
     for (uint32_t f = 0; f < continent->GetFloorCount(); ++f) {
@@ -453,8 +459,8 @@ void CWmmFeeds::AddMapLabels(const Content::IMapLayoutMap* map, int32_t floor, b
 }
 
 void CWmmFeeds::CreateLabels() {
-    const Content::IMapLayoutContinent* continent = MlConstGetCurrentContinent();
-    ASSERTMSG(continent, "continentLayout");
+    const Content::IMapLayoutContinent* continent = WmmFeedsContinent();
+    ASSERTMSG(continent || !MlConstHasLayout(), "continentLayout");
     if (!continent)
         return;
     for (uint32_t f = 0; f < continent->GetFloorCount(); ++f) {

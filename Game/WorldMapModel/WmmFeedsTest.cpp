@@ -150,3 +150,21 @@ TEST_F(WmmFeedsTest, StartSubscribesOnceAndStopDropsEverySubscription) {
 }
 
 }  // namespace
+
+namespace {
+
+class WmmFeedsNoLayoutTest : public CTestPropContext {};
+
+// A world whose content has no map layout shows nothing of it, and says
+// nothing about it.
+TEST_F(WmmFeedsNoLayoutTest, StartWithoutAMapLayoutBuildsNoLabelsAndReportsNothing) {
+    CAssertCatcher catcher;
+    WmmContextGetOwn()->Start();
+    EXPECT_EQ(WmmContextGetOwn()->GetObjects(WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL).Count(), 0u);
+    WmmFeedsGet()->OnRevealBitsChanged();
+    WmmFeedsGet()->OnSectorRevealReset();
+    WmmContextGetOwn()->Stop();
+    EXPECT_EQ(catcher.Texts(), std::vector<std::string>{});
+}
+
+}  // namespace
