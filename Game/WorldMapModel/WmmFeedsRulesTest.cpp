@@ -224,3 +224,67 @@ TEST(WmmFeedsMatchTest, ALobbyRunsAMatchThatIsNotWatched) {
 }
 
 }  // namespace
+
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+
+namespace {
+
+class WmmCharacterRuleTest : public CTestPropContext {
+protected:
+    CharClient::CCharacter* Make(CharClient::CCharacter** slot, ChCliTest::CChCliTestAgent* agent) {
+        *slot = CharClientContext()->CreateCharacter(agent);
+        (*slot)->Finalize();
+        return *slot;
+    }
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        const uint8_t guid[16] = {};
+        for (uint32_t id = 1; id <= 3; ++id)
+            m_players[id - 1] = CharClientContext()->CreatePlayer(id, u"P", guid);
+    }
+    void TearDown() override {
+        for (CharClient::CCharacter* character : m_characters)
+            if (character)
+                CharClientContext()->RemoveCharacter(character);
+        for (CharClient::CPlayer* player : m_players)
+            if (player)
+                CharClientContext()->DestroyPlayer(player);
+        PvpCliInitMatch(PvpClient::PVP_GAME_TYPE_NONE);
+        CTestPropContext::TearDown();
+    }
+    ChCliTest::CChCliTestAgent m_agents[4] = {{1, CharClient::CHAR_KIND_PLAYER + 1u},
+                                              {2, CharClient::CHAR_KIND_PLAYER + 2u},
+                                              {3, CharClient::CHAR_KIND_PLAYER + 3u},
+                                              {4, CharClient::CHAR_KIND_MONSTER}};
+    CharClient::CCharacter* m_characters[4] = {};
+    CharClient::CPlayer* m_players[3] = {};
+};
+
+// Outside a match only the controlled character shows; in one the players
+// friendly towards it show too, the others and monsters do not.
+TEST_F(WmmCharacterRuleTest, MatchesShowAlliedPlayers) {
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Make(&m_characters[i], &m_agents[i])->IsFinalized()) << i;
+    CharClientContext()->SetControlledCharacter(m_characters[0]);
+    m_characters[1]->SetAttitudeTowardControlled(0);
+    m_characters[2]->SetAttitudeTowardControlled(1);
+    m_characters[3]->SetAttitudeTowardControlled(0);
+    CAssertCatcher catcher;  // no current map for the map-type test
+    const struct {
+        uint32_t gameType;
+        bool shown[4];
+    } cases[] = {
+        {PvpClient::PVP_GAME_TYPE_NONE, {true, false, false, false}},
+        {5, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        PvpCliInitMatch(c.gameType);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(WmmFeedsIsCharacterShown(m_characters[i]), c.shown[i]) << c.gameType << " " << i;
+    }
+    EXPECT_FALSE(WmmFeedsIsCharacterShown(nullptr));
+}
+
+}  // namespace
