@@ -1,23 +1,31 @@
 // The feeds' filters over content of the test's own: which maps' content
 // the world map shows (by type, instance names, the current map), when an
-// event key counts as active, and the res shrines' looks, floor opacities
-// and scales.
+// event key counts as active, the res shrines' looks, floor opacities and
+// scales, the character rule, and the event markers that follow their
+// event.
 
 #include "Game/WorldMapModel/WmmFeedsRules.h"
 #include "Game/WorldMapModel/WmmShrine.h"
 
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/MapLayout/Cli/MlCliTestUtil.h"
+#include "Game/Marker/Cli/MkrCliMarker.h"
 #include "Game/Pvp/Cli/PvpCli.h"
+#include "Game/WorldMapModel/WmmFeeds.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,10 +233,6 @@ TEST(WmmFeedsMatchTest, ALobbyRunsAMatchThatIsNotWatched) {
 
 }  // namespace
 
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
-
 namespace {
 
 class WmmCharacterRuleTest : public CTestPropContext {
@@ -285,6 +289,117 @@ TEST_F(WmmCharacterRuleTest, MatchesShowAlliedPlayers) {
             EXPECT_EQ(WmmFeedsIsCharacterShown(m_characters[i]), c.shown[i]) << c.gameType << " " << i;
     }
     EXPECT_FALSE(WmmFeedsIsCharacterShown(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// A marker client holding the test's markers.
+class CWmmTestMarkers final : public MarkerClient::IContext {
+public:
+    bool HasAgentMarker(IAgent*, uint32_t) override { return false; }
+    MarkerClient::IMarker* EnumAgentBangs(uint32_t*) override { return nullptr; }
+    MarkerClient::IMarker* EnumMarkers(uint32_t* iterator) override {
+        return *iterator < markers.size() ? markers[(*iterator)++] : nullptr;
+    }
+    MarkerClient::IMarker* GetAgentBang(uint32_t) override { return nullptr; }
+    MarkerClient::IMarker* GetAgentMarker(uint32_t) override { return nullptr; }
+    void CollectEventMarkers(uint32_t, TFArray<MarkerClient::IMarker*>*) override {}
+    MarkerClient::IMarker* FindSubRegionMarker(uint32_t) override { return nullptr; }
+    void CollectSubRegionMarkers(uint32_t, TFArray<MarkerClient::IMarker*>*) override {}
+    void AddNotify(MarkerClient::IMarkerNotify* notify) override { notifies.insert(notify); }
+    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override { notifies.erase(notify); }
+    void Advance(float) override {}
+    void AddAgentMarker(IAgent*, uint32_t, uint32_t) override {}
+    MarkerClient::IMarker* CreateMarker(const Vec3&, const MarkerClient::IMarkerDef*, uint32_t, uint32_t) override {
+        return nullptr;
+    }
+    MarkerClient::IMarker* CreateStandardMarker(const Vec3&, uint32_t) override { return nullptr; }
+    MarkerClient::IMarker* CreateQuestMarker(const Vec3&, const MarkerClient::IMarkerDef*,
+                                             const Content::IQuestDef*) override {
+        return nullptr;
+    }
+    void RemoveAgentMarker(IAgent*, uint32_t) override {}
+    void RemoveAgentMarkers(IAgent*) override {}
+    void RemoveMarker(MarkerClient::IMarker*) override {}
+    void Connect() override {}
+    void Disconnect() override {}
+
+    std::vector<MarkerClient::IMarker*> markers;
+    std::set<MarkerClient::IMarkerNotify*> notifies;
+};
+
+class CWmmTestIconDef final : public MarkerClient::IMarkerDef {
+public:
+    uint32_t GetFlags() const override { return 0; }
+    const char16_t* GetNameText() const override { return u""; }
+    const char16_t* GetFileBang() const override { return u""; }
+    uint32_t GetNamePlateRef() const override { return 0; }
+    bool GetLinkedValue(uint32_t*) const override { return false; }
+    float GetRange() const override { return 0; }
+    const char16_t* GetIconFile() const override { return icon; }
+    const Content::IContentDef* GetContentDef() const override { return nullptr; }
+    const char16_t* icon = u"icon";
+};
+
+MarkerClient::MarkerInit WmmEventMarker(const MarkerClient::IMarkerDef* def, uint32_t eventId) {
+    MarkerClient::MarkerInit init;
+    init.markerDef = def;
+    init.markerType = MarkerCommon::MARKER_TYPE_EVENT;
+    init.contentId = eventId;
+    return init;
+}
+
+class WmmEventMarkerTest : public CTestPropContext {
+protected:
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        EvtCliContextSet(&m_events);
+        MkrCliContextSet(&m_markers);
+        m_events.events.emplace(7, CWmmTestEvent(7, 0));
+        m_markers.markers = {&m_eventMarker, &m_plainMarker, &m_iconless};
+    }
+    void TearDown() override {
+        WmmContextGetOwn()->Stop();
+        MkrCliContextSet(nullptr);
+        EvtCliContextSet(nullptr);
+        CTestPropContext::TearDown();
+    }
+    std::set<MarkerClient::IMarker*> Shown() {
+        std::set<MarkerClient::IMarker*> shown;
+        uint32_t cursor = 0;
+        while (IWorldMapMarker* marker = WmmContextGetOwn()->EnumMarkers(&cursor))
+            shown.insert(marker->GetMarker());
+        return shown;
+    }
+
+    CAssertCatcher m_noMaterials;
+    CWmmTestEvents m_events;
+    CWmmTestMarkers m_markers;
+    CWmmTestIconDef m_def, m_noIcon;
+    MarkerClient::CMarker m_eventMarker{WmmEventMarker(&m_def, 7)};
+    MarkerClient::CMarker m_plainMarker{WmmEventMarker(&m_def, 0)};
+    MarkerClient::CMarker m_iconless{WmmEventMarker((m_noIcon.icon = u"", &m_noIcon), 0)};
+};
+
+TEST_F(WmmEventMarkerTest, AnEventsMarkerComesWhenTheEventIsActiveAndGoesWhenItEnds) {
+    WmmContextGetOwn()->Start();
+    EXPECT_EQ(Shown(), (std::set<MarkerClient::IMarker*>{&m_plainMarker}));
+    m_events.events.at(7).state = EventClient::EVENT_STATE_ACTIVE;
+    WmmFeedsGet()->OnEventStateChanged(&m_events.events.at(7), 0, EventClient::EVENT_STATE_ACTIVE);
+    EXPECT_EQ(Shown(), (std::set<MarkerClient::IMarker*>{&m_plainMarker, &m_eventMarker}));
+    // Telling it again adds nothing.
+    WmmFeedsGet()->OnEventStarted(7);
+    EXPECT_EQ(WmmContextGetOwn()->GetObjects(WORLD_MAP_MODEL_TYPE_MARKER).Count(), 2u);
+    m_events.events.at(7).state = 0;
+    WmmFeedsGet()->OnEventEnded(7, 0);
+    EXPECT_EQ(Shown(), (std::set<MarkerClient::IMarker*>{&m_plainMarker}));
+    // The marker client's removal takes the marker's object.
+    WmmFeedsGet()->OnMarkerRemoved(&m_plainMarker);
+    EXPECT_TRUE(Shown().empty());
+    WmmFeedsGet()->OnMarkerAdded(&m_plainMarker);
+    EXPECT_EQ(Shown(), (std::set<MarkerClient::IMarker*>{&m_plainMarker}));
 }
 
 }  // namespace
