@@ -39,10 +39,11 @@ constexpr uint32_t WMM_LEVEL_COLORS[13] = {0xFF9D9D9D, 0xFF9D9D9D, 0xFF9D9D9D, 0
                                           0xFFFF9B3C, 0xFFFF9B3C, 0xFFFF4040};
 
 // The labels waiting for their text, by decode id (the decode's user data
-// is 32 bits).
+// is 32 bits). Never destroyed: labels that the static model context
+// deletes at exit still look here.
 std::map<uint32_t, CWorldMapLabel*>& WmmLabelDecodes() {
-    static std::map<uint32_t, CWorldMapLabel*> s_decodes;
-    return s_decodes;
+    static auto* s_decodes = new std::map<uint32_t, CWorldMapLabel*>;
+    return *s_decodes;
 }
 
 uint32_t s_wmmLastDecodeId = 0;
@@ -142,6 +143,10 @@ std::vector<std::u16string> WmmLabelSplitLines(const char16_t* text) {
     }
     lines.push_back(all.substr(lineStart));
     return lines;
+}
+
+uint32_t WmmLabelComparedLevel(uint32_t level, uint32_t lowest, uint32_t highest) {
+    return level >= lowest ? std::min(highest, level) : lowest;
 }
 
 uint32_t WmmLabelLevelText(const Content::IMapDef* mapDef, bool revealedSector) {
@@ -368,6 +373,14 @@ void CWorldMapLabel::LayoutLines(IWorldMapRenderer* renderer) {
     m_labelFlags &= ~LABEL_FLAG_LAYOUT_PENDING;
 }
 
+void CWorldMapLabel::SetLayer(IWorldMapRenderer* renderer, int32_t layer) {
+    CWorldMapModel::SetLayer(renderer, layer);
+    for (CWorldMapLabelObjectText* line : m_objects) {
+        if (line->HasRenderer(renderer))
+            line->SetLayer(renderer, layer);
+    }
+}
+
 void CWorldMapLabel::UpdateChildOpacity(IWorldMapRenderer* renderer) {
     if (m_objects.Count() > 1 && IsPositionSet())
         LayoutLines(renderer);
@@ -386,9 +399,8 @@ uint32_t CWorldMapLabel::GetLineColor(const CWorldMapLabelObject* line) const {
         if (stats && mapDef) {
             const uint32_t level = stats->GetLevel();
             const Content::ContentInt2 range = mapDef->GetLevelRange();
-            const auto low = static_cast<uint32_t>(range.v[0]);
-            const auto high = static_cast<uint32_t>(range.v[1]);
-            const uint32_t compared = level >= low ? std::min(high, level) : low;
+            const uint32_t compared = WmmLabelComparedLevel(level, static_cast<uint32_t>(range.v[0]),
+                                                            static_cast<uint32_t>(range.v[1]));
             const uint32_t grade = ConstCharLevelDifferenceGrade(level, compared);
             return WMM_LEVEL_COLORS[std::min<uint32_t>(grade, 12)];
         }

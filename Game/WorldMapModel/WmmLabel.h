@@ -42,6 +42,9 @@ inline constexpr uint32_t WMM_LINE_TEXT_FLAGS = 64;
 float WmmLabelScaleLimit(uint32_t labelType);
 // The text split at every "<br>" tag (other tags stay); at least one line.
 std::vector<std::u16string> WmmLabelSplitLines(const char16_t* text);
+// The level a character of that level is compared with for a map's level
+// range: its own within the range, the highest above it, the lowest below.
+uint32_t WmmLabelComparedLevel(uint32_t level, uint32_t lowest, uint32_t highest);
 // The level text of a map (0 when the map shows its plain name).
 uint32_t WmmLabelLevelText(const Content::IMapDef* mapDef, bool revealedSector);
 
@@ -78,6 +81,10 @@ public:
     // against the map's range.
     void ApplyLevelColor();
     unsigned GetLineCount() const { return m_objects.Count(); }
+    // The last line of a map label that shows its level range, else null.
+    const CWorldMapLabelObjectText* GetLevelLine() const {
+        return m_labelType == WORLD_MAP_LABEL_TYPE_MAP ? m_data.map->levelLine : nullptr;
+    }
     CWorldMapLabelObjectText* GetLine(unsigned index) const { return m_objects[index]; }
     // Places the lines for the renderer (top to bottom about the position).
     void LayoutLines(IWorldMapRenderer* renderer);
@@ -87,6 +94,8 @@ public:
     IWorldMapModelBase* AsModelBase() override { return this; }
     CIGrModel* CreateModel(IWorldMapRenderer* renderer) override;
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_CONTINENT; }
+    // The lines move to the layer too.
+    void SetLayer(IWorldMapRenderer* renderer, int32_t layer) override;
     // IWorldMapObject
     Vec2 GetPosition(IWorldMapRenderer*) override { return m_position; }
     float GetScale(IWorldMapRenderer* renderer) override;

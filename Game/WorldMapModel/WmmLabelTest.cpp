@@ -142,6 +142,35 @@ TEST_F(WmmLabelTest, MapsShowTheirLevelRangeByTypeFlagsAndRange) {
     EXPECT_EQ(WmmLabelLevelText(nullptr, true), 0u);
 }
 
+TEST(WmmLabelLevelTest, TheLevelLineComparesWithTheRangesNearestLevel) {
+    const struct {
+        uint32_t level, compared;
+    } cases[] = {{5, 5}, {1, 1}, {15, 15}, {20, 15}, {0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WmmLabelComparedLevel(c.level, 1, 15), c.compared) << c.level;
+}
+
+// The last line of a map that shows its levels is the level line; a map
+// without a level range has none.
+TEST_F(WmmLabelTest, TheLastLineOfALevelMapIsItsLevelLine) {
+    CWmmTestDecoder decoder;
+    CWmmTestRenderer renderer;
+    CWorldMapLabel harbour(Map(0), true);
+    CWorldMapLabel meadow(Map(3), true);
+    for (CWorldMapLabel* label : {&harbour, &meadow}) {
+        label->AddRenderer(&renderer, 0, 0.0f);
+        label->Show(&renderer);
+    }
+    decoder.Answer(u"Name<br>Levels");
+    ASSERT_EQ(harbour.GetLineCount(), 2u);
+    EXPECT_EQ(harbour.GetLevelLine(), harbour.GetLine(1));
+    EXPECT_EQ(harbour.GetLine(0)->GetColor(), WMM_LABEL_COLOR);
+    EXPECT_EQ(meadow.GetLevelLine(), nullptr);
+    for (CWorldMapLabel* label : {&harbour, &meadow})
+        label->RemoveRenderer(&renderer);
+    EXPECT_EQ(harbour.GetLevelLine(), nullptr) << "gone with the lines";
+}
+
 TEST_F(WmmLabelTest, LabelsTakeTheirPositionsAndOpacitiesFromContent) {
     CWorldMapLabel floor(m_floor);
     CWorldMapLabel region(Region());
@@ -247,6 +276,9 @@ TEST_F(WmmLabelTest, OneDecodeServesEveryWaitingRenderer) {
         EXPECT_EQ(floor.GetLine(i)->GetLayer(&second), 4);
     }
     EXPECT_EQ(floor.GetLine(0)->GetColor(), WMM_LABEL_COLOR);
+    floor.SetLayer(&second, 8);
+    EXPECT_EQ(floor.GetLine(1)->GetLayer(&second), 8) << "the lines follow the label's layer";
+    EXPECT_EQ(floor.GetLine(1)->GetLayer(&first), 3);
     // The last renderer leaving takes the lines; the next show decodes again.
     floor.RemoveRenderer(&first);
     EXPECT_EQ(floor.GetLineCount(), 2u);
