@@ -132,6 +132,24 @@ TEST(WmmStrokeTest, AStrokeOfOnePointKeepsItsLastMesh) {
     stroke.RemoveRenderer(&renderer);
 }
 
+TEST(WmmStrokeTest, PastWhatSixteenBitIndicesReachOnlyTheNewestPointsAreDrawn) {
+    CWmmTestRenderer renderer;
+    CWorldMapStroke stroke(1, 1, 0, 0);
+    stroke.AddRenderer(&renderer, 0, 0);
+    for (uint32_t i = 0; i < WMM_STROKE_MESH_POINTS_MAX + 40; ++i)
+        stroke.AddPoint({float(i), float(i % 7)}, 0);
+    stroke.Advance(0);
+    CIGrAppDynaset* dynaset = stroke.FindDynaset(&renderer);
+    EXPECT_EQ(dynaset->GetVertexCount(), WmmStrokeMeshVertexCount(WMM_STROKE_MESH_POINTS_MAX));
+    EXPECT_LE(dynaset->GetVertexCount(), 65536u);
+    EXPECT_EQ(dynaset->GetIndexCount(), WmmStrokeMeshIndexCount(WMM_STROKE_MESH_POINTS_MAX));
+    // The ribbon starts at the first point kept: the 41st.
+    const auto* vertices = static_cast<const WmmStrokeVertex*>(GrAppDynasetGetData(dynaset)->vertices);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_FLOAT_EQ(vertices[1].x, 40);
+    stroke.RemoveRenderer(&renderer);
+}
+
 // --------------------------------------------------------------- messages
 
 // A model that writes down the pings and stroke points it is given.
