@@ -403,3 +403,64 @@ TEST_F(WmmEventMarkerTest, AnEventsMarkerComesWhenTheEventIsActiveAndGoesWhenItE
 }
 
 }  // namespace
+
+namespace {
+
+// A crafter's marker (discipline 0) shows to the controlled character only
+// while its crafting value holds that discipline.
+TEST_F(WmmFeedsRulesTest, ACraftersMarkerFollowsTheCraftingValue) {
+    CMlTestCurrentMap current(15);
+    CWmmTestMarkers markers;
+    CWmmTestIconDef def;
+    struct CDisciplineDef final : MarkerClient::IMarkerDef {
+        uint32_t GetFlags() const override { return 1u << MarkerClient::MARKER_DEF_FLAG_DISCIPLINE_FIRST; }
+        const char16_t* GetNameText() const override { return u""; }
+        const char16_t* GetFileBang() const override { return u""; }
+        uint32_t GetNamePlateRef() const override { return 0; }
+        bool GetLinkedValue(uint32_t*) const override { return false; }
+        float GetRange() const override { return 0; }
+        const char16_t* GetIconFile() const override { return u"icon"; }
+        const Content::IContentDef* GetContentDef() const override { return nullptr; }
+    } crafterDef;
+    MarkerClient::CMarker crafter(WmmEventMarker(&crafterDef, 0));
+    MarkerClient::CMarker plain(WmmEventMarker(&def, 0));
+    markers.markers = {&crafter, &plain};
+    MkrCliContextSet(&markers);
+
+    const uint8_t guid[16] = {};
+    CharClient::CPlayer* player = CharClientContext()->CreatePlayer(1, u"P", guid);
+    ChCliTest::CChCliTestAgent agent(1, CharClient::CHAR_KIND_PLAYER + 1u);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    character->CreateCoreStats();
+    ASSERT_TRUE(character->Finalize());
+    CharClientContext()->SetControlledPlayer(player);
+    CharClientContext()->SetControlledCharacter(character);
+
+    CAssertCatcher noMaterials;
+    WmmContextGetOwn()->Start();
+    const auto shown = [] {
+        std::set<MarkerClient::IMarker*> markers;
+        uint32_t cursor = 0;
+        while (IWorldMapMarker* marker = WmmContextGetOwn()->EnumMarkers(&cursor))
+            markers.insert(marker->GetMarker());
+        return markers;
+    };
+    EXPECT_EQ(shown(), (std::set<MarkerClient::IMarker*>{&plain}));
+    const struct {
+        uint32_t value;
+        bool crafterShown;
+    } cases[] = {{1, true}, {3, true}, {2, false}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        player->GetCraftingMgr()->SetMarkerFilterValue(c.value);
+        EXPECT_EQ(shown().count(&crafter), c.crafterShown ? 1u : 0u) << c.value;
+        EXPECT_EQ(shown().count(&plain), 1u) << c.value;
+    }
+    WmmContextGetOwn()->Stop();
+    CharClientContext()->SetControlledCharacter(nullptr);
+    CharClientContext()->SetControlledPlayer(nullptr);
+    CharClientContext()->RemoveCharacter(character);
+    CharClientContext()->DestroyPlayer(player);
+    MkrCliContextSet(nullptr);
+}
+
+}  // namespace
