@@ -293,6 +293,8 @@ void CWmmFeeds::OnGadgetRemoved(GadgetClient::IGadget* gadget) {
         RemoveResourceNode(gadget);
 }
 
+void CWmmFeeds::OnGadgetDestroyed(GadgetClient::IGadget* gadget) { RemoveResourceNode(gadget); }
+
 // ---------------------------------------------------------------- markers
 
 void CWmmFeeds::TryMarker(MarkerClient::IMarker* marker) {

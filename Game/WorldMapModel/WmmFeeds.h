@@ -91,6 +91,9 @@ public:
     // GadgetClient::IContextNotify
     void OnGadgetAdded(GadgetClient::IGadget* gadget) override;
     void OnGadgetRemoved(GadgetClient::IGadget* gadget) override;
+    // A gadget that goes without leaving the world first takes its node
+    // with it (the node would keep a dangling gadget).
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
     // InstanceClient::IContextNotify
     void OnInstanceInfo() override;
     // MarkerClient::IMarkerNotify

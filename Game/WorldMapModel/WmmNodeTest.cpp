@@ -55,6 +55,9 @@ TEST_F(WmmNodeTest, NodesOfTheThreeGatherTypesComeAndGoWithTheirGadgets) {
     EXPECT_EQ(NodeAgents(), (std::set<uint32_t>{11, 12, 15}));
     DestroyAgent(11);
     EXPECT_EQ(NodeAgents(), (std::set<uint32_t>{12, 15}));
+    // A gadget destroyed while still in the world takes its node too.
+    WmmFeedsGet()->OnGadgetDestroyed(Context()->FindGadget(12));
+    EXPECT_EQ(NodeAgents(), (std::set<uint32_t>{15}));
 }
 
 TEST_F(WmmNodeTest, EachRendererKeepsItsRotationAndTheIconIsNotScaled) {
