@@ -9,6 +9,7 @@
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
