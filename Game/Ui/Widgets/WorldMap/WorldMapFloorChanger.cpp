@@ -20,6 +20,8 @@
 namespace {
 
 constexpr uint32_t FLOOR_CHANGER_CHILD_STYLE = 144;
+// The player icon tells nobody anything: no notify target.
+constexpr uint32_t FLOOR_CHANGER_ICON_STYLE = FRAME_STYLE_SIZE_TO_PARENT;
 constexpr uint32_t FLOOR_CHANGER_BUTTON_MOUSE = 17;
 constexpr uint32_t FLOOR_CHANGER_PLAYER_MOUSE = 16;
 constexpr uint32_t FLOOR_CHANGER_ART_SHADER = 1;
@@ -172,7 +174,7 @@ class CFloorChanger final : public TFrame<CFloorChanger, IFloorChanger>,
 public:
     void OnCreate(const void*) {
         MlCliContextGet()->AddNotify(this);
-        const uint32_t icon = FrameCreate(ThisFrame(), FLOOR_CHANGER_CHILD_STYLE, FLOOR_CHANGER_CHILD_PLAYER_ICON,
+        const uint32_t icon = FrameCreate(ThisFrame(), FLOOR_CHANGER_ICON_STYLE, FLOOR_CHANGER_CHILD_PLAYER_ICON,
                                           FloorChangerPlayerIconProc, nullptr);
         FrameSetLayer(icon, FLOOR_CHANGER_CHILD_PLAYER_ICON);
     }
