@@ -42,6 +42,43 @@ public:
     void SetRotation(float radians) override { m_rotation = radians; }
     float GetRotation() const override { return m_rotation; }
     void SetEdgeCircle(Vec2, float) override {}
+    void SetEdgeRectangle(const FrameRect&) override {}
+    void Render() override {}
+    void SetDiscoveredState(const WorldMapDiscoveredState&) override {}
+    void SetCenterContinentYDown(Vec2, bool) override {}
+    void SetCenterMapId(uint32_t, Vec2 mapPoint, bool immediate) override { SetCenterMap(mapPoint, immediate); }
+    void SetCenter(Vec2, bool) override {}
+    void ZoomInLevel(Vec2) override {}
+    void SetZoomLevel(int32_t, Vec2, bool) override {}
+    void ZoomOutLevel(Vec2) override {}
+    void OnMouseWheel(int32_t, Vec2, float, float) override {}
+    void OnMouseWheel(int32_t, Vec2, int32_t, float) override {}
+    void SetSectorOutlines(bool) override {}
+    void StepFloor(int32_t) override {}
+    Vec2 ContinentYDownToParentPixels(Vec2) const override { return {0, 0}; }
+    Vec2 ContinentYDownToView(Vec2) const override { return {0, 0}; }
+    Vec2 FlipContinentY(Vec2 p) const override { return p; }
+    Vec3 FlipContinentY(Vec3 p) const override { return p; }
+    Vec2 ParentPixelsToView(Vec2) const override { return {0, 0}; }
+    Vec2 ParentPixelsToContinentYUp(Vec2) const override { return m_center; }
+    Vec2 MapIdToContinentYDown(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinentYDown(Vec2 p) const override { return p; }
+    Vec2 MapToParentPixels(Vec2) const override { return {0, 0}; }
+    Vec2 MapToView(Vec2) const override { return {0, 0}; }
+    Vec2 MapIdToContinent(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinent(Vec2 p) const override { return p; }
+    Vec2 ViewToParentPixels(Vec2) const override { return {0, 0}; }
+    Vec2 ViewToContinentAt(Vec2, Vec2 centre, float) const override { return centre; }
+    Vec2 ViewToContinent(Vec2) const override { return m_center; }
+    Vec2 ContinentToView(Vec2) const override { return {0, 0}; }
+    Vec2 GetParentSize() const override { return {0, 0}; }
+    IWorldMapRenderer* GetRenderer() const override { return nullptr; }
+    float GetTargetZoom() const override { return m_zoom; }
+    float GetScale() const override { return 1; }
+    int32_t GetZoomLevel() const override { return 0; }
+    bool IsViewMoving() const override { return false; }
+    void AddListener(IRendererManagerNotify*) override {}
+    void RemoveListener(IRendererManagerNotify*) override {}
 
 private:
     IRendererParentFrame* m_parentFrame;

@@ -65,6 +65,43 @@ public:
     void SetRotation(float radians) override { rotation = radians; }
     float GetRotation() const override { return rotation; }
     void SetEdgeCircle(Vec2 centre, float radius) override { Write("edge " + Pair(centre) + " " + CompassTestNumber(radius)); }
+    void SetEdgeRectangle(const FrameRect&) override {}
+    void Render() override { Write("render"); }
+    void SetDiscoveredState(const WorldMapDiscoveredState&) override {}
+    void SetCenterContinentYDown(Vec2, bool) override {}
+    void SetCenterMapId(uint32_t, Vec2, bool) override {}
+    void SetCenter(Vec2, bool) override {}
+    void ZoomInLevel(Vec2) override {}
+    void SetZoomLevel(int32_t, Vec2, bool) override {}
+    void ZoomOutLevel(Vec2) override {}
+    void OnMouseWheel(int32_t, Vec2, float, float) override {}
+    void OnMouseWheel(int32_t, Vec2, int32_t, float) override {}
+    void SetSectorOutlines(bool) override {}
+    void StepFloor(int32_t) override {}
+    Vec2 ContinentYDownToParentPixels(Vec2 p) const override { return p; }
+    Vec2 ContinentYDownToView(Vec2 p) const override { return p; }
+    Vec2 FlipContinentY(Vec2 p) const override { return p; }
+    Vec3 FlipContinentY(Vec3 p) const override { return p; }
+    Vec2 ParentPixelsToView(Vec2 p) const override { return p; }
+    Vec2 ParentPixelsToContinentYUp(Vec2 p) const override { return p; }
+    Vec2 MapIdToContinentYDown(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinentYDown(Vec2 p) const override { return p; }
+    Vec2 MapToParentPixels(Vec2 p) const override { return p; }
+    Vec2 MapToView(Vec2 p) const override { return p; }
+    Vec2 MapIdToContinent(uint32_t, Vec2 p) const override { return p; }
+    Vec2 MapToContinent(Vec2 p) const override { return p; }
+    Vec2 ViewToParentPixels(Vec2 p) const override { return p; }
+    Vec2 ViewToContinentAt(Vec2 p, Vec2, float) const override { return p; }
+    Vec2 ViewToContinent(Vec2 p) const override { return p; }
+    Vec2 ContinentToView(Vec2 p) const override { return p; }
+    Vec2 GetParentSize() const override { return {190, 190}; }
+    IWorldMapRenderer* GetRenderer() const override { return nullptr; }
+    float GetTargetZoom() const override { return 0; }
+    float GetScale() const override { return 1; }
+    int32_t GetZoomLevel() const override { return 0; }
+    bool IsViewMoving() const override { return false; }
+    void AddListener(Ui::WorldMapManagers::IRendererManagerNotify*) override {}
+    void RemoveListener(Ui::WorldMapManagers::IRendererManagerNotify*) override {}
 
     Ui::WorldMapManagers::IRendererParentFrame* Host() const { return m_host; }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
