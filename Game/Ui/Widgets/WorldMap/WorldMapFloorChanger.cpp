@@ -13,6 +13,7 @@
 #include "Game/MapLayout/Cli/MlConst.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +171,8 @@ public:
 
 class CFloorChanger final : public TFrame<CFloorChanger, IFloorChanger>,
                             public IFloorChangerFloorButtonNotify,
-                            public MapLayoutClient::IContextNotify {
+                            public MapLayoutClient::IContextNotify,
+                            public WorldMapManagers::IRendererManagerNotify {
 public:
     void OnCreate(const void*) {
         MlCliContextGet()->AddNotify(this);
@@ -181,6 +183,8 @@ public:
     ~CFloorChanger() {
         if (MapLayoutClient::IContext* layout = MlCliContextFind())
             layout->RemoveNotify(this);
+        if (m_renderer)
+            m_renderer->RemoveListener(this);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
@@ -199,6 +203,7 @@ public:
         if (m_renderer || !renderer || !floors)
             return;
         m_renderer = renderer;
+        m_renderer->AddListener(this);
         if (count > FLOOR_CHANGER_BUTTONS_MAX) {
             LogMsg(LOG_SEVERITY_ERROR, "The floor changer shows the first %u of the map's %u floors.",
                    uint32_t(FLOOR_CHANGER_BUTTONS_MAX), count);
@@ -260,6 +265,18 @@ public:
         SetPlayerFloor(floor);
         if (IndexOf(floor) < m_count)
             SetSelectedFloor(floor);
+    }
+
+    // Another input changed the floor the map shows.
+    void OnFloorChanged(int32_t, int32_t, int32_t newFloor) override {
+        if (IndexOf(newFloor) < m_count)
+            SetSelectedFloor(newFloor);
+    }
+    void OnRendererManagerDestroyed(WorldMapManagers::IRendererManager* manager) override {
+        if (manager != m_renderer)
+            return;
+        m_renderer->RemoveListener(this);
+        m_renderer = nullptr;
     }
 
 private:
