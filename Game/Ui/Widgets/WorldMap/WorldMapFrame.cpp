@@ -53,8 +53,10 @@ enum : uint32_t {
 constexpr uint32_t WORLD_MAP_KEYS[] = {WORLD_MAP_KEY_COORDINATES, WORLD_MAP_KEY_CLOSE,      WORLD_MAP_KEY_DRAW,
                                        WORLD_MAP_KEY_CENTER,      WORLD_MAP_KEY_FLOOR_DOWN, WORLD_MAP_KEY_FLOOR_UP,
                                        WORLD_MAP_KEY_ZOOM_IN,     WORLD_MAP_KEY_ZOOM_OUT};
+// The frame toolkit's game-pad buttons end below the scene's: the close
+// button 136 reaches the map only through the scene's toggle (135).
 constexpr uint32_t WORLD_MAP_PAD_BUTTONS[] = {WORLD_MAP_PAD_CLOSE_SHOWN, WORLD_MAP_PAD_CENTER, WORLD_MAP_PAD_ZOOM_OUT,
-                                              WORLD_MAP_PAD_ZOOM_IN, WORLD_MAP_PAD_CLOSE};
+                                              WORLD_MAP_PAD_ZOOM_IN};
 constexpr uint32_t WORLD_MAP_KEY_FLAGS = 4;
 constexpr uint32_t WORLD_MAP_MOUSE_MASK = 55;
 constexpr uint32_t WORLD_MAP_CURSOR_NORMAL = 0;

@@ -151,7 +151,9 @@ public:
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
         const bool button = msg->childCode == ZOOM_CHANGER_CHILD_IN || msg->childCode == ZOOM_CHANGER_CHILD_OUT;
         if (!button || msg->notifyId != CTL_BTN_NOTIFY_CLICKED) {
-            NotifyParent(msg->notifyId, msg->param, msg->data);
+            // The frame system's own notifications (a child's end) stay here.
+            if (msg->notifyId >= FRAME_NOTIFY_EX)
+                NotifyParent(msg->notifyId, msg->param, msg->data);
             return;
         }
         if (!m_rendererManager)

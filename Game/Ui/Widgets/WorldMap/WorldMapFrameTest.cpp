@@ -1,0 +1,161 @@
+#include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
+
+#include "Engine/Controls/CtlInstance.h"
+#include "Game/Comm/CommCliTestUtil.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapTestUtil.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapTransition.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class WorldMapFrameTest : public CWorldMapTestBase {};
+
+}  // namespace
+
+TEST_F(WorldMapFrameTest, TheHostMakesTheMapWhichFadesInAndHoldsTheDialog) {
+    CAssertCatcher asserts;
+    EXPECT_FALSE(WorldMapHostIsShown(m_parent));
+    EXPECT_EQ(WorldMapHostShow(m_parent, false), 0u) << "no map to close";
+    const uint32_t map = WorldMapHostShow(m_parent, true);
+    ASSERT_NE(map, 0u);
+    EXPECT_EQ(FrameGetLayer(map), int32_t(WORLD_MAP_HOST_LAYER));
+    EXPECT_TRUE(WorldMapHostIsShown(m_parent));
+    EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(WORLD_MAP_DIALOG_ID));
+    CWorldMapTestManager* manager = CWorldMapTestManager::s_last;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Take().front(), "init 100 200 view 1024 768") << "on the character's agent";
+    for (uint32_t child : {WORLD_MAP_CHILD_CLOSE, WORLD_MAP_CHILD_BORDER, WORLD_MAP_CHILD_DAMAGE,
+                           WORLD_MAP_CHILD_ZOOM_CHANGER})
+        EXPECT_NE(FrameGetChild(map, child), 0u) << child;
+    EXPECT_EQ(FrameGetChild(map, WORLD_MAP_CHILD_FLOOR_CHANGER), 0u) << "no map with floors";
+    Ui::WorldMapManagers::IRendererManager* asked = nullptr;
+    FrameSendMsg(map, WORLD_MAP_MSG_GET_RENDERER_MANAGER, nullptr, &asked);
+    EXPECT_EQ(asked, manager);
+    Advance();
+    EXPECT_LT(FrameGetSize(map).x, 1025.f);
+    AdvanceBy(1);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+TEST_F(WorldMapFrameTest, EscapeFadesTheMapOutAndTheEndDestroysIt) {
+    CAssertCatcher asserts;
+    OpenMap();
+    const uint32_t map = Map();
+    MapKey(WORLD_MAP_KEY_CLOSE, true);
+    EXPECT_FALSE(WorldMapHostIsShown(m_parent));
+    EXPECT_EQ(Map(), map) << "still fading";
+    EXPECT_EQ(m_map->Take(), (std::vector<std::string>{"zoom 0", "center 100 200"})) << "into the player";
+    AdvanceBy(1);
+    EXPECT_EQ(Map(), 0u);
+    EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(WORLD_MAP_DIALOG_ID));
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+TEST_F(WorldMapFrameTest, AShowRequestWhileClosingOpensTheSameMapAgain) {
+    OpenMap();
+    const uint32_t map = Map();
+    WorldMapHostShow(m_parent, false);
+    AdvanceBy(0.2f);
+    EXPECT_EQ(WorldMapHostShow(m_parent, true), map);
+    AdvanceBy(1);
+    EXPECT_EQ(Map(), map);
+    EXPECT_TRUE(WorldMapHostIsShown(m_parent));
+}
+
+TEST_F(WorldMapFrameTest, TheZoomKeysStepALevelWithinTheFour) {
+    struct Case {
+        uint32_t key;
+        int32_t level;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {WORLD_MAP_KEY_ZOOM_IN, 1, {"zoom in"}},   {WORLD_MAP_KEY_ZOOM_IN, 0, {}},
+        {WORLD_MAP_KEY_ZOOM_OUT, 2, {"zoom out"}}, {WORLD_MAP_KEY_ZOOM_OUT, 3, {}},
+        {WORLD_MAP_KEY_CENTER, 2, {"center 100 200"}},
+    };
+    OpenMap();
+    for (const Case& c : cases) {
+        m_map->level = c.level;
+        MapKey(c.key, true);
+        MapKey(c.key, false);
+        EXPECT_EQ(m_map->Take(), c.calls) << c.key << " at level " << c.level;
+    }
+}
+
+// Button 0 held becomes a drag only past 4 pixels; the drag pans by the
+// pointer's steps. Button 2 drags at once.
+TEST_F(WorldMapFrameTest, ADragStartsPastFourPixels) {
+    struct Case {
+        float dx;
+        bool drags;
+    };
+    const Case cases[] = {{4, false}, {4.1f, true}};
+    OpenMap();
+    for (const Case& c : cases) {
+        Move({300, 300}, 0);
+        Down(0, {300, 300}, 1);
+        Move({300 + c.dx, 300}, 1);
+        Move({310 + c.dx, 305}, 1);
+        Up(0, {310 + c.dx, 305}, 0);
+        const std::vector<std::string> calls = m_map->Take();
+        EXPECT_EQ(!calls.empty() && calls.front().rfind("pan ", 0) == 0, c.drags) << c.dx;
+        if (c.drags) {
+            EXPECT_EQ(calls.front(), "pan 10 5") << c.dx;
+        }
+        AdvanceBy(2);
+        m_map->Take();
+    }
+    Down(2, {300, 300}, 4);
+    Move({303, 296}, 4);
+    Up(2, {303, 296}, 0);
+    EXPECT_EQ(m_map->Take().front(), "pan 3 -4");
+}
+
+TEST_F(WorldMapFrameTest, TheWheelZoomsAboutThePointerInSteps) {
+    OpenMap();
+    const Vec2 at = {400, 300};
+    Move(at, 0);
+    Mouse(EVENT_OS_MOUSE_WHEEL, uint32_t(120), at, 0);
+    EXPECT_EQ(m_map->Take(), std::vector<std::string>{"wheel 120 400 300 3 0.375"});
+}
+
+// The coordinate print's teleport line goes out in developer builds only;
+// the server decides who may use it.
+TEST_F(WorldMapFrameTest, TheTeleportLineIsADeveloperBuildsCommand) {
+    CCommTestHost host;
+    CCommTestMessages messages;
+    OpenMap();
+    MapKey(WORLD_MAP_KEY_COORDINATES, true);
+    Move({60, 70}, 0);
+    Down(0, {60, 70}, 1);
+    Up(0, {60, 70}, 0);
+    MapKey(WORLD_MAP_KEY_COORDINATES, false);
+    const std::vector<std::string> expected =
+        WORLD_MAP_DEVELOPER_COMMANDS ? std::vector<std::string>{"76 0 /.t 601, 699"} : std::vector<std::string>{};
+    EXPECT_EQ(messages.Take(), expected);
+}
+
+TEST_F(WorldMapFrameTest, KeyZeroWithAReleaseSetsTheWaypointAndThePopUpsChoiceItsKind) {
+    CCompassTestRequests requests;
+    OpenMap();
+    HoldKey(WORLD_MAP_KEY_WAYPOINT, true);
+    Move({60, 70}, 0);
+    Down(0, {60, 70}, 1);
+    Up(0, {60, 70}, 0);
+    HoldKey(WORLD_MAP_KEY_WAYPOINT, false);
+    EXPECT_EQ(requests.sent, std::vector<std::string>{"waypoint 0 120 140"}) << "at the continent point";
+    requests.sent.clear();
+    // The pop-up tells its choice with the point it was opened at.
+    const uint32_t popup = FrameCreate(Map(), 0, WORLD_MAP_CHILD_WAYPOINT_SELECT, FrameDefProc, nullptr);
+    WorldMapWaypointChoice choice{2, {30, 40}};
+    FrameNotify(popup, WORLD_MAP_WAYPOINT_NOTIFY_CHOSEN, 0, &choice);
+    EXPECT_EQ(requests.sent, std::vector<std::string>{"waypoint 2 30 40"});
+}
