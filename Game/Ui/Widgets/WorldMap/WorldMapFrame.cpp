@@ -33,7 +33,7 @@
 #include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapTransition.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapZoomChanger.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cmath>
