@@ -108,10 +108,10 @@ Vec2 WorldMapPointOf(const void* param) {
     return {msg->x, msg->y};
 }
 
-// The controlled agent's map point, when there is one.
+// The controlled agent's map point, when there is one (the map may open
+// before the character's agent has come).
 bool WorldMapAgentPoint(Vec2* point) {
     IAgent* agent = CharClientContext()->GetControlledAgent();
-    ASSERTMSG(agent, "agent != NULL");
     if (!agent)
         return false;
     const Vec3 p = agent->GetPosition();
