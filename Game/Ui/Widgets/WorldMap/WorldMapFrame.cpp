@@ -7,6 +7,11 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -19,6 +24,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/DragInertia/DragInertia.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -188,6 +194,8 @@ public:
         if (const uint32_t zoom = GetChildFrame(WORLD_MAP_CHILD_ZOOM_CHANGER))
             FrameDestroy(zoom);
         MmRenderManagerFree(m_rendererManager);
+        if (m_target)
+            GrTextureRelease(m_target);
         PrefContextGet()->Unsubscribe(this);
         if (WorldViewExists())
             WorldView()->SetCameraMode(TRANSITION_CAMERA_MODE_MAP, 0);
@@ -220,12 +228,23 @@ public:
     }
 
     // Frame messages.
+    // The map's picture as the render manager drew it; its ground until
+    // then.
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(WORLD_MAP_BACKGROUND_COLOR, WORLD_MAP_BACKGROUND_SHADER);
+        const FrameRect rect = {paint->x0, paint->y0, paint->x1, paint->y1};
+        CIGrMaterial* material =
+            m_target ? GrMaterialCreateFromTexture(m_target, GR_MATERIAL_PACK_CLAMP, MATERIAL_CACHE_MATERIAL_FLAGS, 0)
+                     : UiMaterialCache()->GetSolidMaterial(WORLD_MAP_BACKGROUND_COLOR, WORLD_MAP_BACKGROUND_SHADER);
         if (!material)
             return;
-        FrameSetContentQuad(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1}, material, {1, 1}, {0, 0}, 0);
+        if (m_target) {
+            FrameContentParams params;
+            params.Init();
+            CtlDialogArtDrawQuad(ThisFrame(), params, material, m_targetSize, rect, 0, 0xFFFFFFFF);
+            return;
+        }
+        FrameSetContentQuad(ThisFrame(), rect, material, {1, 1}, {0, 0}, 0);
         GrMaterialRelease(material);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -241,6 +260,7 @@ public:
         if (x != 0 || y != 0)
             m_rendererManager->PanByPixels({-x * dt * WORLD_MAP_STICK_PAN, -y * dt * WORLD_MAP_STICK_PAN});
         m_rendererManager->Advance(dt);
+        DrawMap();
         // The fade's end may destroy this frame: nothing after it.
         m_transition.Step(dt);
     }
@@ -558,6 +578,36 @@ private:
             FrameSetMargins(child, flags, margins, nullptr);
     }
 
+    // The render manager draws the map into the frame's own target, the
+    // frame's size in pixels, cleared to the map's ground first.
+    void DrawMap() {
+        if (!GrDeviceIsAvailable())
+            return;
+        const Vec2 size = ViewSize(FrameGetSize(ThisFrame()));
+        if (size.x < 1 || size.y < 1)
+            return;
+        if (m_target && (size.x != m_targetSize.x || size.y != m_targetSize.y)) {
+            GrTextureRelease(m_target);
+            m_target = nullptr;
+        }
+        if (!m_target) {
+            m_target = GrTextureCreateRenderTargetRgb({unsigned(size.x), unsigned(size.y)}, true);
+            m_targetSize = size;
+            if (!m_target)
+                return;
+        }
+        GrDevSetRenderTarget(m_target, true);
+        for (const uint32_t stack : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
+            GrTransPush(stack);
+        GrDevSetViewport({0, 0, 1, 1});
+        const uint32_t ground = WORLD_MAP_BACKGROUND_COLOR;
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &ground);
+        m_rendererManager->Render();
+        for (const uint32_t stack : {GR_TRANSFORM_PROJECTION, GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD})
+            GrTransPop(stack, 1);
+        GrDevSetRenderTarget(nullptr, true);
+        FrameInvalidate(ThisFrame());
+    }
     void ApplyMapFade() { FrameSetOpacity(ThisFrame(), m_transition.GetMapFade()); }
     void SetWorldHidden(bool hidden) {
         if (hidden)
@@ -714,6 +764,8 @@ private:
     Vec2 m_pressPoint{0, 0};
     Vec2 m_lastPoint{0, 0};
     IRendererManager* m_rendererManager = nullptr;
+    CIGrTexture* m_target = nullptr;
+    Vec2 m_targetSize{0, 0};
     CTransitionHelper m_transition;
 };
 
