@@ -159,3 +159,28 @@ TEST_F(WorldMapFrameTest, KeyZeroWithAReleaseSetsTheWaypointAndThePopUpsChoiceIt
     FrameNotify(popup, WORLD_MAP_WAYPOINT_NOTIFY_CHOSEN, 0, &choice);
     EXPECT_EQ(requests.sent, std::vector<std::string>{"waypoint 2 30 40"});
 }
+
+// The layout on a 1024 x 768 screen of a map without floors: the close
+// button in the lower right corner inside the border, the zoom changer's
+// column above it (its dialog frame's right margin reaches past the
+// edge), the border and the damage trimming over the whole frame.
+TEST_F(WorldMapFrameTest, TheChildrenTakeTheirPlacesInTheFrame) {
+    struct Case {
+        uint32_t child;
+        FrameRect rect;
+    };
+    const Case cases[] = {
+        {WORLD_MAP_CHILD_CLOSE, {980, 24, 1012, 56}},
+        {WORLD_MAP_CHILD_BORDER, {0, 0, 1024, 768}},
+        {WORLD_MAP_CHILD_DAMAGE, {0, 0, 1024, 768}},
+        {WORLD_MAP_CHILD_ZOOM_CHANGER, {962, 75, 1034, 290}},
+    };
+    OpenMap();
+    for (const Case& c : cases) {
+        const FrameRect r = FrameGetRect(FrameGetChild(Map(), c.child));
+        EXPECT_EQ(r.x0, c.rect.x0) << c.child;
+        EXPECT_EQ(r.y0, c.rect.y0) << c.child;
+        EXPECT_EQ(r.x1, c.rect.x1) << c.child;
+        EXPECT_EQ(r.y1, c.rect.y1) << c.child;
+    }
+}
