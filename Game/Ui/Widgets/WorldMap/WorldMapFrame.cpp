@@ -42,6 +42,7 @@
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldView/WvContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -536,10 +537,14 @@ private:
         const uint32_t floors = FrameCreate(self, WORLD_MAP_FLOOR_CHANGER_STYLE, WORLD_MAP_CHILD_FLOOR_CHANGER,
                                             FloorChangerProc, static_cast<IFloorChangerNotify*>(this));
         FrameSetLayer(floors, WORLD_MAP_LAYER_FLOOR);
+        // The player's floor is shown; on a floor the map does not list
+        // (still unknown), its first.
+        const int32_t* list = mapDef->GetWorldMapFloorGroup();
+        const uint32_t count = mapDef->GetWorldMapFloorGroupCount();
         const int32_t playerFloor = MlCliContextGet()->GetCurrentFloor();
+        const bool listed = std::find(list, list + count, playerFloor) != list + count;
         if (IFloorChanger* changer = FloorChanger())
-            changer->Init(m_rendererManager, mapDef->GetWorldMapFloorGroupCount(), mapDef->GetWorldMapFloorGroup(),
-                          playerFloor, playerFloor);
+            changer->Init(m_rendererManager, count, list, listed ? playerFloor : list[0], playerFloor);
     }
     IFloorChanger* FloorChanger() const {
         const uint32_t frame = GetChildFrame(WORLD_MAP_CHILD_FLOOR_CHANGER);

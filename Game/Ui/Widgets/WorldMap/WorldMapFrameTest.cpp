@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Comm/CommCliTestUtil.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Mission/MsnState.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
@@ -183,4 +185,61 @@ TEST_F(WorldMapFrameTest, TheChildrenTakeTheirPlacesInTheFrame) {
         EXPECT_EQ(r.x1, c.rect.x1) << c.child;
         EXPECT_EQ(r.y1, c.rect.y1) << c.child;
     }
+}
+
+namespace {
+
+// The map frame on a current map of two floors (0 and 1).
+class WorldMapFrameFloorsTest : public CWorldMapTestBase {
+protected:
+    void SetUp() override {
+        CWorldMapTestBase::SetUp();
+        m_mapDef.m_WorldMapFloorGroup = {5, m_floors, 2, 2};
+        MissionClient::CContext* mission = MsCliContextEnsure();
+        m_previous = mission->m_mapDef;
+        mission->m_mapDef = &m_mapDef;
+    }
+    void TearDown() override {
+        CWorldMapTestBase::TearDown();
+        MsCliContextEnsure()->m_mapDef = m_previous;
+    }
+
+    int32_t m_floors[2] = {0, 1};
+    Content::CMapDef m_mapDef{};
+    const Content::IMapDef* m_previous = nullptr;
+};
+
+}  // namespace
+
+// Keys 26 and 27, and the wheel with key 2 held, step the shown floor
+// through the map's list, clamped to its ends; the wheel alone zooms.
+TEST_F(WorldMapFrameFloorsTest, TheFloorKeysAndTheWheelWithKeyTwoStepTheFloor) {
+    CAssertCatcher asserts;
+    OpenMap();
+    ASSERT_NE(FrameGetChild(Map(), WORLD_MAP_CHILD_FLOOR_CHANGER), 0u);
+    const FrameRect floors = FrameGetRect(FrameGetChild(Map(), WORLD_MAP_CHILD_FLOOR_CHANGER));
+    EXPECT_EQ(floors.x0, 896);
+    EXPECT_EQ(floors.y0, 53);
+    EXPECT_EQ(FrameGetRect(FrameGetChild(Map(), WORLD_MAP_CHILD_ZOOM_CHANGER)).y0, 176) << "above the floor changer";
+    struct Case {
+        uint32_t key;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {WORLD_MAP_KEY_FLOOR_UP, {"floor 1"}},
+        {WORLD_MAP_KEY_FLOOR_UP, {}},
+        {WORLD_MAP_KEY_FLOOR_DOWN, {"floor 0"}},
+        {WORLD_MAP_KEY_FLOOR_DOWN, {}},
+    };
+    for (const Case& c : cases) {
+        MapKey(c.key, true);
+        MapKey(c.key, false);
+        EXPECT_EQ(m_map->Take(), c.calls) << c.key;
+    }
+    Move({400, 300}, 0);
+    HoldKey(WORLD_MAP_KEY_DRAW, true);
+    Mouse(EVENT_OS_MOUSE_WHEEL, uint32_t(120), {400, 300}, 0);
+    HoldKey(WORLD_MAP_KEY_DRAW, false);
+    EXPECT_EQ(m_map->Take(), std::vector<std::string>{"floor 1"});
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
