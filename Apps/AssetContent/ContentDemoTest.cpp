@@ -1019,6 +1019,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // button, the floor changer's panel, buttons and player marker.
         {16934069, 16934076, {32, 32}}, {16934078, 16934078, {16, 16}}, {16934090, 16934092, {32, 32}},
         {16935354, 16935355, {64, 64}}, {16935356, 16935356, {128, 128}}, {16935357, 16935357, {32, 32}},
+        // The map completion widgets and the world map's progress panel:
+        // the four counters' icons, the map and the world.
+        {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
