@@ -21,6 +21,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Mission/MsCli.h"
+#include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -37,6 +38,7 @@
 #include "Game/Ui/Widgets/WorldMap/WorldMapChrome.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFloorChanger.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapTransition.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapZoomChanger.h"
 #include "Game/WorldMapModel/WmmKinds.h"
@@ -103,6 +105,13 @@ constexpr uint32_t WORLD_MAP_PLACE_PANEL =
 constexpr uint32_t WORLD_MAP_PLACE_FLOOR = WORLD_MAP_PLACE_CORNER | FRAME_MARGINS_CONSUME_Y;
 // Item frames: the child codes and mouse flags of the map's objects.
 constexpr uint32_t WORLD_MAP_MARKER_MOUSE = 16;
+// The waypoint pop-up's dialog frame.
+constexpr uint32_t WORLD_MAP_POPUP_STYLE = 52;
+constexpr uint32_t WORLD_MAP_POPUP_DIALOG_STYLE = 49;
+constexpr uint32_t WORLD_MAP_POPUP_BACKGROUND = 29;
+constexpr uint32_t WORLD_MAP_POPUP_MASK = 6;
+constexpr uint32_t WORLD_MAP_POPUP_BORDER = 2;
+constexpr float WORLD_MAP_POPUP_MARGINS[4] = {5, 5, 5, 5};
 
 using Ui::WorldMapManagers::IRendererManager;
 
@@ -149,6 +158,13 @@ FFrameProc WorldMapItemFrame(WorldMapModel::IWorldMapModel& model, uint32_t* fir
         if (!WorldMapIsControlledAgent(model))
             return nullptr;
         return WorldMapItem(CompassPlayerArrowProc, 0x400010C, 0x500010C, 0, first, term, mouse);
+    case WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL: {
+        WorldMapModel::IWorldMapLabel* label = model.AsLabel();
+        ASSERTMSG(label, "wmLabel");
+        if (!label || label->GetLabelType() != WorldMapModel::WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST)
+            return nullptr;
+        return WorldMapItem(WorldMapPoiFrameProc, 0x1000109, 0x2000109, 17, first, term, mouse);
+    }
     case WorldMapModel::WORLD_MAP_MODEL_TYPE_MARKER: {
         WorldMapModel::IWorldMapMarker* marker = model.AsMarker();
         ASSERTMSG(marker, "wmMarker");
@@ -518,20 +534,25 @@ private:
         const uint32_t damage = FrameCreate(self, WORLD_MAP_CHILD_STYLE, WORLD_MAP_CHILD_DAMAGE, GpnDamageTrimmingProc, nullptr);
         FrameSetLayer(damage, WORLD_MAP_LAYER_DAMAGE);
         FrameEnableMouse(damage, 0);
+        // The progress panels: the current map's (shown only with a
+        // category row) and the world's.
+        const Content::IMapDef* mapDef = MsCliGetMapDef();
+        if (const uint32_t panel = MakePanel(WORLD_MAP_CHILD_PROGRESS_MAP, WorldMapProgressFrameProc)) {
+            const uint32_t page = CtlDialogGetPage(panel);
+            WorldMapProgressSetMap(page, mapDef);
+            FrameShow(panel, WorldMapProgressHasCategoryRow(page));
+        }
+        if (const uint32_t panel = MakePanel(WORLD_MAP_CHILD_PROGRESS_ALL, WorldMapProgressFrameProc))
+            WorldMapProgressSetMap(CtlDialogGetPage(panel), nullptr);
         if (FrameTestStyles(self, FRAME_STYLE_EX))
             return;
-        const uint32_t zoom = CtlDialogCreate(self, WORLD_MAP_PANEL_STYLE, WORLD_MAP_CHILD_ZOOM_CHANGER, 0,
-                                              ZoomChangerProc, nullptr);
-        if (zoom) {
-            CtlDialogSetBorder(zoom, WORLD_MAP_PANEL_BORDER);
-            CtlDialogSetBackground(zoom, WORLD_MAP_PANEL_BACKGROUND);
+        if (const uint32_t zoom = MakePanel(WORLD_MAP_CHILD_ZOOM_CHANGER, ZoomChangerProc)) {
             CtlDialogSetMargins(zoom, WORLD_MAP_ZOOM_MARGINS);
             FrameSetLayer(zoom, WORLD_MAP_LAYER_ZOOM);
             if (const uint32_t page = CtlDialogGetPage(zoom))
                 CtlInstanceFromFrame<IZoomChanger>(page)->BindRendererManager(m_rendererManager);
         }
         FrameSetLayer(WorldMapCloseButtonCreate(self, WORLD_MAP_CHILD_CLOSE), WORLD_MAP_LAYER_CLOSE);
-        const Content::IMapDef* mapDef = MsCliGetMapDef();
         if (!mapDef || mapDef->GetWorldMapFloorGroupCount() <= 1)
             return;
         const uint32_t floors = FrameCreate(self, WORLD_MAP_FLOOR_CHANGER_STYLE, WORLD_MAP_CHILD_FLOOR_CHANGER,
@@ -545,6 +566,18 @@ private:
         const bool listed = std::find(list, list + count, playerFloor) != list + count;
         if (IFloorChanger* changer = FloorChanger())
             changer->Init(m_rendererManager, count, list, listed ? playerFloor : list[0], playerFloor);
+    }
+    // A dialog frame of the panels' look (no border, background 1) about
+    // the page.
+    uint32_t MakePanel(uint32_t code, FFrameProc page) {
+        const uint32_t panel = CtlDialogCreate(ThisFrame(), WORLD_MAP_PANEL_STYLE, code, 0, page, nullptr);
+        if (!panel)
+            return 0;
+        CtlDialogSetBorder(panel, WORLD_MAP_PANEL_BORDER);
+        CtlDialogSetBackground(panel, WORLD_MAP_PANEL_BACKGROUND);
+        if (code != WORLD_MAP_CHILD_ZOOM_CHANGER)
+            FrameSetLayer(panel, WORLD_MAP_LAYER_PROGRESS);
+        return panel;
     }
     IFloorChanger* FloorChanger() const {
         const uint32_t frame = GetChildFrame(WORLD_MAP_CHILD_FLOOR_CHANGER);
@@ -751,7 +784,34 @@ private:
             CommCliProcessFormat(WORLD_MAP_TELEPORT_FORMAT, int32_t(std::lround(map.x)), int32_t(std::lround(map.y)));
         }
     }
-    void PlaceWaypoint(Vec2 point) { SendWaypoint(0, m_rendererManager->ParentPixelsToContinent(point)); }
+    // A squad's leader picks the waypoint's kind in the pop-up; anyone
+    // else sets kind 0 at once.
+    void PlaceWaypoint(Vec2 point) {
+        PortalClient::IContext* portal = PlCliContextGet();
+        if (portal && portal->GetClientUser() && portal->IsSquadLeader()) {
+            OpenWaypointSelect(point);
+            return;
+        }
+        SendWaypoint(0, m_rendererManager->ParentPixelsToContinent(point));
+    }
+    // The pop-up opens with its top-left corner at the point and carries
+    // the point's continent coordinates.
+    void OpenWaypointSelect(Vec2 point) {
+        if (const uint32_t old = GetChildFrame(WORLD_MAP_CHILD_WAYPOINT_SELECT))
+            FrameDestroy(old);
+        Vec2 continent = m_rendererManager->ParentPixelsToContinent(point);
+        const uint32_t dialog = CtlDialogCreate(ThisFrame(), WORLD_MAP_POPUP_STYLE, WORLD_MAP_CHILD_WAYPOINT_SELECT,
+                                                WORLD_MAP_POPUP_DIALOG_STYLE, WorldMapWaypointSelectProc, &continent);
+        if (!dialog)
+            return;
+        CtlDialogSetBackground(dialog, WORLD_MAP_POPUP_BACKGROUND);
+        CtlDialogSetBackgroundMask(dialog, WORLD_MAP_POPUP_MASK);
+        CtlDialogSetBackgroundMask2(dialog, WORLD_MAP_POPUP_MASK);
+        CtlDialogSetBorder(dialog, WORLD_MAP_POPUP_BORDER);
+        CtlDialogSetMargins(dialog, WORLD_MAP_POPUP_MARGINS);
+        const Vec2 size = FrameGetNativeSize(dialog);
+        FrameSetPosAndSize(dialog, {point.x, point.y - size.y}, size);
+    }
     void SendWaypoint(uint32_t kind, Vec2 point) {
         ASSERTMSG(m_rendererManager, "m_rendererManager");
         ASSERTMSG(m_character, "m_character");

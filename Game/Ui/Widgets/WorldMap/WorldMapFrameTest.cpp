@@ -165,7 +165,9 @@ TEST_F(WorldMapFrameTest, KeyZeroWithAReleaseSetsTheWaypointAndThePopUpsChoiceIt
 // The layout on a 1024 x 768 screen of a map without floors: the close
 // button in the lower right corner inside the border, the zoom changer's
 // column above it (its dialog frame's right margin reaches past the
-// edge), the border and the damage trimming over the whole frame.
+// edge), the world's progress panel at the top left and the map's below
+// it (hidden without category rows), the border and the damage trimming
+// over the whole frame.
 TEST_F(WorldMapFrameTest, TheChildrenTakeTheirPlacesInTheFrame) {
     struct Case {
         uint32_t child;
@@ -176,8 +178,11 @@ TEST_F(WorldMapFrameTest, TheChildrenTakeTheirPlacesInTheFrame) {
         {WORLD_MAP_CHILD_BORDER, {0, 0, 1024, 768}},
         {WORLD_MAP_CHILD_DAMAGE, {0, 0, 1024, 768}},
         {WORLD_MAP_CHILD_ZOOM_CHANGER, {962, 75, 1034, 290}},
+        {WORLD_MAP_CHILD_PROGRESS_ALL, {0, 664, 245, 758}},
+        {WORLD_MAP_CHILD_PROGRESS_MAP, {0, 520, 245, 614}},
     };
     OpenMap();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Map(), WORLD_MAP_CHILD_PROGRESS_MAP))) << "no rows without a map";
     for (const Case& c : cases) {
         const FrameRect r = FrameGetRect(FrameGetChild(Map(), c.child));
         EXPECT_EQ(r.x0, c.rect.x0) << c.child;

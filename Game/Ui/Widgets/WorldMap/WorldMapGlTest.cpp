@@ -1,7 +1,8 @@
 // The world map's chrome on EGL, through the capture-mode harness, drawn
 // with the demonstration set's art (Apps/ArtPack/Art/Ui.art): the map's
 // ground (while its picture comes from the renderer), the border strips,
-// the close button and the zoom changer on the right; and the floor
+// the close button and the zoom changer on the right, the world's
+// progress panel on the upper left; and the floor
 // changer of a two-floor map with its second floor shown and the player's
 // marker beside the first.
 
@@ -10,6 +11,7 @@
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
+#include "Game/Ui/Widgets/MapCompletion/MapCompletion.h"
 #include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapChrome.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFloorChanger.h"
@@ -31,8 +33,11 @@ constexpr uint32_t WORLD_MAP_GL_ART[] = {
     WORLD_MAP_ART_CLOSE,             WORLD_MAP_ART_CLOSE_HOVERED,  WORLD_MAP_ART_CLOSE_PRESSED,
     FLOOR_CHANGER_ART_PANEL,         FLOOR_CHANGER_ART_BUTTON,     FLOOR_CHANGER_ART_BUTTON_HOVERED,
     FLOOR_CHANGER_ART_PLAYER,        GAME_PANEL_WORLD_TRIMMING_ART,
-    // The zoom changer's dialog frame: background 1.
+    // The panels' dialog frames: background 1.
     CTL_DIALOG_ART_FILE_ID_FIRST + 1,
+    // The world's progress panel.
+    MAP_COMPLETION_ART_LANDMARKS, MAP_COMPLETION_ART_SKILL_CHALLENGES, MAP_COMPLETION_ART_TASKS,
+    MAP_COMPLETION_ART_SHRINES, MAP_COMPLETION_ART_MAP, MAP_COMPLETION_ART_WORLD,
 };
 constexpr uint32_t WORLD_MAP_GL_GROUND = 0x1B3444;
 
