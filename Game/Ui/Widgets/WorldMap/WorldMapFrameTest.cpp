@@ -4,6 +4,7 @@
 #include "Game/Comm/CommCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Mission/MsnState.h"
+#include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
@@ -247,4 +248,44 @@ TEST_F(WorldMapFrameFloorsTest, TheFloorKeysAndTheWheelWithKeyTwoStepTheFloor) {
     HoldKey(WORLD_MAP_KEY_DRAW, false);
     EXPECT_EQ(m_map->Take(), std::vector<std::string>{"floor 1"});
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+namespace {
+
+// A portal whose client user leads a squad.
+class CWorldMapTestSquadLeader final : public PortalClient::CTestContext {
+public:
+    CWorldMapTestSquadLeader() { PlCliContextSet(this); }
+    ~CWorldMapTestSquadLeader() { PlCliContextSet(nullptr); }
+    PortalClient::IUser* GetClientUser() override { return &m_user; }
+    bool IsSquadLeader() override { return true; }
+
+private:
+    PortalClient::CTestUser m_user;
+};
+
+}  // namespace
+
+// A squad leader's release with key 0 held opens the waypoint pop-up with
+// its top-left corner at the point instead of setting a waypoint; a second
+// one replaces it.
+TEST_F(WorldMapFrameTest, ASquadLeaderChoosesTheWaypointsKindInThePopUp) {
+    CAssertCatcher asserts;
+    CWorldMapTestSquadLeader portal;
+    CCompassTestRequests requests;
+    OpenMap();
+    for (const Vec2 at : {Vec2{400, 400}, Vec2{300, 500}}) {
+        HoldKey(WORLD_MAP_KEY_WAYPOINT, true);
+        Move(at, 0);
+        Down(0, at, 1);
+        Up(0, at, 0);
+        HoldKey(WORLD_MAP_KEY_WAYPOINT, false);
+        Advance();
+        const uint32_t popup = FrameGetChild(Map(), WORLD_MAP_CHILD_WAYPOINT_SELECT);
+        ASSERT_NE(popup, 0u);
+        const FrameRect r = FrameGetRect(popup);
+        EXPECT_EQ(r.x0, at.x);
+        EXPECT_EQ(r.y1, at.y);
+    }
+    EXPECT_TRUE(requests.sent.empty());
 }
