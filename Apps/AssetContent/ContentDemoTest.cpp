@@ -1015,6 +1015,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
         {156098, 156098, {64, 64}}, {102537, 102537, {32, 32}}, {157349, 157349, {32, 32}},
         {157361, 157362, {32, 32}},
+        // The world map: the zoom changer's buttons and tick, the close
+        // button, the floor changer's panel, buttons and player marker.
+        {16934069, 16934076, {32, 32}}, {16934078, 16934078, {16, 16}}, {16934090, 16934092, {32, 32}},
+        {16935354, 16935355, {64, 64}}, {16935356, 16935356, {128, 128}}, {16935357, 16935357, {32, 32}},
         // The map completion widgets and the world map's progress panel:
         // the four counters' icons, the map and the world.
         {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},

@@ -33,6 +33,7 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@
 namespace {
 
 // The broadcasts the scene follows.
-constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED};
+constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED,
+                                            WORLD_MAP_MSG_SHOW};
 
 template <class T>
 const T* GameplayRecord(const void* param) {
@@ -231,6 +233,12 @@ public:
             m_mouse.OnChildNotify(*notify);
     }
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
+        // The world map's request: open it, or have it give way.
+        if (hdr.msgId == WORLD_MAP_MSG_SHOW) {
+            if (param)
+                WorldMapHostShow(ThisFrame(), *static_cast<const uint32_t*>(param) != 0);
+            return;
+        }
         if (!m_agentDebug.OnControlMsg(hdr, param, out))
             m_parts.OnControlMsg(hdr, param, out);
     }

@@ -166,6 +166,10 @@ public:
         return true;
     }
     bool SendCurrencyAction(uint32_t, uint8_t, uint32_t) override { return true; }
+    bool SendTravel(uint32_t pointOfInterestId) override {
+        sent.push_back("travel " + std::to_string(pointOfInterestId));
+        return true;
+    }
 
     std::vector<std::string> sent;
 };
