@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 class CNoMask final : public IWorldMapMaskProvider {
 public:

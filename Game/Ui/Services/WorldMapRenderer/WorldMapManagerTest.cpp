@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 constexpr WorldMapViewSize WORLD_MAP_TEST_VIEW = {1024, 512};
 
@@ -278,7 +278,7 @@ TEST_F(WorldMapManagerTest, DiscoveredSectorsAreFoundByTheirMaskBoxes) {
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 // An object on floor 1 at a point, with a quad model of its own.
 class CWorldMapTestItem final : public IWorldMapItem {

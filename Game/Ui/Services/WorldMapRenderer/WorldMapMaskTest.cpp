@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 // One map over a 1024 x 1024 floor, one map unit a mask pixel.
 struct SMaskFloor {

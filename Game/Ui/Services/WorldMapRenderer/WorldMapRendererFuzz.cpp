@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ErrorSetAssertRecorder(WorldMapFuzzIgnoreAssert);
     GrTransInit();
     AssetClearBackend();
-    AssetSetBackend(WorldMap::WorldMapFuzzGetInfo, WorldMap::WorldMapFuzzLoad, nullptr, nullptr);
+    AssetSetBackend(::WorldMap::WorldMapFuzzGetInfo, ::WorldMap::WorldMapFuzzLoad, nullptr, nullptr);
     return 0;
 }
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) {
         return 0;
     }
-    if (!WorldMap::WorldMapFuzzRun(data, size)) {
+    if (!::WorldMap::WorldMapFuzzRun(data, size)) {
         abort();
     }
     return 0;

@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 class CWorldMapSeed {
 public:

@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 constexpr uint32_t GL_VIEW_X = 128;
 constexpr uint32_t GL_VIEW_Y = 64;

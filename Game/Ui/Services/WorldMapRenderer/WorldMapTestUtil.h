@@ -86,8 +86,8 @@ inline WorldMapDiscoveredState WorldMapTestState(std::vector<uint32_t> ids, cons
 // texture while the object lives.
 class CWorldMapTestMaterials {
 public:
-    CWorldMapTestMaterials() { WorldMap::WorldMapSetMaterialCreate(&Create); }
-    ~CWorldMapTestMaterials() { WorldMap::WorldMapSetMaterialCreate(nullptr); }
+    CWorldMapTestMaterials() { ::WorldMap::WorldMapSetMaterialCreate(&Create); }
+    ~CWorldMapTestMaterials() { ::WorldMap::WorldMapSetMaterialCreate(nullptr); }
     CWorldMapTestMaterials(const CWorldMapTestMaterials&) = delete;
     CWorldMapTestMaterials& operator=(const CWorldMapTestMaterials&) = delete;
 

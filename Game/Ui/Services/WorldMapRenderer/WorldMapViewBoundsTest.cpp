@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace WorldMap;
+using namespace ::WorldMap;
 
 TEST(WorldMapViewBoundsTest, LimitsSmallerThanTheViewGrowAboutTheirCentre) {
     const struct {
