@@ -1426,7 +1426,8 @@ check_picture() {
         echo "$stage: wrote $expected"
         return
     fi
-    picture_matches || fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
+    picture_matches ||
+        fail "$differing of $total pixels differ by more than $PICTURE_FUZZ, within $(differing_bounds "$expected" "$work/shot.ppm")"
 }
 
 # Whether the settled picture matches the expected one (within max_percent,
@@ -1438,6 +1439,14 @@ picture_matches() {
     total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
     total=$((total))
     [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
+}
+
+# The rectangle "widthxheight+x+y" holding every pixel in which two
+# pictures differ by more than PICTURE_FUZZ (what a failed check's line
+# names, the picture seen staying on the machine that ran it).
+differing_bounds() {
+    compare -fuzz "$PICTURE_FUZZ" -highlight-color white -lowlight-color black "$1" "$2" -compose src miff:- 2>/dev/null |
+        convert - -format "%@" info: 2>/dev/null || echo "unknown bounds"
 }
 
 # The count of pixels in which two pictures differ by more than

@@ -41,6 +41,7 @@ public:
     void MapLayoutAdvance(float gameStep) override {}
     void InstanceAdvance(float gameStep) override {}
     void MarkerAdvance(float gameStep) override {}
+    void WorldMapAdvance(float gameStep) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;

@@ -19,6 +19,7 @@
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
+#include "Game/WorldMapModel/WmmContext.h"
 
 #include <cstring>
 
@@ -85,9 +86,14 @@ public:
     // The game clock: a finished map may freeze it, the game view takes its
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
-    void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    // The world-map model runs with the game scene.
+    void OnGameplay() override {
+        TimeOfDayClient::TodCliContextGet()->ApplyDaylight();
+        WmmContextGet()->Start();
+    }
     void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
     void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    void WorldMapAdvance(float gameStep) override { WmmContextGet()->Advance(gameStep); }
     // The map layout follows the controlled character while connected.
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }
     void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {
@@ -124,6 +130,8 @@ public:
         // The shrines and the reveal bits go with the game server too.
         if (client == MISSION_POINT_OF_INTEREST)
             PoiCliContextGet()->Clear();
+        if (client == MISSION_WORLD_MAP)
+            WmmContextGet()->Stop();
     }
 };
 

@@ -15,6 +15,5 @@ public:
     void HintAdvance(float scaledStep) override {}
     void PvpAdvance(uint32_t ms) override {}
     void SequenceAdvance(uint32_t ms) override {}
-    void WorldMapAdvance(float gameStep) override {}
     void WvwAdvance(uint32_t scaledMs) override {}
 };

@@ -15,7 +15,7 @@
 #include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/Ui/Widgets/Compass/CompassArrow.h"
 #include "Game/Ui/Widgets/Compass/CompassTestUtil.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <string>
@@ -30,12 +30,12 @@ constexpr Vec2 COMPASS_GL_AT = {420, 290};
 
 constexpr uint32_t COMPASS_GL_ARROW_SHADER = 35;
 
-class CCompassGlAgent final : public WorldMapModel::IWorldMapModel, public WorldMapModel::IWorldMapAgent {
+class CCompassGlAgent final : public WorldMapModel::TWmmTestObject<WorldMapModel::IWorldMapAgent> {
 public:
-    const MarkerClient::IMarker* GetMarker() const override { return nullptr; }
-    void SetHighlight(uint32_t) override {}
-    uint32_t GetModelType() const override { return WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT; }
+    CCompassGlAgent() : TWmmTestObject(WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT) {}
     WorldMapModel::IWorldMapAgent* AsAgent() override { return this; }
+    WorldMapModel::IWorldMapModelBase* AsModelBase() override { return this; }
+    IAgent* GetAgent() const override { return nullptr; }
     uint32_t GetAgentId() const override { return 1; }
 };
 

@@ -20,7 +20,7 @@
 #include "Game/Ui/Widgets/Compass/CompassObjectFrame.h"
 #include "Game/Ui/Widgets/Compass/CompassObjects.h"
 #include "Game/Ui/Widgets/ToolTip/TtSmall.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmKinds.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmKinds.h"
 
 namespace Ui::Compass {
 

@@ -28,7 +28,7 @@
 #include "Game/Ui/Widgets/Compass/CompassMarker.h"
 #include "Game/Ui/Widgets/Compass/CompassObjectFrame.h"
 #include "Game/Ui/Widgets/ToolTip/TtSmall.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmKinds.h"
 
 #include <cmath>
 
@@ -56,7 +56,6 @@ const CompassObjectRow COMPASS_OBJECT_ROWS[] = {
 constexpr uint32_t COMPASS_PLAYER_FIRST = 0x5000108;
 constexpr uint32_t COMPASS_RESOURCE_NODE_FIRST = 0x2000105;
 constexpr uint32_t COMPASS_RESOURCE_NODE_TERM = 0x3000105;
-constexpr uint32_t COMPASS_LABEL_KIND_POINT = 2;
 // A ping on the rim: red, as faded as the ping.
 constexpr uint32_t COMPASS_PING_COLOR = 0x00FF0000;
 constexpr uint32_t COMPASS_BUG_LINE_CHARS = 160;
@@ -119,7 +118,7 @@ FFrameProc CompassObjectFrameParams(WM::IWorldMapModel& object, uint32_t* childC
 bool CompassWantsObject(WM::IWorldMapModel& object) {
     switch (object.GetModelType()) {
     case WM::WORLD_MAP_MODEL_TYPE_LABEL:
-        return object.AsLabel() && object.AsLabel()->GetKind() == COMPASS_LABEL_KIND_POINT;
+        return object.AsLabel() && object.AsLabel()->GetLabelType() == WM::WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST;
     case WM::WORLD_MAP_MODEL_TYPE_MARKER:
         return object.AsMarker() && CompassMarkerOnCompass(*object.AsMarker()->GetMarker());
     default:
@@ -281,7 +280,7 @@ public:
         WM::IWorldMapResShrine* shrine = Shrine();
         if (!shrine)
             return;
-        shrine->SetHover(param != nullptr);
+        shrine->SetHighlighted(param != nullptr);
         if (!param)
             return;
         const uint32_t style = shrine->IsUsable() ? 0 : uint32_t(ToolTip::WAYPOINT_TOOL_TIP_STYLE_NO_COST);

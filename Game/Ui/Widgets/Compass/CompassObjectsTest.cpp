@@ -30,19 +30,13 @@ namespace WM = WorldMapModel;
 constexpr float COMPASS_OBJECTS_TEST_PI = 3.14159265f;
 
 // A world-map marker over a test marker.
-class CCompassTestWorldMarker final : public WM::IWorldMapModel, public WM::IWorldMapMarker {
-public:
-    const MarkerClient::IMarker* GetMarker() const override { return &marker; }
-    void SetHighlight(uint32_t) override {}
-    uint32_t GetModelType() const override { return WM::WORLD_MAP_MODEL_TYPE_MARKER; }
-    WM::IWorldMapMarker* AsMarker() override { return this; }
-    MarkerClient::IMarker* GetMarker() override { return &marker; }
-    void AddNotify(WM::IWorldMapMarkerNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(WM::IWorldMapMarkerNotify* notify) override { std::erase(listeners, notify); }
-
+struct CCompassTestMarkerParts {
     CMkrTestMarkerDef def;
     CMkrTestMarker marker{0, &def};
-    std::vector<WM::IWorldMapMarkerNotify*> listeners;
+};
+class CCompassTestWorldMarker final : public CCompassTestMarkerParts, public WM::CWmmTestMarker {
+public:
+    CCompassTestWorldMarker() : WM::CWmmTestMarker(&marker) {}
 };
 
 // A point of interest of the test's data id.
@@ -57,15 +51,17 @@ public:
 };
 
 // A world-map shrine over the test's point of interest.
-class CCompassTestShrine final : public WM::IWorldMapModel, public WM::IWorldMapResShrine {
+class CCompassTestShrine final : public WM::TWmmTestObject<WM::IWorldMapResShrine> {
 public:
-    const MarkerClient::IMarker* GetMarker() const override { return nullptr; }
-    void SetHighlight(uint32_t) override {}
-    uint32_t GetModelType() const override { return WM::WORLD_MAP_MODEL_TYPE_RES_SHRINE; }
+    CCompassTestShrine() : TWmmTestObject(WM::WORLD_MAP_MODEL_TYPE_RES_SHRINE) {}
     WM::IWorldMapResShrine* AsResShrine() override { return this; }
+    WM::IWorldMapModelBase* AsModelBase() override { return this; }
+    void SetHighlighted(bool on) override { hover = on; }
+    void SetPosition(float, float) override {}
+    const Content::IMapLayoutPointOfInterest* GetMapLayoutPoi() const override { return nullptr; }
     const Content::IPointOfInterestDef* GetPointOfInterestDef() const override { return &def; }
     bool IsUsable() const override { return usable; }
-    void SetHover(bool on) override { hover = on; }
+    bool IsPositionSet() const override { return true; }
 
     CCompassTestPoiDef def;
     bool usable = true;
@@ -186,7 +182,7 @@ TEST_F(CompassObjectsTest, TheCompassNamesItsObjectFrames) {
 TEST(CompassWantsObjectTest, TheCompassKeepsWhatItShows) {
     CCompassTestObject point(WM::WORLD_MAP_MODEL_TYPE_LABEL), area(WM::WORLD_MAP_MODEL_TYPE_LABEL),
         ping(WM::WORLD_MAP_MODEL_TYPE_PING);
-    area.labelKind = 4;
+    area.labelType = WM::WORLD_MAP_LABEL_TYPE_SECTOR;
     CCompassTestWorldMarker shown, hidden;
     hidden.marker.hidden = true;
     EXPECT_TRUE(CompassWantsObject(point));

@@ -12,7 +12,7 @@
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
 #include "Game/Ui/Widgets/Compass/Compass.h"
-#include "Game/WorldMapModel/WmmObjects.h"
+#include "Game/WorldMapModel/WmmTestUtil.h"
 
 #include <string>
 #include <utility>
@@ -227,39 +227,26 @@ protected:
 };
 
 // A world-map object of the test's kind, with the views the compass reads.
-class CCompassTestObject final : public WorldMapModel::IWorldMapModel,
-                                 public WorldMapModel::IWorldMapAgent,
-                                 public WorldMapModel::IWorldMapLabel,
-                                 public WorldMapModel::IWorldMapParty,
-                                 public WorldMapModel::IWorldMapPing {
+class CCompassTestObject final
+    : public WorldMapModel::TWmmTestObject<WorldMapModel::IWorldMapAgent, WorldMapModel::CWmmTestLabelView,
+                                           WorldMapModel::IWorldMapParty, WorldMapModel::IWorldMapPing> {
 public:
-    explicit CCompassTestObject(uint32_t type) : m_type(type) {}
+    explicit CCompassTestObject(uint32_t type) : TWmmTestObject(type) {}
 
-    const MarkerClient::IMarker* GetMarker() const override { return nullptr; }
-    void SetHighlight(uint32_t) override {}
-    uint32_t GetModelType() const override { return m_type; }
-    WorldMapModel::IWorldMapAgent* AsAgent() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT, this); }
-    WorldMapModel::IWorldMapLabel* AsLabel() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL, this); }
-    WorldMapModel::IWorldMapParty* AsParty() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_PARTY, this); }
-    WorldMapModel::IWorldMapPing* AsPing() override { return Kind(WorldMapModel::WORLD_MAP_MODEL_TYPE_PING, this); }
+    WorldMapModel::IWorldMapAgent* AsAgent() override { return Kind<IWorldMapAgent>(WorldMapModel::WORLD_MAP_MODEL_TYPE_AGENT, this); }
+    WorldMapModel::IWorldMapLabel* AsLabel() override { return Kind<IWorldMapLabel>(WorldMapModel::WORLD_MAP_MODEL_TYPE_LABEL, this); }
+    WorldMapModel::IWorldMapParty* AsParty() override { return Kind<IWorldMapParty>(WorldMapModel::WORLD_MAP_MODEL_TYPE_PARTY, this); }
+    WorldMapModel::IWorldMapPing* AsPing() override { return Kind<IWorldMapPing>(WorldMapModel::WORLD_MAP_MODEL_TYPE_PING, this); }
 
+    IAgent* GetAgent() const override { return nullptr; }
     uint32_t GetAgentId() const override { return agentId; }
-    uint32_t GetKind() const override { return labelKind; }
+    PortalClient::IUser* GetMember() const override { return nullptr; }
     bool IsMemberPresent() const override { return present; }
     const char16_t* GetMemberName() const override { return name; }
     float GetFade() const override { return fade; }
 
     uint32_t agentId = 0;
-    uint32_t labelKind = 2;
     bool present = true;
     const char16_t* name = u"Brann";
     float fade = 1;
-
-private:
-    template <class T>
-    T* Kind(uint32_t type, T* view) const {
-        return m_type == type ? view : nullptr;
-    }
-
-    uint32_t m_type;
 };

@@ -16,16 +16,16 @@ namespace Ui::ObjectiveList {
 // (0).
 int OblMouseOverChange(uint32_t frameId, uint32_t childCode, const FramePairMsg* change);
 
-// Gives every world-map object whose marker is not hidden and qualifies
+// Gives every world-map marker whose marker is not hidden and qualifies
 // (qualifies(marker) answers true) the highlight (1 on, 0 off).
 template <class F>
 void OblHighlightMarkers(F qualifies, uint32_t highlight) {
     WorldMapModel::IWorldMapModelContext* model = WmmContextGet();
     uint32_t cursor = 0;
-    while (WorldMapModel::IWorldMapModel* object = model->NextObject(&cursor)) {
-        const MarkerClient::IMarker* marker = object->GetMarker();
+    while (WorldMapModel::IWorldMapMarker* shown = model->EnumMarkers(&cursor)) {
+        const MarkerClient::IMarker* marker = shown->GetMarker();
         if (marker && !marker->IsHidden() && qualifies(marker))
-            object->SetHighlight(highlight);
+            shown->SetHighlighted(highlight != 0);
     }
 }
 

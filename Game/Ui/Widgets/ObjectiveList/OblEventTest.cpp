@@ -308,13 +308,11 @@ TEST_F(OblEventFrameTest, OneFramePublishesTheHintAnchors) {
 // The cursor over the frame or its title lights the event's markers on the
 // world map that are not excluded, and leaving puts them out.
 TEST_F(OblEventFrameTest, TheCursorLightsTheEventsMarkers) {
-    COblTestWorldMap map;
     CMkrTestMarker mine, excluded, other;
     mine.eventId = excluded.eventId = EVENT_TEST_KEY;
     excluded.hidden = true;
     other.eventId = EVENT_TEST_GROUP;
     COblTestMapObject a(&mine), b(&excluded), c(&other), d(nullptr);
-    map.objects = {&a, &b, &c, &d};
     const uint32_t frame = Make(EVENT_TEST_KEY);
     const uint32_t title = FrameGetChild(frame, EVENT_FRAME_CHILD_TITLE);
     struct Step {
@@ -330,9 +328,9 @@ TEST_F(OblEventFrameTest, TheCursorLightsTheEventsMarkers) {
     for (const Step& step : steps) {
         FramePairMsg change = {step.now, step.before};
         FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &change, nullptr);
-        EXPECT_EQ(a.highlight, step.lit);
-        EXPECT_EQ(b.highlight, 0u);
-        EXPECT_EQ(c.highlight, 0u);
+        EXPECT_EQ(a.Highlight(), step.lit);
+        EXPECT_EQ(b.Highlight(), 0u);
+        EXPECT_EQ(c.Highlight(), 0u);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "Game/Objective/Cli/ObCliContextInt.h"
 #include "Game/Objective/Cli/ObCliObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblNotice.h"
-#include "Game/WorldMapModel/WmmContext.h"
+#include "Game/WorldMapModel/WmmTestUtil.h"
 
 #include <algorithm>
 #include <map>
@@ -206,24 +206,19 @@ public:
     static void Clear() { ObjectiveClient::ObCliContextOwn()->Clear(); }
 };
 
-// The world-map objects that show markers (MkrCliTestUtil.h's).
-class COblTestMapObject final : public WorldMapModel::IWorldMapModel {
+// A world-map object that shows a marker (MkrCliTestUtil.h's), listed in
+// the world-map model while it lives.
+class COblTestMapObject final {
 public:
-    explicit COblTestMapObject(const MarkerClient::IMarker* marker) : marker(marker) {}
-    const MarkerClient::IMarker* GetMarker() const override { return marker; }
-    void SetHighlight(uint32_t value) override { highlight = value; }
-
-    const MarkerClient::IMarker* marker;
-    uint32_t highlight = 0;
-};
-
-class COblTestWorldMap final : public WorldMapModel::IWorldMapModelContext {
-public:
-    COblTestWorldMap() { WmmContextSet(this); }
-    ~COblTestWorldMap() { WmmContextSet(nullptr); }
-    WorldMapModel::IWorldMapModel* NextObject(uint32_t* cursor) override {
-        return *cursor < objects.size() ? objects[(*cursor)++] : nullptr;
+    explicit COblTestMapObject(MarkerClient::IMarker* marker) : m_object(new WorldMapModel::CWmmTestMarker(marker)) {
+        WorldMapModel::WmmContextGetOwn()->AddObject(m_object);
     }
+    ~COblTestMapObject() { WorldMapModel::WmmContextGetOwn()->RemoveObject(m_object); }
+    COblTestMapObject(const COblTestMapObject&) = delete;
+    COblTestMapObject& operator=(const COblTestMapObject&) = delete;
 
-    std::vector<COblTestMapObject*> objects;
+    uint32_t Highlight() const { return m_object->highlighted ? 1u : 0u; }
+
+private:
+    WorldMapModel::CWmmTestMarker* m_object;
 };

@@ -410,12 +410,10 @@ TEST_F(OblQuestFrameTest, PastAHundredRowsACompletedRowGivesWayToItsSuccessor) {
 // The cursor over the entry or its title lights the story markers on the
 // world map that are not excluded and tells the hints; leaving undoes it.
 TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
-    COblTestWorldMap map;
     CMkrTestMarker story, excluded, other;
     story.quest = excluded.quest = true;
     excluded.hidden = true;
     COblTestMapObject a(&story), b(&excluded), c(&other);
-    map.objects = {&a, &b, &c};
     Steps(2, 0);
     Make();
     const uint32_t title = FrameGetChild(m_frame, QUEST_FRAME_CHILD_TITLE);
@@ -425,9 +423,9 @@ TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
     for (const auto& step : steps) {
         FramePairMsg change = {step.now, step.before};
         FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &change, nullptr);
-        EXPECT_EQ(a.highlight, step.lit);
+        EXPECT_EQ(a.Highlight(), step.lit);
         EXPECT_EQ(HintGetStoryMarkerHovered(), step.lit);
-        EXPECT_EQ(b.highlight + c.highlight, 0u);
+        EXPECT_EQ(b.Highlight() + c.Highlight(), 0u);
     }
 }
 

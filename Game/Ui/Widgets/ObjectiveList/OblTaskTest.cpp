@@ -5,8 +5,8 @@
 // leaves it alone.
 
 #include "Game/Marker/Cli/MkrCliTestUtil.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblFramesTestUtil.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
-#include "Game/WorldMapModel/WmmContext.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTitle.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTrackerTestUtil.h"
 
@@ -22,31 +22,18 @@ constexpr float OBL_TASK_TEST_WIDTH = 280;
 constexpr float OBL_TASK_TEST_ROW_GAP = 5;
 
 // A world-map object whose marker names a task region and sub-region.
-class COblTaskTestMarker final : public WorldMapModel::IWorldMapModel {
+class COblTaskTestMarker final {
 public:
     COblTaskTestMarker(uint32_t regionId, uint32_t subRegionId, bool hidden) {
         m_marker.subRegionContentId = regionId;
         m_marker.subRegionId = subRegionId;
         m_marker.hidden = hidden;
     }
-    const MarkerClient::IMarker* GetMarker() const override { return &m_marker; }
-    void SetHighlight(uint32_t value) override { highlight = value; }
-
-    uint32_t highlight = 0;
+    uint32_t Highlight() const { return m_object.Highlight(); }
 
 private:
     CMkrTestMarker m_marker;
-};
-
-// The world map's objects while it lives.
-class COblTaskTestWorldMap final : public WorldMapModel::IWorldMapModelContext {
-public:
-    COblTaskTestWorldMap() { WmmContextSet(this); }
-    ~COblTaskTestWorldMap() { WmmContextSet(nullptr); }
-    WorldMapModel::IWorldMapModel* NextObject(uint32_t* cursor) override {
-        return *cursor < objects.size() ? objects[(*cursor)++] : nullptr;
-    }
-    std::vector<WorldMapModel::IWorldMapModel*> objects;
+    COblTestMapObject m_object{&m_marker};
 };
 
 class OblTaskTest : public COblTrackerTestBase {
@@ -208,17 +195,15 @@ TEST_F(OblTaskTest, TheCursorOverAnEntryHighlightsItsSubRegionsMarkers) {
     COblTaskTestMarker otherSubRegion(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_MILL, false);
     COblTaskTestMarker otherRegion(OBL_TASK_TEST_REGION + 1, OBL_TRACKER_TEST_TASK_FARM, false);
     COblTaskTestMarker excluded(OBL_TASK_TEST_REGION, OBL_TRACKER_TEST_TASK_FARM, true);
-    COblTaskTestWorldMap worldMap;
-    worldMap.objects = {&mine, &otherSubRegion, &otherRegion, &excluded};
     AddRegion(OBL_TASK_TEST_REGION, {OBL_TRACKER_TEST_TASK_FARM});
     MakeRegionFrame();
     const FrameRect entry = FrameGetRect(Entry(1));
     ASSERT_GT(entry.x1, entry.x0);
     Move({(entry.x0 + entry.x1) / 2, (entry.y0 + entry.y1) / 2});
     Advance();
-    EXPECT_EQ(mine.highlight, 1u);
-    EXPECT_EQ(otherSubRegion.highlight + otherRegion.highlight + excluded.highlight, 0u);
+    EXPECT_EQ(mine.Highlight(), 1u);
+    EXPECT_EQ(otherSubRegion.Highlight() + otherRegion.Highlight() + excluded.Highlight(), 0u);
     Move({2, 2});
     Advance();
-    EXPECT_EQ(mine.highlight, 0u);
+    EXPECT_EQ(mine.Highlight(), 0u);
 }
