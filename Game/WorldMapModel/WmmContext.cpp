@@ -21,6 +21,14 @@ CContext s_wmmContext;
 
 }  // namespace
 
+uint32_t WmmNextPingTimer(uint32_t last) {
+    return last + 1 > WMM_TIMER_PING_LAST ? WMM_TIMER_PING_FIRST : last + 1;
+}
+
+uint32_t WmmNextStrokeSerial(uint32_t serial) {
+    return serial + 1 > WMM_STROKE_SERIAL_LAST ? 0 : serial + 1;
+}
+
 CContext::CContext() {
     for (TFArray<IWorldMapModel*>& list : m_objects)
         list.SetGrowSize(WMM_LIST_GROWTH);
@@ -168,7 +176,7 @@ void CContext::AddStrokePoint(uint32_t playerId, uint32_t strokeId, Vec2 positio
         stroke = m_feeds ? m_feeds->CreateStroke(playerId, strokeId, m_strokeSerial, floor) : nullptr;
         if (!stroke)
             return;
-        m_strokeSerial = m_strokeSerial + 1 > WMM_STROKE_SERIAL_LAST ? 0 : m_strokeSerial + 1;
+        m_strokeSerial = WmmNextStrokeSerial(m_strokeSerial);
         AddObject(stroke->GetModel());
     }
     stroke->AddPoint(position, age);
@@ -184,9 +192,7 @@ void CContext::AddPing(Vec2 position, uint32_t coordType, int32_t floor) {
     if (!ping)
         return;
     AddObject(ping);
-    uint32_t next = m_pingTimerId + 1;
-    if (next > WMM_TIMER_PING_LAST)
-        next = WMM_TIMER_PING_FIRST;
+    const uint32_t next = WmmNextPingTimer(m_pingTimerId);
     ASSERTMSG(!Contains(next), "!TimerIsSet(nextTimer)");
     AddIn(next, WMM_PING_MS, new PingData(ping));
     m_pingTimerId = next;

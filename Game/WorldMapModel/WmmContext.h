@@ -99,6 +99,11 @@ enum : uint32_t {
     WMM_STROKE_SERIAL_LAST = 0xFFFFF,
 };
 
+// The ping timer after the last one (1 again after 0x100000), and the
+// stroke serial after a serial (0 again after 0xFFFFF).
+uint32_t WmmNextPingTimer(uint32_t last);
+uint32_t WmmNextStrokeSerial(uint32_t serial);
+
 // The trail's length, its timer's period and the step it needs to grow.
 inline constexpr uint32_t WMM_TRAIL_POINTS = 200;
 inline constexpr uint32_t WMM_TRAIL_PERIOD_MS = 1000;

@@ -30,9 +30,13 @@ CWorldMapModel::CWorldMapModel(uint32_t type, uint32_t flags) : m_flags(flags), 
     m_rendererData.SetGrowSize(WMM_RENDERER_GROWTH);
 }
 
+// A renderer that still shows the object lets go of its drawing first, so
+// that no renderer keeps a model this object releases.
 CWorldMapModel::~CWorldMapModel() {
-    for (RendererData& data : m_rendererData)
+    for (RendererData& data : m_rendererData) {
+        WmmRendererRemoveObject(data.renderer, this);
         GrModelRelease(data.model);
+    }
 }
 
 CWorldMapModel::RendererData* CWorldMapModel::FindRendererData(IWorldMapRenderer* renderer) {
@@ -58,6 +62,7 @@ void CWorldMapModel::RemoveRenderer(IWorldMapRenderer* renderer) {
     data = FindRendererData(renderer);
     if (!data)
         return;
+    WmmRendererRemoveObject(renderer, this);
     GrModelRelease(data->model);
     m_rendererData.DeleteUnordered(static_cast<unsigned>(data - m_rendererData.begin()));
 }

@@ -13,14 +13,9 @@
 #include <cstdint>
 
 class CIGrModel;
-
-namespace WorldMap {
 class IWorldMapRenderer;
-}
 
 namespace WorldMapModel {
-
-using WorldMap::IWorldMapRenderer;
 
 // The kind interfaces (WmmKinds.h), one per kind of object.
 class IWorldMapAgent;
