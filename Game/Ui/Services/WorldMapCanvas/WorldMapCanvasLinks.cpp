@@ -1,6 +1,7 @@
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvasLinks.h"
 
 #include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/WorldMapModel/WmmContext.h"
 
 namespace Ui::WorldMapCanvas {
 
@@ -32,12 +33,20 @@ public:
     }
 };
 
-// The model's pings and strokes are not there yet: nothing is shown.
+// The world-map model context: a ping's kind is its coordinate type.
 class CCanvasContextModel final : public IWorldMapCanvasModel {
 public:
-    void AddPing(Vec2, int32_t, uint32_t) override {}
-    void AddStrokePoint(uint8_t, uint32_t, Vec2, int32_t, float) override {}
-    bool MoveLastStrokePoint(uint8_t, uint32_t, Vec2) override { return true; }
+    void AddPing(Vec2 point, int32_t floorId, uint32_t kind) override { WmmContextGet()->AddPing(point, kind, floorId); }
+    void AddStrokePoint(uint8_t strokeIndex, uint32_t owner, Vec2 point, int32_t floorId, float age) override {
+        WmmContextGet()->AddStrokePoint(owner, strokeIndex, point, floorId, age);
+    }
+    bool MoveLastStrokePoint(uint8_t strokeIndex, uint32_t owner, Vec2 point) override {
+        WorldMapModel::IWorldMapStroke* stroke = WmmContextGet()->FindStroke(owner, strokeIndex);
+        if (!stroke)
+            return false;
+        stroke->SetLastPoint(point.x, point.y);
+        return true;
+    }
 };
 
 }  // namespace
