@@ -279,6 +279,7 @@ private:
         }
     }
     void NotifyFloorFade(float oldFade);
+    void RefreshContinent();
     void ShowLayoutInterior();
     void AddAll();
     void AddObject(WM::IWorldMapModel* model);
@@ -309,6 +310,7 @@ private:
     TFArray<ObjectRecord> m_objects{MEM_ARENA_DEFAULT};
     IRendererParentFrame* m_parentFrame;
     IWorldMapRenderer* m_renderer = nullptr;
+    const WorldMapContinentRecord* m_continent = nullptr;
     RenderEdge m_edge;
 };
 
@@ -329,8 +331,7 @@ void CRendererManager::Initialize(Vec2 anchor, uint32_t zoomLevel, Vec2 viewSize
                                   float pixelRatio, float magnification) {
     SetParentRect(viewSize, parentRect, magnification);
     const int32_t floorId = MlCliContextGet()->GetCurrentFloor();
-    m_renderer->SetContinent(WorldMapDataGetContinent(), floorId);
-    m_renderer->SetDiscoveredState(WorldMapDataGetDiscoveredState(floorId));
+    RefreshContinent();
     m_renderer->SetPixelRatio(pixelRatio);
     m_renderer->SetZoomLevel(int32_t(zoomLevel), MapToContinent(anchor), true);
     m_renderer->SetCloudsFollowZoom(IsFullMap());
@@ -346,8 +347,24 @@ void CRendererManager::Initialize(Vec2 anchor, uint32_t zoomLevel, Vec2 viewSize
         SctCliContextGet()->AddNotify(this);
         m_subscribed = true;
     }
-    WorldStateSetMapFloor(floorId);
+    if (floorId != MapLayoutClient::MAP_LAYOUT_FLOOR_NONE)
+        WorldStateSetMapFloor(floorId);
     ShowLayoutInterior();
+}
+
+// The data manager's records of the layout's continent, once the layout
+// knows the character's floor (the HUD may come before the character), and
+// again whenever they were rebuilt for another continent.
+void CRendererManager::RefreshContinent() {
+    const int32_t floorId = MlCliContextGet()->GetCurrentFloor();
+    if (floorId == MapLayoutClient::MAP_LAYOUT_FLOOR_NONE)
+        return;
+    const WorldMapContinentRecord* continent = WorldMapDataGetContinent();
+    if (continent == m_continent)
+        return;
+    m_continent = continent;
+    m_renderer->SetContinent(continent, floorId);
+    m_renderer->SetDiscoveredState(WorldMapDataGetDiscoveredState(floorId));
 }
 
 void CRendererManager::ShowLayoutInterior() {
@@ -503,7 +520,10 @@ void CRendererManager::OnMapChanged(int32_t, const uint64_t& previousAreaId, uin
         m_renderer->HideInterior();
         m_parentFrame->OnInteriorHidden();
     }
-    SetFloor(MlCliContextGet()->GetCurrentFloor());
+    RefreshContinent();
+    const int32_t floorId = MlCliContextGet()->GetCurrentFloor();
+    if (floorId != MapLayoutClient::MAP_LAYOUT_FLOOR_NONE)
+        SetFloor(floorId);
     ShowLayoutInterior();
 }
 
