@@ -1,6 +1,9 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
 
 #include "Engine/Frame/FrameMsg.h"
+#include "Game/Content/ContentParserFixture.h"
+#include "Game/Mission/MsCli.h"
+#include "Game/Mission/MsnState.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/WorldMapManagers/WorldMapManagers.h"
@@ -348,4 +351,72 @@ TEST_F(MmRenderManagerTest, ObjectsInitialiseInBatches) {
     for (uint32_t code = first; code < first + 0x100; ++code)
         frames += FrameGetChild(m_parent, code) ? 1 : 0;
     EXPECT_EQ(frames, 100u) << "99 of the first and the late one";
+}
+
+namespace {
+
+// The current map (15) with the floors 1, 2 and 4, while the object lives.
+class CMmTestFloors final : public MissionClient::IMapSource {
+public:
+    explicit CMmTestFloors(PropContext* props) {
+        ContentFixture::CDocuments documents;
+        documents.fileRefs = {u""};
+        documents.Add(u"Kx2.World.Test",
+                      ContentFixture::FixtureDoc("Kx2.World.Test",
+                                                 "<MapDef Name=\"Village\" DataId=\"15\" Type=\"Public\">"
+                                                 "<WorldMapFloorGroup><I>1</I><I>2</I><I>4</I></WorldMapFloorGroup>"
+                                                 "</MapDef>"));
+        m_pool = ContentFixture::FixtureParseSchema(documents);
+        m_map = ContentFixture::FixtureFind<Content::IMapDef>(*m_pool, 20, u"Kx2.World.Test.Village");
+        PropContextSet(props);
+        MsCliContextEnsure();
+        MsnSetMapSource(this);
+        MsCliSetMapId(15);
+    }
+    ~CMmTestFloors() {
+        MsCliSetMapId(0);
+        MsnSetMapSource(nullptr);
+    }
+    const Content::IMapDef* GetMapDef(uint32_t mapId) override { return mapId == 15 ? m_map : nullptr; }
+    uint32_t GetMapType(uint32_t) override { return 13; }
+
+private:
+    std::unique_ptr<Content::CPool> m_pool;
+    const Content::IMapDef* m_map = nullptr;
+};
+
+class CMmTestFloorListener final : public IRendererManagerNotify {
+public:
+    void OnFloorChanged(int32_t, int32_t oldFloor, int32_t newFloor) override {
+        changes.push_back({oldFloor, newFloor});
+    }
+    std::vector<std::pair<int32_t, int32_t>> changes;
+};
+
+}  // namespace
+
+// Stepping moves through the current map's floor list, clamped to it: the
+// top floor stays the top floor and tells nobody; a floor not in the list
+// does not step at all.
+TEST_F(MmRenderManagerTest, StepFloorMovesThroughTheMapsFloorsClamped) {
+    CMmTestFloors floors(m_events->propContext);
+    ASSERT_TRUE(MsCliGetMapDef());
+    CMmTestFloorListener listener;
+    m_manager->AddListener(&listener);
+    const struct {
+        int32_t from;
+        int32_t delta;
+        int32_t to;
+    } cases[] = {{1, 1, 2}, {2, 1, 4}, {4, 1, 4}, {1, -1, 1}, {1, 5, 4}, {4, -2, 1}, {3, 1, 3}};
+    for (const auto& c : cases) {
+        m_renderer->floor = c.from;
+        listener.changes.clear();
+        m_manager->StepFloor(c.delta);
+        EXPECT_EQ(m_manager->GetFloorId(), c.to) << c.from << " " << c.delta;
+        const std::vector<std::pair<int32_t, int32_t>> expected =
+            c.from == c.to ? std::vector<std::pair<int32_t, int32_t>>{}
+                           : std::vector<std::pair<int32_t, int32_t>>{{c.from, c.to}};
+        EXPECT_EQ(listener.changes, expected) << c.from << " " << c.delta;
+    }
+    m_manager->RemoveListener(&listener);
 }
