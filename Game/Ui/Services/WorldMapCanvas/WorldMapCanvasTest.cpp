@@ -1,6 +1,8 @@
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Agent/AgTimer.h"
+#include "Game/WorldMapModel/WmmTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +198,25 @@ TEST_F(WorldMapCanvasTest, AMoveOnALostStrokeAsserts) {
     CanvasRun({{'m', {30, 0}}});
     EXPECT_TRUE(asserts.Saw("stroke != NULL"));
     WorldMapCanvasGet()->Release();
+}
+
+// The program's model is the world-map model context: a drag draws the
+// local player's stroke there (its last point following the pointer), a
+// click adds a ping.
+TEST_F(WorldMapCanvasTest, TheProgramsModelIsTheWorldMapModel) {
+    Agent::CAgentTimerHeap timers;
+    Agent::AgentTimerHeapSet(&timers);
+    WorldMapModel::CWmmTestFeeds feeds;
+    WorldMapModel::CContext* context = WorldMapModel::WmmContextGetOwn();
+    context->Start();
+    WorldMapCanvasSetModel(nullptr);
+    CanvasRun({{'d', {0, 0}}, {'m', {20, 0}}, {'m', {30, 0}}});
+    auto* stroke = static_cast<WorldMapModel::CWmmTestStroke*>(context->FindStroke(0, 0));
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->points, (std::vector<Vec2>{{0, 1000}, {30, 1000}}));
+    CanvasRun({{'u', {40, 0}}, {'d', {5, 5}}, {'u', {5, 5}}});
+    EXPECT_EQ(stroke->points.back(), (Vec2{40, 1000}));
+    EXPECT_EQ(context->GetObjects(WorldMapModel::WORLD_MAP_MODEL_TYPE_PING).Count(), 1u);
+    context->Stop();
+    Agent::AgentTimerHeapSet(nullptr);
 }
