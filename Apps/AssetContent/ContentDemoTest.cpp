@@ -1015,6 +1015,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
         {156098, 156098, {64, 64}}, {102537, 102537, {32, 32}}, {157349, 157349, {32, 32}},
         {157361, 157362, {32, 32}},
+        // The map completion widgets and the world map's progress panel:
+        // the four counters' icons, the map and the world.
+        {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -55,12 +55,7 @@ uint32_t ConstCharCfgInteger(uint32_t config) {
 }
 
 const void* ConstCharCfgDef(uint32_t config, uint32_t contentType) {
-    uint32_t isConfiguration = 0;
-    const Content::IContentDef* def = CfgTableGetDef(config, contentType, &isConfiguration);
-    if (!def || !isConfiguration)
-        return def;
-    const Content::ContentValue* value = static_cast<const Content::IConfigurationDef*>(def)->GetValue();
-    return value ? Content::ContentValueGetDef(*value, contentType) : nullptr;
+    return CfgTableGetTargetDef(config, contentType);
 }
 
 const char16_t* ConstCharNameText(uint32_t value, uint32_t count, uint32_t firstTextId, const char* text) {

@@ -42,3 +42,7 @@ const Content::ContentValue* CfgTableGetValue(uint32_t config, uint32_t contentT
 // configuration); *isConfiguration tells which. Null (and 0) when absent.
 const Content::IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType,
                                            uint32_t* isConfiguration);
+// The definition entry config names: CfgTableGetDef's, or, when that is a
+// configuration, the definition of contentType its value names. Null (with
+// CfgTableGetDef's Error line when the entry is absent) when there is none.
+const void* CfgTableGetTargetDef(uint32_t config, uint32_t contentType);

@@ -8,6 +8,7 @@
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentValue.h"
 
 using namespace Content;
 
@@ -133,4 +134,13 @@ const IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType, uint32_
             CfgReportContentFault(u"CfgTable: Configuration %s has type mismatch.", *entry, CFG_VALUE_MESSAGE_CHARS);
     }
     return def;
+}
+
+const void* CfgTableGetTargetDef(uint32_t config, uint32_t contentType) {
+    uint32_t isConfiguration = 0;
+    const IContentDef* def = CfgTableGetDef(config, contentType, &isConfiguration);
+    if (!def || !isConfiguration)
+        return def;
+    const ContentValue* value = static_cast<const IConfigurationDef*>(def)->GetValue();
+    return value ? ContentValueGetDef(*value, contentType) : nullptr;
 }

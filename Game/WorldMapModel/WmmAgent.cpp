@@ -12,20 +12,6 @@
 
 namespace WorldMapModel {
 
-namespace {
-
-constexpr uint64_t WMM_AREA_NONE = ~0ull;
-constexpr int32_t WMM_FLOOR_NONE = 0x7FFFFFFF;
-
-float WmmDistanceSq(const Vec3& a, const Vec3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-}  // namespace
-
 uint32_t WmmAgentIconFor(IAgent* agent) {
     CharClient::IContext* chars = CharClientContext();
     CharClient::CCharacter* character = chars && agent ? chars->GetCharacterByAgent(agent) : nullptr;
@@ -73,9 +59,7 @@ CWorldMapAgent::CWorldMapAgent(IAgent* agent)
             layout->AddNotify(this);
         m_agentFlags |= AGENT_FLAG_CONTROLLED;
     } else {
-        m_lastPosition = m_agent->GetPosition();
-        m_areaId = MlConstGetAreaAt(m_lastPosition, 0);
-        m_floor = MlConstGetAreaFloor(nullptr, m_areaId);
+        WmmFollowArea(m_agent->GetPosition(), true, &m_lastPosition, &m_areaId, &m_floor);
     }
     AddFloor(m_floor);
     AddIn(TIMER_POSITION, WMM_FOLLOW_PERIOD_MS, nullptr);
@@ -133,7 +117,7 @@ void CWorldMapAgent::OnMapChanged(int32_t, const uint64_t&, uint32_t) {
     if (!IsControlled())
         return;
     if (MapLayoutClient::IContext* layout = MlCliContextGet())
-        MoveToFloor(layout->GetCurrentFloor());
+        ReplaceFloor(&m_floor, layout->GetCurrentFloor());
 }
 
 void CWorldMapAgent::OnQueuedTimer(uint32_t id, IParam*) {
@@ -147,25 +131,9 @@ void CWorldMapAgent::OnQueuedTimer(uint32_t id, IParam*) {
 }
 
 void CWorldMapAgent::CheckPosition() {
-    if (!m_agent)
-        return;
-    const Vec3 position = m_agent->GetPosition();
-    if (WmmDistanceSq(position, m_lastPosition) < WMM_FOLLOW_STEP_SQ)
-        return;
-    m_lastPosition = position;
-    const uint64_t area = MlConstGetAreaAt(position, 0);
-    if (area == m_areaId)
-        return;
-    m_areaId = area;
-    MoveToFloor(MlConstGetAreaFloor(nullptr, area));
-}
-
-void CWorldMapAgent::MoveToFloor(int32_t floor) {
-    if (floor == m_floor)
-        return;
-    RemoveFloor(m_floor);
-    m_floor = floor;
-    AddFloor(floor);
+    int32_t floor = m_floor;
+    if (m_agent && WmmFollowArea(m_agent->GetPosition(), false, &m_lastPosition, &m_areaId, &floor))
+        ReplaceFloor(&m_floor, floor);
 }
 
 }  // namespace WorldMapModel

@@ -21,8 +21,6 @@ enum : uint32_t {
 };
 inline constexpr float WMM_AGENT_CONTROLLED_SIZE = 32.0f;
 inline constexpr float WMM_AGENT_SIZE = 16.0f;
-// How far a followed agent moves before its floor is looked at again.
-inline constexpr float WMM_FOLLOW_STEP_SQ = 3600.0f;  // 60 units
 inline constexpr uint32_t WMM_FOLLOW_PERIOD_MS = 1000;
 
 class CWorldMapAgent final : public CWorldMapModel,
@@ -65,7 +63,6 @@ private:
     enum : uint32_t { AGENT_FLAG_CONTROLLED = 0x1 };
 
     void CheckPosition();
-    void MoveToFloor(int32_t floor);
 
     IAgent* m_agent;
     Vec3 m_lastPosition;

@@ -6,6 +6,7 @@
 
 #include "Game/WorldMapModel/WmmContextTestUtil.h"
 #include "Game/Marker/Cli/MkrCliTestUtil.h"
+#include "Game/Mission/Mission.h"
 #include "Game/WorldMapModel/WmmPath.h"
 #include "Tests/AssertCatcher.h"
 
@@ -304,6 +305,22 @@ TEST_F(WmmContextTest, ShowAgentShowsTheCharacterForItsTime) {
     m_feeds.agentShown = true;
     m_context->ShowAgent(2, 2500);
     EXPECT_EQ(agents.Count(), 0u) << "the character rule shows it anyway";
+}
+
+// The game scene starts the model, the frame step advances it and the end
+// of the game connection stops it.
+TEST_F(WmmContextTest, TheMissionClientsRunTheModelWithTheGameScene) {
+    Mission::IClients* clients = MissionClientsGet();
+    clients->OnGameplay();
+    EXPECT_TRUE(m_context->IsStarted());
+    m_context->AddPing({1.0f, 2.0f}, WORLD_MAP_COORD_MAP, 0);
+    clients->WorldMapAdvance(0.5f);
+    EXPECT_FLOAT_EQ(static_cast<CWmmTestPing*>(m_context->GetObjects(WORLD_MAP_MODEL_TYPE_PING)[0])->advanced, 0.5f);
+    clients->OnGameDisconnected(MISSION_MARKER);
+    EXPECT_TRUE(m_context->IsStarted());
+    clients->OnGameDisconnected(MISSION_WORLD_MAP);
+    EXPECT_FALSE(m_context->IsStarted());
+    EXPECT_EQ(m_context->GetObjectCount(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The arrow beside a marker's or resource node's icon that says the thing
-// lies above (state 2) or below (state 0) the controlled character; hidden
-// in state 1. It looks again every 500 ms. Client context thread only.
+// lies higher (state 0, the arrow turned half round) or lower (state 2) in z
+// than the controlled character, steeply enough; hidden in state 1. It
+// looks again every 500 ms. Client context thread only.
 
 #include "Game/Agent/AgTimer.h"
 #include "Game/WorldMapModel/WmmKinds.h"
@@ -13,9 +14,9 @@ inline constexpr float WMM_HEIGHT_ARROW_SIZE = 16.0f;
 inline constexpr uint32_t WMM_HEIGHT_ARROW_PERIOD_MS = 500;
 
 enum : uint32_t {
-    WMM_HEIGHT_BELOW = 0,
+    WMM_HEIGHT_OWNER_HIGHER = 0,  // the owner's z is above the character's
     WMM_HEIGHT_LEVEL = 1,
-    WMM_HEIGHT_ABOVE = 2,
+    WMM_HEIGHT_OWNER_LOWER = 2,
     WMM_HEIGHT_UNKNOWN = 3,
 };
 

@@ -21,18 +21,30 @@ inline constexpr Vec2 WMM_LABEL_PENDING_SIZE = {250.0f, 50.0f};
 // Colours of the label types (the sector's, and the others').
 inline constexpr uint32_t WMM_LABEL_COLOR = 0xFFE0C170;
 inline constexpr uint32_t WMM_LABEL_COLOR_SECTOR = 0xFFFFFFFF;
-// Coded texts of a map's level range (name, lowest, highest).
+// Coded texts of a map's level range (13: the name, 1: the lowest level,
+// 2: the highest), for a map with a revealed sector and for one without.
 enum : uint32_t {
-    WMM_TEXT_LEVELS_REVEALED = 18936,
-    WMM_TEXT_LEVEL_REVEALED = 49646,
-    WMM_TEXT_LEVELS = 18935,
-    WMM_TEXT_LEVEL = 49647,
+    WMM_TEXT_LEVEL_REVEALED = 18936,
+    WMM_TEXT_LEVELS_REVEALED = 49646,
+    WMM_TEXT_LEVEL = 18935,
+    WMM_TEXT_LEVELS = 49647,
 };
+// The line separator of a label's text.
+inline constexpr char16_t WMM_LABEL_LINE_BREAK[] = u"<br>";
+// The text styles of labels, and of sector and point-of-interest labels
+// whose map has flag 0x40.
+inline constexpr char WMM_LABEL_STYLE[] = "WORLD_MAP_LABEL";
+inline constexpr char WMM_LABEL_STYLE_HEADING[] = "HEADING_C_EM";
+inline constexpr uint32_t WMM_MAP_FLAG_HEADING = 0x40;
+inline constexpr uint32_t WMM_LINE_TEXT_FLAGS = 64;
 
 // The largest scale a label of the type is drawn at.
 float WmmLabelScaleLimit(uint32_t labelType);
 // The text split at every "<br>" tag (other tags stay); at least one line.
 std::vector<std::u16string> WmmLabelSplitLines(const char16_t* text);
+// The level a character of that level is compared with for a map's level
+// range: its own within the range, the highest above it, the lowest below.
+uint32_t WmmLabelComparedLevel(uint32_t level, uint32_t lowest, uint32_t highest);
 // The level text of a map (0 when the map shows its plain name).
 uint32_t WmmLabelLevelText(const Content::IMapDef* mapDef, bool revealedSector);
 
@@ -60,12 +72,19 @@ public:
     CWorldMapLabel(const Content::IMapDef* mapDef, const Content::IMapLayoutSector* sector);
     ~CWorldMapLabel() override;
 
-    // The decoded text (the decode's answer).
+    // The decoded text (the decode's answer): split into lines, each
+    // measured in the label's text style.
     void OnText(const char16_t* text);
+    // A line of the measured size (the decoded text's, one by one).
+    CWorldMapLabelObjectText* AddLine(const char16_t* text, Vec2 size);
     // The level line takes the colour of the controlled character's level
     // against the map's range.
     void ApplyLevelColor();
     unsigned GetLineCount() const { return m_objects.Count(); }
+    // The last line of a map label that shows its level range, else null.
+    const CWorldMapLabelObjectText* GetLevelLine() const {
+        return m_labelType == WORLD_MAP_LABEL_TYPE_MAP ? m_data.map->levelLine : nullptr;
+    }
     CWorldMapLabelObjectText* GetLine(unsigned index) const { return m_objects[index]; }
     // Places the lines for the renderer (top to bottom about the position).
     void LayoutLines(IWorldMapRenderer* renderer);
@@ -75,6 +94,8 @@ public:
     IWorldMapModelBase* AsModelBase() override { return this; }
     CIGrModel* CreateModel(IWorldMapRenderer* renderer) override;
     uint32_t GetCoordType() const override { return WORLD_MAP_COORD_CONTINENT; }
+    // The lines move to the layer too.
+    void SetLayer(IWorldMapRenderer* renderer, int32_t layer) override;
     // IWorldMapObject
     Vec2 GetPosition(IWorldMapRenderer*) override { return m_position; }
     float GetScale(IWorldMapRenderer* renderer) override;
@@ -100,14 +121,17 @@ public:
     const Content::IMapLayoutSector* GetSector() const override;
 
     // The colour of a line of this label.
-    uint32_t GetLineColor(const CWorldMapLabelObjectText* line) const;
+    uint32_t GetLineColor(const CWorldMapLabelObject* line) const;
     // The label's text style (64-bit token).
     uint64_t GetTextStyle() const;
 
 private:
     enum : uint32_t { LABEL_FLAG_LAYOUT_PENDING = 0x1 };
 
-    CWorldMapLabel(uint32_t labelType, const void* data);
+    explicit CWorldMapLabel(uint32_t labelType);
+    void SetContentValues(Vec2 position, const float opacity[WORLD_MAP_ZOOM_LEVELS]);
+    const char16_t* GetCodedText() const;
+    bool RemovePending(IWorldMapRenderer* renderer);
     void StartDecode();
     void CancelDecode();
     void DeleteLines();
@@ -118,7 +142,14 @@ private:
     Vec2 m_position = {WORLD_MAP_UNSET_POSITION, WORLD_MAP_UNSET_POSITION};
     TFArray<IWorldMapRenderer*> m_pendingRenderers;
     uint32_t m_labelType;
-    const void* m_data;
+    // The layout entry, by label type; the label owns the records.
+    union {
+        const Content::IMapLayoutContinentFloor* floor;
+        WmmMapLabelData* map;
+        WmmPointOfInterestLabelData* pointOfInterest;
+        const Content::IMapLayoutRegion* region;
+        WmmSectorLabelData* sector;
+    } m_data = {nullptr};
     uint32_t m_decodeId = 0;
 };
 
@@ -128,9 +159,11 @@ public:
     CWorldMapLabelObject(CWorldMapLabel* parent, Vec2 size);
 
     CWorldMapLabel* GetParent() const { return m_parent; }
+    bool HasRenderer(IWorldMapRenderer* renderer) const { return FindRendererData(renderer) != nullptr; }
+    bool HasRenderers() const { return RendererCount() != 0; }
     Vec2 GetMeasuredSize() const { return {m_width, m_height}; }
     void SetLinePosition(Vec2 position) { m_position = position; }
-    virtual uint32_t GetColor() const;
+    uint32_t GetColor() const;
 
     // IWorldMapModel
     IWorldMapModelBase* AsModelBase() override { return this; }

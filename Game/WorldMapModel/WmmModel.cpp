@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Game/MapLayout/Cli/MlConst.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/WorldMapModel/WmmRenderer.h"
 
@@ -170,6 +171,14 @@ void CWorldMapModel::RemoveFloor(int32_t floor) {
     RefreshOpacity();
 }
 
+void CWorldMapModel::ReplaceFloor(int32_t* stored, int32_t floor) {
+    if (floor == *stored)
+        return;
+    RemoveFloor(*stored);
+    *stored = floor;
+    AddFloor(floor);
+}
+
 void CWorldMapModel::SetZoomOpacity(float z0, float z1, float z2, float z3) {
     m_zoomOpacity[0] = z0;
     m_zoomOpacity[1] = z1;
@@ -214,6 +223,21 @@ void CWorldMapModel::ApplyOpacity(RendererData& data) {
         GrModelSetAlpha(data.model, static_cast<uint8_t>(data.opacity * 255.0f));
     if (IWorldMapModelBase* base = AsModelBase())
         base->UpdateChildOpacity(data.renderer);
+}
+
+bool WmmFollowArea(const Vec3& position, bool force, Vec3* lastPosition, uint64_t* areaId, int32_t* floor) {
+    const float dx = position.x - lastPosition->x;
+    const float dy = position.y - lastPosition->y;
+    const float dz = position.z - lastPosition->z;
+    if (!force && dx * dx + dy * dy + dz * dz < WMM_FOLLOW_STEP_SQ)
+        return false;
+    *lastPosition = position;
+    const uint64_t area = MlConstGetAreaAt(position, 0);
+    if (!force && area == *areaId)
+        return false;
+    *areaId = area;
+    *floor = MlConstGetAreaFloor(nullptr, area);
+    return true;
 }
 
 CIGrModel* WmmBuildQuadIcon(uint32_t textureFileId, Vec2 size, uint32_t materialFlags) {

@@ -166,6 +166,7 @@ public:
     const TFArray<int32_t>& GetFloors() const { return m_floors; }
     // Opacities at zoom levels 0 to 3.
     void SetZoomOpacity(float z0, float z1, float z2, float z3);
+    const float* GetZoomOpacity() const { return m_zoomOpacity; }
     void RefreshOpacity();
     // Colours every record's model (32-bit ARGB).
     void SetColor(uint32_t color);
@@ -185,6 +186,9 @@ protected:
     // The record of that renderer, or null.
     RendererData* FindRendererData(IWorldMapRenderer* renderer);
     const RendererData* FindRendererData(IWorldMapRenderer* renderer) const;
+    // Moves the object from the floor *stored to floor (a single-floor
+    // kind's floor change).
+    void ReplaceFloor(int32_t* stored, int32_t floor);
     unsigned RendererCount() const { return m_rendererData.Count(); }
     IWorldMapRenderer* RendererAt(unsigned index) const { return m_rendererData[index].renderer; }
 
@@ -197,6 +201,18 @@ private:
     uint32_t m_type;
     float m_zoomOpacity[WORLD_MAP_ZOOM_LEVELS] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
+
+// Followed positions (characters, party members): no area and no floor
+// yet, and how far the position moves before its area is looked at again.
+inline constexpr uint64_t WMM_AREA_NONE = ~0ull;
+inline constexpr int32_t WMM_FLOOR_NONE = 0x7FFFFFFF;
+inline constexpr float WMM_FOLLOW_STEP_SQ = 3600.0f;  // 60 units
+
+// Follows a world position between floors: once it is 60 units from
+// *lastPosition (or when forced) it becomes the last position, and when the
+// area under it differs from *areaId (or when forced) that area's floor is
+// written to *floor; whether it was.
+bool WmmFollowArea(const Vec3& position, bool force, Vec3* lastPosition, uint64_t* areaId, int32_t* floor);
 
 // A quad icon for a kind: the square (-w/2, -h/2) to (w/2, h/2) with the UI
 // material of the texture file id; null when no material exists.

@@ -12,6 +12,23 @@ inline constexpr uint32_t WMM_ICON_PARTY = 16880264;
 inline constexpr float WMM_PARTY_SIZE = 32.0f;
 inline constexpr uint32_t WMM_PARTY_PERIOD_MS = 1000;
 
+// What the party member object reads of a member (WmmPartyMemberOf): its
+// character in the world (with the character's agent), its map, its
+// instance and the position it reports.
+struct WmmPartyMember {
+    bool present = false;    // a member at all
+    bool inWorld = false;    // its character is in the world
+    IAgent* agent = nullptr; // that character's agent, if any
+    uint32_t mapId = 0;
+    uint32_t instanceKey = 0;
+    Vec2 reportedPosition = {0.0f, 0.0f};
+};
+WmmPartyMember WmmPartyMemberOf(PortalClient::IUser* member);
+// Whether a member may be shown from the local map with the local
+// instance key ("localMapDef" is reported for no local map).
+bool WmmPartyIsVisible(const WmmPartyMember& member, const Content::IMapDef* memberMap,
+                       const Content::IMapDef* localMap, uint32_t localInstanceKey);
+
 class CWorldMapParty final : public CWorldMapModel, public IWorldMapParty, public Agent::CAgentTimer {
 public:
     explicit CWorldMapParty(PortalClient::IUser* member);
@@ -45,8 +62,9 @@ public:
 private:
     enum : uint32_t { PARTY_FLAG_VISIBLE = 0x1, PARTY_FLAG_IN_WORLD = 0x2 };
 
-    bool IsVisible() const;
-    void MoveToFloor(int32_t floor);
+    // The floor of the member's map definition (of the current map for a
+    // character without an agent); none when neither is known.
+    bool DefaultFloor(const WmmPartyMember& member, int32_t* floor) const;
 
     PortalClient::IUser* m_member;
     int32_t m_floor;

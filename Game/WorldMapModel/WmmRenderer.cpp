@@ -34,9 +34,11 @@ private:
 
 using WmmItemKey = std::pair<const IWorldMapRenderer*, const IWorldMapObject*>;
 
+// Never destroyed: objects that the static model context deletes at exit
+// still look here.
 std::map<WmmItemKey, std::unique_ptr<CWmmItem>>& WmmItems() {
-    static std::map<WmmItemKey, std::unique_ptr<CWmmItem>> s_items;
-    return s_items;
+    static auto* s_items = new std::map<WmmItemKey, std::unique_ptr<CWmmItem>>;
+    return *s_items;
 }
 
 CWmmItem* WmmFindItem(const IWorldMapRenderer* renderer, const IWorldMapObject* object) {

@@ -15,6 +15,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/MapCompletion/MapCompletion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -190,12 +191,33 @@ void CGameLoadFrame::OnMapLoad(uint32_t mapId) {
         name = CreateText(GL_FRAME_CHILD_NAME, GL_FRAME_NAME_STYLE, GL_FRAME_NAME_COLOR);
     if (name)
         CtlTextSetCodedText(name, GlFrameMapName(GetMapDef(), mapId));
+    ShowCompletion();
     if (!GetChildFrame(GL_FRAME_CHILD_PROGRESS)) {
         if (const uint32_t bar =
                 FrameCreate(self, GL_FRAME_CHILD_STYLE, GL_FRAME_CHILD_PROGRESS, GlProgressBarProc, nullptr))
             FrameSetLayer(bar, GL_FRAME_CHILD_LAYER);
     }
     FrameInvalidateLayout(self);
+}
+
+// The meter row for a map that tracks its completion, with the counts of
+// this moment; none for another map.
+void CGameLoadFrame::ShowCompletion() {
+    const Content::IMapDef* map = GetMapDef();
+    uint32_t meter = GetChildFrame(GL_FRAME_CHILD_COMPLETION);
+    if (!map || !(map->GetFlags() & MAP_COMPLETION_MAP_FLAG_METER)) {
+        if (meter)
+            FrameDestroy(meter);
+        return;
+    }
+    if (!meter) {
+        meter = FrameCreate(ThisFrame(), GL_FRAME_CHILD_STYLE, GL_FRAME_CHILD_COMPLETION, MapCompletionMeterProc,
+                            nullptr);
+        if (!meter)
+            return;
+        FrameSetLayer(meter, GL_FRAME_CHILD_LAYER);
+    }
+    CtlInstanceFromFrame<Ui::MapCompletion::IMeter>(meter)->SetMap(map);
 }
 
 void CGameLoadFrame::DrawImage() const {

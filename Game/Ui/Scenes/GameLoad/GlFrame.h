@@ -2,7 +2,8 @@
 // The game load scene (scene kinds 13 and 15): the full-screen frame shown
 // while the client loads a map. The map's loading image sits in a border
 // whose four strips start at random places drawn once per scene; below it
-// a column holds the map name and the loading progress bar. The map comes
+// a column holds the map name, the map's completion meter row (for maps
+// that track progress) and the loading progress bar. The map comes
 // with the view's broadcast FRAME_MSG_MAP_LOAD (the map id); a map id
 // without a definition shows the id as the name, with no image. The scene
 // takes no input. Client context thread only.
@@ -15,7 +16,7 @@
 
 // Children of the scene by child code.
 enum : uint32_t {
-    GL_FRAME_CHILD_COMPLETION = 0,  // the map-completion meter (not made in this client)
+    GL_FRAME_CHILD_COMPLETION = 0,  // the map-completion meter row, for maps that track progress
     GL_FRAME_CHILD_PROGRESS = 1,    // the loading progress bar
     GL_FRAME_CHILD_CORNER = 3,      // an empty text at the top left; none in a demonstration
     GL_FRAME_CHILD_NAME = 4,        // the map name
@@ -77,6 +78,7 @@ private:
     uint32_t CreateText(uint32_t childCode, int32_t style, uint32_t color);
     void BuildColumn();
     void OnMapLoad(uint32_t mapId);
+    void ShowCompletion();
     void DrawImage() const;
     void DrawBorder() const;
 

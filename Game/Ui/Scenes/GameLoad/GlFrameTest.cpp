@@ -13,6 +13,7 @@
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrameTestUtil.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
+#include "Game/Ui/Widgets/MapCompletion/MapCompletion.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,46 @@ TEST_F(GlFrameTest, ChildrenWithAndWithoutTheDemonstrationFlag) {
         Load(15);
         EXPECT_TRUE(Child(GL_FRAME_CHILD_NAME));
         EXPECT_TRUE(FrameHasClass(Child(GL_FRAME_CHILD_PROGRESS), GlProgressBarProc));
-        EXPECT_FALSE(Child(GL_FRAME_CHILD_COMPLETION));
+        EXPECT_FALSE(Child(GL_FRAME_CHILD_COMPLETION)) << "map 15 tracks no progress";
     }
+}
+
+MapCompletionCounts s_glFrameTestCounts;
+std::vector<uint32_t> s_glFrameTestAsked;
+void GlFrameTestCompletion(MapCompletionCounts* out, const Content::IMapDef* mapDef) {
+    s_glFrameTestAsked.push_back(mapDef ? mapDef->GetDataId() : 0);
+    *out = s_glFrameTestCounts;
+}
+
+// A map that tracks progress gets the meter row under its name, with the
+// counts of the moment; a later map that does not takes it away.
+TEST_F(GlFrameTest, TheCompletionMeterComesForAMapThatTracksProgress) {
+    UiMapCompletionSetQuery(GlFrameTestCompletion);
+    s_glFrameTestAsked.clear();
+    s_glFrameTestCounts = {};
+    s_glFrameTestCounts.pairs[MAP_COMPLETION_TASKS] = {2, 7};
+    const struct {
+        uint32_t mapId;
+        bool meter;
+    } loads[] = {{16, true}, {16, true}, {15, false}, {17, false}, {16, true}};
+    MakeScene();
+    for (const auto& load : loads) {
+        Load(load.mapId);
+        const uint32_t meter = Child(GL_FRAME_CHILD_COMPLETION);
+        EXPECT_EQ(meter != 0, load.meter) << load.mapId;
+        if (!meter)
+            continue;
+        EXPECT_TRUE(FrameHasClass(meter, MapCompletionMeterProc));
+        EXPECT_EQ(FrameGetLayer(meter), 1);
+        const uint32_t tasks = FrameGetChild(meter, 0);
+        const MapCompletionPair shown = CtlInstanceFromFrame<Ui::MapCompletion::IIndividualMeter>(tasks)->GetCount();
+        EXPECT_EQ(shown.total, 7u);
+        // Between the name and the bar.
+        EXPECT_LT(ChildRect(GL_FRAME_CHILD_COMPLETION).y1, ChildRect(GL_FRAME_CHILD_NAME).y0 + 0.5f);
+        EXPECT_GT(ChildRect(GL_FRAME_CHILD_COMPLETION).y0, ChildRect(GL_FRAME_CHILD_PROGRESS).y1 - 0.5f);
+    }
+    EXPECT_EQ(s_glFrameTestAsked, (std::vector<uint32_t>{16, 16, 16}));
+    UiMapCompletionSetQuery(nullptr);
 }
 
 // The name text, else the written name, else the id; a map id without a

@@ -58,6 +58,15 @@ void ChatLinkType(FChatLinkEncode encode, uint32_t id) {
     }
 }
 
+// Says the link (cut like a typed one) on the selected tab's target
+// channel; nothing without a target that can send.
+void ChatLinkSend(FChatLinkEncode encode, uint32_t id) {
+    const std::u16string text = ChatLinkLineText(encode, id);
+    ChatClient::IChannel* channel = text.empty() ? nullptr : CtCliContextGet()->GetSelectedTargetChannel();
+    if (channel && channel->CanSend())
+        channel->Send(text.c_str());
+}
+
 // 0 for no holder, no item or an item without a definition.
 uint32_t ChatLinkItemDefId(const IItemImage* slot) {
     ItemClient::IItem* item = slot ? slot->GetItem() : nullptr;
@@ -95,15 +104,16 @@ void ChatTypeItemLinkFrom(const IItemImage* slot) {
 }
 
 void ChatSendItemLinkFrom(const IItemImage* slot) {
-    const uint32_t id = ChatLinkItemDefId(slot);
-    const std::u16string text = id ? ChatLinkLineText(DataLinkEncodeItem, id) : std::u16string();
-    ChatClient::IChannel* channel = text.empty() ? nullptr : CtCliContextGet()->GetSelectedTargetChannel();
-    if (channel && channel->CanSend())
-        channel->Send(text.c_str());
+    if (const uint32_t id = ChatLinkItemDefId(slot))
+        ChatLinkSend(DataLinkEncodeItem, id);
 }
 
 void ChatInsertMapLink(uint32_t poiId) {
     ChatLinkInsert(DataLinkEncodePoi, poiId);
+}
+
+void ChatSendMapLink(uint32_t poiId) {
+    ChatLinkSend(DataLinkEncodePoi, poiId);
 }
 
 void ChatInsertMapLinkFrom(const MarkerClient::IMarker* marker) {

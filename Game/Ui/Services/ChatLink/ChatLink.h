@@ -37,6 +37,8 @@ void ChatSendItemLinkFrom(const IItemImage* slot);
 
 // Map points: the point-of-interest id; the From forms a marker's point.
 void ChatInsertMapLink(uint32_t poiId);
+// Says the point's link as ChatSendItemLinkFrom says an item's.
+void ChatSendMapLink(uint32_t poiId);
 void ChatInsertMapLinkFrom(const MarkerClient::IMarker* marker);
 void ChatTypeMapLink(uint32_t poiId);
 void ChatTypeMapLinkFrom(const MarkerClient::IMarker* marker);

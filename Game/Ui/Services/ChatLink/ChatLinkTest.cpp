@@ -135,7 +135,7 @@ TEST_F(ChatLinkTest, FromFormsTakeTheIdOfWhatTheyAreGivenAndIgnoreNothing) {
     EXPECT_EQ(m_chat.inserted, (Texts{u"[AgEAAAA=]", u"[BQcAAAA=]"}));
 }
 
-TEST_F(ChatLinkTest, TheSendFormSaysTheItemLinkOnTheTargetChannel) {
+TEST_F(ChatLinkTest, TheSendFormsSayTheLinkOnTheTargetChannel) {
     ItemClient::CItem* sword = ItCliContextGet()->CreateItem(3, 1);
     ASSERT_NE(sword, nullptr);
     sword->CreateGeneric({3, 1, 0});
@@ -151,8 +151,9 @@ TEST_F(ChatLinkTest, TheSendFormSaysTheItemLinkOnTheTargetChannel) {
     Ui::ChatSendItemLinkFrom(&emptySlot);
     Ui::ChatSendItemLinkFrom(nullptr);
     Ui::ChatSendItemLinkFrom(&slot);
+    Ui::ChatSendMapLink(4);
     EXPECT_EQ(mute.said, Texts{}) << "a channel that cannot send says nothing";
-    EXPECT_EQ(say.said, Texts{u"[AgEAAAA=]"});
+    EXPECT_EQ(say.said, (Texts{u"[AgEAAAA=]", u"[BAQAAAA=]"}));
     EXPECT_EQ(m_chat.inserted, Texts{});
 }
 

@@ -14,6 +14,21 @@ namespace Ui::WorldMapManagers {
 
 namespace {
 
+enum : uint32_t {
+    WORLD_MAP_CONTENT_TYPE_MAP_LAYOUT = 21,
+};
+
+// The map layout's current continent; null (without the layout's
+// assertion) while the content holds no map layout.
+const Content::IMapLayoutContinent* CurrentContinent() {
+    const Content::CContext* content = CnContextGet();
+    uint32_t cursor = 0;
+    if (!content || !content->GetNext(WORLD_MAP_CONTENT_TYPE_MAP_LAYOUT, &cursor)) {
+        return nullptr;
+    }
+    return MlConstGetCurrentContinent();
+}
+
 const char16_t* FileOrNull(const CStrPtr& file) {
     return file.m_str && file.m_str[0] ? file.m_str : nullptr;
 }
@@ -128,6 +143,7 @@ void AddMap(CContinentRecords* out, const Content::IMapLayoutMap& def) {
         out->sectors.Add(sector);
         out->sectorSpans.Add({first});
     }
+    map.sectorCount = span.sectorCount;
     out->maps.Add(map);
     out->mapSpans.Add(span);
     for (uint32_t i = 0; i < def.GetInteriorColorCount(); ++i) {
@@ -168,7 +184,7 @@ public:
     ~CWorldMapDataManager() { Shutdown(); }
 
     const WorldMapContinentRecord* GetContinent() {
-        const Content::IMapLayoutContinent* current = CnContextGet() ? MlConstGetCurrentContinent() : nullptr;
+        const Content::IMapLayoutContinent* current = CurrentContinent();
         if (current != m_continentDef || (!m_records && current)) {
             Build(current);
         }

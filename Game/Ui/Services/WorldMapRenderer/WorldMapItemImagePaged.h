@@ -85,6 +85,7 @@ public:
     // be opened. A layer without a file ends the list (no layers at all).
     bool Configure(const WorldMapLayerDesc layers[WORLD_MAP_IMAGE_LAYERS], ImgDims referenceSize,
                    ImgDims floorSize);
+    using CWorldMapItem::Update;
     void Update(float dt, const MathRect& visibleRect, const MathRect& targetRect, const Vec2& playerViewPoint,
                 float zoom, bool active);
     // Marks the chunks over the rectangle (one chunk of margin) for rebuilding.

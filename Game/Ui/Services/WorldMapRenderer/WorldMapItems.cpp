@@ -22,15 +22,16 @@ namespace WorldMap {
 
 namespace {
 
-// Position, normal and up to three coordinate sets.
+// Position, normal, colour (opaque white) and up to three coordinate sets.
 struct QuadVertex {
     float position[3];
     float normal[3];
+    uint32_t colour;
     float uv[WORLD_MAP_QUAD_UV_SETS_MAX][2];
 };
 // The format of count coordinate sets: a bit per set from bit 8.
 uint32_t QuadFvf(uint32_t count) {
-    return GR_FVF_POSITION | GR_FVF_NORMAL | (((1u << count) - 1) << 8);
+    return GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE | (((1u << count) - 1) << 8);
 }
 // Sort keys become the renderer's unsigned sort layer with this bias.
 constexpr int32_t WORLD_MAP_SORT_LAYER_BIAS = 0x10000;
@@ -86,11 +87,12 @@ CIGrModel* WorldMapQuadModelCreate(const Vec2& size, const WorldMapUvRect* uvs, 
     TFArray<uint16_t> indices;
     GrBuildQuadFill(rect, GR_BUILD_QUAD_UNIT, 0.0f, &built, &indices);
     // The vertices packed with only the coordinate sets asked for.
-    const uint32_t stride = (6 + 2 * uvCount) * sizeof(float);
+    const uint32_t stride = (7 + 2 * uvCount) * sizeof(float);
     uint8_t packed[4 * sizeof(QuadVertex)] = {};
     for (unsigned i = 0; i < 4 && i < built.Count(); ++i) {
         const GrBuildVertex& b = built[i];
         QuadVertex v{};
+        v.colour = 0xFFFFFFFF;
         for (unsigned k = 0; k < 3; ++k) {
             v.position[k] = b.position[k];
             v.normal[k] = b.normal[k];

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDebugRender2d.h"
 #include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
@@ -43,13 +44,6 @@ Vec2 ContinentOf(const Vec2& point, const MathRect& rect) {
     return {rect.x0 + point.x * size.x, rect.y0 + point.y * size.y};
 }
 
-void Grow(MathRect* rect, const Vec2& point) {
-    rect->x0 = std::min(rect->x0, point.x);
-    rect->y0 = std::min(rect->y0, point.y);
-    rect->x1 = std::max(rect->x1, point.x);
-    rect->y1 = std::max(rect->y1, point.y);
-}
-
 constexpr MathRect WORLD_MAP_EMPTY_RECT = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
 
 }  // namespace
@@ -66,6 +60,7 @@ CWorldMapManager::CWorldMapManager(const WorldMapViewSize& viewSize)
     for (int32_t level = 0; level < static_cast<int32_t>(WORLD_MAP_ZOOM_LEVELS); ++level) {
         m_levels[level] = std::make_unique<CWorldMapItemImagePaged>(m_scene, level, this, &m_coverage);
     }
+    m_maskRaster.Init({WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE});
     m_viewBounds.SetViewSize(viewSize);
     m_viewBounds.SetSmoothTime(0.25f);
     m_viewBounds.ZoomImmediate(0.0f, {0.0f, 0.0f});
@@ -171,18 +166,7 @@ bool CWorldMapManager::IsWholeFloorVisible() const {
 
 bool CWorldMapManager::MapToContinentRect(Vec2* out, const Vec2& point, const MathRect& mapRect,
                                           const MathRectU& continentRect) const {
-    const Vec2 mapSize = WorldMapRectSize(mapRect);
-    if (!out || !m_dataFloor || !(mapSize.x > 0.0f) || !(mapSize.y > 0.0f)) {
-        return false;
-    }
-    const Vec2 f = SafeDiv(point - Vec2{mapRect.x0, mapRect.y0}, mapSize);
-    const float left = static_cast<float>(continentRect.x0);
-    const float top = static_cast<float>(continentRect.y0);
-    const float right = static_cast<float>(continentRect.x1);
-    const float bottom = static_cast<float>(continentRect.y1);
-    *out = {left + f.x * (right - left),
-            static_cast<float>(m_dataFloor->height) - (bottom - f.y * (bottom - top))};
-    return true;
+    return m_dataFloor && WorldMapMapToContinent(out, point, *m_dataFloor, mapRect, continentRect);
 }
 
 bool CWorldMapManager::MapToContinent(Vec2* out, const Vec2& point, const WorldMapMapRecord* map) const {
@@ -246,23 +230,9 @@ Vec2 CWorldMapManager::ViewToContinentAt(const Vec2& point, const Vec2& centre, 
     return ContinentOf(point, WorldMapZoomRect(zoom, centre, m_viewSize));
 }
 
-bool CWorldMapManager::MapToMaskPixel(WorldMapMaskPoint* out, const Vec2& point, const WorldMapMapRecord* map) const {
-    Vec2 continent;
-    Vec2 flipped;
-    if (!out || !MapToContinent(&continent, point, map) || !FlipY(&flipped, continent) || !m_dataFloor->width ||
-        !m_dataFloor->height) {
-        return false;
-    }
-    const auto pixel = [](float v, uint32_t size) {
-        const float p = std::round(v / static_cast<float>(size) * static_cast<float>(WORLD_MAP_MASK_SIZE));
-        if (!(p == p)) {
-            return 0;
-        }
-        const float limit = static_cast<float>(WORLD_MAP_MASK_COORD_LIMIT);
-        return static_cast<int32_t>(std::clamp(p, -limit, limit));
-    };
-    *out = {pixel(flipped.x, m_dataFloor->width), pixel(flipped.y, m_dataFloor->height)};
-    return true;
+bool CWorldMapManager::MapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const WorldMapMapRecord* map) const {
+    const WorldMapMapRecord* record = map ? map : m_playerMap;
+    return m_dataFloor && record && WorldMapMapToMaskPixel(out, point, *m_dataFloor, *record);
 }
 
 // ---- Objects ----
@@ -383,6 +353,7 @@ void CWorldMapManager::RunFloorState() {
 }
 
 void CWorldMapManager::Advance(const Vec2& playerMapPosition, float dt) {
+    GrPerfBegin("WorldMapManagerAdvance");
     Vec2 playerView{0.0f, 0.0f};
     Vec2 continent;
     if (m_dataFloor && m_playerMap && MapToContinent(&continent, playerMapPosition, m_playerMap)) {
@@ -411,6 +382,7 @@ void CWorldMapManager::Advance(const Vec2& playerMapPosition, float dt) {
     m_cover->SetAlpha(static_cast<uint8_t>(255 - static_cast<int>(std::clamp(m_floorFade.value, 0.0f, 1.0f) * 255.0f)));
     MathSmoothDamp(&m_floorFade, dt);
     PagedImagePoll();
+    GrPerfEnd();
 }
 
 void CWorldMapManager::Render() {
@@ -498,7 +470,7 @@ void CWorldMapManager::ComputeSectorBounds() {
             const WorldMapSectorRecord& sector = map.sectors[s];
             WorldMapMaskRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
             for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                WorldMapMaskPoint pixel;
+                PolygonRasterPoint pixel;
                 if (MapToMaskPixel(&pixel, sector.points[p], &map)) {
                     box = {std::min(box.left, pixel.x), std::min(box.top, pixel.y), std::max(box.right, pixel.x),
                            std::max(box.bottom, pixel.y)};
@@ -604,18 +576,13 @@ void CWorldMapManager::RemoveAllOverlays() {
 
 // ---- Discovery ----
 
-bool CWorldMapManager::IsDiscovered(const TFArray<uint32_t>& bits, uint32_t index) const {
-    const unsigned word = index / 32;
-    return word < bits.Count() && (bits[word] >> (index % 32)) & 1u;
-}
-
 bool CWorldMapManager::IsAnyDiscoveredSectorIn(const WorldMapMaskRect& maskRect) const {
     for (uint32_t m = 0; m_dataFloor && m < m_dataFloor->mapCount; ++m) {
         const WorldMapMapRecord& map = m_dataFloor->maps[m];
         for (uint32_t s = 0; s < map.sectorCount; ++s) {
             const WorldMapSectorRecord& sector = map.sectors[s];
             const WorldMapMaskRect& box = sector.maskBounds;
-            if (IsDiscovered(m_bits, sector.bitIndex) && std::max(box.left, maskRect.left) < std::min(box.right, maskRect.right) &&
+            if (WorldMapIsBitSet(m_bits, sector.bitIndex) && std::max(box.left, maskRect.left) < std::min(box.right, maskRect.right) &&
                 std::max(box.top, maskRect.top) < std::min(box.bottom, maskRect.bottom)) {
                 return true;
             }
@@ -646,54 +613,19 @@ CIGrTexture* CWorldMapManager::UpdateMask(const TFArray<uint32_t>& previousBits,
         ASSERTMSG(entry.texture, "entry->texture != NULL");
         return entry.texture;
     }
-    constexpr size_t side = WORLD_MAP_MASK_SIZE;
+    GrPerfBegin("WorldMapManagerUpdateMask");
     if (fresh) {
-        entry.image.assign(side * side, 0);
+        entry.image.assign(static_cast<size_t>(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE, 0);
     }
-    bool clear = fresh || !previousBits.Count();
-    for (unsigned w = 0; w < previousBits.Count() && !clear; ++w) {
-        const uint32_t now = w < m_bits.Count() ? m_bits[w] : 0;
-        clear = (previousBits[w] & ~now) != 0;  // a sector became undiscovered
-    }
-    if (clear) {
-        std::fill(entry.image.begin(), entry.image.end(), 0);
-    }
-    m_maskSectorsDrawn = 0;
-    m_maskChangedRect = WORLD_MAP_EMPTY_RECT;
-    std::vector<WorldMapMaskPoint> pixels;
-    for (uint32_t m = 0; m < m_dataFloor->mapCount; ++m) {
-        const WorldMapMapRecord& map = m_dataFloor->maps[m];
-        for (uint32_t s = 0; s < map.sectorCount; ++s) {
-            const WorldMapSectorRecord& sector = map.sectors[s];
-            const bool now = IsDiscovered(m_bits, sector.bitIndex);
-            const bool changed = now != IsDiscovered(previousBits, sector.bitIndex);
-            if (changed) {
-                for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                    Vec2 continent;
-                    if (MapToContinent(&continent, sector.points[p], &map)) {
-                        Grow(&m_maskChangedRect, continent);
-                    }
-                }
-            }
-            if (!now || !(clear || changed)) {
-                continue;
-            }
-            pixels.clear();
-            for (uint32_t p = 0; p < sector.pointCount; ++p) {
-                WorldMapMaskPoint pixel;
-                if (MapToMaskPixel(&pixel, sector.points[p], &map)) {
-                    pixels.push_back(pixel);
-                }
-            }
-            WorldMapMaskFillPolygon(entry.image.data(), WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE,
-                                    pixels.data(), static_cast<uint32_t>(pixels.size()));
-            ++m_maskSectorsDrawn;
-        }
-    }
+    const WorldMapMaskUpdate update =
+        WorldMapMaskDraw(*m_dataFloor, m_bits, previousBits, fresh, &m_maskRaster, entry.image.data());
+    m_maskSectorsDrawn = update.drawn;
+    m_maskChangedRect = update.changed;
     GrTextureRelease(entry.texture);
     uint8_t* levels[1] = {entry.image.data()};
     entry.texture = GrTextureCreate(levels, GR_FORMAT_L_8, {WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE}, 1,
                                     WORLD_MAP_MASK_TEXTURE_FLAGS, WORLD_MAP_TEXTURE_CATEGORY, MEM_ARENA_DEFAULT);
+    GrPerfEnd();
     return entry.texture;
 }
 

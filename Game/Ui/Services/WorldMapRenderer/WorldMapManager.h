@@ -4,11 +4,11 @@
 // objects, the floors with their fade and the discovery masks.
 
 #include "Core/Collections/Array.h"
+#include "Engine/Services/Polygon/PolygonRasterizer.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapCoverage.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapInterior.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapItemImagePaged.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapItems.h"
-#include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapViewBounds.h"
 
@@ -117,7 +117,7 @@ public:
     // The cloud alpha of a zoom and floor while the clouds follow the zoom.
     static uint8_t CloudAlphaOf(float zoom, int32_t floorId);
     // The mask pixel of a map point; false without a floor or map.
-    bool MapToMaskPixel(WorldMapMaskPoint* out, const Vec2& point, const WorldMapMapRecord* map) const;
+    bool MapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const WorldMapMapRecord* map) const;
 
 private:
     struct MaskEntry {
@@ -134,7 +134,6 @@ private:
     void RunFloorState();
     void PlaceObjects();
     void DrawSectorOutlines();
-    bool IsDiscovered(const TFArray<uint32_t>& bits, uint32_t index) const;
     template <class F>
     void ForEachPagedImage(F call);
 
@@ -151,6 +150,7 @@ private:
     std::unique_ptr<CWorldMapItemImagePaged> m_base;
     TFArray<IWorldMapItem*> m_objects;
     std::map<int32_t, MaskEntry> m_masks;
+    CPolygonRasterizer m_maskRaster;  // the sectors drawn by one mask update
     CWorldMapCoverage m_coverage;
     CWorldMapViewBounds m_viewBounds;
     WorldMapViewSize m_viewSize;

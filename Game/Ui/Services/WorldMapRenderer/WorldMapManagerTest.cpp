@@ -155,7 +155,7 @@ TEST_F(WorldMapManagerTest, MapContinentViewAndScreenConvertBothWays) {
     const struct {
         Vec2 map;
         Vec2 continent;
-        WorldMapMaskPoint mask;
+        PolygonRasterPoint mask;
     } cases[] = {
         {{0, 0}, {1024, 512}, {256, 768}},
         {{1000, 500}, {3072, 1536}, {768, 256}},
@@ -169,7 +169,7 @@ TEST_F(WorldMapManagerTest, MapContinentViewAndScreenConvertBothWays) {
         ASSERT_TRUE(R()->ContinentToMap(&map, continent, nullptr));
         EXPECT_NEAR(map.x, c.map.x, 1e-3f);
         EXPECT_NEAR(map.y, c.map.y, 1e-3f);
-        WorldMapMaskPoint mask;
+        PolygonRasterPoint mask;
         ASSERT_TRUE(R()->MapToMaskPixel(&mask, c.map, nullptr));
         EXPECT_EQ(mask.x, c.mask.x);
         EXPECT_EQ(mask.y, c.mask.y);
@@ -272,6 +272,86 @@ TEST_F(WorldMapManagerTest, DiscoveredSectorsAreFoundByTheirMaskBoxes) {
     for (const auto& c : cases) {
         EXPECT_EQ(R()->IsAnyDiscoveredSectorIn(c.rect), c.found) << c.rect.left << ", " << c.rect.top;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace WorldMap;
+
+// An object on floor 1 at a point, with a quad model of its own.
+class CWorldMapTestItem final : public IWorldMapItem {
+public:
+    explicit CWorldMapTestItem(uint32_t mode) : m_mode(mode) {
+        const float rect[4] = {-1, -1, 1, 1};
+        CIGrMaterial* material = GrMaterialCreateFromTexture(nullptr, 0, 0, 1);
+        m_model = GrBuildQuadModel(rect, 0, 0, material);
+        GrMaterialRelease(material);
+    }
+    ~CWorldMapTestItem() override { GrModelRelease(m_model); }
+    uint32_t GetCoordinateMode() const override { return m_mode; }
+    CIGrModel* GetModel() override { return m_model; }
+    Vec2 GetPosition() const override { return {100, 200}; }
+    float GetScale() const override { return 2.0f; }
+    float GetRotation() const override { return 0.0f; }
+    bool IsOnFloor(int32_t floorId) const override { return floorId == 1; }
+
+private:
+    uint32_t m_mode;
+    CIGrModel* m_model = nullptr;
+};
+
+TEST_F(WorldMapManagerTest, ObjectsAreAddedOnceAndRemovingAnUnknownOneAsserts) {
+    ShowFloor1();
+    CWorldMapTestItem continent(WORLD_MAP_COORDS_CONTINENT);
+    CWorldMapTestItem map(WORLD_MAP_COORDS_MAP);
+    CWorldMapTestItem stranger(WORLD_MAP_COORDS_MAP);
+    R()->AddObject(&continent, 1);
+    R()->AddObject(&map, 2);
+    {
+        CAssertCatcher asserts;
+        R()->AddObject(&continent, 3);  // already added
+        R()->AddObject(nullptr, 0);
+        R()->RemoveObject(&stranger);
+        EXPECT_EQ(asserts.Count(), 3u);
+        EXPECT_TRUE(asserts.Saw("Unable to delete object"));
+    }
+    EXPECT_EQ(continent.GetModel()->m_scene, map.GetModel()->m_scene);
+    EXPECT_NE(continent.GetModel()->m_scene, nullptr);
+    EXPECT_EQ(stranger.GetModel()->m_scene, nullptr);
+    R()->Render();  // places them (no drawing on the recording device's target)
+    R()->RemoveObject(&continent);
+    EXPECT_EQ(continent.GetModel()->m_scene, nullptr);
+    R()->ClearObjects();
+    EXPECT_EQ(map.GetModel()->m_scene, nullptr);
+    WorldMapTestReleaseDeviceObjects();
+}
+
+TEST_F(WorldMapManagerTest, AnInteriorShowsOnceDimsTheMapAndHides) {
+    // Level 0 with its images, which smooth their dim while they draw.
+    std::vector<uint8_t> tiling;
+    ASSERT_TRUE(PagedImagePackWritePage(256, 256, 0xFF808080, true, &tiling));
+    Store(s_assetData[WORLD_MAP_ASSET_TILING_0], tiling);
+    Store(s_assetData[WORLD_MAP_ASSET_TILING_1], tiling);
+    const std::u16string& a = StoreTable(512, 2, {Solid(0, 0, 0, 0xFF102030), Solid(1, 0, 0, 0xFF102030)});
+    const std::u16string& b = StoreTable(512, 1, {Solid(0, 0, 0, 0xFF405060)});
+    m_continent.Floor(0)->layerImages[0] = {a.c_str(), 4096, 2048, b.c_str(), 2048, 1024};
+    ShowFloor1();
+    EXPECT_FALSE(R()->ShowInterior(99, WORLD_MAP_INTERIOR_FLAG_DIM));  // no such key
+    EXPECT_FALSE(R()->HideInterior());
+    EXPECT_TRUE(R()->ShowInterior(0x1122334455667788ull, WORLD_MAP_INTERIOR_FLAG_DIM));
+    EXPECT_FALSE(R()->ShowInterior(0x1122334455667788ull, WORLD_MAP_INTERIOR_FLAG_DIM));  // already shown
+    for (int i = 0; i < 60; ++i) {
+        R()->Advance({0, 0}, 0.05f);
+    }
+    EXPECT_NEAR(R()->GetLevel(0)->GetDimFactor(), 0.5f, 0.01f);  // fully dimmed at zoom 0
+    EXPECT_TRUE(R()->HideInterior());
+    EXPECT_FALSE(R()->HideInterior());
+    for (int i = 0; i < 60; ++i) {
+        R()->Advance({0, 0}, 0.05f);
+    }
+    EXPECT_NEAR(R()->GetLevel(0)->GetDimFactor(), 1.0f, 0.01f);
 }
 
 }  // namespace

@@ -1,81 +1,131 @@
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
 
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapCommon.h"
+
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace WorldMap {
 
 namespace {
 
-struct Edge {
-    int64_t x0, y0, x1, y1;  // y0 < y1
-};
+// Mask points further off the mask than this are moved to it (the raster
+// clips the rest).
+constexpr float WORLD_MAP_MASK_COORD_LIMIT = 1 << 20;
 
-// Where the edge crosses the row's centre line (y + 0.5), as the first
-// pixel whose centre lies at or right of the crossing.
-int64_t FirstPixelRightOf(const Edge& e, int64_t row) {
-    // x at yc = row + 0.5: x0 + (yc - y0) (x1 - x0) / (y1 - y0), kept in
-    // halves so the arithmetic stays exact: 2 yc = 2 row + 1.
-    const int64_t dy = e.y1 - e.y0;
-    const int64_t num = (2 * row + 1 - 2 * e.y0) * (e.x1 - e.x0) + 2 * e.x0 * dy;  // 2 x dy
-    // First px with px + 0.5 >= x: 2 px + 1 >= num / dy  ->  px >= (num / dy - 1) / 2.
-    const int64_t den = 2 * dy;
-    const int64_t t = num - dy;  // (2 px) dy >= num - dy
-    // ceil(t / den) for a positive den.
-    return t >= 0 ? (t + den - 1) / den : -((-t) / den);
+int32_t MaskCoord(float v, uint32_t size) {
+    const float p = std::round(v / static_cast<float>(size) * static_cast<float>(WORLD_MAP_MASK_SIZE));
+    return p == p ? static_cast<int32_t>(std::clamp(p, -WORLD_MAP_MASK_COORD_LIMIT, WORLD_MAP_MASK_COORD_LIMIT)) : 0;
+}
+
+void Grow(MathRect* rect, const Vec2& point) {
+    rect->x0 = std::min(rect->x0, point.x);
+    rect->y0 = std::min(rect->y0, point.y);
+    rect->x1 = std::max(rect->x1, point.x);
+    rect->y1 = std::max(rect->y1, point.y);
+}
+
+bool NeedsClear(const TFArray<uint32_t>& bits, const TFArray<uint32_t>& previousBits) {
+    for (unsigned w = 0; w < previousBits.Count(); ++w) {
+        const uint32_t now = w < bits.Count() ? bits[w] : 0;
+        if (previousBits[w] & ~now) {
+            return true;  // a sector became undiscovered
+        }
+    }
+    return !previousBits.Count();
+}
+
+// The sector's edges into the raster, the last point joined to the first.
+void AddSector(const WorldMapFloorRecord& floor, const WorldMapMapRecord& map, const WorldMapSectorRecord& sector,
+               CPolygonRasterizer* raster) {
+    uint32_t converted = 0;
+    PolygonRasterPoint first{};
+    PolygonRasterPoint previous{};
+    for (uint32_t p = 0; p < sector.pointCount; ++p) {
+        PolygonRasterPoint pixel;
+        if (!WorldMapMapToMaskPixel(&pixel, sector.points[p], floor, map)) {
+            continue;
+        }
+        if (converted++) {
+            raster->AddEdge(previous, pixel);
+        } else {
+            first = pixel;
+        }
+        previous = pixel;
+    }
+    if (converted >= 2) {
+        raster->AddEdge(previous, first);
+    }
+    raster->Fill();
 }
 
 }  // namespace
 
-void WorldMapMaskFillPolygon(uint8_t* image, uint32_t width, uint32_t height, uint32_t pitch,
-                             const WorldMapMaskPoint* points, uint32_t count) {
-    if (!image || !points || count < 3 || width == 0 || height == 0) {
-        return;
+bool WorldMapMapToContinent(Vec2* out, const Vec2& point, const WorldMapFloorRecord& floor, const MathRect& mapRect,
+                            const MathRectU& continentRect) {
+    const float width = mapRect.x1 - mapRect.x0;
+    const float height = mapRect.y1 - mapRect.y0;
+    if (!out || !(width > 0.0f) || !(height > 0.0f)) {
+        return false;
     }
-    std::vector<Edge> edges;
-    edges.reserve(count);
-    int64_t top = INT64_MAX;
-    int64_t bottom = INT64_MIN;
-    for (uint32_t i = 0; i < count; ++i) {
-        const WorldMapMaskPoint& a = points[i];
-        const WorldMapMaskPoint& b = points[(i + 1) % count];
-        auto clampCoord = [](int32_t v) {
-            return static_cast<int64_t>(std::clamp(v, -WORLD_MAP_MASK_COORD_LIMIT, WORLD_MAP_MASK_COORD_LIMIT));
-        };
-        const int64_t ax = clampCoord(a.x), ay = clampCoord(a.y), bx = clampCoord(b.x), by = clampCoord(b.y);
-        if (ay == by) {
-            continue;  // a horizontal edge crosses no centre line
-        }
-        edges.push_back(ay < by ? Edge{ax, ay, bx, by} : Edge{bx, by, ax, ay});
-        top = std::min(top, std::min(ay, by));
-        bottom = std::max(bottom, std::max(ay, by));
+    const Vec2 f{(point.x - mapRect.x0) / width, (point.y - mapRect.y0) / height};
+    const float left = static_cast<float>(continentRect.x0);
+    const float top = static_cast<float>(continentRect.y0);
+    const float right = static_cast<float>(continentRect.x1);
+    const float bottom = static_cast<float>(continentRect.y1);
+    *out = {left + f.x * (right - left), static_cast<float>(floor.height) - (bottom - f.y * (bottom - top))};
+    return true;
+}
+
+bool WorldMapMapToMaskPixel(PolygonRasterPoint* out, const Vec2& point, const WorldMapFloorRecord& floor,
+                            const WorldMapMapRecord& map) {
+    Vec2 continent;
+    if (!out || !floor.width || !floor.height ||
+        !WorldMapMapToContinent(&continent, point, floor, map.mapRect, map.continentRect) ||
+        std::isnan(continent.x) || std::isnan(continent.y)) {
+        return false;  // a point that is not a number has no pixel
     }
-    if (edges.empty()) {
-        return;
+    // Continent y up to mask rows from the top.
+    *out = {MaskCoord(continent.x, floor.width), MaskCoord(static_cast<float>(floor.height) - continent.y, floor.height)};
+    return true;
+}
+
+bool WorldMapIsBitSet(const TFArray<uint32_t>& bits, uint32_t index) {
+    const unsigned word = index / 32;
+    return word < bits.Count() && ((bits[word] >> (index % 32)) & 1u);
+}
+
+WorldMapMaskUpdate WorldMapMaskDraw(const WorldMapFloorRecord& floor, const TFArray<uint32_t>& bits,
+                                    const TFArray<uint32_t>& previousBits, bool fresh, CPolygonRasterizer* raster,
+                                    uint8_t* image) {
+    WorldMapMaskUpdate update{0, {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}};
+    const bool clear = fresh || NeedsClear(bits, previousBits);
+    if (clear) {
+        std::memset(image, 0, static_cast<size_t>(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE);
     }
-    const int64_t firstRow = std::max<int64_t>(top, 0);
-    const int64_t endRow = std::min<int64_t>(bottom, height);
-    std::vector<int64_t> crossings;
-    crossings.reserve(edges.size());
-    for (int64_t row = firstRow; row < endRow; ++row) {
-        crossings.clear();
-        // The centre line y + 0.5 crosses the edge when y0 <= row < y1.
-        for (const Edge& e : edges) {
-            if (e.y0 <= row && row < e.y1) {
-                crossings.push_back(FirstPixelRightOf(e, row));
+    raster->Clear();
+    for (uint32_t m = 0; m < floor.mapCount; ++m) {
+        const WorldMapMapRecord& map = floor.maps[m];
+        for (uint32_t s = 0; s < map.sectorCount; ++s) {
+            const WorldMapSectorRecord& sector = map.sectors[s];
+            const bool now = WorldMapIsBitSet(bits, sector.bitIndex);
+            const bool changed = now != WorldMapIsBitSet(previousBits, sector.bitIndex);
+            for (uint32_t p = 0; changed && p < sector.pointCount; ++p) {
+                Vec2 continent;
+                if (WorldMapMapToContinent(&continent, sector.points[p], floor, map.mapRect, map.continentRect)) {
+                    Grow(&update.changed, continent);
+                }
+            }
+            if (now && (clear || changed)) {
+                AddSector(floor, map, sector, raster);
+                ++update.drawn;
             }
         }
-        std::sort(crossings.begin(), crossings.end());
-        uint8_t* line = image + static_cast<size_t>(row) * pitch;
-        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const int64_t from = std::max<int64_t>(crossings[i], 0);
-            const int64_t to = std::min<int64_t>(crossings[i + 1], width);
-            if (from < to) {
-                std::memset(line + from, 255, static_cast<size_t>(to - from));
-            }
-        }
     }
+    raster->CopyToImage(image, static_cast<size_t>(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE);
+    return update;
 }
 
 }  // namespace WorldMap

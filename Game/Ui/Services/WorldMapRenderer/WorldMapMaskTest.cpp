@@ -1,80 +1,84 @@
-// The discovery mask's polygon fill: pixels whose centres lie inside become
-// 255, the image's edges clip, and any coordinates stay safe.
+// The discovery mask drawn from sector records without a device: polygons
+// too small to enclose anything, points far off the floor, and conversions
+// of floors and maps without size.
 
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
+
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapCommon.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
-#include <string>
+#include <limits>
 #include <vector>
 
 namespace {
 
-using WorldMap::WorldMapMaskFillPolygon;
-using WorldMap::WorldMapMaskPoint;
+using namespace WorldMap;
 
-constexpr uint32_t SIDE = 16;
-
-// The image as rows of '#' (255) and '.' (0).
-std::string Fill(const std::vector<WorldMapMaskPoint>& points) {
-    std::vector<uint8_t> image(SIDE * SIDE, 0);
-    WorldMapMaskFillPolygon(image.data(), SIDE, SIDE, SIDE, points.data(), uint32_t(points.size()));
-    std::string rows;
-    for (uint32_t y = 0; y < SIDE; ++y) {
-        for (uint32_t x = 0; x < SIDE; ++x) {
-            rows += image[y * SIDE + x] == 255 ? '#' : image[y * SIDE + x] == 0 ? '.' : '?';
-        }
-        rows += '\n';
+// One map over a 1024 x 1024 floor, one map unit a mask pixel.
+struct SMaskFloor {
+    explicit SMaskFloor(std::vector<Vec2> points) : polygon(std::move(points)) {
+        sector = {polygon.data(), uint32_t(polygon.size()), {}, 0};
+        map = {{0, 0, 1024, 1024}, {0, 0, 1024, 1024}, &sector, 1, 1};
+        floor.width = 1024;
+        floor.height = 1024;
+        floor.maps = &map;
+        floor.mapCount = 1;
+        bits.Add(1u);
     }
-    return rows;
-}
+    uint32_t Draw() {
+        CPolygonRasterizer raster;
+        raster.Init({WORLD_MAP_MASK_SIZE, WORLD_MAP_MASK_SIZE});
+        std::vector<uint8_t> image(size_t(WORLD_MAP_MASK_SIZE) * WORLD_MAP_MASK_SIZE, 0);
+        WorldMapMaskDraw(floor, bits, TFArray<uint32_t>(), true, &raster, image.data());
+        return uint32_t(std::count(image.begin(), image.end(), uint8_t(255)));
+    }
 
-size_t Covered(const std::string& rows) {
-    return size_t(std::count(rows.begin(), rows.end(), '#'));
-}
+    std::vector<Vec2> polygon;
+    WorldMapSectorRecord sector{};
+    WorldMapMapRecord map{};
+    WorldMapFloorRecord floor{};
+    TFArray<uint32_t> bits;
+};
 
-TEST(WorldMapMaskTest, PixelsWhoseCentresLieInsideAreSet) {
+TEST(WorldMapMaskTest, SectorsCoverTheirPixelsAndNothingElse) {
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* name;
-        std::vector<WorldMapMaskPoint> points;
-        size_t covered;
+        std::vector<Vec2> points;
+        uint32_t covered;
     } cases[] = {
-        {"square", {{2, 2}, {6, 2}, {6, 5}, {2, 5}}, 12},
-        {"square the other way round", {{2, 2}, {2, 5}, {6, 5}, {6, 2}}, 12},
-        {"right triangle", {{0, 0}, {8, 0}, {0, 8}}, 28},  // centres on the hypotenuse stay out
-        {"concave L", {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}, 12},
-        {"bow tie", {{0, 0}, {8, 8}, {8, 0}, {0, 8}}, 32},  // even-odd: both wings, not the crossing
-        {"clipped by every edge", {{-4, -4}, {20, -4}, {20, 20}, {-4, 20}}, SIDE * SIDE},
-        {"beyond the image", {{20, 20}, {30, 20}, {30, 30}}, 0},
-        {"two points", {{0, 0}, {8, 8}}, 0},
-        {"flat", {{0, 3}, {8, 3}, {4, 3}}, 0},
-        {"huge coordinates", {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}},
-         SIDE * SIDE},
+        // Map y up, mask rows down: the square's pixels all the same.
+        {"square", {{10, 10}, {30, 10}, {30, 20}, {10, 20}}, 200},
+        {"no points", {}, 0},
+        {"one point", {{5, 5}}, 0},
+        {"two points", {{0, 0}, {1000, 1000}}, 0},  // a line encloses nothing
+        // The rasterizer cuts what lies below the mask at its last row.
+        {"around the floor", {{-huge, -huge}, {huge, -huge}, {huge, huge}, {-huge, huge}}, 1024 * 1023},
+        {"off the floor", {{5000, 5000}, {6000, 5000}, {6000, 6000}}, 0},
+        {"not a number", {{nan, nan}, {nan, 5}, {5, nan}}, 0},
+        {"a point not a number", {{10, 10}, {30, 10}, {nan, 0}, {30, 20}, {10, 20}}, 200},  // left out
     };
     for (const auto& c : cases) {
-        const std::string rows = Fill(c.points);
-        EXPECT_EQ(Covered(rows), c.covered) << c.name << "\n" << rows;
-        EXPECT_EQ(rows.find('?'), std::string::npos) << c.name;
+        SMaskFloor floor(c.points);
+        EXPECT_EQ(floor.Draw(), c.covered) << c.name;
     }
 }
 
-TEST(WorldMapMaskTest, TheSquaresPixelsAreExactlyItsOwn) {
-    EXPECT_EQ(Fill({{1, 1}, {3, 1}, {3, 2}, {1, 2}}).substr(0, 3 * (SIDE + 1)),
-              std::string(SIDE, '.') + "\n" + ".##" + std::string(SIDE - 3, '.') + "\n" + std::string(SIDE, '.') +
-                  "\n");
-}
-
-TEST(WorldMapMaskTest, NoImageOrNoPointsDrawNothing) {
-    std::vector<uint8_t> image(4, 0);
-    const WorldMapMaskPoint square[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    WorldMapMaskFillPolygon(nullptr, 2, 2, 2, square, 4);
-    WorldMapMaskFillPolygon(image.data(), 2, 2, 2, nullptr, 4);
-    WorldMapMaskFillPolygon(image.data(), 0, 2, 2, square, 4);
-    EXPECT_EQ(image, std::vector<uint8_t>(4, 0));
-    WorldMapMaskFillPolygon(image.data(), 2, 2, 2, square, 4);
-    EXPECT_EQ(image, std::vector<uint8_t>(4, 255));
+TEST(WorldMapMaskTest, FloorsAndMapsWithoutSizeConvertNoPoint) {
+    SMaskFloor floor({{10, 10}, {30, 10}, {30, 20}});
+    PolygonRasterPoint pixel{-1, -1};
+    EXPECT_TRUE(WorldMapMapToMaskPixel(&pixel, {512, 512}, floor.floor, floor.map));
+    EXPECT_EQ(pixel, (PolygonRasterPoint{512, 512}));
+    floor.floor.width = 0;
+    EXPECT_FALSE(WorldMapMapToMaskPixel(&pixel, {1, 1}, floor.floor, floor.map));
+    floor.floor.width = 1024;
+    floor.map.mapRect = {5, 5, 5, 9};  // no width
+    EXPECT_FALSE(WorldMapMapToMaskPixel(&pixel, {1, 1}, floor.floor, floor.map));
+    EXPECT_EQ(floor.Draw(), 0u);
+    EXPECT_EQ(pixel, (PolygonRasterPoint{512, 512}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // square sectors and one interior, floor 2 empty of maps), and materials of
 // the engine's built-in pack in place of the renderer's files.
 
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -16,7 +18,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -88,13 +92,67 @@ public:
     CWorldMapTestMaterials& operator=(const CWorldMapTestMaterials&) = delete;
 
     static CIGrMaterial* Create(uint32_t, uint32_t count, CIGrTexture* const* textures) {
-        return GrMaterialCreateFromTexture(count ? textures[0] : nullptr, 0, 0, 0);
+        return GrMaterialCreateFromTexture(count ? textures[0] : nullptr, 0, 0, 1);
     }
 };
 
-// A device (the recording backend unless the fixture names another) and the
-// test archive behind the asset service, with the built-in materials; the
-// test's renderer goes before the textures are counted.
+// What the renderer's models and a camera render leave on the device: the
+// sort groups' submodels, the models waiting to be freed, the device's own
+// white and noise textures and the cached solid textures.
+inline void WorldMapTestReleaseDeviceObjects() {
+    GrDevEmptySortGroups();
+    GrModelFlushFrees();
+    if (CIGrDevice* device = GrDevActive()) {
+        GrTextureRelease(std::exchange(device->m_whiteTexture, nullptr));
+        GrTextureRelease(std::exchange(device->m_noiseTexture, nullptr));
+    }
+    GrBuildReleaseCachedTextures();
+}
+
+// Paged image tables of single-level RGBA pages written into a test
+// archive through store (file id, bytes); the paths stay in place.
+class CWorldMapTestTables {
+public:
+    using FStore = std::function<void(uint32_t, const std::vector<uint8_t>&)>;
+    explicit CWorldMapTestTables(FStore store) : m_store(std::move(store)) {}
+
+    // A table of the layers, pages side x side; its path.
+    const std::u16string& Store(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
+        SPagedImagePackTable table;
+        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
+        for (uint32_t i = 0; i < layers; ++i) {
+            table.layers.push_back({side, side, PAGED_IMAGE_FOURCC_RGBA});
+        }
+        table.pages = pages;
+        std::vector<SPagedImagePackFile> files;
+        std::string error;
+        EXPECT_TRUE(PagedImagePackBuild(table, m_nextId, &files, &error)) << error;
+        for (const SPagedImagePackFile& file : files) {
+            m_store(file.fileId, file.bytes);
+        }
+        m_paths.push_back(PagedImageTestPath(m_nextId));
+        m_nextId += 0x100;
+        return m_paths.back();
+    }
+    static SPagedImagePackPage Solid(uint32_t layer, uint32_t x, uint32_t y, uint32_t colour) {
+        SPagedImagePackPage page;
+        page.layer = layer;
+        page.x = x;
+        page.y = y;
+        page.solid = true;
+        page.color = colour;
+        return page;
+    }
+
+private:
+    FStore m_store;
+    std::deque<std::u16string> m_paths;  // the records point into them (a deque keeps them in place)
+    uint32_t m_nextId = 0x3000;
+};
+
+// A device (the recording backend) and the test archive behind the asset
+// service, with the built-in materials; the test's renderer goes before the
+// textures are counted.
 class CWorldMapDeviceTest : public CGrTexFileTest {
 protected:
     void SetUp() override {
@@ -107,47 +165,19 @@ protected:
         m_renderer.reset();
         if (m_device) {
             m_assets.Stop();
-            GrDevEmptySortGroups();
-            GrModelFlushFrees();
-            GrBuildReleaseCachedTextures();
+            WorldMapTestReleaseDeviceObjects();
         }
         CGrTexFileTest::TearDown();
     }
-
-    // Writes a paged image table of single-level RGBA pages of side x side
-    // into the archive; its path.
-    std::u16string StoreTable(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
-        SPagedImagePackTable table;
-        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        for (uint32_t i = 0; i < layers; ++i) {
-            table.layers.push_back({side, side, PAGED_IMAGE_FOURCC_RGBA});
-        }
-        table.pages = pages;
-        std::vector<SPagedImagePackFile> files;
-        std::string error;
-        EXPECT_TRUE(PagedImagePackBuild(table, m_nextId, &files, &error)) << error;
-        for (const SPagedImagePackFile& file : files) {
-            Store(file.fileId, file.bytes);
-        }
-        const std::u16string path = PagedImageTestPath(m_nextId);
-        m_nextId += 0x100;
-        m_paths.push_back(path);
-        return m_paths.back();
+    const std::u16string& StoreTable(uint32_t side, uint32_t layers, const std::vector<SPagedImagePackPage>& pages) {
+        return m_tables.Store(side, layers, pages);
     }
-    // A solid page.
     static SPagedImagePackPage Solid(uint32_t layer, uint32_t x, uint32_t y, uint32_t colour) {
-        SPagedImagePackPage page;
-        page.layer = layer;
-        page.x = x;
-        page.y = y;
-        page.solid = true;
-        page.color = colour;
-        return page;
+        return CWorldMapTestTables::Solid(layer, x, y, colour);
     }
 
     CPagedImageTestAssets m_assets;
     CWorldMapTestMaterials m_materials;
     std::unique_ptr<IWorldMapRenderer> m_renderer;
-    std::deque<std::u16string> m_paths;  // the records point into them (a deque keeps them in place)
-    uint32_t m_nextId = 0x3000;
+    CWorldMapTestTables m_tables{[this](uint32_t id, const std::vector<uint8_t>& bytes) { Store(id, bytes); }};
 };

@@ -14,6 +14,7 @@
 // their notify target, or without) and drive them through the interfaces
 // (CtlInstanceFromFrame). docs/world-map.md. Client context thread only.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Widgets/MapCompletion/MapCompletionCount.h"
 
@@ -48,11 +49,9 @@ enum : uint32_t {
 };
 
 // The meter row's children: counters 0 to 3.
-enum : uint32_t {
-    MAP_COMPLETION_METER_COUNTERS = 4,
-    // Room between two shown counters.
-    MAP_COMPLETION_METER_SPACING = 16,
-};
+inline constexpr uint32_t MAP_COMPLETION_METER_COUNTERS = 4;
+// Room between two shown counters.
+inline constexpr float MAP_COMPLETION_METER_SPACING = 16;
 
 // A counter's children.
 enum : uint32_t {
@@ -67,9 +66,9 @@ enum : uint32_t {
     MAP_COMPLETION_BAR_CHILD_ICON = 2,
     // The progress bar's style for the larger name text.
     MAP_COMPLETION_BAR_STYLE_LARGE_TEXT = 0x100,
-    // The flags byte: no map was given.
-    MAP_COMPLETION_BAR_FLAG_NO_MAP = 1,
 };
+// The flags byte: no map was given.
+inline constexpr uint8_t MAP_COMPLETION_BAR_FLAG_NO_MAP = 1;
 
 // Which pair and which icon each counter of the row shows.
 struct MapCompletionCounterSpec {
@@ -82,6 +81,18 @@ inline constexpr MapCompletionCounterSpec MAP_COMPLETION_METER_COUNTER_SPECS[MAP
     {MAP_COMPLETION_POI_LANDMARKS, MAP_COMPLETION_ART_LANDMARKS},
     {MAP_COMPLETION_SKILL_CHALLENGES, MAP_COMPLETION_ART_SKILL_CHALLENGES},
 };
+
+// An icon and a text side by side, as the counters and the world map's
+// category rows show them: the icon at the left, the text gap units to its
+// right, both centred vertically in rect. Absent children take no room.
+void MapCompletionPlaceIconText(uint32_t frameId, uint32_t iconCode, uint32_t textCode, float gap,
+                                const FrameRect& rect);
+// Their natural size: the icon's width + gap + the text's width, by the
+// taller of the two; the icon as iconSize when given (not zero).
+Vec2 MapCompletionMeasureIconText(uint32_t frameId, uint32_t iconCode, uint32_t textCode, float gap,
+                                  Vec2 iconSize);
+// Shows the art file (artSize, the content part of it) on the simple image.
+void MapCompletionSetIcon(uint32_t imageId, uint32_t artFileId, Vec2 artSize, const FrameRect& contentRect);
 
 namespace Ui::MapCompletion {
 

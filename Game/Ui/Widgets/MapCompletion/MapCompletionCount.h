@@ -36,3 +36,9 @@ struct MapCompletionCounts {
 // player, and a counter its owner cannot give (no task manager, no skill
 // manager) is 0 as well. A null out is reported ("completion") and left.
 void UiMapCompletionGet(MapCompletionCounts* out, const Content::IMapDef* mapDef);
+
+// The query the widgets ask (UiMapCompletionGet unless a test set another);
+// null restores UiMapCompletionGet.
+using FUiMapCompletionGet = void (*)(MapCompletionCounts* out, const Content::IMapDef* mapDef);
+void UiMapCompletionQuery(MapCompletionCounts* out, const Content::IMapDef* mapDef);
+void UiMapCompletionSetQuery(FUiMapCompletionGet query);

@@ -50,8 +50,10 @@ enum : uint32_t {
 
 inline constexpr float WORLD_MAP_PROGRESS_OPACITY_AWAY = 0.3f;
 inline constexpr float WORLD_MAP_PROGRESS_SMOOTH_SECONDS = 0.3f;
-// The widest the panel measures itself, margins included.
+// The widest the panel measures itself, margins included, and its margin
+// on every side.
 inline constexpr float WORLD_MAP_PROGRESS_MAX_WIDTH = 200;
+inline constexpr float WORLD_MAP_PROGRESS_MARGIN = 8;
 // A row: the icon's side and the room between icon and count.
 inline constexpr float WORLD_MAP_PROGRESS_ROW_ICON = 32;
 inline constexpr float WORLD_MAP_PROGRESS_ROW_GAP = 15;
