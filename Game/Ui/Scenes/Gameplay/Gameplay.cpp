@@ -30,6 +30,8 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Services/PlayerPath/PlayerPath.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
@@ -252,7 +254,9 @@ public:
         if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param)) {
             m_mouse.Advance(advance->elapsed);
             SparklyContextGet()->Advance(advance->elapsed);
+            WorldMapCanvasGet()->Advance(advance->elapsed);
         }
+        PlayerPathGet()->Advance();
         m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
         m_groundTargeting.Advance();
         m_agentDebug.Advance();
