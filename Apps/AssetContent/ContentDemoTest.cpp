@@ -1022,6 +1022,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // shrine's three looks, the ping and its ring, the resource nodes.
         {16875188, 16875188, {32, 32}}, {16935336, 16935337, {64, 64}}, {16880076, 16880076, {64, 64}},
         {16934081, 16934081, {64, 64}}, {16934082, 16934082, {256, 256}}, {16935315, 16935317, {32, 32}},
+        // The world map: the zoom changer's buttons and tick, the close
+        // button, the floor changer's panel, buttons and player marker.
+        {16934069, 16934076, {32, 32}}, {16934078, 16934078, {16, 16}}, {16934090, 16934092, {32, 32}},
+        {16935354, 16935355, {64, 64}}, {16935356, 16935356, {128, 128}}, {16935357, 16935357, {32, 32}},
         // The map completion widgets and the world map's progress panel:
         // the four counters' icons, the map and the world.
         {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},

@@ -13,6 +13,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRenderManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/View/ViewTestUtil.h"
 #include "Services/Cmd/Cmd.h"
@@ -56,6 +57,8 @@ protected:
         CCtlDialogTestBase::SetUp();
         if (m_withDevice)
             UiMaterialCache()->Startup();
+        else
+            MmRenderManagerSetRendererCreate(CMmTestRenderers::Create);  // the compass's map
         if (m_withArchive) {
             ASSERT_TRUE(m_files.Open());
         }
@@ -75,6 +78,7 @@ protected:
         ParamReset();
         CmdSetProcessCommandLine(nullptr);
         GcTransShutdown();  // requests the scenes queued
+        MmRenderManagerSetRendererCreate(nullptr);
         CCtlDialogTestBase::TearDown();
         if (m_withDevice)
             UiMaterialCache()->Shutdown();

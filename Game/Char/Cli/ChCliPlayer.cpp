@@ -79,6 +79,11 @@ public:
         msg.amount = amount;
         return ChCliMsgSend(msg);
     }
+    bool SendTravel(uint32_t pointOfInterestId) override {
+        ChMsgSendPointOfInterest msg;
+        msg.value = pointOfInterestId;
+        return ChCliMsgSend(msg);
+    }
 };
 
 CPlayerProtocolRequests s_playerProtocolRequests;
@@ -407,6 +412,14 @@ void CPlayer::SetWaypoint(const Vec2& position, uint32_t type) {
 
 void CPlayer::SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) {
     s_playerRequests->SendPointRequest(id, point, pointValue, value);
+}
+
+void CPlayer::TravelToPointOfInterest(uint32_t pointOfInterestId) {
+    ASSERTMSG(pointOfInterestId, "pointOfInterestId");
+    if (!pointOfInterestId)
+        return;
+    LogMsg(LOG_SEVERITY_DEBUG, "Travel to point of interest %u requested.", pointOfInterestId);
+    s_playerRequests->SendTravel(pointOfInterestId);
 }
 
 void CPlayer::RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) {

@@ -146,6 +146,9 @@ public:
     virtual void SetGuildGuid(const PlayerGuid& guid) = 0;
     virtual void SetWaypoint(const Vec2& position, uint32_t type) = 0;
     virtual void SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) = 0;
+    // Asks the server to move the character to the point of interest (a
+    // waypoint) by its data id; 0 is refused (asserted).
+    virtual void TravelToPointOfInterest(uint32_t pointOfInterestId) = 0;
     // Only in the competitive lobby; a shorter template applies up to where
     // it ends.
     virtual void ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) = 0;
@@ -165,6 +168,7 @@ public:
     virtual bool SendClearWaypoint(uint8_t type) = 0;
     virtual bool SendSetWaypoint(const Vec2& position, uint8_t type) = 0;
     virtual bool SendCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) = 0;
+    virtual bool SendTravel(uint32_t pointOfInterestId) = 0;
 
 protected:
     ~IPlayerRequests() = default;
@@ -300,6 +304,7 @@ public:
     void SetGuildGuid(const PlayerGuid& guid) override;
     void SetWaypoint(const Vec2& position, uint32_t type) override;
     void SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) override;
+    void TravelToPointOfInterest(uint32_t pointOfInterestId) override;
     void ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) override;
     void RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) override;
 

@@ -39,6 +39,7 @@ public:
     }
     bool SendCallTarget(uint32_t) override { return true; }
     bool SendPointRequest(uint32_t, const Vec3&, uint32_t, float) override { return true; }
+    bool SendTravel(uint32_t) override { return true; }
     bool SendClearWaypoint(uint8_t) override { return true; }
     bool SendSetWaypoint(const Vec2&, uint8_t) override { return true; }
     bool SendCurrencyAction(uint32_t, uint8_t, uint32_t) override { return true; }

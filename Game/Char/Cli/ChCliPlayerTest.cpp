@@ -71,6 +71,7 @@ public:
         return Note("Currency " + std::to_string(targetId) + " " + std::to_string(currency) + " " +
                     std::to_string(amount));
     }
+    bool SendTravel(uint32_t pointOfInterestId) override { return Note("Travel " + std::to_string(pointOfInterestId)); }
     uint32_t AddPointMarker(const Vec3& point, uint32_t markerType) override {
         Note("AddMarker " + std::to_string(markerType) + " at " + std::to_string(int(point.x)) + " " +
              std::to_string(int(point.y)) + " " + std::to_string(int(point.z)) + " = " + std::to_string(m_next));
@@ -317,6 +318,16 @@ TEST_F(ChCliPlayerTest, PointAndCurrencyRequestsGoOutAsGiven) {
     EXPECT_EQ(Sent(), (ChCliPlayerTestLog{"Point 5 3 9 4", "Currency 8 2 300"}));
 }
 
+// A travel names its point of interest; none (0) is refused.
+TEST_F(ChCliPlayerTest, ATravelRequestNamesItsPointOfInterest) {
+    m_player.TravelToPointOfInterest(7);
+    EXPECT_EQ(Sent(), ChCliPlayerTestLog{"Travel 7"});
+    CAssertCatcher asserts;
+    m_player.TravelToPointOfInterest(0);
+    EXPECT_TRUE(asserts.Saw("pointOfInterestId"));
+    EXPECT_TRUE(Sent().empty());
+}
+
 // Without requests of its own the player sends character messages; with
 // no encrypted game connection each is dropped with an Error line.
 TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
@@ -328,6 +339,7 @@ TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
         [&] { m_player.SetWaypoint(Vec2{1.0f, 2.0f}, 2); },
         [&] { m_player.SendPointRequest(4, Vec3{1.0f, 2.0f, 3.0f}, 5, 6.0f); },
         [&] { m_player.RequestCurrencyAction(8, 1, 20); },
+        [&] { m_player.TravelToPointOfInterest(6); },
     };
     for (const auto& request : requests) {
         CLogCatcher log;

@@ -96,6 +96,10 @@ int32_t MlConstDefaultFloor() {
 
 }  // namespace
 
+bool MlConstHasLayout() {
+    return MlConstLayout() != nullptr;
+}
+
 const Content::IMapLayoutContinent* MlConstGetCurrentContinent() {
     const Content::IMapLayoutDef* layout = MlConstLayout();
     ASSERTMSG(layout, "mapLayoutDef != NULL");

@@ -27,6 +27,8 @@ inline constexpr uint32_t MAP_LAYOUT_FALLBACK_MAP_ID = 15;
 inline constexpr float MAP_LAYOUT_FALLBACK_MAP_RECT[4] = {-43008.0f, -27648.0f, 43008.0f, 30720.0f};
 inline constexpr float MAP_LAYOUT_FALLBACK_CONTINENT_RECT[4] = {9856.0f, 11648.0f, 13440.0f, 14080.0f};
 
+// Whether content has a map layout definition (no report).
+bool MlConstHasLayout();
 // The continent holding the current map, else the one holding map 15, else
 // null (reported).
 const Content::IMapLayoutContinent* MlConstGetCurrentContinent();

@@ -4,16 +4,18 @@
 
 namespace {
 
-bool s_pvpCliInPvp = false;
+uint32_t s_pvpCliGameType = PvpClient::PVP_GAME_TYPE_NONE;
 bool s_pvpCliStateLocked = false;
 
 class CPvpContext final : public PvpClient::IContext {
 public:
     void AddNotify(PvpClient::IPvpContextNotify* notify) override { m_notifyList.AddUnique(notify); }
     void RemoveNotify(PvpClient::IPvpContextNotify* notify) override { m_notifyList.RemoveTag(notify); }
-    bool IsGameTypeActive() const override { return s_pvpCliInPvp; }
+    bool IsGameTypeActive() const override { return s_pvpCliGameType != PvpClient::PVP_GAME_TYPE_NONE; }
+    uint32_t GetGameType() const override { return s_pvpCliGameType; }
 
     void NotifyMatchInfoChanged() { m_notifyList.NotifyAll(&PvpClient::IPvpContextNotify::OnPvpMatchInfoChanged); }
+    void NotifyMatchInitialized() { m_notifyList.NotifyAll(&PvpClient::IPvpContextNotify::OnMatchInitialized); }
 
 private:
     TTagList<PvpClient::IPvpContextNotify> m_notifyList;
@@ -34,12 +36,20 @@ void PvpCliNotifyMatchInfoChanged() {
     PvpCliContext().NotifyMatchInfoChanged();
 }
 
+void PvpCliInitMatch(uint32_t gameType) {
+    s_pvpCliGameType = gameType;
+    PvpCliContext().NotifyMatchInitialized();
+}
+
 bool PvpCliIsInPvp() {
-    return s_pvpCliInPvp;
+    return PvpCliContext().IsGameTypeActive();
 }
 
 void PvpCliSetInPvp(bool inPvp) {
-    s_pvpCliInPvp = inPvp;
+    if (!inPvp)
+        s_pvpCliGameType = PvpClient::PVP_GAME_TYPE_NONE;
+    else if (s_pvpCliGameType == PvpClient::PVP_GAME_TYPE_NONE)
+        s_pvpCliGameType = 0;
 }
 
 bool PvpCliIsStateLocked() {

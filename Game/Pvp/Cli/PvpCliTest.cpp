@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class CPvpCliTestListener final : public PvpClient::IPvpContextNotify {
 public:
     void OnPvpMatchInfoChanged() override { ++changes; }
+    void OnMatchInitialized() override { gameTypes.push_back(PvpCliContextGet()->GetGameType()); }
     int changes = 0;
+    std::vector<uint32_t> gameTypes;
 };
 
 }  // namespace
@@ -37,4 +41,24 @@ TEST(PvpCliContextTest, TheGameTypeIsActiveInCompetitivePlay) {
     PvpCliSetInPvp(true);
     EXPECT_TRUE(PvpCliContextGet()->IsGameTypeActive());
     PvpCliSetInPvp(false);
+}
+
+TEST(PvpCliContextTest, AMatchStoresItsGameTypeBeforeTellingTheListeners) {
+    CPvpCliTestListener listener;
+    PvpCliContextGet()->AddNotify(&listener);
+    const struct {
+        uint32_t gameType;
+        bool active;
+    } cases[] = {{5, true}, {PvpClient::PVP_GAME_TYPE_LOBBY, true}, {PvpClient::PVP_GAME_TYPE_NONE, false}};
+    for (const auto& c : cases) {
+        PvpCliInitMatch(c.gameType);
+        EXPECT_EQ(listener.gameTypes.back(), c.gameType);
+        EXPECT_EQ(PvpCliIsInPvp(), c.active) << c.gameType;
+    }
+    // Competitive play set without a match keeps a type other than none.
+    PvpCliSetInPvp(true);
+    EXPECT_NE(PvpCliContextGet()->GetGameType(), uint32_t(PvpClient::PVP_GAME_TYPE_NONE));
+    PvpCliSetInPvp(false);
+    EXPECT_EQ(PvpCliContextGet()->GetGameType(), uint32_t(PvpClient::PVP_GAME_TYPE_NONE));
+    PvpCliContextGet()->RemoveNotify(&listener);
 }

@@ -30,9 +30,12 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Services/PlayerPath/PlayerPath.h"
+#include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -40,7 +43,8 @@
 namespace {
 
 // The broadcasts the scene follows.
-constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED};
+constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED,
+                                            WORLD_MAP_MSG_SHOW};
 
 template <class T>
 const T* GameplayRecord(const void* param) {
@@ -231,6 +235,12 @@ public:
             m_mouse.OnChildNotify(*notify);
     }
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
+        // The world map's request: open it, or have it give way.
+        if (hdr.msgId == WORLD_MAP_MSG_SHOW) {
+            if (param)
+                WorldMapHostShow(ThisFrame(), *static_cast<const uint32_t*>(param) != 0);
+            return;
+        }
         if (!m_agentDebug.OnControlMsg(hdr, param, out))
             m_parts.OnControlMsg(hdr, param, out);
     }
@@ -244,7 +254,9 @@ public:
         if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param)) {
             m_mouse.Advance(advance->elapsed);
             SparklyContextGet()->Advance(advance->elapsed);
+            WorldMapCanvasGet()->Advance(advance->elapsed);
         }
+        PlayerPathGet()->Advance();
         m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
         m_groundTargeting.Advance();
         m_agentDebug.Advance();

@@ -20,6 +20,8 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapTestUtil.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Tests/AssertCatcher.h"
@@ -336,4 +338,28 @@ TEST_F(GameplaySceneTest, TheAgentDebugManagerHandsFloatersOnlyWhenAsked) {
     EXPECT_TRUE(FrameIsValid(floater));
     manager->Hide(agent);
     EXPECT_FALSE(FrameIsValid(floater));
+}
+
+// M opens the world map as the scene's child 26 and closes it again; the
+// dialog manager's request to give way closes it too.
+TEST_F(GameplaySceneTest, MOpensAndClosesTheWorldMap) {
+    MmRenderManagerSetCreate(CWorldMapTestManager::Create);
+    PressCode(Ui::Gameplay::GP_CONTROL_WORLD_MAP);
+    const uint32_t map = FrameGetChild(Scene(), WORLD_MAP_HOST_CHILD);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(FrameGetLayer(map), int32_t(WORLD_MAP_HOST_LAYER));
+    AdvanceBy(1);
+    EXPECT_TRUE(WorldMapHostIsShown(Scene()));
+    PressCode(Ui::Gameplay::GP_CONTROL_WORLD_MAP);
+    EXPECT_FALSE(WorldMapHostIsShown(Scene()));
+    AdvanceBy(1);
+    EXPECT_FALSE(FrameGetChild(Scene(), WORLD_MAP_HOST_CHILD));
+    PressCode(Ui::Gameplay::GP_CONTROL_WORLD_MAP);
+    AdvanceBy(1);
+    ASSERT_TRUE(WorldMapHostIsShown(Scene()));
+    void* noTarget = nullptr;
+    FrameBroadcastMsg(Ui::DIALOG_MGR_MSG_WORLD_MAP, &noTarget, nullptr);
+    EXPECT_FALSE(WorldMapHostIsShown(Scene()));
+    AdvanceBy(1);
+    MmRenderManagerSetCreate(nullptr);
 }

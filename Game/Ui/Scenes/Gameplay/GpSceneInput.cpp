@@ -15,6 +15,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
 
 namespace {
@@ -168,6 +169,12 @@ bool CGpSceneInput::ClearMovementTarget() {
 // The server's hold on the character is not kept by this client yet.
 bool CGpSceneInput::IsCharacterHeld() {
     return false;
+}
+
+// M opens the world map over the scene, or closes it.
+void CGpSceneInput::ToggleWorldMap() {
+    if (m_scene)
+        WorldMapHostToggle(m_scene);
 }
 
 void CGpSceneInput::ToggleGameMenu() {

@@ -46,7 +46,7 @@ public:
     void PartsButtonUp(uint32_t button) override;
     void DebugPropControl(uint32_t control) override {}
     void SetGamepadMode(bool on) override;
-    void ToggleWorldMap() override {}
+    void ToggleWorldMap() override;
     bool CancelGroundTargeting() override;
     bool CancelOrder() override { return false; }
     bool ClearMovementTarget() override;

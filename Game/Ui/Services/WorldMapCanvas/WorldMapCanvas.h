@@ -23,7 +23,8 @@ inline constexpr float CANVAS_SAMPLE_INTERVAL = 0.05f;
 // A drag of this many continent pixels from where the pointer went down
 // starts a stroke (squared: 256).
 inline constexpr float CANVAS_STROKE_START_DISTANCE = 16.0f;
-// The kinds of ping the model shows.
+// The kinds of ping the model shows: the coordinate type of its point
+// (the canvas's own are continent points, a received one a map point).
 enum : uint32_t {
     CANVAS_PING_KIND_LOCAL = 0,
     CANVAS_PING_KIND_RECEIVED = 1,

@@ -14,6 +14,7 @@
 
 class IWorldMapRenderer;
 struct WorldMapDiscoveredState;
+struct WorldMapViewSize;
 
 namespace WorldMapModel {
 class IWorldMapModel;
@@ -186,3 +187,7 @@ void MmRenderManagerFree(Ui::WorldMapManagers::IRendererManager* manager);
 using FMmRenderManagerCreate = Ui::WorldMapManagers::IRendererManager* (*)(
     Ui::WorldMapManagers::IRendererParentFrame* host);
 void MmRenderManagerSetCreate(FMmRenderManagerCreate create);
+// Tests give the managers renderers of their own: a non-null procedure
+// makes every manager's renderer from now on, null restores the program's.
+using FMmRendererCreate = IWorldMapRenderer* (*)(const WorldMapViewSize& viewSize);
+void MmRenderManagerSetRendererCreate(FMmRendererCreate create);

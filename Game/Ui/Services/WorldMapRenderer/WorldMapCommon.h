@@ -16,6 +16,9 @@ enum : uint32_t {
     // The discovery mask's side in pixels.
     WORLD_MAP_MASK_SIZE = 1024,
     WORLD_MAP_ITEM_SUBSORT_MAX = 24,
+    // The most chunks of an image or a coverage level along either axis
+    // (131,072 floor pixels at level 0); larger images are refused.
+    WORLD_MAP_CHUNKS_PER_AXIS_MAX = 256,
 };
 
 // Continent pixels per view pixel at each zoom level (0 the most detailed).

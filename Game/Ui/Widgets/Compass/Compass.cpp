@@ -18,6 +18,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
+#include "Game/Ui/Widgets/Compass/CompassDisc.h"
 #include "Game/Ui/Widgets/Compass/CompassHelpers.h"
 #include "Game/Ui/Widgets/Compass/CompassObjects.h"
 #include "Game/Ui/Widgets/Compass/CompassZoom.h"
@@ -61,7 +62,6 @@ constexpr float COMPASS_RETURN_DONE_SQUARED = 100;
 constexpr float COMPASS_RETURN_PAUSE = 4;
 constexpr uint32_t COMPASS_TIMER_RETURN = 0;
 constexpr uint32_t COMPASS_ART_SHADER = 1;
-constexpr uint32_t COMPASS_DISC_LAYER = 1;
 constexpr float COMPASS_LEAVE_BUTTON_ANGLE = 2.3561945f;  // 3 pi / 4: the lower left
 constexpr float COMPASS_LEAVE_BUTTON_SIZE = 32;
 // Layout flag of the map layout: an interior is shown.
@@ -172,20 +172,14 @@ public:
         }
         ApplyZoomLevel(m_zoomLevel);
         m_rendererManager->SetParentRect(COMPASS_VIEW, COMPASS_DISC_RECT, CompassFrameScale(self));
+        m_disc.Refresh();
 
         CharClientContext()->AddNotify(this);
         BindCharacter(CharClientContext()->GetControlledCharacter());
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        const auto* paint = static_cast<const FramePaintMsg*>(param);
-        const float k = std::min(paint->width, paint->height) / COMPASS_DISC_SIZE;
-        const float x0 = paint->x0 - COMPASS_DISC_MIN * k, y0 = paint->y0 - COMPASS_DISC_MIN * k;
-        FrameContentParams params;
-        params.Init();
-        params.SetColor(COMPASS_DISC_COLOR);
-        UiArtDrawQuad(ThisFrame(), COMPASS_ART_MASK, COMPASS_ART_SHADER, COMPASS_VIEW, params,
-                      {x0, y0, x0 + COMPASS_VIEW_SIZE * k, y0 + COMPASS_VIEW_SIZE * k}, COMPASS_DISC_LAYER);
+        m_disc.Paint(ThisFrame(), *static_cast<const FramePaintMsg*>(param), m_rendererManager->GetRotation());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_HIT_TEST>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameHitTestMsg*>(param);
@@ -428,6 +422,7 @@ private:
         if (!PrefGetFlag(PREF_FLAG_COMPASS_ROTATION))
             m_rendererManager->SetRotation(CompassRotationOf(CompassCameraHeading()));
         m_rendererManager->Advance(dt);
+        m_disc.Render(*m_rendererManager);
         FrameInvalidate(ThisFrame());
         if (const uint32_t bezel = GetChildFrame(COMPASS_CHILD_BEZEL))
             FrameInvalidate(bezel);
@@ -442,6 +437,7 @@ private:
             const float side = COMPASS_VIEW_SIZE * s;
             FrameSetPosAndSize(bezel, {centre.x - side / 2, centre.y - side / 2}, {side, side});
         }
+        m_disc.Refresh();
         m_rendererManager->SetParentRect(COMPASS_VIEW, COMPASS_DISC_RECT, s);
         if (const uint32_t zoom = GetChildFrame(COMPASS_CHILD_ZOOM_CONTROL)) {
             const Vec2 size = FrameGetNativeSize(zoom);
@@ -451,6 +447,7 @@ private:
 
     CharClient::CCharacter* m_character = nullptr;
     IRendererManager* m_rendererManager = nullptr;
+    CCompassDisc m_disc;
     uint32_t m_flags = 0;
     uint32_t m_zoomLevel = 0;
     Vec3 m_lastPosition{0, 0, 0};

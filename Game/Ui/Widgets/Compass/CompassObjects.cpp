@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Compass/CompassObjects.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
@@ -31,6 +32,7 @@
 #include "Game/WorldMapModel/WmmKinds.h"
 
 #include <cmath>
+#include <utility>
 
 namespace WM = WorldMapModel;
 
@@ -271,7 +273,8 @@ public:
 };
 
 // A resurrection shrine: its tool tip, and a click that asks to travel
-// there. The travel itself waits for the confirmation dialog.
+// there: a single click asks for the confirmation dialog, a double click
+// travels at once.
 class CCompassShrineFrame final : public TCompassObjectFrame<CCompassShrineFrame> {
 public:
     void OnObject(uint32_t) { ASSERTMSG(m_object->AsResShrine(), "m_resShrine"); }
@@ -287,11 +290,25 @@ public:
         if (ToolTip::IWaypoint* tip = CompassOpenWaypointToolTip(ThisFrame(), style))
             tip->SetPoi(shrine->GetPointOfInterestDef());
     }
+    // The press says whether it is a double click's second.
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        const auto* msg = static_cast<const FrameMouseMsg*>(param);
+        m_secondClick = msg && msg->button == 0 && (msg->flag & 1);
+    }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
+        const bool secondClick = std::exchange(m_secondClick, false);
         WM::IWorldMapResShrine* shrine = Shrine();
         if (!shrine || !param || static_cast<const FrameMouseMsg*>(param)->button != 0 || !shrine->IsUsable())
             return;
-        FrameSetTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK, COMPASS_SHRINE_CLICK_WAIT);
+        if (!secondClick) {
+            FrameSetTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK, COMPASS_SHRINE_CLICK_WAIT);
+            return;
+        }
+        FrameKillTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK);
+        const Content::IPointOfInterestDef* pointOfInterest = shrine->GetPointOfInterestDef();
+        CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+        if (CompassShrineCanTravel(pointOfInterest) && player)
+            player->TravelToPointOfInterest(pointOfInterest->GetDataId());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
         WM::IWorldMapResShrine* shrine = Shrine();
@@ -301,12 +318,16 @@ public:
         FrameKillTimer(ThisFrame(), COMPASS_SHRINE_TIMER_CLICK);
         const Content::IPointOfInterestDef* pointOfInterest = shrine->GetPointOfInterestDef();
         Ui::CDialogMgr* dialogs = UiDialogMgr();
-        if (CompassShrineCanTravel(pointOfInterest) && !dialogs->IsDialogOpen(COMPASS_DIALOG_WAYPOINT_CONFIRMATION))
-            dialogs->OpenWaypointConfirmation(pointOfInterest);
+        if (!CompassShrineCanTravel(pointOfInterest) || dialogs->IsDialogOpen(COMPASS_DIALOG_WAYPOINT_CONFIRMATION))
+            return;
+        LogMsg(LOG_SEVERITY_DEBUG, "Waypoint %u: the travel confirmation is asked for.", pointOfInterest->GetDataId());
+        dialogs->OpenWaypointConfirmation(pointOfInterest);
     }
 
 private:
     WM::IWorldMapResShrine* Shrine() const { return m_object ? m_object->AsResShrine() : nullptr; }
+
+    bool m_secondClick = false;
 };
 
 }  // namespace

@@ -427,3 +427,37 @@ TEST_F(CompassObjectsTest, ClickingAShrineAsksForTheWaypointConfirmation) {
     UiDialogMgr()->SetCommand(previous);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
+
+// A double click on a usable shrine travels there at once (the request
+// names its point of interest) and asks for no confirmation; one the
+// player cannot afford sends nothing.
+TEST_F(CompassObjectsTest, DoubleClickingAShrineTravelsThere) {
+    CAssertCatcher asserts;
+    CCompassTestPoiContext poi;
+    CCompassTestChat chat;
+    CCompassTestRequests requests;
+    CDialogMgrTestCommand command;
+    Ui::IDialogMgrCommand* previous = UiDialogMgr()->SetCommand(&command);
+    const struct {
+        uint32_t cost;
+        std::vector<std::string> sent;
+    } cases[] = {{0, {"travel 3"}}, {100, {}}};
+    for (const auto& c : cases) {
+        CCompassTestShrine shrine;
+        poi.cost = c.cost;
+        const uint32_t frame = MakeFrame(shrine, {80, 80});
+        ASSERT_TRUE(frame);
+        MoveTo({90, 90}, 0);
+        Press(0, {90, 90}, 1);
+        Release(0, {90, 90}, 0);
+        Down(0, At({90, 90}), 1, 1);
+        Release(0, {90, 90}, 0);
+        EXPECT_EQ(requests.sent, c.sent) << c.cost;
+        AdvanceBy(0.25f);
+        EXPECT_TRUE(command.Take().empty()) << c.cost << ": the double click took the wait";
+        requests.sent.clear();
+        FrameDestroy(frame);
+    }
+    UiDialogMgr()->SetCommand(previous);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}

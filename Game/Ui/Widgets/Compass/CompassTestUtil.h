@@ -14,6 +14,7 @@
 #include "Game/Ui/Widgets/Compass/Compass.h"
 #include "Game/WorldMapModel/WmmTestUtil.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +67,10 @@ public:
     float GetRotation() const override { return rotation; }
     void SetEdgeCircle(Vec2 centre, float radius) override { Write("edge " + Pair(centre) + " " + CompassTestNumber(radius)); }
     void SetEdgeRectangle(const FrameRect&) override {}
-    void Render() override { Write("render"); }
+    void Render() override {
+        if (onRender)
+            onRender();
+    }
     void SetDiscoveredState(const WorldMapDiscoveredState&) override {}
     void SetCenterContinentYDown(Vec2, bool) override {}
     void SetCenterMapId(uint32_t, Vec2, bool) override {}
@@ -120,6 +124,8 @@ public:
     float rotation = 0;
     int32_t floor = 0;
     uint32_t childCode = 77;
+    // What the map draws into the compass's picture.
+    std::function<void()> onRender;
 
 private:
     Ui::WorldMapManagers::IRendererParentFrame* m_host;
@@ -166,6 +172,10 @@ public:
         return true;
     }
     bool SendCurrencyAction(uint32_t, uint8_t, uint32_t) override { return true; }
+    bool SendTravel(uint32_t pointOfInterestId) override {
+        sent.push_back("travel " + std::to_string(pointOfInterestId));
+        return true;
+    }
 
     std::vector<std::string> sent;
 };

@@ -244,7 +244,7 @@ TEST_F(HudPanelsTest, TheRightPanelNamesTheCurrentSector) {
     EXPECT_EQ(HudPlainText(name), sectorName);
     sectors.Enter(&unnamed);
     EXPECT_EQ(HudPlainText(name), noSector);
-    ASSERT_EQ(sectors.listeners.size(), 1u);
+    ASSERT_EQ(sectors.listeners.size(), 2u) << "the name's and the compass's render manager";
     FrameDestroy(right);
     EXPECT_TRUE(sectors.listeners.empty());
 }

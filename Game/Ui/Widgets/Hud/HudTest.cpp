@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRenderManagerTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffTestUtil.h"
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
@@ -63,6 +64,8 @@ protected:
         return m_hud;
     }
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_hud, code); }
+    // The compass's map without a graphics device.
+    CMmTestRenderers m_renderers;
     FrameRect ChildRect(uint32_t code) const {
         const Vec2 p = FrameGetPosition(Child(code));
         const Vec2 s = FrameGetSize(Child(code));
