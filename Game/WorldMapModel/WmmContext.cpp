@@ -7,6 +7,7 @@
 #include "Game/MapLayout/Cli/MlConst.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/WorldMapModel/WmmAgent.h"
+#include "Game/WorldMapModel/WmmFeeds.h"
 #include "Game/WorldMapModel/WmmPath.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ void CContext::RemoveAgentObject(const IAgent* agent) {
 void CContext::ShowAgent(uint32_t agentId, uint32_t durationMs) {
     CharClient::CCharacter* character = CharClientContext() ? CharClientContext()->GetCharacter(agentId) : nullptr;
     IAgent* agent = character ? character->GetAgent() : nullptr;
-    if (!agent || (m_feeds && m_feeds->IsAgentShown(agent)))
+    if (!agent || GetFeeds()->IsAgentShown(agent))
         return;
     if (CWorldMapAgent* shown = AddAgentObject(agent))
         shown->ScheduleRemoval(durationMs);
@@ -142,9 +143,12 @@ void CContext::Stop() {
     if (!IsStarted())
         return;
     m_flags &= ~BIT_STARTED;
-    if (m_feeds)
-        m_feeds->Unsubscribe();
+    GetFeeds()->Unsubscribe();
     ClearModel();
+}
+
+IWorldMapModelFeeds* CContext::GetFeeds() const {
+    return m_feeds ? m_feeds : WmmFeedsGet();
 }
 
 void CContext::Start() {
@@ -152,18 +156,15 @@ void CContext::Start() {
         return;
     m_flags |= BIT_STARTED;
     AddIn(WMM_TIMER_TRAIL, WMM_TRAIL_PERIOD_MS, nullptr);
-    if (!m_feeds)
-        return;
-    m_feeds->Fill();
-    m_feeds->Subscribe();
+    GetFeeds()->Fill();
+    GetFeeds()->Subscribe();
 }
 
 void CContext::RebuildLabels() {
     if (!IsStarted())
         return;
     RemoveAll(WORLD_MAP_MODEL_TYPE_LABEL);
-    if (m_feeds)
-        m_feeds->CreateLabels();
+    GetFeeds()->CreateLabels();
 }
 
 void CContext::RefreshReserved() {
@@ -173,7 +174,7 @@ void CContext::RefreshReserved() {
 void CContext::AddStrokePoint(uint32_t playerId, uint32_t strokeId, Vec2 position, int32_t floor, float age) {
     IWorldMapStroke* stroke = FindStroke(playerId, strokeId);
     if (!stroke) {
-        stroke = m_feeds ? m_feeds->CreateStroke(playerId, strokeId, m_strokeSerial, floor) : nullptr;
+        stroke = GetFeeds()->CreateStroke(playerId, strokeId, m_strokeSerial, floor);
         if (!stroke)
             return;
         m_strokeSerial = WmmNextStrokeSerial(m_strokeSerial);
@@ -188,7 +189,7 @@ void CContext::AddPing(Vec2 position, uint32_t coordType, int32_t floor) {
     ASSERTMSG(coordType < WORLD_MAP_COORD_COUNT, "coordType < WORLD_MAP_COORD_COUNT");
     if (coordType >= WORLD_MAP_COORD_COUNT)
         return;
-    IWorldMapModel* ping = m_feeds ? m_feeds->CreatePing(position, coordType, floor) : nullptr;
+    IWorldMapModel* ping = GetFeeds()->CreatePing(position, coordType, floor);
     if (!ping)
         return;
     AddObject(ping);

@@ -146,9 +146,11 @@ public:
     void OnQueuedTimer(uint32_t id, IParam* param) override;
 
     bool IsStarted() const { return (m_flags & BIT_STARTED) != 0; }
-    // Null leaves the model without sources (Start fills nothing).
+    // The model's sources: null gives back the program's (WmmFeedsGet),
+    // which are asked for when first used rather than installed by a
+    // static initialiser, whose order against this object's is unknown.
     void SetFeeds(IWorldMapModelFeeds* feeds) { m_feeds = feeds; }
-    IWorldMapModelFeeds* GetFeeds() const { return m_feeds; }
+    IWorldMapModelFeeds* GetFeeds() const;
 
     // For the feeds: appends the object to its type's list and announces
     // it; the context owns it from here.

@@ -664,11 +664,6 @@ CWmmFeeds& WmmFeedsInstance() {
     return s_feeds;
 }
 
-// The program's model takes its feeds before the program's entry.
-struct CWmmFeedsInstaller {
-    CWmmFeedsInstaller() { WmmContextGetOwn()->SetFeeds(&WmmFeedsInstance()); }
-} s_wmmFeedsInstaller;
-
 }  // namespace
 
 CWmmFeeds* WmmFeedsGet() { return &WmmFeedsInstance(); }

@@ -50,12 +50,12 @@ public:
     Vec2 ContinentToViewAt(const Vec2& point, const Vec2&, float) const override { return point; }
     Vec2 ViewToContinent(const Vec2& point) const override { return point; }
     Vec2 ViewToContinentAt(const Vec2& point, const Vec2&, float) const override { return point; }
-    void AddObject(WorldMap::IWorldMapItem* object, int32_t sort) override { items.push_back({object, sort}); }
-    void RemoveObject(WorldMap::IWorldMapItem* object) override {
+    void AddObject(::WorldMap::IWorldMapItem* object, int32_t sort) override { items.push_back({object, sort}); }
+    void RemoveObject(::WorldMap::IWorldMapItem* object) override {
         std::erase_if(items, [&](const Item& item) { return item.item == object; });
     }
     void ClearObjects() override { items.clear(); }
-    void SetObjectSort(WorldMap::IWorldMapItem* object, int32_t sort) override {
+    void SetObjectSort(::WorldMap::IWorldMapItem* object, int32_t sort) override {
         for (Item& item : items) {
             if (item.item == object)
                 item.sort = sort;
@@ -72,7 +72,7 @@ public:
     void SetShowSectorOutlines(bool) override {}
 
     struct Item {
-        WorldMap::IWorldMapItem* item;
+        ::WorldMap::IWorldMapItem* item;
         int32_t sort;
     };
     float scale = 1.0f;

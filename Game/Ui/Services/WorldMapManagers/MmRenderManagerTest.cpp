@@ -95,10 +95,10 @@ public:
         const Vec2 span = Span(z);
         return {c.x + (v.x - 0.5f) * span.x, c.y + (v.y - 0.5f) * span.y};
     }
-    void AddObject(WorldMap::IWorldMapItem* object, int32_t) override { items.push_back(object); }
-    void RemoveObject(WorldMap::IWorldMapItem* object) override { std::erase(items, object); }
+    void AddObject(::WorldMap::IWorldMapItem* object, int32_t) override { items.push_back(object); }
+    void RemoveObject(::WorldMap::IWorldMapItem* object) override { std::erase(items, object); }
     void ClearObjects() override { items.clear(); }
-    void SetObjectSort(WorldMap::IWorldMapItem*, int32_t) override {}
+    void SetObjectSort(::WorldMap::IWorldMapItem*, int32_t) override {}
     void SetDiscoveredState(const WorldMapDiscoveredState&) override {}
     void SetContinent(const WorldMapContinentRecord*, int32_t floorId) override { floor = floorId; }
     bool ShowInterior(uint64_t, uint32_t) override { return false; }
@@ -121,7 +121,7 @@ public:
     Vec2 zoomAnchor{0, 0};
     bool wholeFloorVisible = false;
     int32_t floor = 0;
-    std::vector<WorldMap::IWorldMapItem*> items;
+    std::vector<::WorldMap::IWorldMapItem*> items;
 };
 
 // What the object frames heard: frame id to its last on-edge word.
