@@ -102,7 +102,9 @@ float CWorldMapManager::GetScale() {
 }
 
 void CWorldMapManager::SetZoom(float zoom, const Vec2& anchor, bool immediate) {
-    if (std::fabs(zoom - GetTargetZoom()) < 0.01f) {
+    // A zoom or anchor that is not a number would leave the view nowhere.
+    if (!std::isfinite(zoom) || !std::isfinite(anchor.x) || !std::isfinite(anchor.y) ||
+        std::fabs(zoom - GetTargetZoom()) < 0.01f) {
         return;
     }
     const Vec2 offset = anchor - GetCenter();
@@ -137,6 +139,9 @@ void CWorldMapManager::SetViewSize(const WorldMapViewSize& size) {
 }
 
 void CWorldMapManager::SetCenter(const Vec2& point, bool immediate) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return;
+    }
     if (immediate) {
         m_viewBounds.CenterImmediate(point);
     } else {

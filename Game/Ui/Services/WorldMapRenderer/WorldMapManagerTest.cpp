@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,20 @@ TEST_F(WorldMapManagerTest, AZoomWithinAHundredthOfTheTargetIsIgnored) {
     R()->SetZoom(1.5f, {5000, 5000}, true);
     EXPECT_EQ(R()->GetCenter(), (Vec2{5000, 5000}));
     EXPECT_NEAR(R()->GetZoom(), 1.5f, 1e-4f);
+}
+
+TEST_F(WorldMapManagerTest, AZoomOrCentreThatIsNotANumberLeavesTheView) {
+    R()->SetZoom(1.0f, {0, 0}, true);
+    const MathRect bounds = R()->GetViewBounds();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    R()->SetZoom(nan, {0, 0}, true);
+    R()->SetZoom(2.0f, {nan, 0}, true);
+    R()->SetZoom(inf, {0, 0}, false);
+    R()->SetCenter({0, nan}, true);
+    R()->SetCenter({inf, 0}, false);
+    EXPECT_EQ(R()->GetViewBounds(), bounds);
+    EXPECT_NEAR(R()->GetZoom(), 1.0f, 1e-4f);
 }
 
 TEST_F(WorldMapManagerTest, AnAnimatedZoomEndsExactlyOnItsTarget) {
