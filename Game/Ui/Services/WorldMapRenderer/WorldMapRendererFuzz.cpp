@@ -18,6 +18,8 @@ void WorldMapFuzzIgnoreAssert(const char*, const char*, unsigned) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ErrorSetAssertRecorder(WorldMapFuzzIgnoreAssert);
     GrTransInit();
+    // Given back before the leak check at exit, like the program does.
+    std::atexit(GrTransShutdown);
     AssetClearBackend();
     AssetSetBackend(::WorldMap::WorldMapFuzzGetInfo, ::WorldMap::WorldMapFuzzLoad, nullptr, nullptr);
     return 0;

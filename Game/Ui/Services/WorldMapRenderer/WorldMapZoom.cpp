@@ -44,6 +44,11 @@ float WorldMapZoomOfRadius(float radius, const WorldMapViewSize& view) {
         return 0.0f;
     }
     const float d = radius / (static_cast<float>(view.x) * 0.5f);
+    // View bounds that are not numbers (a floor's rectangles read as such)
+    // are the most detailed zoom rather than no zoom at all.
+    if (!std::isfinite(d)) {
+        return 0.0f;
+    }
     const float s0 = WorldMapZoomScale(0, view);
     const float s1 = WorldMapZoomScale(1, view);
     const float s2 = WorldMapZoomScale(2, view);
