@@ -1029,6 +1029,12 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // The map completion widgets and the world map's progress panel:
         // the four counters' icons, the map and the world.
         {16934607, 16934607, {32, 32}}, {16934609, 16934612, {32, 32}}, {16934613, 16934613, {128, 128}},
+        // The world-map model's own icons: the controlled character's arrow,
+        // the characters by attitude, owned and counting down, a party
+        // member, the boundary's shading, the height arrow, the trail.
+        {16934064, 16934064, {32, 32}}, {16935318, 16935320, {32, 32}}, {16880265, 16880265, {32, 32}},
+        {16935322, 16935322, {32, 32}}, {16880264, 16880264, {32, 32}}, {16935323, 16935323, {64, 64}},
+        {16935324, 16935324, {32, 32}}, {16935327, 16935327, {16, 16}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrBuildShape.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
@@ -245,7 +246,7 @@ CIGrModel* WmmBuildQuadIcon(uint32_t textureFileId, Vec2 size, uint32_t material
     if (!material)
         return nullptr;
     const float rect[4] = {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
-    CIGrModel* model = GrBuildQuadModel(rect, 0, 0.0f, material);
+    CIGrModel* model = GrBuildQuadModel(rect, GR_BUILD_QUAD_UNIT, 0.0f, material);
     GrMaterialRelease(material);
     if (model)
         GrModelSetScalarParam(model, 0.0f);

@@ -166,6 +166,22 @@ void PlaceAboutCentre(CIGrModel* model, const MathRect& floorRect, float angle) 
     WorldMapModelPlace(model, offset, angle, 1.0f);
 }
 
+// The floor-sized quad of a whole-floor item (clouds, cover) with the
+// material given (released here), at the floor's origin in the item's sort
+// and scene; null without a material or a model.
+CIGrModel* FloorQuadCreate(CIGrMaterial* material, const Vec2& floorSize, int32_t sort, CIGrScene* scene) {
+    if (!material)
+        return nullptr;
+    CIGrModel* model = WorldMapQuadModelCreate(floorSize, &WORLD_MAP_UV_WHOLE, 1, material);
+    GrMaterialRelease(material);
+    if (model) {
+        WorldMapModelPlace(model, {0.0f, 0.0f}, 0.0f, 1.0f);
+        WorldMapModelSetSort(model, sort, 0);
+        GrModelSetScene(model, scene);
+    }
+    return model;
+}
+
 }  // namespace
 
 CWorldMapItemClouds::~CWorldMapItemClouds() {
@@ -187,16 +203,9 @@ void CWorldMapItemClouds::Setup(const char16_t* file0, const char16_t* file1, co
     for (CIGrTexture* texture : textures) {
         GrTextureRelease(texture);
     }
-    if (material) {
-        m_model = WorldMapQuadModelCreate(floorSize, &WORLD_MAP_UV_WHOLE, 1, material);
-        GrMaterialRelease(material);
-    }
-    if (m_model) {
-        WorldMapModelPlace(m_model, {0.0f, 0.0f}, 0.0f, 1.0f);
-        WorldMapModelSetSort(m_model, m_sort, 0);
-        GrModelSetScene(m_model, m_scene);
+    m_model = FloorQuadCreate(material, floorSize, m_sort, m_scene);
+    if (m_model)
         GrModelSetAlpha(m_model, 255);
-    }
 }
 
 void CWorldMapItemClouds::Update(float dt, const MathRect& floorRect) {
@@ -224,15 +233,7 @@ void CWorldMapItemImageSimple::SetColour(uint32_t colour, const Vec2& floorSize)
     CIGrTexture* texture = GrBuildColorTexture(colour, 0, WORLD_MAP_TEXTURE_CATEGORY, MEM_ARENA_DEFAULT);
     CIGrMaterial* material = WorldMapMaterialCreate(WORLD_MAP_ASSET_COVER_MATERIAL, 1, &texture);
     GrTextureRelease(texture);
-    if (material) {
-        m_model = WorldMapQuadModelCreate(floorSize, &WORLD_MAP_UV_WHOLE, 1, material);
-        GrMaterialRelease(material);
-    }
-    if (m_model) {
-        WorldMapModelPlace(m_model, {0.0f, 0.0f}, 0.0f, 1.0f);
-        WorldMapModelSetSort(m_model, m_sort, 0);
-        GrModelSetScene(m_model, m_scene);
-    }
+    m_model = FloorQuadCreate(material, floorSize, m_sort, m_scene);
 }
 
 void CWorldMapItemImageSimple::Update(float, const MathRect& floorRect) {
