@@ -383,6 +383,8 @@ stage=$5
 pictures=$6
 demo=${7:-}
 PICTURE_FUZZ=8%
+# The compass's disc in the HUD's corner, "x y width height" (its frame).
+COMPASS_DISC_REGION="1057 577 190 190"
 PICTURE_MAX_PERCENT=1
 # A picture has settled when shots 0.5 s apart differ in at most this
 # many pixels per 10,000 (0.25 %, a quarter of PICTURE_MAX_PERCENT): map
@@ -1470,11 +1472,7 @@ check_region_picture() {
     local x y width height
     cp "$work/shot.ppm" "$work/whole.ppm"
     crop_region "$work/whole.ppm" "$2" "$work/shot.ppm"
-    if [ -n "${3-}" ]; then
-        read -r x y width height <<<"$3"
-        convert "$work/shot.ppm" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" \
-            "$work/shot.ppm" || fail "no mask of $3"
-    fi
+    [ -n "${3-}" ] && mask_region "$work/shot.ppm" "$3" "$work/shot.ppm"
     expected="$pictures/Stage-$stage-$1.png"
     check_picture
     cp "$work/whole.ppm" "$work/shot.ppm"
@@ -1668,12 +1666,23 @@ play_second_character() {
 # The loading scene's picture, its progress bar masked, against the
 # expected one (the GameLoad stage's), masked alike.
 check_loading_picture() {
-    mask_region "$1" "$PROGRESS_BAR" "$work/shot.ppm"
+    [ "$1" = "$work/shot.ppm" ] || cp "$1" "$work/shot.ppm"
+    check_masked_picture "$PROGRESS_BAR"
+}
+
+# The settled picture against the expected one, each region given
+# ("x y width height") blacked out in both.
+check_masked_picture() {
+    local region
     if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
         [ -f "$expected" ] || fail "no expected picture $expected"
-        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.ppm"
-        expected="$work/expected-masked.ppm"
+        cp "$expected" "$work/expected-masked.ppm"
     fi
+    for region in "$@"; do
+        mask_region "$work/shot.ppm" "$region" "$work/shot.ppm"
+        [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ] || mask_region "$work/expected-masked.ppm" "$region" "$work/expected-masked.ppm"
+    done
+    [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ] || expected="$work/expected-masked.ppm"
     check_picture
 }
 
@@ -1710,7 +1719,7 @@ enter_game_view() {
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
     [ -n "${CLIENT_LINE:-}" ] && wait_for 'grep -qF "$CLIENT_LINE" "$work/stderr"'
     wait_world_shown
-    check_picture
+    check_world_picture
     close_client
 }
 
@@ -1726,7 +1735,14 @@ enter_world_view() {
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
     wait_world_shown
-    check_picture
+    check_world_picture
+}
+
+# The settled picture of the world against the stage's own, the compass's
+# disc left out: the map in it follows the reveals and the paged artwork
+# as they come (the Instances and WorldMap stages check it).
+check_world_picture() {
+    check_masked_picture "$COMPASS_DISC_REGION"
 }
 
 # The settled picture differs from the given one in more than the given
@@ -2491,7 +2507,7 @@ CharacterClient)
     # In the game: the gameplay view's picture (the progress bar of the
     # scene it came from masked).
     wait_world_shown
-    check_loading_picture "$work/shot.ppm"
+    check_masked_picture "$PROGRESS_BAR" "$COMPASS_DISC_REGION"
     close_client
     ;;
 Terrain)
