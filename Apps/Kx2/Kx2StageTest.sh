@@ -1047,17 +1047,17 @@ INST_SECTOR_TEXT="Lowlands Village"
 INST_JOIN_REGION="542 361 197 79"
 INST_KICK_REGION="420 361 441 79"
 # The WorldMap stage: the terrace's world (its stairs, the gate's and the
-# waypoint's markers), an event about the village whose area holds the
-# start point (its marker shows while the event is active, from the first
-# report), the one counted creature far off and harmless until hit, the
-# places of the world map (the village and the waypoint known from the
-# start, the wayside shrine found on the way) and the party member's ping a
-# second after the entry (gone, after its three seconds, by the compass's
-# picture).
-WM_WORLD_LINES=("instance-entrance = 1400 0 400" "event = 1 100 -250 400 1"
+# waypoint's markers), an event left of the village road whose area holds
+# the start point and the walk's end (its marker shows while the event is
+# active, from the first report), the one counted creature far off and
+# harmless until hit, the places of the world map (the village and the
+# waypoint known from the start, the wayside shrine found at the walk's
+# end) and the party member's ping a second after the entry (gone, after
+# its three seconds, by the compass's picture); coins to pay the travel.
+WM_WORLD_LINES=("instance-entrance = 1400 0 400" "event = 1 -400 -250 600 1"
     "event-creature = Thornling 900 -700 300 8 2000" "reveal-sector = 1 0 0 1024" "reveal-sector = 4 700 0 200"
-    "reveal-poi = 1 -300 300 500" "reveal-poi = 3 150 350 250" "party-ping = 1000 -150 150")
-WM_ENTRY_LINES=("game send PositionMarker(367) c1 ok marker 4 event at 100.00 -250.00"
+    "reveal-poi = 1 -300 300 500" "reveal-poi = 3 0 -300 100" "party-ping = 1000 -150 150" "coins = 5000")
+WM_ENTRY_LINES=("game send PositionMarker(367) c1 ok marker 4 event at -400.00 -250.00"
     "game send PositionMarker(367) c1 ok marker 3 shrine at -300.00 300.00" "game send SectorReveals(482) c1 ok sectors 1"
     "game send PointOfInterestReveals(441) c1 ok points of interest 1"
     "game send Shrine(440) c1 ok point of interest 1 at -300.00 300.00 no team, available"
@@ -1065,10 +1065,10 @@ WM_ENTRY_LINES=("game send PositionMarker(367) c1 ok marker 4 event at 100.00 -2
     "game send EventActivated(283) c1 ok event 1")
 WM_PING_LINE="game send MapPing(133) c1 ok the party member pings -150.00 150.00"
 WM_PING_SECONDS=3.5
-# The walk: the left strafe (+y, the camera's heading kept; about 195 units
-# a second) for about 350 units; the shrine 150 ahead and 350 to the left
-# of the start is found within 250 of it.
-WM_WALK_KEY=Left
+# The walk: the right strafe (-y, the camera's heading kept; about 195
+# units a second) for about 350 units, into the wayside shrine's place; on
+# the map the waypoint and the shrine then lie apart above the arrow.
+WM_WALK_KEY=Right
 WM_WALK_SECONDS=1.8
 WM_SHRINE_LINE="game send PointOfInterestRevealed(443) c1 ok point of interest 3 discovered"
 WM_OPEN_LINE="World map: opened (map 15, floor 0)."
@@ -1078,12 +1078,22 @@ WM_OPEN_LINE="World map: opened (map 15, floor 0)."
 WM_MAP_REGION="440 250 400 300"
 WM_ZOOM_REGION="1215 405 50 220"
 WM_FLOOR_REGION="1193 628 87 110"
+# The wheel turns about the view's middle (the player), two steps away and
+# two back in, so the view ends at the closest zoom about the player again.
 WM_WHEEL_POINT="640 400"
-WM_WHEEL_OUT_STEPS=6
-WM_WHEEL_IN_STEPS=2
-WM_FLOOR_BUTTONS=("1241 695" "1241 665")
-WM_FLOOR_LINE="World map: floor 1 shown"
+WM_WHEEL_STEPS=2
+# The floor changer's buttons "x y" (the first floor's the lowest), and the
+# lines of a floor shown.
+WM_FLOOR_BUTTONS=("1241 692" "1241 675")
+WM_FLOOR_LINES=("World map: floor 0 shown." "World map: floor 1 shown.")
+# The waypoint "x y" on the map at the closest zoom about the player: 300
+# left of the walk's end and 630 ahead of it, a continent pixel 6 world
+# units, from the view's middle. A click asks for the waypoint confirmation
+# (the dialog manager's refusal until that dialog exists); a double click
+# sends the travel request, which the servers answer with the move.
+WM_WAYPOINT="590 295"
 WM_CONFIRM_LINE="Dialog 52 is not part of this client; the request is refused."
+WM_CLOSED_LINE="World map: closed."
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -1395,6 +1405,20 @@ click_at() {
     timeout 10 xdotool mousedown --window "$window" "${3:-1}" || fail "no press at $1, $2"
     sleep 0.3
     timeout 10 xdotool mouseup --window "$window" "${3:-1}" || fail "no release at $1, $2"
+}
+
+# A double click of the first button at a point of the window: two presses
+# within the system's double-click time, each held over a frame.
+double_click_at() {
+    timeout 10 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" || fail "no pointer beside $1, $2"
+    timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
+    sleep 0.5
+    for _ in 1 2; do
+        timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
+        sleep 0.1
+        timeout 10 xdotool mouseup --window "$window" 1 || fail "no release at $1, $2"
+        sleep 0.1
+    done
 }
 
 # A click on the middle of the frame whose text is the given one on the
@@ -3212,13 +3236,13 @@ WorldMap)
     check_region_picture Map "$WM_MAP_REGION"
     # Away with the wheel, then two steps back in.
     timeout 20 xdotool mousemove --window "$window" --sync $WM_WHEEL_POINT \
-        click --repeat "$WM_WHEEL_OUT_STEPS" --delay 200 5 || fail "wheel: no steps away"
+        click --repeat "$WM_WHEEL_STEPS" --delay 200 5 || fail "wheel: no steps away"
     wait_changed "$work/shot.ppm"
     check_no_placeholder
     check_region_picture Region "$WM_MAP_REGION"
     cp "$work/shot.ppm" "$work/away.ppm"
     timeout 20 xdotool mousemove --window "$window" --sync $WM_WHEEL_POINT \
-        click --repeat "$WM_WHEEL_IN_STEPS" --delay 200 4 || fail "wheel: no steps in"
+        click --repeat "$WM_WHEEL_STEPS" --delay 200 4 || fail "wheel: no steps in"
     wait_changed "$work/away.ppm"
     check_region_changed "$work/away.ppm" "$WM_ZOOM_REGION" "two wheel steps"
     check_region_picture Ticks "$WM_ZOOM_REGION"
@@ -3226,12 +3250,19 @@ WorldMap)
     # The second floor, then back to the first.
     cp "$work/shot.ppm" "$work/floor0.ppm"
     click_at ${WM_FLOOR_BUTTONS[1]}
+    wait_for 'grep -qF "${WM_FLOOR_LINES[1]}" "$work/stderr"'
     wait_changed "$work/floor0.ppm"
-    check_region_changed "$work/floor0.ppm" "$WM_MAP_REGION" "the second floor"
     check_region_picture Floor "$WM_MAP_REGION"
-    cp "$work/shot.ppm" "$work/floor1.ppm"
     click_at ${WM_FLOOR_BUTTONS[0]}
-    wait_changed "$work/floor1.ppm"
+    wait_for '[ "$(grep -cF "${WM_FLOOR_LINES[0]}" "$work/stderr")" -ge 1 ]'
+    wait_settled
+    # The waypoint: a click, then a double click.
+    click_at $WM_WAYPOINT
+    wait_for 'grep -qF "$WM_CONFIRM_LINE" "$work/stderr"'
+    double_click_at $WM_WAYPOINT
+    logged_in_order "${WM_TRAVEL_LINES[@]}"
+    press Escape
+    wait_for 'grep -qF "$WM_CLOSED_LINE" "$work/stderr"'
     close_client
     ;;
 Road)
