@@ -459,6 +459,8 @@ TEST_F(PortalCliAuthTest, CancelEndsTheSignInAtEveryStep) {
              Reply(Expect("Auth/LoginFinish"),
                    PortalCliTestBody("<Reply><AuthType>Smartphone</AuthType><RequestId>r-1</RequestId></Reply>"));
              Expect("Auth2f/WaitForAuthz");
+             // The challenge's notice may come after the request it made.
+             ASSERT_TRUE(m_login->WaitFor("challenge:2"));
          }},
     };
     const std::string cancelled = PortalAuthTestResult(PORTAL_CLI_AUTH_ERR_CANCELLED);
