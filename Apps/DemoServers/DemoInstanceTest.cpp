@@ -71,25 +71,8 @@ MsgFieldDef* DemoInstanceTestDef(uint16_t msgId) {
     return nullptr;
 }
 
-// Each message reads whole by its layout, nothing left over.
 void DemoInstanceExpectLayouts(const DemoMsgOuts& messages) {
-    for (const DemoMsgOut& out : messages) {
-        SCOPED_TRACE(out.name);
-        const std::vector<uint8_t>& wire = out.message.Bytes();
-        ASSERT_GE(wire.size(), 2u);
-        uint16_t msgId = 0;
-        std::memcpy(&msgId, wire.data(), sizeof(msgId));
-        MsgFieldDef* def = DemoInstanceTestDef(msgId);
-        ASSERT_NE(def, nullptr);
-        MsgDefPrepare(def);
-        std::vector<uint64_t> record(def[0].defSize / 8 + 1);
-        CMsgUnpackAllocator allocator;
-        const uint8_t* at = wire.data();
-        bool bad = false;
-        EXPECT_NE(Msg::MsgUnpack(def, &at, wire.data() + wire.size(), record.data(), &allocator, &bad), nullptr);
-        EXPECT_FALSE(bad);
-        EXPECT_EQ(at, wire.data() + wire.size());
-    }
+    DemoMsgExpectLayouts(messages, DemoInstanceTestDef);
 }
 
 CDemoMsgWriter DemoInstanceFloats(uint16_t msgId, std::initializer_list<float> values) {
