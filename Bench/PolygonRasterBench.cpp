@@ -4,10 +4,9 @@
 // outlines into an A8 surface. The two masks are compared before the times
 // count.
 
+#include "Bench/BenchCairoFill.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Services/Polygon/PolygonRasterizer.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,46 +44,6 @@ PolygonRasterBenchOutline PolygonRasterBenchStar(std::mt19937& random) {
     return outline;
 }
 
-class CPolygonRasterBenchCairo {
-public:
-    CPolygonRasterBenchCairo()
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_A8, POLYGON_RASTER_BENCH_SIDE, POLYGON_RASTER_BENCH_SIDE)),
-          m_cairo(cairo_create(m_surface)) {
-        cairo_set_antialias(m_cairo, CAIRO_ANTIALIAS_NONE);
-        cairo_set_fill_rule(m_cairo, CAIRO_FILL_RULE_EVEN_ODD);
-    }
-    ~CPolygonRasterBenchCairo() {
-        cairo_destroy(m_cairo);
-        cairo_surface_destroy(m_surface);
-    }
-    CPolygonRasterBenchCairo(const CPolygonRasterBenchCairo&) = delete;
-    CPolygonRasterBenchCairo& operator=(const CPolygonRasterBenchCairo&) = delete;
-
-    void Fill(const std::vector<PolygonRasterBenchOutline>& outlines) {
-        cairo_set_operator(m_cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(m_cairo);
-        cairo_set_operator(m_cairo, CAIRO_OPERATOR_OVER);
-        cairo_set_source_rgba(m_cairo, 0, 0, 0, 1);
-        for (const PolygonRasterBenchOutline& outline : outlines) {
-            cairo_new_path(m_cairo);
-            for (const PolygonRasterPoint& p : outline)
-                cairo_line_to(m_cairo, p.x, p.y);
-            cairo_close_path(m_cairo);
-            cairo_fill(m_cairo);
-        }
-        cairo_surface_flush(m_surface);
-    }
-
-    // Row y's coverage bytes (255 where filled).
-    const uint8_t* Row(uint32_t y) const {
-        return cairo_image_surface_get_data(m_surface) + size_t(y) * size_t(cairo_image_surface_get_stride(m_surface));
-    }
-
-private:
-    cairo_surface_t* m_surface;
-    cairo_t* m_cairo;
-};
-
 void PolygonRasterBenchOurs(CPolygonRasterizer* raster, const std::vector<PolygonRasterBenchOutline>& outlines,
                             std::vector<uint8_t>* image) {
     std::memset(image->data(), 0, image->size());
@@ -102,7 +61,7 @@ void PolygonRasterBenchOurs(CPolygonRasterizer* raster, const std::vector<Polygo
 // tests the pixel centre: each edge may differ by a pixel per row and per
 // column it spans, and overlapping outlines by their parity (ours adds every
 // fill to the mask, Cairo's operator adds every fill as well).
-uint64_t PolygonRasterBenchDifferences(const std::vector<uint8_t>& ours, const CPolygonRasterBenchCairo& peer) {
+uint64_t PolygonRasterBenchDifferences(const std::vector<uint8_t>& ours, const CBenchCairoFill& peer) {
     uint64_t differences = 0;
     for (uint32_t y = 0; y < POLYGON_RASTER_BENCH_SIDE; ++y) {
         const uint8_t* row = peer.Row(y);
@@ -137,7 +96,7 @@ void BM_PolygonRasterFill(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> image(size_t(POLYGON_RASTER_BENCH_SIDE) * POLYGON_RASTER_BENCH_SIDE);
-    CPolygonRasterBenchCairo peer;
+    CBenchCairoFill peer(POLYGON_RASTER_BENCH_SIDE);
 
     PolygonRasterBenchOurs(&raster, outlines, &image);
     peer.Fill(outlines);

@@ -5,11 +5,10 @@
 // Cairo's non-antialiased even-odd fill of the same mask-pixel polygons into
 // an A8 surface. The two masks are compared before the times count.
 
+#include "Bench/BenchCairoFill.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapCommon.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapMask.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,45 +65,6 @@ void WorldMapMaskBenchBuild(SWorldMapMaskBenchFloor* out) {
     }
 }
 
-class CWorldMapMaskBenchCairo {
-public:
-    CWorldMapMaskBenchCairo()
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_A8, WORLD_MAP_MASK_BENCH_SIDE, WORLD_MAP_MASK_BENCH_SIDE)),
-          m_cairo(cairo_create(m_surface)) {
-        cairo_set_antialias(m_cairo, CAIRO_ANTIALIAS_NONE);
-        cairo_set_fill_rule(m_cairo, CAIRO_FILL_RULE_EVEN_ODD);
-    }
-    ~CWorldMapMaskBenchCairo() {
-        cairo_destroy(m_cairo);
-        cairo_surface_destroy(m_surface);
-    }
-    CWorldMapMaskBenchCairo(const CWorldMapMaskBenchCairo&) = delete;
-    CWorldMapMaskBenchCairo& operator=(const CWorldMapMaskBenchCairo&) = delete;
-
-    void Fill(const std::vector<std::vector<PolygonRasterPoint>>& polygons) {
-        cairo_set_operator(m_cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(m_cairo);
-        cairo_set_operator(m_cairo, CAIRO_OPERATOR_OVER);
-        cairo_set_source_rgba(m_cairo, 0, 0, 0, 1);
-        for (const auto& polygon : polygons) {
-            cairo_new_path(m_cairo);
-            for (const PolygonRasterPoint& p : polygon) {
-                cairo_line_to(m_cairo, p.x, p.y);
-            }
-            cairo_close_path(m_cairo);
-            cairo_fill(m_cairo);
-        }
-        cairo_surface_flush(m_surface);
-    }
-    const uint8_t* Row(uint32_t y) const {
-        return cairo_image_surface_get_data(m_surface) + size_t(y) * size_t(cairo_image_surface_get_stride(m_surface));
-    }
-
-private:
-    cairo_surface_t* m_surface;
-    cairo_t* m_cairo;
-};
-
 void BM_WorldMapMaskSectors(benchmark::State& state) {
     SWorldMapMaskBenchFloor floor;
     WorldMapMaskBenchBuild(&floor);
@@ -129,7 +89,7 @@ void BM_WorldMapMaskSectors(benchmark::State& state) {
     raster.Init({WORLD_MAP_MASK_BENCH_SIDE, WORLD_MAP_MASK_BENCH_SIDE});
     std::vector<uint8_t> image(size_t(WORLD_MAP_MASK_BENCH_SIDE) * WORLD_MAP_MASK_BENCH_SIDE);
     const TFArray<uint32_t> none;
-    CWorldMapMaskBenchCairo peer;
+    CBenchCairoFill peer(WORLD_MAP_MASK_BENCH_SIDE);
 
     const WorldMapMaskUpdate update = WorldMapMaskDraw(floor.floor, floor.bits, none, true, &raster, image.data());
     peer.Fill(pixels);
