@@ -18,6 +18,7 @@ struct CWinWindow {
     uintptr_t userData;
     uint32_t style;
     uint32_t exStyle;
+    uint32_t classStyle;  // its class's CS_* bits
     bool needsPaint;
     CWinXimContext* xim;  // its input context while the game's context is on (Win32Xim.h)
 };
@@ -31,6 +32,14 @@ struct CWinTimer {
     uint64_t id;
     uint32_t interval;
     uint64_t due;  // milliseconds of the monotonic clock
+};
+
+// A press that a second one may make a double click of.
+struct CWinPress {
+    HWND window;
+    unsigned button;
+    Time time;  // the X server's milliseconds
+    int x, y;
 };
 
 struct CWinThread {
@@ -48,6 +57,7 @@ struct CWinThread {
     CWinCursor cursors[WIN_CURSOR_SHAPES] = {};
     HCURSOR cursor = nullptr;
     HWND pointerWindow = nullptr;  // where the pointer last moved
+    CWinPress lastPress = {};      // the press a double click would follow
     bool cursorHidden = false;     // WinShowCursor(false)
     HWND clip = nullptr;           // WinClipCursor's window
     // The X input method, opened at the first input context (Win32Xim.h).

@@ -1,6 +1,7 @@
 // Per-thread message queues: X11 events become window messages; WM_PAINT and
 // WM_TIMER are made when nothing else waits, as Win32 does.
 
+#include "Kits/Win32/Win32Display.h"
 #include "Kits/Win32/Win32Internal.h"
 #include "Kits/Win32/Win32Ime.h"
 #include "Kits/Win32/Win32Sdl.h"
@@ -11,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <poll.h>
 #include <string>
 
@@ -164,26 +166,48 @@ void WinQueueWheel(CWinThread& thread, HWND window, const XButtonEvent& event) {
     thread.queue.push_back({window, WM_MOUSEWHEEL, wParam, WinPointParam(event.x, event.y), 0});
 }
 
+// As on Win32 for a class with CS_DBLCLKS: a press of the button that
+// pressed last, in the same window within the double-click time and a few
+// pixels of it, is a double click; the press after a double click begins
+// anew.
+constexpr Time WIN_DOUBLE_CLICK_MS = 500;
+constexpr int WIN_DOUBLE_CLICK_SLOP = 2;  // pixels either way
+
+bool WinIsDoubleClick(CWinThread& thread, HWND window, const XButtonEvent& event) {
+    const CWinPress& last = thread.lastPress;
+    const bool isDouble = (window->classStyle & CS_DBLCLKS) && last.window == window &&
+                          last.button == event.button && event.time - last.time <= WIN_DOUBLE_CLICK_MS &&
+                          std::abs(event.x - last.x) <= WIN_DOUBLE_CLICK_SLOP &&
+                          std::abs(event.y - last.y) <= WIN_DOUBLE_CLICK_SLOP;
+    thread.lastPress = isDouble ? CWinPress{} : CWinPress{window, event.button, event.time, event.x, event.y};
+    return isDouble;
+}
+
 void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) {
     const bool press = event.type == ButtonPress;
-    uint32_t message = 0;
-    uint64_t button = 0;
-    uint64_t wParam = 0;
+    struct ButtonMessages {
+        uint32_t down, up, doubleClick;
+        uint64_t button, wParam;
+    } messages;
     switch (event.button) {
-        case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; button = MK_LBUTTON; break;
-        case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; button = MK_MBUTTON; break;
-        case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; button = MK_RBUTTON; break;
+        case Button1: messages = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON, 0}; break;
+        case Button2: messages = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON, 0}; break;
+        case Button3: messages = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON, 0}; break;
         case 8:
         case 9:
-            message = press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
-            button = event.button == 8 ? MK_XBUTTON1 : MK_XBUTTON2;
-            wParam = uint64_t(event.button - 7) << 16;
+            messages = {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK,
+                        event.button == 8 ? uint64_t(MK_XBUTTON1) : uint64_t(MK_XBUTTON2),
+                        uint64_t(event.button - 7) << 16};
             break;
         default: WinQueueWheel(thread, window, event); return;
     }
+    const uint32_t message = !press ? messages.up
+                             : WinIsDoubleClick(thread, window, event) ? messages.doubleClick
+                                                                       : messages.down;
     // The state is the one before the event; the message tells the one after.
-    const uint64_t keys = press ? WinMouseKeys(event.state) | button : WinMouseKeys(event.state) & ~button;
-    thread.queue.push_back({window, message, wParam | keys, WinPointParam(event.x, event.y), 0});
+    const uint64_t keys =
+        press ? WinMouseKeys(event.state) | messages.button : WinMouseKeys(event.state) & ~messages.button;
+    thread.queue.push_back({window, message, messages.wParam | keys, WinPointParam(event.x, event.y), 0});
 }
 
 // Without capture, the window under the pointer first chooses the cursor.

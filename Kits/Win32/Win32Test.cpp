@@ -1,5 +1,6 @@
 // First: it includes GoogleTest before Xlib.
 #include "Kits/Win32/Win32TestDisplay.h"
+#include "Kits/Win32/Win32Display.h"
 #include "Kits/Win32/Win32FontTestUtil.h"
 #include "Kits/Win32/Win32Gdi.h"
 
@@ -264,6 +265,57 @@ TEST_F(Win32Test, MouseMessagesCarryTheHeldButtonsAndKeys) {
         EXPECT_EQ(s_seen.back().wParam, c.keys);
     }
     WinDestroyWindow(window);
+}
+
+// A class with CS_DBLCLKS gets the second of two presses of one button,
+// close in time and place, as a double click; the press after it begins
+// anew. Other classes get plain presses.
+TEST_F(Win32Test, ASecondPressSoonAfterTheFirstIsADoubleClick) {
+    WinRegisterClass({"Win32TestDouble", CS_DBLCLKS, RecordingProc, WIN_BACKGROUND_NONE});
+    struct Press {
+        unsigned button;
+        Time time;
+        int x;
+    };
+    const struct {
+        const char* name;
+        const char* className;
+        std::vector<Press> presses;
+        std::vector<uint32_t> messages;
+    } cases[] = {
+        {"two quick presses", "Win32TestDouble", {{Button1, 1000, 10}, {Button1, 1400, 12}},
+         {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+        {"a third press", "Win32TestDouble", {{Button3, 1000, 10}, {Button3, 1100, 10}, {Button3, 1200, 10}},
+         {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONDOWN}},
+        {"too late", "Win32TestDouble", {{Button1, 1000, 10}, {Button1, 1501, 10}}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"too far", "Win32TestDouble", {{Button1, 1000, 10}, {Button1, 1100, 13}}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"another button between", "Win32TestDouble", {{Button1, 1000, 10}, {Button2, 1050, 10}, {Button1, 1100, 10}},
+         {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"a class without double clicks", "Win32TestClass", {{Button1, 1000, 10}, {Button1, 1100, 10}},
+         {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+    };
+    CWin32TestClient client;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = WinCreateWindow(0, c.className, "Test", WS_VISIBLE, {10, 20, 110, 70}, nullptr);
+        const Window xid = Window(WinGetNativeWindow(window));
+        s_seen.clear();
+        for (const Press& press : c.presses) {
+            client.Button(xid, press.x, 5, true, press.button, 0, press.time);
+            client.Button(xid, press.x, 5, false, press.button, 0, press.time + 50);
+        }
+        client.Move(xid, 1, 1);
+        ASSERT_TRUE(PumpUntil(WM_MOUSEMOVE));
+        constexpr uint32_t pressMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                              WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONDBLCLK};
+        std::vector<uint32_t> presses;
+        for (const Seen& seen : s_seen) {
+            if (std::find(std::begin(pressMessages), std::end(pressMessages), seen.message) != std::end(pressMessages))
+                presses.push_back(seen.message);
+        }
+        EXPECT_EQ(presses, c.messages);
+        WinDestroyWindow(window);
+    }
 }
 
 // A notch of the wheel is a press and a release of button 4 or 5: the press

@@ -92,10 +92,13 @@ public:
         Key(window, keysym, true, state);
         Key(window, keysym, false, state);
     }
-    // state: the buttons and keys held before the event.
-    void Button(Window window, int x, int y, bool press, unsigned button = Button1, unsigned state = 0) {
+    // state: the buttons and keys held before the event; time: the server's
+    // milliseconds it tells.
+    void Button(Window window, int x, int y, bool press, unsigned button = Button1, unsigned state = 0,
+                Time time = CurrentTime) {
         XEvent event{};
         event.xbutton.type = press ? ButtonPress : ButtonRelease;
+        event.xbutton.time = time;
         event.xbutton.display = m_display;
         event.xbutton.window = window;
         event.xbutton.root = DefaultRootWindow(m_display);

@@ -232,6 +232,7 @@ HWND WinCreateWindow(uint32_t exStyle, const char* className, const char* title,
     window->proc = entry.proc;
     window->style = style;
     window->exStyle = exStyle;
+    window->classStyle = entry.style;
     window->needsPaint = true;
     thread.windows.push_back(window);
 
@@ -272,6 +273,8 @@ void WinForgetWindow(CWinThread& thread, HWND window) {
         WinReleaseCapture();
     if (thread.pointerWindow == window)
         thread.pointerWindow = nullptr;
+    if (thread.lastPress.window == window)
+        thread.lastPress = {};
     XFreeGC(thread.display, window->gc);
     delete window;
 }
