@@ -586,6 +586,7 @@ private:
 
     void Layout(const FrameSizedMsg& sized) {
         const Vec2 size = ViewSize({sized.width, sized.height});
+        m_viewSize = size;
         const FrameRect rect = {0, 0, sized.width, sized.height};
         m_rendererManager->SetParentRect(size, rect, 1);
         if (const uint32_t border = GetChildFrame(WORLD_MAP_CHILD_BORDER))
@@ -617,11 +618,13 @@ private:
     }
 
     // The render manager draws the map into the frame's own target, the
-    // frame's size in pixels, cleared to the map's ground first.
+    // frame's laid-out size, cleared to the map's ground first. The target
+    // is opaque: what lies beneath the map (the world's floaters) must not
+    // show through where the map's art is translucent.
     void DrawMap() {
         if (!GrDeviceIsAvailable())
             return;
-        const Vec2 size = ViewSize(FrameGetSize(ThisFrame()));
+        const Vec2 size = m_viewSize;
         if (size.x < 1 || size.y < 1)
             return;
         if (m_target && (size.x != m_targetSize.x || size.y != m_targetSize.y)) {
@@ -629,7 +632,7 @@ private:
             m_target = nullptr;
         }
         if (!m_target) {
-            m_target = GrTextureCreateRenderTargetRgb({unsigned(size.x), unsigned(size.y)}, true);
+            m_target = GrTextureCreateRenderTargetRgb({unsigned(size.x), unsigned(size.y)}, false);
             m_targetSize = size;
             if (!m_target)
                 return;
@@ -830,6 +833,7 @@ private:
     Vec2 m_lastPoint{0, 0};
     IRendererManager* m_rendererManager = nullptr;
     CIGrTexture* m_target = nullptr;
+    Vec2 m_viewSize{0, 0};  // as laid out, the map's view
     Vec2 m_targetSize{0, 0};
     CTransitionHelper m_transition;
 };
