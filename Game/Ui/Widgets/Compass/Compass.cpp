@@ -11,8 +11,6 @@
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Comm/CommCli.h"
-#include "Game/Comm/CommCliHost.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -71,7 +69,6 @@ constexpr uint32_t COMPASS_CURSOR_NORMAL = 0;
 constexpr uint32_t COMPASS_CURSOR_DRAG = 2;
 constexpr uint32_t COMPASS_WAYPOINT_PLAYER = 0;
 constexpr float COMPASS_ICON_SIDE = 32;
-constexpr char16_t COMPASS_TELEPORT_FORMAT[] = u"/.t %i, %i";
 
 // The compass's state bits.
 enum : uint32_t {
@@ -382,12 +379,9 @@ private:
         FrameSetCursor(ThisFrame(), COMPASS_CURSOR_NORMAL);
     }
 
-    // A staff account's line; the server decides whether it may teleport.
     void Teleport(Vec2 point) const {
-        if (!CommCliHostGet()->IsStaffAccount())
-            return;
         const Vec2 map = m_rendererManager->ParentPixelsToMap(point);
-        CommCliProcessFormat(COMPASS_TELEPORT_FORMAT, int32_t(std::floor(map.x)), int32_t(std::floor(map.y)));
+        CompassSendTeleportLine(int32_t(std::floor(map.x)), int32_t(std::floor(map.y)));
     }
 
     // Nothing without a character and player (the user clicked before they

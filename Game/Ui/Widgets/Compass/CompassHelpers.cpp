@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Compass/CompassHelpers.h"
 
+#include "Game/Comm/CommCli.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@ namespace {
 
 constexpr float COMPASS_DIRECTION_EPSILON = 1e-6f;
 constexpr float COMPASS_ARROW_TURN = 0.7853982f;
+constexpr char16_t COMPASS_TELEPORT_FORMAT[] = u"/.t %i, %i";
 
 }  // namespace
 
@@ -52,4 +54,9 @@ CompassArrowQuad CompassArrowQuadOf(const FrameRect& paint, const Vec3& directio
                     (paint.y0 + paint.y1) * 0.5f + COMPASS_ARROW_OFFSET_RADIUS * n.y};
     const float half = COMPASS_ARROW_ART_SIZE / 2;
     return {{q.x - half, q.y - half, q.x + half, q.y + half}, CompassHeadingOf(direction) + COMPASS_ARROW_TURN};
+}
+
+void CompassSendTeleportLine(int32_t mapX, int32_t mapY) {
+    if constexpr (COMPASS_DEVELOPER_COMMANDS)
+        CommCliProcessFormat(COMPASS_TELEPORT_FORMAT, mapX, mapY);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the compass's frames share: the scale a frame is shown at, the game
-// camera's viewing direction and heading, and where the player arrow's art
-// goes for a heading. Client context thread only.
+// camera's viewing direction and heading, where the player arrow's art
+// goes for a heading, and the maps' teleport line. Client context thread
+// only.
 
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
@@ -33,3 +34,13 @@ struct CompassArrowQuad {
     float rotation;
 };
 CompassArrowQuad CompassArrowQuadOf(const FrameRect& paint, const Vec3& direction);
+
+// The compass's and the world map's teleport line ("/.t x, y" at a map
+// point): a command of developer builds (KX_DEVELOPER), which the server
+// still checks; other builds send nothing.
+#ifdef KX_DEVELOPER
+inline constexpr bool COMPASS_DEVELOPER_COMMANDS = true;
+#else
+inline constexpr bool COMPASS_DEVELOPER_COMMANDS = false;
+#endif
+void CompassSendTeleportLine(int32_t mapX, int32_t mapY);

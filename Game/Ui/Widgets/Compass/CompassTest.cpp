@@ -187,25 +187,21 @@ TEST_F(CompassTest, ButtonZeroDrawsOrSetsTheWaypoint) {
 }
 
 // With key 84 held, a release asks the server to teleport to the point's
-// map coordinates (rounded down) for a staff account only; others send
-// nothing.
-TEST_F(CompassTest, TheTeleportLineIsForStaffOnly) {
+// map coordinates (rounded down) in developer builds; other builds send
+// nothing, for staff accounts too.
+TEST_F(CompassTest, TheTeleportLineIsADeveloperBuildsCommand) {
     CAssertCatcher asserts;
     CCommTestHost host;
     CCommTestMessages messages;
     MakeCompass();
-    const struct {
-        bool staff;
-        std::vector<std::string> sent;
-    } cases[] = {{false, {}}, {true, {"76 0 /.t 600, 699"}}};
-    for (const auto& c : cases) {
-        host.staff = c.staff;
-        HoldKey(COMPASS_KEY_TELEPORT, true);
-        Press(0, {60, 70}, 1);
-        Release(0, {60, 70}, 0);
-        HoldKey(COMPASS_KEY_TELEPORT, false);
-        EXPECT_EQ(messages.Take(), c.sent) << c.staff;
-    }
+    host.staff = true;
+    HoldKey(COMPASS_KEY_TELEPORT, true);
+    Press(0, {60, 70}, 1);
+    Release(0, {60, 70}, 0);
+    HoldKey(COMPASS_KEY_TELEPORT, false);
+    const std::vector<std::string> expected =
+        COMPASS_DEVELOPER_COMMANDS ? std::vector<std::string>{"76 0 /.t 600, 699"} : std::vector<std::string>{};
+    EXPECT_EQ(messages.Take(), expected);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
 

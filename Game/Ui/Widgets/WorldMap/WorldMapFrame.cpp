@@ -17,7 +17,6 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Comm/CommCli.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Mission/MsCli.h"
@@ -32,6 +31,7 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRenderManager.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
 #include "Game/Ui/Widgets/Compass/CompassArrow.h"
+#include "Game/Ui/Widgets/Compass/CompassHelpers.h"
 #include "Game/Ui/Widgets/Compass/CompassMarker.h"
 #include "Game/Ui/Widgets/Compass/CompassObjects.h"
 #include "Game/Ui/Widgets/GamePanel/GpnDamageTrimming.h"
@@ -78,7 +78,6 @@ constexpr uint32_t WORLD_MAP_PANEL_STYLE = 48;
 constexpr uint32_t WORLD_MAP_PANEL_BORDER = 0;
 constexpr uint32_t WORLD_MAP_PANEL_BACKGROUND = 1;
 constexpr float WORLD_MAP_ZOOM_MARGINS[4] = {10, 5, 30, 0};
-constexpr char16_t WORLD_MAP_TELEPORT_FORMAT[] = u"/.t %i, %i";
 // The map's ground while its picture is not drawn (deep water).
 constexpr uint32_t WORLD_MAP_BACKGROUND_COLOR = 0xFF1B3444;
 constexpr uint32_t WORLD_MAP_BACKGROUND_SHADER = 1;
@@ -780,12 +779,10 @@ private:
         FrameSetCursor(ThisFrame(), WORLD_MAP_CURSOR_NORMAL);
     }
 
-    // The coordinate print's teleport line, in developer builds only.
+    // The coordinate print's teleport line.
     void PrintCoordinates(Vec2 point) const {
-        if constexpr (WORLD_MAP_DEVELOPER_COMMANDS) {
-            const Vec2 map = m_rendererManager->ParentPixelsToMap(point);
-            CommCliProcessFormat(WORLD_MAP_TELEPORT_FORMAT, int32_t(std::lround(map.x)), int32_t(std::lround(map.y)));
-        }
+        const Vec2 map = m_rendererManager->ParentPixelsToMap(point);
+        CompassSendTeleportLine(int32_t(std::lround(map.x)), int32_t(std::lround(map.y)));
     }
     // A squad's leader picks the waypoint's kind in the pop-up; anyone
     // else sets kind 0 at once.

@@ -81,14 +81,6 @@ inline constexpr float WORLD_MAP_ICON_SIZE = 64;
 // The stick pans this many frame units a second per unit of deflection.
 inline constexpr float WORLD_MAP_STICK_PAN = 10;
 
-// The coordinate print's teleport line: a developer build's command (the
-// server decides who may use it); other builds send nothing.
-#ifdef KX_DEVELOPER
-inline constexpr bool WORLD_MAP_DEVELOPER_COMMANDS = true;
-#else
-inline constexpr bool WORLD_MAP_DEVELOPER_COMMANDS = false;
-#endif
-
 namespace Ui::WorldMap {
 
 class IWorldMapFrame {

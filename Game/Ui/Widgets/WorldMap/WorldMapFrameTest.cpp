@@ -7,6 +7,7 @@
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Compass/CompassHelpers.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapPoi.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapTestUtil.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapTransition.h"
@@ -142,7 +143,7 @@ TEST_F(WorldMapFrameTest, TheTeleportLineIsADeveloperBuildsCommand) {
     Up(0, {60, 70}, 0);
     MapKey(WORLD_MAP_KEY_COORDINATES, false);
     const std::vector<std::string> expected =
-        WORLD_MAP_DEVELOPER_COMMANDS ? std::vector<std::string>{"76 0 /.t 601, 699"} : std::vector<std::string>{};
+        COMPASS_DEVELOPER_COMMANDS ? std::vector<std::string>{"76 0 /.t 601, 699"} : std::vector<std::string>{};
     EXPECT_EQ(messages.Take(), expected);
 }
 
