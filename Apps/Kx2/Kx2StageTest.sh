@@ -3216,17 +3216,14 @@ Instances)
     close_client
     ;;
 WorldMap)
-    # Alda's compass, her walk, then the world map open over the game.
+    # Alda's compass and the world map at the start point, where the map's
+    # pictures do not depend on how far a timed walk went; then her walk,
+    # and the map again for the waypoint.
     play_alda_to_hud
     logged_in_order "${WM_ENTRY_LINES[@]}"
     wait_logged "$WM_PING_LINE"
     sleep "$WM_PING_SECONDS"
     wait_region_picture Compass "$INST_COMPASS_REGION"
-    cp "$work/shot.ppm" "$work/before-walk.ppm"
-    hold_key "$WM_WALK_KEY" "$WM_WALK_SECONDS"
-    wait_logged "$WM_SHRINE_LINE"
-    wait_settled
-    check_walked_far
     pointer_away
     mark_screen
     press m
@@ -3256,13 +3253,25 @@ WorldMap)
     click_at ${WM_FLOOR_BUTTONS[0]}
     wait_for '[ "$(grep -cF "${WM_FLOOR_LINES[0]}" "$work/stderr")" -ge 1 ]'
     wait_settled
+    press Escape
+    wait_for 'grep -qF "$WM_CLOSED_LINE" "$work/stderr"'
+    wait_settled
+    # The walk into the wayside shrine's place.
+    hold_key "$WM_WALK_KEY" "$WM_WALK_SECONDS"
+    wait_logged "$WM_SHRINE_LINE"
+    wait_settled
+    check_walked_far
+    pointer_away
+    press m
+    wait_for '[ "$(grep -cF "$WM_OPEN_LINE" "$work/stderr")" -ge 2 ]'
+    wait_settled
     # The waypoint: a click, then a double click.
     click_at $WM_WAYPOINT
     wait_for 'grep -qF "$WM_CONFIRM_LINE" "$work/stderr"'
     double_click_at $WM_WAYPOINT
     logged_in_order "${WM_TRAVEL_LINES[@]}"
     press Escape
-    wait_for 'grep -qF "$WM_CLOSED_LINE" "$work/stderr"'
+    wait_for '[ "$(grep -cF "$WM_CLOSED_LINE" "$work/stderr")" -ge 2 ]'
     close_client
     ;;
 Road)
