@@ -237,26 +237,16 @@ TEST(DemoInstanceTest, TheHollowsKickWarningAndItsEndFollowTheEntry) {
     ASSERT_EQ(entry.size(), 2u);
     EXPECT_EQ(entry[0].message.Bytes(), CDemoMsgWriter(481).Varint(3).Bytes());
     EXPECT_EQ(entry[1].result, "ok flags 0, boundary of 4 points from -1536.00 -1536.00 to 1536.00 1536.00");
-    const struct {
-        int afterMs;
-        int wait;
-        std::vector<std::string> names;
-    } timeline[] = {
-        {0, 3000, {}},
-        {2999, 1, {}},
-        {3000, 0, {"InstanceKick(611)"}},
-        {3200, 300, {}},
-        {4000, 0, {"InstanceKickEnded(612)"}},
-        {9000, -1, {}},
-    };
-    for (const auto& step : timeline) {
-        SCOPED_TRACE(step.afterMs);
-        const Clock::time_point now = entered + std::chrono::milliseconds(step.afterMs);
-        EXPECT_EQ(hollow.GetWaitMilliseconds(now), step.wait);
-        const DemoMsgOuts due = hollow.TakeDue(now);
-        EXPECT_EQ(DemoMsgNames(due), step.names);
-        DemoInstanceExpectLayouts(due);
-    }
+    DemoExpectTimeline(hollow, entered,
+                       {
+                           {0, 3000, {}},
+                           {2999, 1, {}},
+                           {3000, 0, {"InstanceKick(611)"}},
+                           {3200, 300, {}},
+                           {4000, 0, {"InstanceKickEnded(612)"}},
+                           {9000, -1, {}},
+                       },
+                       DemoInstanceExpectLayouts);
 
     CDemoInstance staying(DemoInstanceWorld(), DEMO_INSTANCE_MAP, 0.0f, 0.0f);
     staying.EntryMsgs(entered);

@@ -1,6 +1,6 @@
 #pragma once
 // Test support: the names of the messages a demo server wrote, in order,
-// and their layouts read back.
+// their layouts read back, and a server's timed messages stepped through.
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Services/Msg/MsgAlloc.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,5 +40,28 @@ inline void DemoMsgExpectLayouts(const DemoMsgOuts& messages, MsgFieldDef* (*lay
         EXPECT_NE(Msg::MsgUnpack(def, &at, wire.data() + wire.size(), record.data(), &allocator, &bad), nullptr);
         EXPECT_FALSE(bad);
         EXPECT_EQ(at, wire.data() + wire.size());
+    }
+}
+
+// One step of a timeline: so many milliseconds after its start, the wait
+// the server asks for and the names of the messages then due.
+struct DemoTimelineStep {
+    int afterMs;
+    int wait;
+    std::vector<std::string> names;
+};
+
+// Steps a server with timed messages (GetWaitMilliseconds, TakeDue) through
+// the timeline; each batch that falls due also goes to check.
+template <typename TServer, typename FCheck>
+void DemoExpectTimeline(TServer& server, std::chrono::steady_clock::time_point start,
+                        const std::vector<DemoTimelineStep>& timeline, FCheck check) {
+    for (const DemoTimelineStep& step : timeline) {
+        SCOPED_TRACE(step.afterMs);
+        const auto now = start + std::chrono::milliseconds(step.afterMs);
+        EXPECT_EQ(server.GetWaitMilliseconds(now), step.wait);
+        const DemoMsgOuts due = server.TakeDue(now);
+        EXPECT_EQ(DemoMsgNames(due), step.names);
+        check(due);
     }
 }

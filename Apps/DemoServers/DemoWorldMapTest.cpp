@@ -318,22 +318,14 @@ TEST(DemoWorldMapTest, ThePartyMembersPingFollowsTheEntryOnce) {
     CDemoWorldMap worldMap(DemoWorldMapTestLines(), false, 15, 0.0f, 0.0f);
     EXPECT_EQ(worldMap.GetWaitMilliseconds(entered), -1) << "nothing before the entry";
     worldMap.EntryMsgs(entered);
-    const struct {
-        int afterMs;
-        int wait;
-        std::vector<std::string> names;
-    } timeline[] = {
-        {0, 4000, {}},
-        {3999, 1, {}},
-        {4000, 0, {"MapPing(133)"}},
-        {9000, -1, {}},
-    };
-    for (const auto& step : timeline) {
-        SCOPED_TRACE(step.afterMs);
-        const Clock::time_point now = entered + std::chrono::milliseconds(step.afterMs);
-        EXPECT_EQ(worldMap.GetWaitMilliseconds(now), step.wait);
-        EXPECT_EQ(DemoMsgNames(worldMap.TakeDue(now)), step.names);
-    }
+    DemoExpectTimeline(worldMap, entered,
+                       {
+                           {0, 4000, {}},
+                           {3999, 1, {}},
+                           {4000, 0, {"MapPing(133)"}},
+                           {9000, -1, {}},
+                       },
+                       DemoWorldMapExpectLayouts);
     CDemoWorldMap again(DemoWorldMapTestLines(), false, 15, 0.0f, 0.0f);
     again.EntryMsgs(entered);
     const DemoMsgOuts ping = again.TakeDue(entered + std::chrono::seconds(5));
