@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 class CMsgTestBody {
@@ -24,6 +25,12 @@ public:
     CMsgTestBody& Word(uint16_t value) { return Raw(&value, sizeof(value)); }
     CMsgTestBody& Dword(uint32_t value) { return Raw(&value, sizeof(value)); }
     CMsgTestBody& Float(float value) { return Raw(&value, sizeof(value)); }
+    // A UTF-16 text with its terminator (MP_STRING).
+    CMsgTestBody& Text(const std::u16string& text) {
+        for (const char16_t unit : text)
+            Word(uint16_t(unit));
+        return Word(0);
+    }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
 private:

@@ -240,7 +240,7 @@ void CContext::SetTimeScale(float scale) {
     m_timeScale = scale;
 }
 
-void CContext::OnMapCinematic(MapLayoutClient::CMapCinematic* cinematic, uint32_t state) {
+void CContext::OnMapCinematic(MapLayoutClient::IMapCinematic* cinematic, uint32_t) {
     ASSERT(cinematic);
     SetView(VIEW_MAP_CINEMATIC);
 }

@@ -330,7 +330,7 @@ public:
     void SetTimeScale(float scale) override;
 
     // MapLayoutClient::IContextNotify
-    void OnMapCinematic(MapLayoutClient::CMapCinematic* cinematic, uint32_t state) override;
+    void OnMapCinematic(MapLayoutClient::IMapCinematic* cinematic, uint32_t state) override;
 
     // Event handlers, called through the context's event system.
     void OnFrame(uint32_t elapsedMs);

@@ -18,6 +18,7 @@ public:
 
     uint16_t MsgId() { return Fixed<uint16_t>(MP_MSGID); }
     uint8_t Byte() { return Fixed<uint8_t>(MP_BYTE); }
+    uint16_t Word() { return Fixed<uint16_t>(MP_WORD); }
     uint32_t Varint() { return Fixed<uint32_t>(MP_VARINT); }
     uint32_t Dword() { return Fixed<uint32_t>(MP_DWORD); }
     // A UTF-16 text of the definition's bound copied into out[chars]: cut

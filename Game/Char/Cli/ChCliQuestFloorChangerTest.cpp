@@ -67,6 +67,7 @@ public:
     int32_t GetCurrentFloor() override { return floor; }
     uint32_t GetCurrentAreaFlags() override { return 0; }
     uint64_t GetCurrentAreaId() override { return MapLayoutClient::MAP_LAYOUT_AREA_NONE; }
+    void CloseMapCinematic() override {}
 
     std::vector<std::string> log;
     std::vector<CQuestTestChanger> changers;

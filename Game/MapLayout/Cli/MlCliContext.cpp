@@ -143,6 +143,26 @@ void CContext::SetFloorChangers(const FloorChangerCreate* changers, unsigned cou
     m_floorChangerPath.Prepare(count);
 }
 
+void CContext::AddMapCinematic(uint32_t cinematicId, CMapCinematic* cinematic, uint32_t state) {
+    const bool stored = m_cinematics.Insert(cinematicId, cinematic);
+    ASSERTMSG(stored, "!cinematic");
+    if (stored)
+        SetMapCinematicState(cinematicId, state);
+}
+
+void CContext::SetMapCinematicState(uint32_t cinematicId, uint32_t state) {
+    CMapCinematic* cinematic = m_cinematics.Find(cinematicId);
+    ASSERTMSG(cinematic, "cinematic");
+    if (!cinematic)
+        return;
+    LogMsg(LOG_SEVERITY_DEBUG, "Map layout: map cinematic %u, state %u", unsigned(cinematicId), unsigned(state));
+    m_notifyList.NotifyAll(&MapLayoutClient::IContextNotify::OnMapCinematic, cinematic, state);
+}
+
+void CContext::CloseMapCinematic() {
+    MlCliMsgSendCinematicClosed();
+}
+
 void CContext::Reset() {
     m_lastPosition = {FLT_MAX, FLT_MAX, FLT_MAX};
     m_currentAreaId = MAP_LAYOUT_AREA_NONE;
@@ -152,6 +172,7 @@ void CContext::Reset() {
     m_currentAreaFlags = 0;
     m_floorChangerPath.Reset();
     m_floorChangers.Clear();
+    m_cinematics.Clear();
 }
 
 void CContext::NotifyMapChanged(int32_t previousFloor, uint64_t previousAreaId, uint32_t previousAreaFlags) {

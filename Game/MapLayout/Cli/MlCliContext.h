@@ -61,8 +61,7 @@ protected:
     ~IFloorChanger() = default;
 };
 
-// A map cinematic the server announced; the client keeps none yet.
-class CMapCinematic;
+class IMapCinematic;
 
 // Listeners of the map layout context, called in the order they were
 // added; a listener may remove itself during a call. Empty defaults.
@@ -74,8 +73,10 @@ public:
     // new controlled character they are MAP_LAYOUT_FLOOR_NONE,
     // MAP_LAYOUT_AREA_NONE and 0.
     virtual void OnMapChanged(int32_t previousFloor, const uint64_t& previousAreaId, uint32_t previousAreaFlags) {}
-    // A map cinematic arrived or changed state.
-    virtual void OnMapCinematic(CMapCinematic* cinematic, uint32_t state) {}
+    // A map cinematic arrived (message 395) or changed state (message 26);
+    // the cinematic stays the context's until its reset. The state is the
+    // server's value for the scene: the speaker's agent id.
+    virtual void OnMapCinematic(IMapCinematic* cinematic, uint32_t state) {}
 
 protected:
     ~IContextNotify() = default;
@@ -108,6 +109,9 @@ public:
     virtual int32_t GetCurrentFloor() = 0;
     virtual uint32_t GetCurrentAreaFlags() = 0;
     virtual uint64_t GetCurrentAreaId() = 0;
+    // Tells the server that the map cinematic on view was closed (message
+    // 9); the game-map cinematic scene calls it when it goes.
+    virtual void CloseMapCinematic() = 0;
 
 protected:
     ~IContext() = default;

@@ -5,6 +5,7 @@
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/MapLayout/Cli/MlCliCinematic.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/MapLayout/Cli/MlCliFloorChanger.h"
 #include "Game/MapLayout/Cli/MlCliFloorChangerPath.h"
@@ -37,6 +38,7 @@ public:
     int32_t GetCurrentFloor() override { return m_currentFloor; }
     uint32_t GetCurrentAreaFlags() override { return m_currentAreaFlags; }
     uint64_t GetCurrentAreaId() override { return m_currentAreaId; }
+    void CloseMapCinematic() override;
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -46,6 +48,15 @@ public:
     // are replaced: their markers leave the marker context.
     void SetFloorChangers(const FloorChangerCreate* changers, unsigned count);
     CFloorChangerLookup& GetFloorChangerLookup() { return m_floorChangers; }
+
+    // Message 395: stores the cinematic under its id (taking it) and tells
+    // the listeners. A stored id keeps its first description: the second
+    // is dropped with an assertion and no call.
+    void AddMapCinematic(uint32_t cinematicId, CMapCinematic* cinematic, uint32_t state);
+    // Message 26: the stored cinematic's new state to the listeners; an id
+    // not stored asserts and tells nobody.
+    void SetMapCinematicState(uint32_t cinematicId, uint32_t state);
+    const CMapCinematicList& GetMapCinematics() const { return m_cinematics; }
 
 private:
     // Forgets the character, the area and every changer; the next id
@@ -60,6 +71,7 @@ private:
     int32_t m_currentFloor = MAP_LAYOUT_FLOOR_NONE;
     CFloorChangerLookup m_floorChangers;
     CFloorChangerPath m_floorChangerPath;
+    CMapCinematicList m_cinematics;
     uint32_t m_currentAreaFlags = 0;
     uint32_t m_nextFloorChangerId = 1;
     TTagList<MapLayoutClient::IContextNotify> m_notifyList;

@@ -1,14 +1,16 @@
 #pragma once
-// One run of arbitrary bytes as a game server's floor changer traffic
-// into the thread's map layout context, for the fuzz program
-// (MlCliMsgFuzz.cpp) and the replay of its seeds. The input is a run of
-// records (Tests/Fuzz/FuzzRecords.h): choice 0 hands the body to message
-// 362 through the message layer, 1 searches a route between the floors
-// and from the x positions the body's first four bytes give, 2 ends the
-// game connection (dropping the changers). After every record each
-// changer must be found by its id and have its route node, and a route
-// found must lead floor by floor from its start to its end floor. A
-// breach makes Run answer false. Each input ends disconnected.
+// One run of arbitrary bytes as a game server's floor changer and map
+// cinematic traffic into the thread's map layout context, for the fuzz
+// program (MlCliMsgFuzz.cpp) and the replay of its seeds. The input is a
+// run of records (Tests/Fuzz/FuzzRecords.h): choice 0 hands the body to
+// message 362 through the message layer, 1 searches a route between the
+// floors and from the x positions the body's first four bytes give, 2 ends
+// the game connection (dropping the changers and cinematics), 3 and 4 hand
+// the body to messages 395 and 26. After every record each changer must be
+// found by its id and have its route node, a route found must lead floor
+// by floor from its start to its end floor, and the stored cinematics must
+// ascend by id and return every part they count. A breach makes Run answer
+// false. Each input ends disconnected.
 
 #include "Game/MapLayout/Cli/MlCliContextInt.h"
 #include "Game/MapLayout/Cli/MlCliMsg.h"
@@ -25,6 +27,8 @@ enum : uint8_t {
     ML_FUZZ_MSG = 0,
     ML_FUZZ_ROUTE,
     ML_FUZZ_DISCONNECT,
+    ML_FUZZ_CINEMATIC,
+    ML_FUZZ_CINEMATIC_STATE,
     ML_FUZZ_CHOICES,
 };
 
@@ -53,13 +57,20 @@ public:
             return Apply(choice, body, bytes) && ModelHolds();
         });
         m_context->Disconnect();
-        return held && !m_context->GetFloorChangerLookup().FloorCount();
+        return held && !m_context->GetFloorChangerLookup().FloorCount() && !m_context->GetMapCinematics().Count();
     }
 
 private:
     bool Apply(uint8_t choice, const uint8_t* body, size_t bytes) {
         if (choice == ML_FUZZ_MSG) {
             MsgTestDispatchBody(GC_PROTOCOL_GAME, MAP_LAYOUT_MSG_RECV_FLOOR_CHANGERS, body, bytes);
+            return true;
+        }
+        if (choice == ML_FUZZ_CINEMATIC || choice == ML_FUZZ_CINEMATIC_STATE) {
+            MsgTestDispatchBody(GC_PROTOCOL_GAME,
+                                choice == ML_FUZZ_CINEMATIC ? MAP_LAYOUT_MSG_RECV_MAP_CINEMATIC
+                                                            : MAP_LAYOUT_MSG_RECV_MAP_CINEMATIC_STATE,
+                                body, bytes);
             return true;
         }
         if (choice == ML_FUZZ_DISCONNECT) {
@@ -74,8 +85,34 @@ private:
             return route.Count() == 0;
         return MlFuzzRouteHolds(route, a, b);
     }
+    // The stored cinematics ascend by id, and every part they count they
+    // also return.
+    bool CinematicsHold() const {
+        const CMapCinematicList& list = m_context->GetMapCinematics();
+        for (unsigned i = 0; i < list.Count(); ++i) {
+            if (i && !(list.GetIdAt(i - 1) < list.GetIdAt(i)))
+                return false;
+            const CMapCinematic* cinematic = list.Find(list.GetIdAt(i));
+            if (!cinematic)
+                return false;
+            for (unsigned s = 0; s < cinematic->GetSectorCount(); ++s) {
+                if (!cinematic->GetSector(s))
+                    return false;
+            }
+            for (unsigned g = 0; g < cinematic->GetCinematicGroupCount(); ++g) {
+                const IMapCinematicGroup* group = cinematic->GetCinematicGroup(g);
+                if (!group || group->GetMapObjectCount() > MAP_LAYOUT_MSG_CINEMATIC_OBJECTS_MAX)
+                    return false;
+                for (unsigned o = 0; o < group->GetMapObjectCount(); ++o) {
+                    if (!group->GetMapObject(o))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
     bool ModelHolds() {
-        bool holds = true;
+        bool holds = CinematicsHold();
         m_context->GetFloorChangerLookup().ForEach([&](CFloorChanger* changer) {
             holds = holds && m_context->GetFloorChanger(changer->GetId()) == changer &&
                     changer->GetPathIndex() < MAP_LAYOUT_MSG_FLOOR_CHANGERS_MAX;

@@ -34,6 +34,19 @@ public:
     }
     CMlSeed& Route(int8_t a, int8_t b) { return Record(ML_FUZZ_ROUTE, {uint8_t(a), uint8_t(b), 0, 0}); }
     CMlSeed& Disconnect() { return Record(ML_FUZZ_DISCONNECT, {}); }
+    // Message 395: one group "a" of one object, sectors 1 and 2 (the
+    // fuzz program's content has none).
+    CMlSeed& Cinematic(uint32_t id) {
+        CMsgTestBody body;
+        body.Varint(id).Varint(1).Byte(1).Text(u"a").Varint(7).Byte(1).Varint(4).Byte(35).Text(u"").Float(1).Float(2);
+        body.Byte(2).Word(1).Word(2);
+        return Record(ML_FUZZ_CINEMATIC, body.Bytes());
+    }
+    CMlSeed& CinematicState(uint32_t id, uint32_t state) {
+        CMsgTestBody body;
+        body.Varint(id).Varint(state);
+        return Record(ML_FUZZ_CINEMATIC_STATE, body.Bytes());
+    }
     // A message whose array count claims more than it holds.
     CMlSeed& Short() { return Record(ML_FUZZ_MSG, {5, 1, 2}); }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
@@ -70,12 +83,18 @@ std::vector<uint8_t> MlSeedReplaced() {
         .Bytes();
 }
 
+std::vector<uint8_t> MlSeedCinematics() {
+    return CMlSeed().Cinematic(7).Cinematic(3).Cinematic(7).CinematicState(3, 2).CinematicState(9, 1).Disconnect()
+        .Cinematic(5).Bytes();
+}
+
 const struct {
     const char* name;
     std::vector<uint8_t> (*write)();
 } kMlSeeds[] = {
     {"stairs", MlSeedStairs},
     {"replaced", MlSeedReplaced},
+    {"cinematics", MlSeedCinematics},
 };
 
 class MlCliMsgFuzzSeeds : public CTestPropContext {};

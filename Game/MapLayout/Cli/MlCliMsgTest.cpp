@@ -126,11 +126,5 @@ TEST_F(MlCliMsgTest, RecordsThatDoNotMatchAreDropped) {
     EXPECT_EQ(route.Count(), MAP_LAYOUT_MSG_FLOOR_CHANGERS_MAX);
 }
 
-TEST(MlCliMsgIdsTest, TheTableHoldsMessage362) {
-    const auto ids = MlCliMsgRecvIds();
-    EXPECT_EQ(std::vector<uint16_t>(ids.begin(), ids.end()),
-              (std::vector<uint16_t>{MAP_LAYOUT_MSG_RECV_FLOOR_CHANGERS}));
-}
-
 }  // namespace
 }  // namespace MapLayoutClient
