@@ -27,6 +27,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/GameMapCinematic/GameMapCinematic.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
@@ -510,6 +511,8 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
         return UiScnBlankProc;
     case VIEW_CHAR_SELECT_LOAD:
         return UiScnPreloadProc;
+    case VIEW_MAP_CINEMATIC:
+        return UiGameMapCinematicProc;
     case VIEW_SCENE_EDITOR:
         return UiScnEditorProc;
     case VIEW_PERSISTENT:
@@ -525,9 +528,6 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
         return UiScnGameLoadProc;
     case VIEW_GAMEPLAY:
         return UiScnGameplayProc;
-    case VIEW_MAP_CINEMATIC:
-        LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
-        return nullptr;
     default:
         ASSERT_SWITCH_DEFAULT(sceneKind);
         return nullptr;

@@ -8,6 +8,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/GameMapCinematic/GameMapCinematic.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
@@ -59,7 +60,8 @@ protected:
         for (const FrameClassEntry& entry : frame->classes) {
             if (entry.proc == UiScnBlankProc || entry.proc == UiScnPreloadProc || entry.proc == UiScnCinemaProc ||
                 entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc ||
-                entry.proc == UiScnCharSelectProc || entry.proc == UiScnCharCreateProc || entry.proc == UiScnGameLoadProc)
+                entry.proc == UiScnCharSelectProc || entry.proc == UiScnCharCreateProc || entry.proc == UiScnGameLoadProc ||
+                entry.proc == UiGameMapCinematicProc)
                 return entry.proc;
         }
         return FrameDefProc;
@@ -97,7 +99,7 @@ TEST_F(UiRootTest, SceneChangesMakeTheKindsSceneFrame) {
         {VIEW_BLANK, UiScnBlankProc},                   {VIEW_CHAR_SELECT_LOAD, UiScnPreloadProc},
         {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, UiScnCharCreateProc},
         {VIEW_CHAR_SELECT, UiScnCharSelectProc},        {VIEW_GAME_LOAD, UiScnGameLoadProc},
-        {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, UiScnGameLoadProc},
+        {VIEW_MAP_CINEMATIC, UiGameMapCinematicProc},   {VIEW_GAME_RELOCATE, UiScnGameLoadProc},
         {VIEW_LOGIN, UiScnLoginProc},
     };
     MakeRoot(VIEW_BLANK);
@@ -125,7 +127,8 @@ TEST_F(UiRootTest, ASceneKindWithoutFrameLeavesNoneAndTheNextChangeMakesOneAgain
     ChangeScene(VIEW_BLANK);
     const uint32_t first = Child(UI_ROOT_CHILD_SCENE);
     ASSERT_TRUE(first);
-    ChangeScene(VIEW_MAP_CINEMATIC);
+    // No cinematic plays, so the cinema kind has no scene.
+    ChangeScene(VIEW_CINEMA);
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_FALSE(Child(UI_ROOT_CHILD_SCENE));
     ChangeScene(VIEW_BLANK);

@@ -68,6 +68,7 @@ public:
     uint32_t GetCurrentAreaFlags() override { return 0; }
     uint64_t GetCurrentAreaId() override { return MapLayoutClient::MAP_LAYOUT_AREA_NONE; }
     void CloseMapCinematic() override {}
+    MapLayoutClient::IMapCinematic* GetLastMapCinematic(uint32_t*) override { return nullptr; }
 
     std::vector<std::string> log;
     std::vector<CQuestTestChanger> changers;

@@ -231,6 +231,18 @@ TEST_F(MlCliCinematicTest, TheEndOfTheConnectionDropsEveryCinematic) {
     EXPECT_EQ(m_listener.seen.size(), 2u);
 }
 
+TEST_F(MlCliCinematicTest, TheLastCinematicToldIsKeptUntilTheReset) {
+    uint32_t state = 99;
+    EXPECT_EQ(MlCliContextGet()->GetLastMapCinematic(&state), nullptr);
+    ASSERT_TRUE(SendCinematic(4, 1));
+    ASSERT_TRUE(SendCinematic(2, 3));
+    ASSERT_TRUE(SendState(4, 7));
+    EXPECT_EQ(MlCliContextGet()->GetLastMapCinematic(&state), m_listener.cinematics.at(0));
+    EXPECT_EQ(state, 7u);
+    MlCliContextOwn()->Disconnect();
+    EXPECT_EQ(MlCliContextGet()->GetLastMapCinematic(&state), nullptr);
+}
+
 TEST_F(MlCliCinematicTest, ClosingSendsMessage9) {
     MlCliContextGet()->CloseMapCinematic();
     ASSERT_EQ(s_mlSent.size(), 1u);

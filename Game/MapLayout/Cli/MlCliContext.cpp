@@ -156,7 +156,15 @@ void CContext::SetMapCinematicState(uint32_t cinematicId, uint32_t state) {
     if (!cinematic)
         return;
     LogMsg(LOG_SEVERITY_DEBUG, "Map layout: map cinematic %u, state %u", unsigned(cinematicId), unsigned(state));
+    m_lastCinematic = cinematic;
+    m_lastCinematicState = state;
     m_notifyList.NotifyAll(&MapLayoutClient::IContextNotify::OnMapCinematic, cinematic, state);
+}
+
+IMapCinematic* CContext::GetLastMapCinematic(uint32_t* state) {
+    if (state)
+        *state = m_lastCinematicState;
+    return m_lastCinematic;
 }
 
 void CContext::CloseMapCinematic() {
@@ -173,6 +181,8 @@ void CContext::Reset() {
     m_floorChangerPath.Reset();
     m_floorChangers.Clear();
     m_cinematics.Clear();
+    m_lastCinematic = nullptr;
+    m_lastCinematicState = 0;
 }
 
 void CContext::NotifyMapChanged(int32_t previousFloor, uint64_t previousAreaId, uint32_t previousAreaFlags) {

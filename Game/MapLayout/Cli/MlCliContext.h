@@ -112,6 +112,10 @@ public:
     // Tells the server that the map cinematic on view was closed (message
     // 9); the game-map cinematic scene calls it when it goes.
     virtual void CloseMapCinematic() = 0;
+    // The cinematic of the listeners' last OnMapCinematic and its state,
+    // or null (none since the reset): the scene that the call brings on
+    // is made after it.
+    virtual IMapCinematic* GetLastMapCinematic(uint32_t* state) = 0;
 
 protected:
     ~IContext() = default;

@@ -39,6 +39,7 @@ public:
     uint32_t GetCurrentAreaFlags() override { return m_currentAreaFlags; }
     uint64_t GetCurrentAreaId() override { return m_currentAreaId; }
     void CloseMapCinematic() override;
+    IMapCinematic* GetLastMapCinematic(uint32_t* state) override;
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -72,6 +73,8 @@ private:
     CFloorChangerLookup m_floorChangers;
     CFloorChangerPath m_floorChangerPath;
     CMapCinematicList m_cinematics;
+    CMapCinematic* m_lastCinematic = nullptr;
+    uint32_t m_lastCinematicState = 0;
     uint32_t m_currentAreaFlags = 0;
     uint32_t m_nextFloorChangerId = 1;
     TTagList<MapLayoutClient::IContextNotify> m_notifyList;
