@@ -113,6 +113,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return guild;
     if (MsgFieldDef* instance = DemoInstanceClientDef(msgId))
         return instance;
+    if (MsgFieldDef* story = DemoStoryClientDef(msgId))
+        return story;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -138,6 +140,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoGuildClientName(msgId);
     if (DemoInstanceClientDef(msgId))
         return DemoInstanceClientName(msgId);
+    if (DemoStoryClientDef(msgId))
+        return DemoStoryClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -194,6 +198,7 @@ void DemoGamePrepareTables() {
     DemoMailPrepareTables();
     DemoGuildPrepareTables();
     DemoInstancePrepareTables();
+    DemoStoryPrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -301,6 +306,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
                 return HandleInstance(msgId, record);
             if (DemoWorldMapIsRequest(msgId))
                 return HandleWorldMap(msgId, record);
+            if (DemoStoryClientDef(msgId))
+                return m_stream.Reply(m_story.Receive(msgId, record, std::chrono::steady_clock::now()));
             if (msgId == AG_MSG_SEND_REPORT_POSITION)
                 return HandleReportedPosition(record);
             if (DemoAgentsClientDef(msgId))
@@ -413,6 +420,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
     const DemoWorldInstance instance = m_context.world->GetInstance();
     m_instance = CDemoInstance(instance, m_mapId, start.x, start.y);
     m_worldMap = CDemoWorldMap(m_context.world->GetWorldMap(), instance.placed, m_mapId, start.x, start.y);
+    m_story = CDemoStory(m_context.world->GetStory(), m_mapId);
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
@@ -424,7 +432,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
             return false;
     }
     return !home || (DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
-                     PlaceVendor(start) && PlaceVaultKeeper(start));
+                     PlaceVendor(start) && PlaceVaultKeeper(start) && PlaceStoryNpc(start));
 }
 
 // The skill points, then the traits' build-up.
@@ -468,6 +476,17 @@ bool CDemoGameConnection::PlaceVendor(const DemoGameStart& start) {
                                     DemoCombatCharacter{DEMO_AGENT_VENDOR, vendor.x, vendor.y, DEMO_VENDOR_SPECIES,
                                                         DEMO_VENDOR_ATTITUDE_FRIENDLY, DEMO_VENDOR_NAME,
                                                         DEMO_VENDOR_LEVEL, DEMO_VENDOR_HEALTH, true},
+                                    m_agentsTick);
+}
+
+// The watch captain of the story, near the start point.
+bool CDemoGameConnection::PlaceStoryNpc(const DemoGameStart& start) {
+    return !m_story.HasNpc() ||
+           DemoCombatPlaceCharacter(m_stream, start,
+                                    DemoCombatCharacter{DEMO_STORY_NPC_AGENT, m_story.GetNpcX(), m_story.GetNpcY(),
+                                                        DEMO_STORY_NPC_SPECIES, DEMO_VENDOR_ATTITUDE_FRIENDLY,
+                                                        DEMO_STORY_NPC_NAME, DEMO_STORY_NPC_LEVEL,
+                                                        DEMO_STORY_NPC_HEALTH, true},
                                     m_agentsTick);
 }
 
@@ -572,7 +591,8 @@ bool CDemoGameConnection::EnterGame() {
            m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
            m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs()) &&
            m_stream.SendAll(m_instance.EntryMsgs(std::chrono::steady_clock::now())) &&
-           m_stream.SendAll(m_worldMap.EntryMsgs(std::chrono::steady_clock::now()));
+           m_stream.SendAll(m_worldMap.EntryMsgs(std::chrono::steady_clock::now())) &&
+           m_stream.SendAll(m_story.EntryMsgs(std::chrono::steady_clock::now()));
 }
 
 // The world map's requests; a travel that goes moves the player's
@@ -666,7 +686,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
           m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now),
-          m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now)}) {
+          m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now), m_story.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -683,7 +703,8 @@ bool CDemoGameConnection::OnTime() {
         !m_stream.SendAll(m_chat.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())) ||
-        !m_stream.SendAll(m_worldMap.TakeDue(std::chrono::steady_clock::now())))
+        !m_stream.SendAll(m_worldMap.TakeDue(std::chrono::steady_clock::now())) ||
+        !m_stream.SendAll(m_story.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
@@ -804,6 +825,10 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes, m_vendor.GetVendorId()))
         return m_stream.Reply(m_vendor.Interact(name, DEMO_AGENT_PLAYER));
+    if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
+        DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes,
+                                m_story.HasNpc() ? uint32_t(DEMO_STORY_NPC_AGENT) : 0u))
+        return m_stream.Reply(m_story.Interact(name));
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes,
                                 DemoGuidIsZero(m_guild.GetRepresented()) ? 0 : DEMO_GUILD_BANK_AGENT))

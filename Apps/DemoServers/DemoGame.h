@@ -49,6 +49,7 @@
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoQuest.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
+#include "Apps/DemoServers/DemoStory.h"
 #include "Apps/DemoServers/DemoVendor.h"
 
 #include <chrono>
@@ -141,6 +142,7 @@ private:
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
     bool PlaceVaultKeeper(const DemoGameStart& start);
+    bool PlaceStoryNpc(const DemoGameStart& start);
     bool HandleVendor(uint16_t msgId, const uint8_t* record);
     bool HandleLoot(uint16_t msgId, const uint8_t* record);
     bool HandleMail(uint16_t msgId, const uint8_t* record);
@@ -209,4 +211,6 @@ private:
     // The terrace and the hollow, and the world map, from the map's load.
     CDemoInstance m_instance;
     CDemoWorldMap m_worldMap;
+    // The watch captain, his conversation and the map cinematic.
+    CDemoStory m_story;
 };

@@ -370,6 +370,10 @@ private:
             return Reveal("reveal-poi", value, &m_world->worldMap.pointsOfInterest, reason);
         if (key == "party-ping")
             return PartyPing(value, reason);
+        if (key == "story-npc")
+            return StoryNpc(value, reason);
+        if (key == "map-cinematic")
+            return MapCinematic(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -566,6 +570,32 @@ private:
         if (!DemoWorldParsePing(value, &m_world->worldMap.ping)) {
             *reason = "party-ping is the milliseconds after the entry from 0 to " +
                       std::to_string(DEMO_WORLD_PING_MAX_MS) + " and x y from -6144 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    bool StoryNpc(const std::string& value, std::string* reason) {
+        if (m_world->story.npc.placed) {
+            *reason = "story-npc stands twice";
+            return false;
+        }
+        if (!DemoWorldParseVendor(value, &m_world->story.npc)) {
+            *reason = "story-npc is x y from -6144 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    bool MapCinematic(const std::string& value, std::string* reason) {
+        if (m_world->story.tourPlaced) {
+            *reason = "map-cinematic stands twice";
+            return false;
+        }
+        if (!DemoWorldParseMapCinematic(value, &m_world->story)) {
+            *reason = "map-cinematic is the milliseconds after the entry and, once closed, to its replay, each from 0 "
+                      "to " +
+                      std::to_string(DEMO_WORLD_PING_MAX_MS);
             return false;
         }
         return true;
@@ -948,6 +978,27 @@ bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
     return true;
 }
 
+bool DemoWorldParseMapCinematic(const std::string& text, DemoWorldStory* story) {
+    std::istringstream words(text);
+    std::string after, replay = "0", more;
+    if (!(words >> after))
+        return false;
+    words >> replay;
+    if (words >> more)
+        return false;
+    DemoWorldStory read = *story;
+    if (!DemoWorldNumber(after, 0, DEMO_WORLD_PING_MAX_MS, &read.tourMs) ||
+        !DemoWorldNumber(replay, 0, DEMO_WORLD_PING_MAX_MS, &read.replayMs))
+        return false;
+    read.tourPlaced = true;
+    *story = read;
+    return true;
+}
+
+std::string DemoWorldMapCinematicText(const DemoWorldStory& story) {
+    return std::to_string(story.tourMs) + " " + std::to_string(story.replayMs);
+}
+
 std::string DemoWorldVendorText(const DemoWorldVendor& vendor) {
     char text[48];
     std::snprintf(text, sizeof(text), "%.9g %.9g", double(vendor.x), double(vendor.y));
@@ -1034,6 +1085,13 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "\n# The party member's ping: milliseconds after the entry, x y from the start point.\n"
                 "party-ping = " +
                 DemoWorldPingText(world.worldMap.ping) + "\n";
+    if (world.story.npc.placed)
+        text += "\n# The watch captain near the start point: x y from it.\nstory-npc = " +
+                DemoWorldVendorText(world.story.npc) + "\n";
+    if (world.story.tourPlaced)
+        text += "\n# The map cinematic: milliseconds after the entry, and after its close to its replay (0: "
+                "none).\nmap-cinematic = " +
+                DemoWorldMapCinematicText(world.story) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

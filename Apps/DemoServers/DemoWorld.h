@@ -177,6 +177,18 @@ struct DemoWorldMapLines {
     bool operator==(const DemoWorldMapLines&) const = default;
 };
 
+// The story on map 15 (story-npc, map-cinematic; DemoStory.h): where the
+// watch captain stands from the start point, and the milliseconds after
+// the entry to the map cinematic and, once it was closed, to its state
+// again (0: never).
+struct DemoWorldStory {
+    DemoWorldVendor npc;
+    bool tourPlaced = false;
+    unsigned tourMs = 0;
+    unsigned replayMs = 0;
+    bool operator==(const DemoWorldStory&) const = default;
+};
+
 struct DemoAccount {
     std::string name;
     Guid userId{};
@@ -246,6 +258,7 @@ struct DemoWorld {
     DemoWorldEvent event;
     DemoWorldInstance instance;
     DemoWorldMapLines worldMap;
+    DemoWorldStory story;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -292,7 +305,13 @@ std::string DemoWorldRevealText(const DemoWorldReveal& reveal);
 bool DemoWorldParsePing(const std::string& text, DemoWorldPing* ping);
 std::string DemoWorldPingText(const DemoWorldPing& ping);
 
-// "<x> <y>" of a vendor line, and the text it reads back from.
+// "<ms> [<ms>]" of a map-cinematic line (into the story), and the text it
+// reads back from.
+bool DemoWorldParseMapCinematic(const std::string& text, DemoWorldStory* story);
+std::string DemoWorldMapCinematicText(const DemoWorldStory& story);
+
+// "<x> <y>" of a vendor line (and of the story-npc line), and the text it
+// reads back from.
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);
 std::string DemoWorldVendorText(const DemoWorldVendor& vendor);
 

@@ -88,6 +88,11 @@ DemoWorldMapLines CDemoWorldStore::GetWorldMap() const {
     return m_world.worldMap;
 }
 
+DemoWorldStory CDemoWorldStore::GetStory() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.story;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -45,6 +45,7 @@ public:
     DemoWorldEvent GetEvent() const;
     DemoWorldInstance GetInstance() const;
     DemoWorldMapLines GetWorldMap() const;
+    DemoWorldStory GetStory() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.
