@@ -428,7 +428,8 @@ bool ContentDemoBuildScene(const std::string& path, std::vector<SCinemaPackFile>
 
 bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files) {
-    for (const std::string* name : {&sources.loginScene, &sources.selectScene, &sources.createRaceSexScene}) {
+    for (const std::string* name :
+         {&sources.loginScene, &sources.selectScene, &sources.createRaceSexScene, &sources.storyScene}) {
         if (name->empty())
             continue;
         std::vector<SCinemaPackFile> built;

@@ -139,6 +139,8 @@ struct ContentDemoSources {
     // Character creation's profession cut-scene, written under every
     // profession's scene file; empty for none.
     std::string createProfessionScene = "Apps/CinemaPack/Scenes/CharCreateProfession.scene";
+    // The watch captain's limited cinematic's scene; empty for none.
+    std::string storyScene = "Apps/CinemaPack/Scenes/StoryCaptain.scene";
 };
 
 // Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).

@@ -1429,6 +1429,8 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
     sources.selectScene.clear();
     sources.createRaceSexScene.clear();
     sources.createProfessionScene.clear();
+    const std::string storyScene = sources.storyScene;
+    sources.storyScene.clear();
     ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
     EXPECT_TRUE(files.empty());
 
@@ -1439,6 +1441,7 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
     } cases[] = {
         {&ContentDemoSources::loginScene, loginScene, SCN_LOGIN_SCENE_FILE, 110896},
         {&ContentDemoSources::selectScene, selectScene, SCN_CHAR_SELECT_SCENE_FILE, 155863},
+        {&ContentDemoSources::storyScene, storyScene, 155970, 155971},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1447,6 +1450,7 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
         one.selectScene.clear();
         one.createRaceSexScene.clear();
         one.createProfessionScene.clear();
+        one.storyScene.clear();
         one.*c.scene = c.name;
         files.clear();
         ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), one, &files));

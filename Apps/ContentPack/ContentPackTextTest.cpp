@@ -487,6 +487,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
         {u"Kx2.Common.Achievement", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Chatter", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Cinematic", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration.Profession", CONTENT_DOMAIN_COMMON},
@@ -513,7 +515,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
         {u"Kx2.World.Mainland.Map16", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
-    EXPECT_NE(read.namespaces[5].document.find("Endurance Cost For Dodge"), std::string::npos);
+    EXPECT_NE(read.namespaces[7].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
 
 namespace {
@@ -599,7 +601,8 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event", u"Kx2.Common.Marker",
                                            u"Kx2.Common.Achievement", u"Kx2.Common.Guild",
-                                           u"Kx2.Common.EmblemImageList"}));
+                                           u"Kx2.Common.EmblemImageList", u"Kx2.Common.Cinematic",
+                                           u"Kx2.Common.Chatter"}));
     // Each profession with its own skill last of the skills it offers (the
     // warrior's eight bar skills before it) and its trait line of three
     // minor and six major traits, whose buff is a buff skill.

@@ -30,7 +30,7 @@
 enum : uint32_t {
     DEMO_STORY_MAP = 15,
     DEMO_STORY_NPC_AGENT = 14,
-    DEMO_STORY_NPC_SPECIES = 4,
+    DEMO_STORY_NPC_SPECIES = 6,
     DEMO_STORY_NPC_LEVEL = 12,
     DEMO_STORY_NPC_HEALTH = 1200,
     // The conversation: its handle, its one line and the line's time.

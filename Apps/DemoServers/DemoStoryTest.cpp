@@ -8,6 +8,9 @@
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoStory.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/MapLayout/Cli/MlCliContextInt.h"
 #include "Game/MapLayout/Cli/MlCliMsg.h"
 #include "Game/Net/GcConn.h"
@@ -274,6 +277,36 @@ TEST_F(DemoStoryTest, TheMapCinematicComesOnTimeAndOnceMoreAfterItsClose) {
                        [](const DemoMsgOuts&) {});
     EXPECT_EQ(story.Receive(DEMO_STORY_REQUEST_MAP_CLOSED, closed, closedAt).result, "ok");
     EXPECT_EQ(story.GetWaitMilliseconds(closedAt), -1);
+}
+
+// The demo content holds what the story's messages name: the captain's
+// species, the limited cinematic (its two roles, three lines and scene
+// file, archive file 155970) and the human characters' chatter sets.
+TEST(DemoStoryContentTest, TheDemoContentHoldsTheStorysDefinitions) {
+    CContentTestThreadContext thread;
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
+    Content::CContext* content = CnContextGet();
+    const Content::ISpeciesDef* captain = content->GetSpecies(DEMO_STORY_NPC_SPECIES);
+    ASSERT_NE(captain, nullptr);
+    EXPECT_EQ(captain->GetTextName(), uint32_t(DEMO_STORY_TEXT_NPC_NAME));
+    const Content::ILimitedCinematicDef* talk = content->GetLimitedCinematic(DEMO_STORY_LIMITED_CINEMATIC);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->GetRoleCount(), 2u);
+    EXPECT_EQ(talk->GetLimitedCinematicConditionCount(), 1u);
+    ASSERT_EQ(talk->GetLineBlockCount(), 3u);
+    EXPECT_EQ(talk->GetLineBlock(0)->GetTextLineDefault(), 61610u);
+    EXPECT_EQ(talk->GetLineBlock(2)->GetCondition(), 0);
+    const char16_t* theme = talk->GetFileTheme().GetStr();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(std::u16string(theme), (std::u16string{char16_t(155969 % 0xFF00 + 0x100), char16_t(155969 / 0xFF00 + 0x100)}));
+    for (const char16_t* name : {u"Kx2.Common.Chatter.Player Chatter - Human Female",
+                                 u"Kx2.Common.Chatter.Player Chatter - Human Male"}) {
+        const auto* chatter = static_cast<const Content::IChatterDef*>(content->FindTyped(56, CStrPtr::Make(name)));
+        ASSERT_NE(chatter, nullptr);
+        EXPECT_EQ(chatter->GetLineCount(), 2u);
+    }
 }
 
 }  // namespace
