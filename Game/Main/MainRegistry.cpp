@@ -69,7 +69,8 @@ constexpr uint16_t s_mainInstanceSend[] = {80, 81, 152, 153, 136, 82};
 constexpr uint16_t s_mainInstanceRecv[] = {308, 309, 312, 611, 310, 78, 536, 612,
                                            311, 328, 613, 540, 537, 538, 539, 313};
 constexpr uint16_t s_mainMarkerRecv[] = {366, 367, 368, 369, 505, 516, 557};
-constexpr uint16_t s_mainMapLayoutRecv[] = {362};
+constexpr uint16_t s_mainMapLayoutRecv[] = {362, 395, 26};
+constexpr uint16_t s_mainMapLayoutSend[] = {9};
 constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
 constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
 constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
@@ -109,7 +110,7 @@ const MainRegistryRow s_mainRows[] = {
     {"EventClient", PROP_SLOT_EVENT_CLIENT, {}, s_mainEventRecv},
     {"InstanceClient", PROP_SLOT_INSTANCE_CLIENT, s_mainInstanceSend, s_mainInstanceRecv},
     {"MarkerClient", PROP_SLOT_MARKER_CLIENT, {}, s_mainMarkerRecv},
-    {"MapLayoutClient", PROP_SLOT_MAP_LAYOUT_CLIENT, {}, s_mainMapLayoutRecv},
+    {"MapLayoutClient", PROP_SLOT_MAP_LAYOUT_CLIENT, s_mainMapLayoutSend, s_mainMapLayoutRecv},
     {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
     {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
     {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
