@@ -147,7 +147,7 @@ TEST_F(DemoStoryTest, TheCaptainRemarksOnTheRoadOnEntry) {
 
 TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
     CDemoStory story = Story();
-    const DemoReply first = story.Interact("AgentSignal(39)");
+    const DemoReply first = story.Interact("Signal(16)");
     EXPECT_EQ(DemoMsgNames(first.answers),
               (std::vector<std::string>{"ConversationStart(262)", "ConversationLine(264)", "ConversationResponse(260)",
                                         "ConversationResponse(260)", "ScriptHandler(478)", "ScriptCondition(476)",
@@ -188,7 +188,7 @@ TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
         EXPECT_FALSE(offer.Text().empty());
         EXPECT_TRUE(offer.AtEnd());
     }
-    const DemoReply second = story.Interact("AgentSignal(39)");
+    const DemoReply second = story.Interact("Signal(16)");
     EXPECT_EQ(second.answers.size(), 4u);
     EXPECT_EQ(Story("map-cinematic = 10\n").Interact("AgentSignal(39)").result.rfind("refused", 0), 0u);
 }
@@ -208,7 +208,7 @@ TEST_F(DemoStoryTest, TheChosenResponseEndsTheConversation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
         CDemoStory story = Story();
-        story.Interact("AgentSignal(39)");
+        story.Interact("Signal(16)");
         const std::vector<uint8_t> choose = DemoStoryRecord(DEMO_STORY_REQUEST_CHOOSE, {c.handle, c.response});
         const DemoReply reply = story.Receive(DEMO_STORY_REQUEST_CHOOSE, choose.data(), m_start);
         EXPECT_EQ(DemoMsgNames(reply.answers), c.answers);
