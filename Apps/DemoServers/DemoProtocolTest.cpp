@@ -2038,3 +2038,62 @@ TEST(DemoProtocolTest, TheWorldMapsRevealsTravelAndPingFollowTheEntry) {
         previous = at;
     }
 }
+
+// The watch captain stands by the start and remarks on the road; talking
+// to him opens the conversation, the first response ends it with the
+// limited cinematic, and the map cinematic comes on time; the client's
+// ends are logged.
+TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic) {
+    CDemoProtocolRig rig;
+    rig.world.story.npc = DemoWorldVendor{true, 150.0f, 60.0f};
+    rig.world.story.tourPlaced = true;
+    rig.world.story.tourMs = 0;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolReady(client);
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+    client.Received();
+    EXPECT_TRUE(DemoProtocolLogEnds(rig.log, "Watch?Captain?Maren")) << "he is placed";
+    Agent::AgMsgSendSignal talk;
+    talk.head.agentId = DEMO_AGENT_PLAYER;
+    talk.head.flags = 3;
+    talk.behavior.bytes = DEMO_VENDOR_SIGNAL_BYTES;
+    talk.behavior.data[0] = DEMO_VENDOR_SIGNAL_INTERACT_CHARACTER;
+    const uint32_t captain = DEMO_STORY_NPC_AGENT;
+    memcpy(talk.behavior.data + 1, &captain, sizeof(captain));
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(talk)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_CHOOSE).Dword(DEMO_STORY_HANDLE).Dword(1)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_END).Dword(DEMO_STORY_HANDLE)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_CINEMATIC_END).Byte(0)));
+    const std::string tour = "game send MapCinematic(395) c1 ok cinematic 1";
+    DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(tour, std::chrono::milliseconds(0)); });
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_MAP_CLOSED)));
+    const std::vector<std::string> lines = {
+        "game send EnterGame(382) c1 ok",
+        "game send SceneSpeech(474) c1 ok agent 14 says text 61609",
+        "game recv Signal(16) c1 ok agent 14 talks",
+        "game send ConversationStart(262) c1 ok handle 1 with agent 14",
+        "game send ConversationLine(264) c1 ok handle 1 line 1 for 20000 ms",
+        "game send ConversationResponse(260) c1 ok handle 1 response 1",
+        "game send ConversationResponse(260) c1 ok handle 1 response 2",
+        "game send ScriptHandler(478) c1 ok handler WatchCaptain.OnInteract",
+        "game send ScriptEnd(479) c1 ok handler done",
+        "game recv ConversationChoose(77) c1 ok handle 1 response 1",
+        "game send ConversationEnd(266) c1 ok handle 1",
+        "game send LimitedCinematic(256) c1 ok limited cinematic 1 for player 1 from line 0",
+        "game recv ConversationEnded(78) c1 ok handle 1",
+        "game recv CinematicEnded(75) c1 ok 0 (played to its end)",
+        tour,
+        "game recv MapCinematicClosed(9) c1 ok",
+    };
+    size_t previous = 0;
+    for (const std::string& line : lines) {
+        const size_t at = DemoProtocolLineIndex(rig.log, line);
+        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
+}
