@@ -34,6 +34,8 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         // The hollow's gate in the event's area, so that the reports reach
         // its offer and its join orders the hollow's; its kick at once.
         world.instance = DemoWorldInstance{true, 1400.0f, 0.0f, 400, 1, 0};
+        // The watch captain by the start, and the map cinematic at once.
+        world.story = DemoWorldStory{DemoWorldVendor{true, 150.0f, 60.0f}, true, 0, 0};
     }
 };
 
