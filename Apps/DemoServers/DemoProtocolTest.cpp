@@ -2074,7 +2074,7 @@ TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic)
     const std::vector<std::string> lines = {
         "game send EnterGame(382) c1 ok",
         "game send SceneSpeech(474) c1 ok agent 14 says text 61609",
-        "game recv Signal(16) c1 ok agent 14 talks",
+        "game recv Signal(16) c1 ok agent 1 talks to agent 14 Watch Captain Maren",
         "game send ConversationStart(262) c1 ok handle 1 with agent 14",
         "game send ConversationLine(264) c1 ok handle 1 line 1 for 20000 ms",
         "game send ConversationResponse(260) c1 ok handle 1 response 1",

@@ -1,6 +1,6 @@
 #include "Apps/DemoServers/DemoStory.h"
 
-#include "Apps/DemoServers/DemoEvent.h"
+#include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoRequestTable.h"
 #include "Engine/Text/Text.h"
@@ -189,7 +189,10 @@ DemoReply CDemoStory::Interact(const std::string& request) {
     for (DemoMsgOut& trace : TraceMsgs())
         answers.push_back(std::move(trace));
     m_conversationOpen = true;
-    return {request, "ok agent " + std::to_string(DEMO_STORY_NPC_AGENT) + " talks", std::move(answers)};
+    return {request,
+            "ok agent " + std::to_string(DEMO_AGENT_PLAYER) + " talks to agent " + std::to_string(DEMO_STORY_NPC_AGENT) +
+                " " + DEMO_STORY_NPC_NAME,
+            std::move(answers)};
 }
 
 DemoReply CDemoStory::Receive(uint16_t msgId, const uint8_t* record, Clock::time_point now) {
