@@ -587,12 +587,12 @@ bool CDemoGameConnection::HandleLoaded() {
 // character's wear (DemoHero.h), the story quest and the dynamic event.
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
+    m_story.Enter(std::chrono::steady_clock::now());
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
            m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
            m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs()) &&
            m_stream.SendAll(m_instance.EntryMsgs(std::chrono::steady_clock::now())) &&
-           m_stream.SendAll(m_worldMap.EntryMsgs(std::chrono::steady_clock::now())) &&
-           m_stream.SendAll(m_story.EntryMsgs(std::chrono::steady_clock::now()));
+           m_stream.SendAll(m_worldMap.EntryMsgs(std::chrono::steady_clock::now()));
 }
 
 // The world map's requests; a travel that goes moves the player's

@@ -2039,8 +2039,8 @@ TEST(DemoProtocolTest, TheWorldMapsRevealsTravelAndPingFollowTheEntry) {
     }
 }
 
-// The watch captain stands by the start and remarks on the road; talking
-// to him opens the conversation, the first response ends it with the
+// The watch captain stands by the start; talking to him opens the
+// conversation (with his remark and trace), the first response ends it with the
 // limited cinematic, and the map cinematic comes on time; the client's
 // ends are logged.
 TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic) {
@@ -2073,12 +2073,12 @@ TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic)
     ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_MAP_CLOSED)));
     const std::vector<std::string> lines = {
         "game send EnterGame(382) c1 ok",
-        "game send SceneSpeech(474) c1 ok agent 14 says text 61609",
         "game recv Signal(16) c1 ok agent 1 talks to agent 14 Watch Captain Maren",
         "game send ConversationStart(262) c1 ok handle 1 with agent 14",
         "game send ConversationLine(264) c1 ok handle 1 line 1 for 20000 ms",
         "game send ConversationResponse(260) c1 ok handle 1 response 1",
         "game send ConversationResponse(260) c1 ok handle 1 response 2",
+        "game send SceneSpeech(474) c1 ok agent 14 says text 61609",
         "game send ScriptHandler(478) c1 ok handler WatchCaptain.OnInteract",
         "game send ScriptEnd(479) c1 ok handler done",
         "game recv ConversationChoose(77) c1 ok handle 1 response 1",

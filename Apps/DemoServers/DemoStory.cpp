@@ -110,22 +110,21 @@ CDemoMsgWriter& DemoStoryCompactText(CDemoMsgWriter& message, const std::u16stri
 
 CDemoStory::CDemoStory(const DemoWorldStory& story, uint32_t mapId) : m_story(story), m_home(mapId == DEMO_STORY_MAP) {}
 
-DemoMsgOuts CDemoStory::EntryMsgs(Clock::time_point now) {
-    if (!m_home)
-        return {};
-    m_tourPending = m_story.tourPlaced;
+void CDemoStory::Enter(Clock::time_point now) {
+    m_tourPending = m_home && m_story.tourPlaced;
     m_tourAt = now + std::chrono::milliseconds(m_story.tourMs);
-    if (!HasNpc())
-        return {};
+}
+
+// The captain's remark on the road, before his conversation.
+DemoMsgOut CDemoStory::RemarkMsg() const {
     const float z = 0.0f;
     CDemoMsgWriter say(DEMO_STORY_MSG_SAY);
     say.Byte(2).Byte(1).Varint(DEMO_STORY_REMARK_VOICE);
     DemoStoryFloat(say, DEMO_STORY_REMARK_SECONDS).Varint(DEMO_STORY_NPC_AGENT);
     DemoStoryFloat(DemoStoryFloat(DemoStoryFloat(say, m_story.npc.x), m_story.npc.y), z);
     say.String(DemoStoryText(DEMO_STORY_TEXT_REMARK)).String(u"").Varint(0);
-    return {{"SceneSpeech(474)", say,
-             "ok agent " + std::to_string(DEMO_STORY_NPC_AGENT) + " says text " +
-                 std::to_string(DEMO_STORY_TEXT_REMARK)}};
+    return {"SceneSpeech(474)", say,
+            "ok agent " + std::to_string(DEMO_STORY_NPC_AGENT) + " says text " + std::to_string(DEMO_STORY_TEXT_REMARK)};
 }
 
 DemoMsgOuts CDemoStory::ConversationMsgs() const {
@@ -158,12 +157,13 @@ DemoMsgOuts CDemoStory::ConversationMsgs() const {
     return messages;
 }
 
-// The captain's handler as the server's script runs it.
-DemoMsgOuts CDemoStory::TraceMsgs() {
+// The captain's remark and his handler as the server's script runs it.
+DemoMsgOuts CDemoStory::FirstTalkMsgs() {
     if (m_traced)
         return {};
     m_traced = true;
     return {
+        RemarkMsg(),
         DemoStoryTraceMsg("ScriptHandler(478)",
                           CDemoMsgWriter(DEMO_STORY_MSG_TRACE_HANDLER).Varint(0).String(u"WatchCaptain.OnInteract"),
                           "handler WatchCaptain.OnInteract"),
@@ -186,8 +186,8 @@ DemoReply CDemoStory::Interact(const std::string& request) {
     if (!HasNpc())
         return {request, "refused: the watch captain stands in no map of this world", {}};
     DemoMsgOuts answers = ConversationMsgs();
-    for (DemoMsgOut& trace : TraceMsgs())
-        answers.push_back(std::move(trace));
+    for (DemoMsgOut& once : FirstTalkMsgs())
+        answers.push_back(std::move(once));
     m_conversationOpen = true;
     return {request,
             "ok agent " + std::to_string(DEMO_AGENT_PLAYER) + " talks to agent " + std::to_string(DEMO_STORY_NPC_AGENT) +

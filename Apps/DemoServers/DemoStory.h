@@ -2,12 +2,12 @@
 // The demo game server's story on map 15 (the world description's
 // story-npc and map-cinematic lines, docs/demo-stories.md):
 //
-// - The watch captain stands near the start point (story-npc). Once the
-//   player is in the game he remarks on the road (scene speech, 474).
+// - The watch captain stands near the start point (story-npc).
 // - The player's interaction with him opens a conversation: 262 (the
 //   captain, handle 1, line 1), 264 (his line, 20 seconds) and two 260
-//   (the responses). The first interaction also sends the script trace of
-//   his handler (478, 476, 477, 475, 480, 479), once.
+//   (the responses). The first interaction also sends, once, his remark on
+//   the road (scene speech, 474) and the script trace of his handler (478,
+//   476, 477, 475, 480, 479).
 // - A chosen response (77) ends the conversation (266); the first one
 //   starts the limited cinematic (256, data id 1, from line 0). The end of
 //   the conversation (78) and of the cinematic (75) are logged.
@@ -103,9 +103,8 @@ public:
     // Where the captain stands from the start point.
     float GetNpcX() const { return m_story.npc.x; }
     float GetNpcY() const { return m_story.npc.y; }
-    // Once the player is in the game: the captain's remark; the time
-    // starts the map cinematic's.
-    DemoMsgOuts EntryMsgs(Clock::time_point now);
+    // The player is in the game: the time starts the map cinematic's.
+    void Enter(Clock::time_point now);
     // The player's interaction with the captain.
     DemoReply Interact(const std::string& request);
     // A story request of the client (its unpacked record).
@@ -116,7 +115,8 @@ public:
 
 private:
     DemoMsgOuts ConversationMsgs() const;
-    DemoMsgOuts TraceMsgs();
+    DemoMsgOut RemarkMsg() const;
+    DemoMsgOuts FirstTalkMsgs();
 
     DemoWorldStory m_story;
     bool m_home = false;

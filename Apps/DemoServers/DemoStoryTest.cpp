@@ -128,31 +128,22 @@ protected:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-TEST_F(DemoStoryTest, TheCaptainRemarksOnTheRoadOnEntry) {
-    CDemoStory story = Story();
-    const DemoMsgOuts entry = story.EntryMsgs(m_start);
-    ASSERT_EQ(DemoMsgNames(entry), (std::vector<std::string>{"SceneSpeech(474)"}));
-    static MsgFieldDef s_say[] = {
-        MsgFieldMake(MP_MSGID, 474),     MsgFieldMake(MP_BYTE),   MsgFieldMake(MP_BYTE),
-        MsgFieldMake(MP_VARINT),         MsgFieldMake(MP_DWORD),  MsgFieldMake(MP_VARINT),
-        MsgFieldMake(MP_DWORD),          MsgFieldMake(MP_DWORD),  MsgFieldMake(MP_DWORD),
-        MsgFieldMake(MP_STRING, 512),    MsgFieldMake(MP_STRING, 64), MsgFieldMake(MP_VARINT),
-        MsgFieldMake(MP_END),
-    };
-    DemoMsgExpectLayouts(entry, [](uint16_t) { return static_cast<MsgFieldDef*>(s_say); });
-    // Without a captain there is nobody to remark, and no map 15 no story.
-    EXPECT_TRUE(Story("map-cinematic = 10\n").EntryMsgs(m_start).empty());
-    EXPECT_TRUE(CDemoStory(DemoStoryTestLines("story-npc = 1 1\n"), 16).EntryMsgs(m_start).empty());
-}
-
 TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
     CDemoStory story = Story();
     const DemoReply first = story.Interact("Signal(16)");
     EXPECT_EQ(DemoMsgNames(first.answers),
               (std::vector<std::string>{"ConversationStart(262)", "ConversationLine(264)", "ConversationResponse(260)",
-                                        "ConversationResponse(260)", "ScriptHandler(478)", "ScriptCondition(476)",
-                                        "ScriptConditionBlock(477)", "ScriptText(475)", "ScriptSleep(480)",
-                                        "ScriptEnd(479)"}));
+                                        "ConversationResponse(260)", "SceneSpeech(474)", "ScriptHandler(478)",
+                                        "ScriptCondition(476)", "ScriptConditionBlock(477)", "ScriptText(475)",
+                                        "ScriptSleep(480)", "ScriptEnd(479)"}));
+    // The remark reads whole by its layout.
+    static MsgFieldDef s_say[] = {
+        MsgFieldMake(MP_MSGID, 474),  MsgFieldMake(MP_BYTE),       MsgFieldMake(MP_BYTE),  MsgFieldMake(MP_VARINT),
+        MsgFieldMake(MP_DWORD),       MsgFieldMake(MP_VARINT),     MsgFieldMake(MP_DWORD), MsgFieldMake(MP_DWORD),
+        MsgFieldMake(MP_DWORD),       MsgFieldMake(MP_STRING, 512), MsgFieldMake(MP_STRING, 64), MsgFieldMake(MP_VARINT),
+        MsgFieldMake(MP_END),
+    };
+    DemoMsgExpectLayouts({first.answers[4]}, [](uint16_t) { return static_cast<MsgFieldDef*>(s_say); });
     CDemoStoryCompact start(first.answers[0]);
     EXPECT_EQ(start.Id(), DEMO_STORY_MSG_START);
     EXPECT_EQ(start.Dword(), uint32_t(DEMO_STORY_NPC_AGENT));
@@ -235,11 +226,20 @@ TEST_F(DemoStoryTest, TheClientsEndsAreLogged) {
     EXPECT_EQ(DemoStoryClientName(DEMO_STORY_REQUEST_MAP_CLOSED), "MapCinematicClosed(9)");
 }
 
+// Without a captain there is nobody to talk to; off map 15 no tour.
+TEST_F(DemoStoryTest, WithoutTheCaptainOrMap15ThereIsNoStory) {
+    EXPECT_EQ(Story("map-cinematic = 10\n").Interact("Signal(16)").result.rfind("refused", 0), 0u);
+    CDemoStory elsewhere(DemoStoryTestLines("story-npc = 1 1\nmap-cinematic = 0\n"), 16);
+    EXPECT_FALSE(elsewhere.HasNpc());
+    elsewhere.Enter(m_start);
+    EXPECT_EQ(elsewhere.GetWaitMilliseconds(m_start), -1);
+}
+
 // The map cinematic as the client's own handler reads it, then its state
 // again once the client closed it, once.
 TEST_F(DemoStoryTest, TheMapCinematicComesOnTimeAndOnceMoreAfterItsClose) {
     CDemoStory story = Story();
-    story.EntryMsgs(m_start);
+    story.Enter(m_start);
     DemoMsgOuts tour;
     DemoExpectTimeline(story, m_start, {{0, 1000, {}}, {1000, 0, {"MapCinematic(395)"}}, {2000, -1, {}}},
                        [&](const DemoMsgOuts& due) {
