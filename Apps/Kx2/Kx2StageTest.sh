@@ -362,6 +362,12 @@
 #            waypoint has the client ask for the waypoint confirmation, a
 #            double click sends the travel request, which the servers
 #            answer with the move (WM_TRAVEL_LINES); Escape closes the map
+#   Stories  the map cinematic (docs/demo-stories.md): Alda enters map 15
+#            with the watch captain left of the road; five seconds later
+#            the map cinematic comes (STORY_TOUR_LINE): the world map opens
+#            with the captain's first line (STORY_TOUR_TEXTS); Escape ends
+#            the tour: the client tells the servers (STORY_TOUR_CLOSED_LINE)
+#            and the HUD shows again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1094,6 +1100,13 @@ WM_FLOOR_LINES=("World map: floor 0 shown." "World map: floor 1 shown.")
 WM_WAYPOINT="590 295"
 WM_CONFIRM_LINE="Dialog 52 is not part of this client; the request is refused."
 WM_CLOSED_LINE="World map: closed."
+# The Stories stage: the watch captain left of the road, where the
+# quartermaster stands on the right in the Vendor stage, and the map
+# cinematic five seconds after the entry.
+STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000")
+STORY_TOUR_LINE="game send MapCinematic(395) c1 ok cinematic 1, 2 groups over sectors 1 2 4, speaker agent 14"
+STORY_TOUR_TEXTS=("The village lies at the foot of the terrace, where the road begins.")
+STORY_TOUR_CLOSED_LINE="game recv MapCinematicClosed(9) c1 ok"
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -1174,6 +1187,8 @@ serve_accounts() {
     Instances) printf '%s\n' "${INST_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     WorldMap) printf '%s\n' "${WM_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
+    Stories) printf '%s\n' "${STORY_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
@@ -3272,6 +3287,19 @@ WorldMap)
     logged_in_order "${WM_TRAVEL_LINES[@]}"
     press Escape
     wait_for '[ "$(grep -cF "$WM_CLOSED_LINE" "$work/stderr")" -ge 2 ]'
+    close_client
+    ;;
+Stories)
+    # The map cinematic tours the village and the road until Escape ends
+    # it.
+    play_alda_to_hud
+    wait_logged "$STORY_TOUR_LINE"
+    mark_screen
+    wait_texts "the map cinematic" "${STORY_TOUR_TEXTS[@]}"
+    press Escape
+    wait_logged "$STORY_TOUR_CLOSED_LINE"
+    mark_screen
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
     close_client
     ;;
 Road)

@@ -103,8 +103,8 @@ void CGameMapCinematicFrame::OnCreate(const void*) {
 
 void CGameMapCinematicFrame::OnMapCinematic(MapLayoutClient::IMapCinematic* cinematic, uint32_t speakerAgentId) {
     ASSERTMSG(cinematic, "mapCinematic");
-    ASSERTMSG(!m_mapCinematic, "!m_mapCinematic");
-    // A state change of the cinematic on view changes nothing here.
+    // The call that made this scene reaches it too, and a state change of
+    // the cinematic on view (or another cinematic) changes nothing here.
     if (!cinematic || m_mapCinematic)
         return;
     m_mapCinematic = cinematic;

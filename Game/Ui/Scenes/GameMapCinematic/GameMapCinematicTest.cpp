@@ -247,6 +247,24 @@ TEST_F(GameMapCinematicTest, AResizeDuringAnObjectCentresItAgain) {
     EXPECT_EQ(std::find(later.begin(), later.end(), "zoom 0"), later.end());
 }
 
+// The context's call that brought the scene on reaches the new scene as
+// well, after it took the cinematic: nothing changes, nothing is asserted.
+TEST_F(GameMapCinematicTest, ASecondCallChangesNothing) {
+    MakeTour();
+    MakeScene();
+    CMapCinematic other;
+    other.AddGroup(new CMapCinematicGroup(u"other", 0));
+    CAssertCatcher asserts;
+    Scene()->OnMapCinematic(&m_tour, 7);
+    Scene()->OnMapCinematic(&other, 9);
+    EXPECT_EQ(asserts.Count(), 0u);
+    AdvanceBy(0.1f);
+    ASSERT_EQ(Scene()->GetState(), GMC_STATE_OPEN);
+    EXPECT_EQ(CtlDialogTestInstance<Ui::CGmcDialog>(CtlDialogGetPage(Child(GMC_CHILD_DIALOG)), GmcDialogProc)
+                  ->GetSpeakerAgentId(),
+              7u);
+}
+
 TEST_F(GameMapCinematicTest, DestroyingTheSceneClosesTheCinematic) {
     MakeTour();
     MakeScene();
