@@ -74,6 +74,8 @@
 #include "Game/Ui/Widgets/VendorDialog/VndSellTab.h"
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/GameMapCinematic/GmcCircle.h"
+#include "Game/Ui/Scenes/GameMapCinematic/GmcPortrait.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
@@ -1010,6 +1012,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // dialog's instance icon and ornament, and the members' answers.
         {162300, 162300, {64, 64}}, {162301, 162301, {32, 32}}, {162302, 162302, {128, 128}},
         {162303, 162304, {32, 32}}, {162305, 162305, {16, 16}},
+        // The map cinematic's circle (its ring and ramp) and the dialog's
+        // portrait mask.
+        {GMC_CIRCLE_ART_RING, GMC_CIRCLE_ART_RAMP, {GMC_CIRCLE_SIZE, GMC_CIRCLE_SIZE}},
+        {GMC_PORTRAIT_ART_MASK, GMC_PORTRAIT_ART_MASK, {GMC_PORTRAIT_SIZE, GMC_PORTRAIT_SIZE}},
         // The compass: arrow, mask, bezel; zoom buttons; ticks; ping; party
         // member; typed marker icons.
         {156083, 156085, {256, 256}}, {156086, 156093, {32, 32}}, {156094, 156095, {16, 16}},
