@@ -265,6 +265,35 @@ TEST_F(GameMapCinematicTest, ASecondCallChangesNothing) {
               7u);
 }
 
+// The overview is the smallest zoom step at which the bounds' lower corner
+// comes on the screen (the test manager maps map points to pixels as they
+// are): none for a tour with an object left of the screen, which then
+// takes the widest zoom.
+TEST_F(GameMapCinematicTest, TheOverviewIsTheFirstZoomThatShowsTheBounds) {
+    RunToFirstObject();
+    EXPECT_EQ(Scene()->GetOverviewZoom(), GMC_OVERVIEW_ZOOM_MAX);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    CMapCinematic onScreen;
+    auto* group = new CMapCinematicGroup(u"one", 0);
+    group->AddMapObject(new CMapCinematicObject(1, 2, u"well", {100, 200}));
+    group->AddMapObject(new CMapCinematicObject(2, 2, u"gate", {300, 400}));
+    onScreen.AddGroup(group);
+    m_layout.cinematic = &onScreen;
+    MakeScene();
+    AdvanceBy(0.1f);
+    ASSERT_EQ(Scene()->GetState(), GMC_STATE_OPEN);
+    EXPECT_EQ(Scene()->GetOverviewZoom(), 0.0f);
+    // The view's centre is the bounds' centre (200, 300) less the offset
+    // of the view rectangle, the scene's width up to the dialog, from the
+    // screen's middle: none across, some up or down.
+    const Vec2 position = Scene()->GetOverviewPosition();
+    EXPECT_EQ(position.x, 200.0f);
+    EXPECT_NE(position.y, 300.0f);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
 TEST_F(GameMapCinematicTest, DestroyingTheSceneClosesTheCinematic) {
     MakeTour();
     MakeScene();
