@@ -4,6 +4,7 @@
 
 #include "Game/Ui/Scenes/GameMapCinematic/GameMapCinematic.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapTestUtil.h"
@@ -172,6 +173,9 @@ TEST_F(GameMapCinematicTest, TheTourVisitsEveryObjectOfEveryGroup) {
     EXPECT_EQ(Scene()->GetCurrentGroupIndex(), 0);
     EXPECT_EQ(Scene()->GetCurrentObject(), 0);
     EXPECT_EQ(Scene()->GetMarkerCount(), 1u);
+    TFArray<char16_t> hint;
+    CtlTextGetDecodedText(CtlDialogGetPage(Child(GMC_CHILD_SKIP_HINT)), &hint);
+    EXPECT_GT(hint.Count(), 1u) << "the skip hint's text";
     EXPECT_TRUE(Child(GMC_CHILD_MARKER_FIRST));
     // The one object seen, the first group's line (finished at once by
     // the dialog, whose voices do not play) lets the second group on.
