@@ -293,7 +293,9 @@ TEST(DemoStoryContentTest, TheDemoContentHoldsTheStorysDefinitions) {
     EXPECT_EQ(captain->GetTextName(), uint32_t(DEMO_STORY_TEXT_NPC_NAME));
     const Content::ILimitedCinematicDef* talk = content->GetLimitedCinematic(DEMO_STORY_LIMITED_CINEMATIC);
     ASSERT_NE(talk, nullptr);
-    EXPECT_EQ(talk->GetRoleCount(), 2u);
+    // The player and the captain, and the two placeholder speakers.
+    EXPECT_EQ(talk->GetRoleCount(), 4u);
+    EXPECT_EQ(talk->GetLineBlock(0)->GetRoleId(), 3);
     EXPECT_EQ(talk->GetLimitedCinematicConditionCount(), 1u);
     ASSERT_EQ(talk->GetLineBlockCount(), 3u);
     EXPECT_EQ(talk->GetLineBlock(0)->GetTextLineDefault(), 61610u);
