@@ -365,9 +365,10 @@
 #   Stories  the map cinematic (docs/demo-stories.md): Alda enters map 15
 #            with the watch captain left of the road; five seconds later
 #            the map cinematic comes (STORY_TOUR_LINE): the world map opens
-#            with the captain's first line (STORY_TOUR_TEXTS); Escape ends
+#            with the captain's first line (STORY_TOUR_TEXTS) beside his
+#            portrait (Stage-Stories-Dialog.png); Escape ends
 #            the tour: the client tells the servers (STORY_TOUR_CLOSED_LINE)
-#            and the HUD shows again
+#            and the HUD shows again (STORY_HUD_TEXTS)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1106,7 +1107,11 @@ WM_CLOSED_LINE="World map: closed."
 STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000")
 STORY_TOUR_LINE="game send MapCinematic(395) c1 ok cinematic 1, 2 groups over sectors 1 2 4, speaker agent 14"
 STORY_TOUR_TEXTS=("The village lies at the foot of the terrace, where the road begins.")
+# The map-cinematic dialog's page: the captain's line beside his portrait.
+STORY_TOUR_DIALOG_REGION="723 40 507 256"
 STORY_TOUR_CLOSED_LINE="game recv MapCinematicClosed(9) c1 ok"
+# The HUD's level texts and the chat's prompt, back after the tour.
+STORY_HUD_TEXTS=("12" "13" "Press Enter to chat")
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -3296,10 +3301,11 @@ Stories)
     wait_logged "$STORY_TOUR_LINE"
     mark_screen
     wait_texts "the map cinematic" "${STORY_TOUR_TEXTS[@]}"
+    wait_region_picture Dialog "$STORY_TOUR_DIALOG_REGION"
+    mark_screen
     press Escape
     wait_logged "$STORY_TOUR_CLOSED_LINE"
-    mark_screen
-    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    wait_texts "the HUD after the tour" "${STORY_HUD_TEXTS[@]}"
     close_client
     ;;
 Road)
