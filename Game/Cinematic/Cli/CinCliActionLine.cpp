@@ -3,6 +3,8 @@
 #include "Core/Basics/Str.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Model/AnimControl.h"
+#include "Engine/Model/IModel.h"
 #include "Game/Cinematic/Cli/CinCliLimitedWorld.h"
 #include "Game/Cinematic/Cli/CinCliUtility.h"
 #include "Game/Content/ContentClasses.h"
@@ -22,15 +24,12 @@ enum : uint32_t {
     LC_ANIM_FACE_POSE = 8,
 };
 
-// Model layers of the actors' animations.
-enum : uint32_t {
-    LC_LAYER_BODY = 1,
-    LC_LAYER_FACE = 3,
-    LC_LAYER_GESTURE = 4,
-};
-
-// The animations a skipped line stops at once.
-inline constexpr uint32_t LC_ANIM_GROUP_LINE = 16;
+// Head tracking: the chain from the spine to the head, its weights, its
+// limits (179 degrees about each axis) and speed.
+const Token64 s_lcTrackingBones[3] = {Token64FromStr(u"spine02"), Token64FromStr(u"neck01"), Token64FromStr(u"head")};
+const float s_lcTrackingWeights[3] = {0.1f, 0.1f, 0.3f};
+inline constexpr float LC_TRACKING_LIMIT = 179.0f * 3.14159265f / 180.0f;
+inline constexpr float LC_TRACKING_SPEED = 3.0f;  // radians per second
 
 const Content::ILimitedCinematicAnimationDef* LcKeyAnimation(const Content::ContentValue* value) {
     const void* ref = value ? Content::ContentValueGetLimitedCinematicAnimation(*value) : nullptr;
@@ -93,19 +92,71 @@ float LcFirstKeyWeight(const CLimitedCinematic& lc, const Content::ISequenceDef*
     return key ? LcClamp01(LcKeyNumber(key->GetValue())) : 0.0f;
 }
 
-void LcPlayRequest(ILimitedWorld& world, IModel* model, uint32_t layer, Token64 animation, const float timing[3]) {
-    if (!model || !animation)
-        return;
-    if (layer == LC_LAYER_FACE)
-        world.PrepareFaceLayer(model);
-    world.PlayAnimation(model, layer, animation, timing);
-}
-
 void LcSetTalking(Cinema::IScene* scene, const LcActorState& state, uint32_t actor) {
     scene->SetVariableToken(LcActorVariable(state.side, actor, LC_VAR_TALK), LC_VAR_VALUE);
 }
 
 }  // namespace
+
+// --- Actor models -------------------------------------------------------------
+
+void LcModelPlay(IModel* model, uint32_t layer, Token64 animation, const float timing[3]) {
+    if (!model || !animation)
+        return;
+    // The face layer plays over the body at full weight.
+    if (layer == LC_LAYER_FACE)
+        model->SetLayerWeight(LC_LAYER_FACE, 1.0f);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, animation);
+    request.easeIn = timing[0];
+    request.easeOut = timing[1];
+    request.playTime = timing[2];
+    model->PlayAnimation(layer, &request);
+}
+
+bool LcModelLayerPlays(IModel* model, uint32_t layer, Token64 animation) {
+    TFArray<IAnimationControl*> controls(MEM_ARENA_TEMP);
+    model->GetLayerControls(layer, &controls);
+    return std::any_of(controls.begin(), controls.end(),
+                       [animation](IAnimationControl* control) { return control && control->GetToken() == animation; });
+}
+
+void LcModelStopGestures(IModel* model) {
+    model->StopLayer(LC_LAYER_GESTURE, 0.0f);
+}
+
+void LcModelSetUpHeadTracking(IModel* model, const Vec3& lookAt) {
+    if (model->IsAimIKOn())
+        return;
+    model->AimIKEnable(true, 0.5f, true);
+    const float limits[3] = {LC_TRACKING_LIMIT, LC_TRACKING_LIMIT, LC_TRACKING_LIMIT};
+    const float rates[3] = {LC_TRACKING_SPEED, LC_TRACKING_SPEED, LC_TRACKING_SPEED};
+    model->AimIKSetJoints(Token64FromStr(u"IKEye"), Token64FromStr(u"IKSight"), 3, s_lcTrackingBones,
+                          s_lcTrackingWeights, limits, rates, false);
+    model->AimIKSetParams2(2.443461f, 0.6981317f, 0.6981317f, -39370.0f);
+    Vec3 head = lookAt;
+    if (LcModelHeadPosition(model, &head))
+        head = {lookAt.x, head.y, lookAt.z};
+    model->AimIKSetTargetPoint(head);
+}
+
+void LcModelLookAt(IModel* model, const Vec3& target) {
+    model->AimIKSetTargetPoint(target);
+}
+
+void LcModelEyes(IModel* model, bool on, float weight) {
+    model->AimIKEnableEyes(on);
+    if (on)
+        model->AimIKSetEyesWeight(weight);
+}
+
+bool LcModelHeadPosition(IModel* model, Vec3* out) {
+    const int bone = model->GetBoneIndex(Token64FromStr(u"head"));
+    if (bone < 0)
+        return false;
+    model->GetBoneWorldPosition(out, uint32_t(bone));
+    return true;
+}
 
 // --- Helpers ----------------------------------------------------------------
 
@@ -143,18 +194,6 @@ const Content::ILimitedCinematicAnimationDef* LcAnimationVariant(const Content::
     LogMsg(LOG_SEVERITY_DEBUG, u"LC: Failed to find race/gender specific variants for child player animation \"%s\"",
            animation->GetName().GetStr() ? animation->GetName().GetStr() : u"");
     return nullptr;
-}
-
-const Content::ILimitedCinematicAnimationDef* LcPreloadVariant(const Content::ILimitedCinematicAnimationDef* animation,
-                                                               uint32_t race, uint32_t sex) {
-    if (!animation || race >= LC_RACE_NONE || sex > LC_SEX_NONE)
-        return animation;
-    for (uint32_t i = 0; i < animation->GetLimitedCinematicAnimationDef_PlayerAnimationCount(); ++i) {
-        const Content::ILimitedCinematicAnimationDef* variant = animation->GetLimitedCinematicAnimationDef_PlayerAnimation(i);
-        if (variant && variant->GetRace() == (1u << race) && variant->GetSex() == (1u << sex))
-            return variant;
-    }
-    return animation;
 }
 
 float LcSmoothStep(float w) {
@@ -210,7 +249,6 @@ bool CTransitionIn::Back() {
 
 bool CTransitionIn::Begin() {
     Cinema::IScene* scene = m_lc->GetScene();
-    ILimitedWorld& world = m_lc->World();
     m_time = 0.0f;
     scene->SetVariableFloat(LC_VAR_TRANSITION_IN, LC_TRANSITION_IN_VALUE);
     static const float s_poseTiming[3] = {0.0f, 0.25f, -1.0f};
@@ -223,16 +261,13 @@ bool CTransitionIn::Begin() {
         scene->SetVariableToken(LcActorVariable(state.side, actor, LC_VAR_PRESENT), LC_VAR_VALUE);
         scene->SetVariableToken(LcActorVariable(state.side, actor, LC_VAR_ENTER), LC_VAR_VALUE);
         if (state.model) {
-            LcPlayRequest(world, state.model, LC_LAYER_BODY, state.poseAnimation, s_poseTiming);
-            LcPlayRequest(world, state.model, LC_LAYER_FACE, state.facePoseAnimation, s_poseTiming);
-            world.SetLookAt(state.model, LcLerp(LcForwardLookAt(actor), LcCommonLookAt(), state.headWeight));
-            world.SetEyeTracking(state.model, state.eyeWeight > 0.0f, state.eyeWeight);
+            LcModelPlay(state.model, LC_LAYER_BODY, state.poseAnimation, s_poseTiming);
+            LcModelPlay(state.model, LC_LAYER_FACE, state.facePoseAnimation, s_poseTiming);
+            LcModelLookAt(state.model, LcLerp(LcForwardLookAt(actor), LcCommonLookAt(), state.headWeight));
+            LcModelEyes(state.model, state.eyeWeight > 0.0f, state.eyeWeight);
         }
         m_begun = 1;
     }
-    for (uint32_t actor = 0; actor < LC_ACTORS; ++actor)
-        if (m_states[actor].model)
-            world.SetActorIndex(m_states[actor].model, actor);
     return true;
 }
 
@@ -305,7 +340,7 @@ bool CPlayLine::Next() {
     m_lc->GetScene()->SetVariableToken(LC_VAR_LINE_SKIP, LC_VAR_VALUE);
     for (const LcActorState& state : m_states)
         if (state.model)
-            m_lc->World().StopAnimationGroup(state.model, LC_ANIM_GROUP_LINE);
+            LcModelStopGestures(state.model);
     return true;
 }
 
@@ -320,7 +355,7 @@ bool CPlayLine::Begin() {
     bool spoken = false;
     for (LcActorState& state : m_states) {
         if (state.model)
-            world.SetUpHeadTracking(state.model, LcCommonLookAt());
+            LcModelSetUpHeadTracking(state.model, LcCommonLookAt());
         state.inUse = 1;
         if (!state.isSpeaker || state.roleIndex < 0)
             continue;
@@ -358,9 +393,9 @@ void CPlayLine::PlayKeyAnimation(uint32_t actor, const Content::ContentValue* va
                            : kind == LC_ANIM_FACE_POSE                       ? LC_LAYER_FACE
                                                                              : LC_LAYER_BODY;
     const Token64 token = animation->GetSequenceToken();
-    if (!token || m_lc->World().IsLayerPlaying(state.model, layer, token))
+    if (!token || LcModelLayerPlays(state.model, layer, token))
         return;
-    LcPlayRequest(m_lc->World(), state.model, layer, token, request);
+    LcModelPlay(state.model, layer, token, request);
 }
 
 void CPlayLine::OnSequenceKey(const char16_t* propertyPath, const Content::ContentValue* value, float blendIn,
@@ -378,7 +413,7 @@ void CPlayLine::OnSequenceKey(const char16_t* propertyPath, const Content::Conte
     }
     const float weight = LcKeyNumber(value);
     if (m_states[actor].model)
-        m_lc->World().SetEyeTracking(m_states[actor].model, weight > 0.0f, LcClamp01(weight));
+        LcModelEyes(m_states[actor].model, weight > 0.0f, LcClamp01(weight));
 }
 
 void CPlayLine::OnSequenceBlend(const char16_t* propertyPath, const Content::ContentValue* earlier,
@@ -397,8 +432,8 @@ void CPlayLine::OnSequenceBlend(const char16_t* propertyPath, const Content::Con
     Vec3 otherHead = LcCommonLookAt();
     IModel* other = m_states[1 - actor].model;
     if (other)
-        m_lc->World().GetHeadPosition(other, &otherHead);
-    m_lc->World().SetLookAt(m_states[actor].model, LcLerp(LcForwardLookAt(actor), otherHead, weight));
+        LcModelHeadPosition(other, &otherHead);
+    LcModelLookAt(m_states[actor].model, LcLerp(LcForwardLookAt(actor), otherHead, weight));
 }
 
 // --- Line group -------------------------------------------------------------

@@ -33,12 +33,27 @@ ELcTrackKind LcClassifyTrack(const char16_t* propertyPath);
 // (null, logged, when none fits), else the animation itself.
 const Content::ILimitedCinematicAnimationDef* LcAnimationVariant(const Content::ILimitedCinematicAnimationDef* animation,
                                                                  const LcActorState& state);
-// The player version whose race and sex masks are exactly the race's and
-// the sex's bits (race 5 or sex 3: no selection, the animation itself).
-const Content::ILimitedCinematicAnimationDef* LcPreloadVariant(const Content::ILimitedCinematicAnimationDef* animation,
-                                                               uint32_t race, uint32_t sex);
 // 3w² - 2w³ of w clamped to 0 .. 1.
 float LcSmoothStep(float w);
+
+// An actor model's animations and tracking.
+enum : uint32_t {
+    LC_LAYER_BODY = 1,
+    LC_LAYER_FACE = 3,
+    LC_LAYER_GESTURE = 4,
+};
+// Plays the animation on the layer: timing is the ease in, the ease out and
+// the play time (negative: for ever).
+void LcModelPlay(IModel* model, uint32_t layer, Token64 animation, const float timing[3]);
+bool LcModelLayerPlays(IModel* model, uint32_t layer, Token64 animation);
+// Stops the line's gestures at once.
+void LcModelStopGestures(IModel* model);
+// Turns head tracking toward the point on, unless it is on already.
+void LcModelSetUpHeadTracking(IModel* model, const Vec3& lookAt);
+void LcModelLookAt(IModel* model, const Vec3& target);
+void LcModelEyes(IModel* model, bool on, float weight);
+// The head bone's position; false without one.
+bool LcModelHeadPosition(IModel* model, Vec3* out);
 
 // The look-at points of the stage: where each actor looks ahead, and the
 // common point both look at.

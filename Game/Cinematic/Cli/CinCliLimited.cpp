@@ -29,8 +29,6 @@ enum : uint32_t {
 inline constexpr uint32_t LC_MODEL_FLAG = 32;
 // The party's members besides the star player.
 inline constexpr uint32_t LC_PARTY_MAX = 16;
-// The preload's sex for "no selection".
-inline constexpr uint32_t LC_SEX_ANY = 3;
 
 // The animation files of the player races and sexes.
 const char16_t* const s_lcAnimationFiles[CIN_RACES][CIN_SEXES] = {
@@ -58,13 +56,6 @@ const char16_t* LcText(CStrPtr text) {
 }
 
 }  // namespace
-
-bool LcNamesMatch(const char16_t* a, const char16_t* b) {
-    if (!a || !b)
-        return false;
-    const unsigned length = StrLen(a);
-    return length == StrLen(b) && StrCmpI(a, b, length) == 0;
-}
 
 CLimitedCinematic::CLimitedCinematic(ILimitedWorld* world)
     : m_world(world ? world : CinCliLimitedWorldGet()),
@@ -141,13 +132,13 @@ CharClient::CCharacter* CLimitedCinematic::CastCharacter(uint32_t kind) const {
         return best;
     const bool highest = kind < LC_CAST_LOWEST;
     const uint32_t value = highest ? kind - LC_CAST_HIGHEST : kind - LC_CAST_LOWEST;
-    int32_t bestValue = m_world->GetTraits(best).coreValues[value];
+    float bestValue = m_world->GetTraits(best).personality[value];
     CharClient::CCharacter* party[LC_PARTY_MAX];
     const uint32_t count = std::min(m_world->GetPartyCharacters(party, LC_PARTY_MAX), LC_PARTY_MAX);
     for (uint32_t i = 0; i < count; ++i) {
         if (!party[i])
             continue;
-        const int32_t memberValue = m_world->GetTraits(party[i]).coreValues[value];
+        const float memberValue = m_world->GetTraits(party[i]).personality[value];
         if (highest ? memberValue > bestValue : memberValue < bestValue) {
             best = party[i];
             bestValue = memberValue;
@@ -180,7 +171,8 @@ bool CLimitedCinematic::MadlibCheckHolds(CharClient::CCharacter* target,
 
 bool CLimitedCinematic::ProgressCheckHolds(CharClient::CCharacter* target,
                                            const Content::ILimitedCinematicConditionProgressCheck* check) const {
-    const int32_t reached = m_world->GetProgressReached(target, check->GetProgressName().GetStr());
+    const int32_t reached =
+        m_world->GetProgressReached(target, check->GetProgressName().GetStr(), check->GetLifetimeType());
     ASSERTMSG(reached >= 0, "progress");
     const uint32_t mode = check->GetType();
     return (mode == 0 && reached == 0) || (mode == 1 && reached == 1);
@@ -260,34 +252,6 @@ void CLimitedCinematic::LogError(const char16_t* message) const {
     LogMsg(LOG_SEVERITY_DEBUG, u"Limited Cinematic Error: %s, %s", LcText(m_definition->GetName()), message);
 }
 
-void CLimitedCinematic::PreloadAnimations(int32_t index, IModel* model, uint32_t race, uint32_t sex) const {
-    const uint32_t language = m_world->GetLanguage();
-    for (uint32_t l = 0; l < m_definition->GetLineBlockCount(); ++l) {
-        const Content::ILimitedCinematicDefLineBlock* line = m_definition->GetLineBlock(l);
-        const Content::ISequenceDef* sequence = line ? line->GetAnimations(language) : nullptr;
-        for (uint32_t t = 0; sequence && t < sequence->GetTrackCount(); ++t) {
-            const Content::ISequenceTrack* track = sequence->GetTrack(t);
-            int32_t id = -1;
-            if (!track || !track->GetPropertyPath().GetStr())
-                continue;
-            if (!ParseRoleId(track->GetPropertyPath().GetStr(), &id))
-                return;
-            for (uint32_t k = 0; id == index && k < track->GetKeyframeCount(); ++k) {
-                const Content::ISequenceTrackKeyframe* key = track->GetKeyframe(k);
-                const void* ref = key && key->GetValue()
-                                      ? Content::ContentValueGetLimitedCinematicAnimation(*key->GetValue())
-                                      : nullptr;
-                const auto* animation = ref ? static_cast<const Content::CLimitedCinematicAnimationDef*>(
-                                                  static_cast<const Content::IContentDef*>(ref))
-                                            : nullptr;
-                const Content::ILimitedCinematicAnimationDef* variant = LcPreloadVariant(animation, race, sex);
-                if (variant && variant->GetSequenceToken())
-                    m_world->PreloadAnimation(model, variant->GetSequenceToken());
-            }
-        }
-    }
-}
-
 bool CLimitedCinematic::CreatePlayerModel(int32_t index, const Content::ILimitedCinematicDefRole* role,
                                           IModel** outModel) {
     char16_t message[128];
@@ -314,9 +278,7 @@ bool CLimitedCinematic::CreatePlayerModel(int32_t index, const Content::ILimited
     }
     const LcCharacterTraits traits = m_world->GetTraits(character);
     if (const char16_t* file = LcAnimationFile(traits.race, traits.sex))
-        m_world->SetAnimationFile(model, file);
-    PreloadAnimations(index, model, traits.race, traits.sex);
-    m_world->StartLoading(model);
+        model->AddAnimationBank(file);
     *outModel = model;
     return true;
 }
@@ -339,8 +301,7 @@ bool CLimitedCinematic::CreateSpeciesModel(int32_t index, const Content::ILimite
         return false;
     }
     if (const char16_t* file = LcAnimationFile(role->GetRace(), role->GetSex()))
-        m_world->SetAnimationFile(model, file);
-    PreloadAnimations(index, model, LC_RACE_NONE, LC_SEX_ANY);
+        model->AddAnimationBank(file);
     *outModel = model;
     return true;
 }
@@ -365,7 +326,7 @@ bool CLimitedCinematic::CreateModels() {
 
 bool CLimitedCinematic::AllModelsLoaded() const {
     return std::all_of(m_models.begin(), m_models.end(),
-                       [this](IModel* model) { return !model || m_world->IsLoaded(model); });
+                       [](IModel* model) { return !model || model->IsReady(1); });
 }
 
 // --- Actor states ----------------------------------------------------------------

@@ -191,7 +191,6 @@ private:
     bool CreateModels();
     bool CreatePlayerModel(int32_t index, const Content::ILimitedCinematicDefRole* role, IModel** outModel);
     bool CreateSpeciesModel(int32_t index, const Content::ILimitedCinematicDefRole* role, IModel** outModel);
-    void PreloadAnimations(int32_t index, IModel* model, uint32_t race, uint32_t sex) const;
     LcActorState PlaceActor(const Content::ILimitedCinematicDefLineBlockActor* actor, int32_t speaker,
                             const LcActorState& previous) const;
     bool BuildActorStates(uint32_t startingLine, TFArray<uint32_t>* playableLines);

@@ -2,7 +2,7 @@
 // The game as the limited cinematic sees it: the characters it casts, the
 // models it makes and animates, the music, voices, chat and scene texts. The
 // game's own world (CinCliLimitedWorldGet) answers from the character,
-// agent view, audio, chat and cinema contexts; tests hand the player a
+// agent view, audio, chat, cinema and sequence contexts; tests hand the player a
 // world of their own. Client context thread only.
 
 #include "Core/Basics/Math.h"
@@ -49,8 +49,7 @@ struct LcCharacterTraits {
     uint32_t race = 5;        // 0 .. 4; 5 none
     uint32_t sex = 2;         // 0, 1; 2 none
     uint32_t profession = 0;  // 0 none
-    int32_t coreValues[3] = {};
-    uint32_t isPlayer = 0;
+    float personality[3] = {};  // the core statistics' personality values 0 .. 2
 };
 
 // Why a character's model copy was not made.
@@ -78,7 +77,8 @@ public:
                                  const char16_t** outAnswer) = 0;
     // Whether the player has reached the named progress: 0 not, 1 reached,
     // -1 when the character is no player or knows no such progress.
-    virtual int32_t GetProgressReached(CharClient::CCharacter* character, const char16_t* progress) = 0;
+    virtual int32_t GetProgressReached(CharClient::CCharacter* character, const char16_t* progress,
+                                       uint32_t lifetime) = 0;
 
     // --- Models (each made with one reference for the caller) ----------
     // A copy of the character's model, with its player's guild emblem.
@@ -87,27 +87,6 @@ public:
     virtual IModel* CreateSpeciesModel(const Content::ISpeciesDef* species, uint32_t flags, Token64 tokenA,
                                        Token64 tokenB, Token64 modelToken) = 0;
     virtual IModel* CreateDefaultModel() = 0;
-    virtual void SetAnimationFile(IModel* model, const char16_t* fileName) = 0;
-    virtual void PreloadAnimation(IModel* model, Token64 animation) = 0;
-    virtual void StartLoading(IModel* model) = 0;
-    virtual bool IsLoaded(IModel* model) = 0;
-
-    // --- Actors --------------------------------------------------------
-    // Plays the animation on the layer with the request's two timing values
-    // and its third.
-    virtual void PlayAnimation(IModel* model, uint32_t layer, Token64 animation, const float timing[3]) = 0;
-    virtual bool IsLayerPlaying(IModel* model, uint32_t layer, Token64 animation) = 0;
-    virtual void PrepareFaceLayer(IModel* model) = 0;
-    // Stops the animations of the group at once.
-    virtual void StopAnimationGroup(IModel* model, uint32_t group) = 0;
-    virtual void SetActorIndex(IModel* model, uint32_t index) = 0;
-    // Sets up head tracking toward the look-at point at head height: false
-    // when it was set up already.
-    virtual bool SetUpHeadTracking(IModel* model, const Vec3& lookAt) = 0;
-    virtual void SetLookAt(IModel* model, const Vec3& target) = 0;
-    virtual void SetEyeTracking(IModel* model, bool on, float weight) = 0;
-    // The head bone's position, false without one.
-    virtual bool GetHeadPosition(IModel* model, Vec3* out) = 0;
 
     // --- Sound, texts, chat and scenes ---------------------------------
     virtual void StartMusic(Token64 music) = 0;
