@@ -18,6 +18,7 @@
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
+#include "Game/Sequence/SeqContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
@@ -93,6 +94,7 @@ public:
     }
     void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
     void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    void SequenceAdvance(uint32_t ms) override { SeqContextGet()->Advance(ms); }
     void WorldMapAdvance(float gameStep) override { WmmContextGet()->Advance(gameStep); }
     // The map layout follows the controlled character while connected.
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }

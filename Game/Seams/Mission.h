@@ -14,6 +14,5 @@ public:
     void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}
     void PvpAdvance(uint32_t ms) override {}
-    void SequenceAdvance(uint32_t ms) override {}
     void WvwAdvance(uint32_t scaledMs) override {}
 };
