@@ -1,0 +1,128 @@
+#pragma once
+// The game as the limited cinematic sees it: the characters it casts, the
+// models it makes and animates, the music, voices, chat and scene texts. The
+// game's own world (CinCliLimitedWorldGet) answers from the character,
+// agent view, audio, chat and cinema contexts; tests hand the player a
+// world of their own. Client context thread only.
+
+#include "Core/Basics/Math.h"
+#include "Services/Token/Token.h"
+
+#include <cstdint>
+
+class IAuVoice;
+class IModel;
+
+namespace CharClient {
+class CCharacter;
+}
+
+namespace Cinema {
+class INotify;
+class IScene;
+}  // namespace Cinema
+
+namespace Content {
+class ISpeciesDef;
+}
+
+namespace CinematicClient {
+
+// What a condition and a role need of a character.
+struct LcCharacterTraits {
+    uint32_t race = 5;        // 0 .. 4; 5 none
+    uint32_t sex = 2;         // 0, 1; 2 none
+    uint32_t profession = 0;  // 0 none
+    int32_t coreValues[3] = {};
+    uint32_t isPlayer = 0;
+};
+
+// Why a character's model copy was not made.
+enum class ELcModelFailure : uint32_t {
+    NONE,
+    NO_AGENT_VIEW,  // the character has no agent-view character
+    COPY_FAILED,
+};
+
+class ILimitedWorld {
+public:
+    // --- Characters ----------------------------------------------------
+    // The character of the player record of that id, or null.
+    virtual CharClient::CCharacter* GetPlayerCharacter(uint32_t playerId) = 0;
+    virtual CharClient::CCharacter* GetControlledCharacter() = 0;
+    // The characters of the portal party's members, at most capacity.
+    virtual uint32_t GetPartyCharacters(CharClient::CCharacter** out, uint32_t capacity) = 0;
+    virtual LcCharacterTraits GetTraits(CharClient::CCharacter* character) = 0;
+    // The character's name, null without one.
+    virtual const char16_t* GetName(CharClient::CCharacter* character) = 0;
+    // The name of the player's answer to the biography question whose name
+    // matches (LcNamesMatch): null when unanswered or the question is not
+    // known. False when the character is no player or keeps no answers.
+    virtual bool GetMadlibAnswer(CharClient::CCharacter* character, const char16_t* question,
+                                 const char16_t** outAnswer) = 0;
+    // Whether the player has reached the named progress: 0 not, 1 reached,
+    // -1 when the character is no player or knows no such progress.
+    virtual int32_t GetProgressReached(CharClient::CCharacter* character, const char16_t* progress) = 0;
+    // The species the character is transformed into: true when transformed
+    // (the species may still be null).
+    virtual bool GetTransformSpecies(CharClient::CCharacter* character, const Content::ISpeciesDef** outSpecies) = 0;
+
+    // --- Models (each made with one reference for the caller) ----------
+    // A copy of the character's model, with its player's guild emblem.
+    virtual IModel* CopyCharacterModel(CharClient::CCharacter* character, uint32_t flags,
+                                       ELcModelFailure* outFailure) = 0;
+    virtual IModel* CreateSpeciesModel(const Content::ISpeciesDef* species, uint32_t flags, Token64 tokenA,
+                                       Token64 tokenB, Token64 modelToken) = 0;
+    virtual IModel* CreateDefaultModel() = 0;
+    virtual void SetAnimationFile(IModel* model, const char16_t* fileName) = 0;
+    virtual void PreloadAnimation(IModel* model, Token64 animation) = 0;
+    virtual void StartLoading(IModel* model) = 0;
+    virtual bool IsLoaded(IModel* model) = 0;
+
+    // --- Actors --------------------------------------------------------
+    // Plays the animation on the layer with the request's two timing values
+    // and its third.
+    virtual void PlayAnimation(IModel* model, uint32_t layer, Token64 animation, const float timing[3]) = 0;
+    virtual bool IsLayerPlaying(IModel* model, uint32_t layer, Token64 animation) = 0;
+    virtual void PrepareFaceLayer(IModel* model) = 0;
+    // Stops the animations of the group at once.
+    virtual void StopAnimationGroup(IModel* model, uint32_t group) = 0;
+    virtual void SetActorIndex(IModel* model, uint32_t index) = 0;
+    // Sets up head tracking toward the look-at point at head height: false
+    // when it was set up already.
+    virtual bool SetUpHeadTracking(IModel* model, const Vec3& lookAt) = 0;
+    virtual void SetLookAt(IModel* model, const Vec3& target) = 0;
+    virtual void SetEyeTracking(IModel* model, bool on, float weight) = 0;
+    // The head bone's position, false without one.
+    virtual bool GetHeadPosition(IModel* model, Vec3* out) = 0;
+
+    // --- Sound, texts, chat and scenes ---------------------------------
+    virtual void StartMusic(Token64 music) = 0;
+    virtual void StopMusic(Token64 music) = 0;
+    virtual bool IsAudioEnabled() = 0;
+    // The voice of a text for a race and sex token (0: the plain voice);
+    // null when the text has none or it cannot play.
+    virtual IAuVoice* PlayTextVoice(uint32_t textId, Token64 raceSexToken) = 0;
+    // Seconds, 0 when not known.
+    virtual float GetVoiceLength(IAuVoice* voice) = 0;
+    virtual void PauseVoice(IAuVoice* voice, bool paused) = 0;
+    // The speaker's line in the chat.
+    virtual void AddSpeech(const char16_t* speaker, uint32_t textId) = 0;
+    // A literal text for the cut-scene engine's request.
+    virtual void DeliverSceneText(uint32_t request, const char16_t* text) = 0;
+    // The engine's text language, which picks a line's animations.
+    virtual uint32_t GetLanguage() = 0;
+    // A cut-scene of the file with its host; the caller holds one reference.
+    virtual Cinema::IScene* CreateScene(const char16_t* fileName, Cinema::INotify* host) = 0;
+
+protected:
+    ~ILimitedWorld() = default;
+};
+
+// The game's own world (never null).
+ILimitedWorld* CinCliLimitedWorldGet();
+
+// Names that match: the same length, equal without regard to case.
+bool LcNamesMatch(const char16_t* a, const char16_t* b);
+
+}  // namespace CinematicClient
