@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Game/Cinematic/Cli/CinCliLimitedWorld.h"
+#include "Game/Cinematic/Cli/CinCliUtility.h"
 
 #include <algorithm>
 
@@ -292,6 +293,67 @@ bool CTransitionOut::Begin() {
 bool CTransitionWait::Advance(float seconds) {
     m_time -= seconds;
     return true;
+}
+
+// --- Inserted cut-scene ---------------------------------------------------------
+
+namespace {
+
+uint32_t LcStarPlayer(const CLimitedCinematic* lc) {
+    return lc->GetStarPlayerId() > 0 ? uint32_t(lc->GetStarPlayerId()) : 0;
+}
+
+}  // namespace
+
+CPlayInsertedCinematic::CPlayInsertedCinematic(CLimitedCinematic* lc, const char16_t* fileName)
+    : m_lc(lc), m_scene(lc->World().CreateScene(fileName, this)) {}
+
+CPlayInsertedCinematic::~CPlayInsertedCinematic() {
+    if (m_scene) {
+        m_scene->Stop();
+        m_scene->Release();
+    }
+}
+
+bool CPlayInsertedCinematic::IsDone() {
+    return !m_scene || m_scene->IsPlaying();
+}
+
+void CPlayInsertedCinematic::SetRunning(bool running) {
+    if (!m_scene || !m_begun)
+        return;
+    if (running)
+        m_scene->Play(m_scene->GetTime());
+    else
+        m_scene->PauseAll();
+}
+
+bool CPlayInsertedCinematic::Next() {
+    if (!m_begun)
+        return Begin();
+    if (m_scene)
+        m_scene->Stop();
+    return true;
+}
+
+bool CPlayInsertedCinematic::Begin() {
+    m_begun = 1;
+    if (m_scene)
+        m_scene->Play(0.0f);
+    return true;
+}
+
+void CPlayInsertedCinematic::CreateActorModel(Token64 token, uint32_t speciesId, Token64 tokenA, Token64 tokenB,
+                                              IModel** outModel, float*, Token64* outToken) {
+    CreateActorModelGeneric(token, speciesId, tokenA, tokenB, 0, outModel, outToken, LcStarPlayer(m_lc));
+}
+
+void CPlayInsertedCinematic::ResolveToken(Token64 token, Token64* outToken) {
+    CinematicClient::ResolveToken(token, outToken, LcStarPlayer(m_lc));
+}
+
+void CPlayInsertedCinematic::ResolveText(Token64, const char16_t** outValue) {
+    ResolveValue(LcStarPlayer(m_lc), outValue);
 }
 
 }  // namespace CinematicClient

@@ -185,7 +185,7 @@ public:
     void CreateActorModel(Token64 token, uint32_t speciesId, Token64 tokenA, Token64 tokenB, IModel** outModel,
                           float* outFlags, Token64* outToken) override;
     void ResolveToken(Token64 token, Token64* outToken) override;
-    void GetVoice(uint32_t textId, Token64 token, const char16_t** outVoice, uint32_t* outParams) override;
+    void ResolveText(Token64 token, const char16_t** outValue) override;
 
 private:
     CLimitedCinematic* m_lc;
@@ -246,6 +246,22 @@ private:
     LcActorState m_states[LC_ACTORS];
     float m_time = 0.0f;
     uint32_t m_begun = 0;
+};
+
+// Puts the speaker's line into the chat.
+class CLogLineToChat final : public ICinemaQueueItem {
+public:
+    CLogLineToChat(CLimitedCinematic* lc, const LcActorState& speaker) : m_lc(lc), m_speaker(speaker) {}
+    bool Advance(float) override { return true; }
+    bool IsDone() override { return true; }
+    void SetRunning(bool) override {}
+    bool Back() override { return true; }
+    bool Next() override { return true; }
+    bool Begin() override;
+
+private:
+    CLimitedCinematic* m_lc;
+    LcActorState m_speaker;
 };
 
 // The line group of one playable line (the states of this line and of the

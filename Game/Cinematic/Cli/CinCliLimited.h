@@ -20,9 +20,17 @@ namespace Cinema {
 class IScene;
 }
 
+namespace CharClient {
+class CCharacter;
+}
+
 namespace Content {
+class ILimitedCinematicConditionCheck;
+class ILimitedCinematicConditionMadlibCheck;
+class ILimitedCinematicConditionProgressCheck;
 class ILimitedCinematicDef;
 class ILimitedCinematicDefLineBlock;
+class ILimitedCinematicDefLineBlockActor;
 class ILimitedCinematicDefRole;
 class ILimitedCinematicProxyRole;
 }  // namespace Content
@@ -163,12 +171,31 @@ public:
 
 private:
     void Clear();
+    // The star player's character, else the player's own.
+    CharClient::CCharacter* StarCharacter() const;
+    // The character a player role of the kind (0 .. 6) shows; none without
+    // a star player.
+    CharClient::CCharacter* CastCharacter(uint32_t kind) const;
+    CharClient::CCharacter* RoleCharacter(const Content::ILimitedCinematicDefRole* role) const;
     void EvaluateConditions();
-    bool CreateModels();
-    bool BuildActorStates(uint32_t startingLine, TFArray<uint32_t>* playableLines);
-    void BuildQueue(const TFArray<uint32_t>& playableLines);
+    bool ClauseHolds(CharClient::CCharacter* target, const Content::ILimitedCinematicConditionCheck* clause) const;
+    bool MadlibCheckHolds(CharClient::CCharacter* target,
+                          const Content::ILimitedCinematicConditionMadlibCheck* check) const;
+    bool ProgressCheckHolds(CharClient::CCharacter* target,
+                            const Content::ILimitedCinematicConditionProgressCheck* check) const;
     const Content::ILimitedCinematicDefRole* PickProxyRole(const Content::ILimitedCinematicProxyRole* proxy,
                                                            int32_t* outVariant) const;
+    // The role of a role index (or, with proxies, the role a proxy picked).
+    const Content::ILimitedCinematicDefRole* CastRole(int32_t index, int32_t* outVariant) const;
+    void LogError(const char16_t* message) const;
+    bool CreateModels();
+    bool CreatePlayerModel(int32_t index, const Content::ILimitedCinematicDefRole* role, IModel** outModel);
+    bool CreateSpeciesModel(int32_t index, const Content::ILimitedCinematicDefRole* role, IModel** outModel);
+    void PreloadAnimations(int32_t index, IModel* model, uint32_t race, uint32_t sex) const;
+    LcActorState PlaceActor(const Content::ILimitedCinematicDefLineBlockActor* actor, int32_t speaker,
+                            const LcActorState& previous) const;
+    bool BuildActorStates(uint32_t startingLine, TFArray<uint32_t>* playableLines);
+    void BuildQueue(const TFArray<uint32_t>& playableLines);
 
     ILimitedWorld* m_world;
     const Content::ILimitedCinematicDef* m_definition = nullptr;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class IAuVoice;
 class IModel;
 
 namespace CharClient {
@@ -26,7 +25,24 @@ namespace Content {
 class ISpeciesDef;
 }
 
+namespace Sequence {
+class IContext;
+}
+
 namespace CinematicClient {
+
+// A line's voice as it plays.
+class ILcVoice {
+public:
+    // Seconds, 0 while not known.
+    virtual float GetLength() = 0;
+    virtual void SetPaused(bool paused) = 0;
+    // Stops the voice and lets it go.
+    virtual void Release() = 0;
+
+protected:
+    ~ILcVoice() = default;
+};
 
 // What a condition and a role need of a character.
 struct LcCharacterTraits {
@@ -63,9 +79,6 @@ public:
     // Whether the player has reached the named progress: 0 not, 1 reached,
     // -1 when the character is no player or knows no such progress.
     virtual int32_t GetProgressReached(CharClient::CCharacter* character, const char16_t* progress) = 0;
-    // The species the character is transformed into: true when transformed
-    // (the species may still be null).
-    virtual bool GetTransformSpecies(CharClient::CCharacter* character, const Content::ISpeciesDef** outSpecies) = 0;
 
     // --- Models (each made with one reference for the caller) ----------
     // A copy of the character's model, with its player's guild emblem.
@@ -102,16 +115,16 @@ public:
     virtual bool IsAudioEnabled() = 0;
     // The voice of a text for a race and sex token (0: the plain voice);
     // null when the text has none or it cannot play.
-    virtual IAuVoice* PlayTextVoice(uint32_t textId, Token64 raceSexToken) = 0;
-    // Seconds, 0 when not known.
-    virtual float GetVoiceLength(IAuVoice* voice) = 0;
-    virtual void PauseVoice(IAuVoice* voice, bool paused) = 0;
-    // The speaker's line in the chat.
-    virtual void AddSpeech(const char16_t* speaker, uint32_t textId) = 0;
+    virtual ILcVoice* PlayTextVoice(uint32_t textId, Token64 raceSexToken) = 0;
+    // The line in the chat under the speaker's name: a literal name, or
+    // (when null) the name's text id.
+    virtual void AddSpeech(const char16_t* speakerName, uint32_t speakerNameTextId, uint32_t textId) = 0;
     // A literal text for the cut-scene engine's request.
     virtual void DeliverSceneText(uint32_t request, const char16_t* text) = 0;
     // The engine's text language, which picks a line's animations.
     virtual uint32_t GetLanguage() = 0;
+    // The sequence context the lines' animation players run in.
+    virtual Sequence::IContext* GetSequences() = 0;
     // A cut-scene of the file with its host; the caller holds one reference.
     virtual Cinema::IScene* CreateScene(const char16_t* fileName, Cinema::INotify* host) = 0;
 
