@@ -3,7 +3,7 @@
 // a file, started once it has loaded and the view allows it, switching the
 // view and the game audio into and out of cinematic mode, telling the
 // server when it ends (message 75), answering the engine's host questions
-// (actor models, tokens, texts, voices) and carrying the dialogue player of
+// (actor models, tokens, values and texts) and carrying the dialogue player of
 // a limited cinematic. The cinematic context creates, starts and destroys
 // scenes; the cinema UI scene listens to the one that plays. Client context
 // thread only.
@@ -105,11 +105,23 @@ inline constexpr Token64 CINEMA_ACTOR_TOKEN_SECOND_SIDE1 = 0x000A4FA0C343C86Cull
 // The game value a scene may ask for: the portal party's size.
 inline constexpr Token64 CINEMA_GAME_VALUE_PARTY_SIZE = 0x00028EABC79A4830ull;
 
+class CCinemaScene;
+
+// Who is told that a scene has finished (the cinematic context).
+class ICinemaSceneOwner {
+public:
+    virtual void OnCinematicFinished(CCinemaScene* scene) = 0;
+
+protected:
+    ~ICinemaSceneOwner() = default;
+};
+
 class CCinemaScene final : public ICinemaScene, public Cinema::INotify {
 public:
     // definition: the cinematic it plays, or null (files, preloads and
     // limited cinematics).
-    CCinemaScene(const Content::ICinematicDef* definition, const char16_t* fileName, uint32_t flags);
+    CCinemaScene(ICinemaSceneOwner* owner, const Content::ICinematicDef* definition, const char16_t* fileName,
+                 uint32_t flags);
     // Tells the listeners OnCinematicDestroyed, turns world rendering back
     // on when the scene turned it off and stops the engine scene; sends no
     // message.
@@ -159,14 +171,14 @@ public:
     void ResolveText(Token64 token, const char16_t** outText) override;
     void RequestText(uint32_t actorIndex, Token64 token, uint32_t request) override;
     void GetGameValue(Token64 token, float* outValue) override;
-    void GetVoice(uint32_t actorIndex, Token64 token, const char16_t** outVoice, uint32_t* outParams) override;
 
 private:
     void StartPlayback();
     void Finish(uint32_t skipped);
     // The text id of an actor (1 the first), 0 for none.
-    uint32_t ActorTextId(uint32_t actorIndex) const;
+    uint32_t ActorTextId(uint32_t actorIndex, uint32_t request);
 
+    ICinemaSceneOwner* m_owner;
     const Content::ICinematicDef* m_definition = nullptr;
     CLimitedCinematic* m_limited = nullptr;
     Cinema::IScene* m_engineScene = nullptr;
@@ -175,8 +187,6 @@ private:
     float m_startTime = 0.0f;
     uint32_t m_value = 0;
     TTagList<ICinematicNotify> m_notifyList;
-    // The voice name GetVoice last answered.
-    TString<char16_t> m_voiceName;
 };
 
 }  // namespace CinematicClient
