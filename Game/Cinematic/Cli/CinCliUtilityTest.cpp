@@ -172,5 +172,15 @@ TEST_F(CinCliUtilityBiographyTest, BiographyTokensAnswerThePlayersAnswerWithoutR
     EXPECT_EQ(MadlibAnswer(u"Nothing"), nullptr);
 }
 
+TEST_F(CinCliUtilityBiographyTest, ThePlayersValueIsItsName) {
+    const char16_t* value = u"kept";
+    ResolveValue(3, &value);
+    EXPECT_EQ(std::u16string(value), u"Alda");
+    value = u"kept";
+    ResolveValue(4, &value);
+    ResolveValue(0, &value);
+    EXPECT_EQ(std::u16string(value), u"kept");
+}
+
 }  // namespace
 }  // namespace CinematicClient
