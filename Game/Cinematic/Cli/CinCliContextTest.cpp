@@ -6,9 +6,11 @@
 #include "Game/Cinematic/Cli/CinCliContextInt.h"
 #include "Game/Cinematic/Cli/CinCliMsg.h"
 
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Audio/AuContext.h"
+#include "Game/Cinematic/Cli/CinCliLimited.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -264,6 +266,29 @@ TEST_F(CinCliContextTest, ALimitedCinematicWhileDisabledIsAnsweredAsSkipped) {
     EXPECT_TRUE(Stop(7));
     EXPECT_FALSE(m_context->HasDeferredLimited());
     EXPECT_EQ(s_cinTestSent, Records{Finished(1)});
+}
+
+TEST_F(CinCliContextTest, TheWaitingLimitedCinematicGoesToItsSceneOnceTheEngineRuns) {
+    CCinTestOwnContext engine;
+    // The limited player reports the line the lineless definition lacks.
+    CAssertCatcher asserts;
+    ASSERT_TRUE(StartLimited(0, 7, 1));
+    CCinemaScene* scene = m_context->GetPlayingScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->GetEngineScene(), nullptr);
+    EXPECT_EQ(scene->GetLimitedPlayer(), nullptr);
+    m_context->Advance(0.016f);
+    EXPECT_FALSE(m_context->HasDeferredLimited());
+    ASSERT_NE(scene->GetLimitedPlayer(), nullptr);
+    EXPECT_EQ(scene->GetLimitedPlayer()->GetDefinition(), CnContextGet()->GetLimitedCinematic(7));
+    // The server's stop of this limited cinematic skips it.
+    s_cinTestSent.clear();
+    EXPECT_TRUE(Stop(8));
+    EXPECT_EQ(m_context->GetPlayingScene(), scene);
+    EXPECT_TRUE(Stop(7));
+    EXPECT_EQ(m_context->GetPlayingScene(), nullptr);
+    EXPECT_EQ(s_cinTestSent, Records{Finished(1)});
+    m_context->StopAll();
 }
 
 TEST_F(CinCliContextTest, TheTestCommandPlaysArchiveCinematicsById) {
