@@ -19,6 +19,7 @@
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateMadLibTestUtil.h"
 #include "Game/Ui/Widgets/Quest/QuestInt.h"
 
@@ -79,6 +80,7 @@ protected:
         if (IsSkipped())
             return;
         PrefReinit();
+        m_previousSounds = AuContextSet(&m_sounds);
         m_packs.Write(ContentTestCommonSource(std::string(s_questTestContent) + s_charCreateTestMadLib));
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         m_character = CharClientContext()->CreateCharacter(&m_agent);
@@ -103,10 +105,18 @@ protected:
             CharClientContext()->SetControlledPlayer(nullptr);
             CharClientContext()->RemoveCharacter(m_character);
             PrefReinit();
+            AuContextSet(m_previousSounds);
         }
         CCtlSkinTestBase::TearDown();
     }
 
+    // Advances by seconds in steps of at most 0.05 s.
+    static void AdvanceBy(float seconds) {
+        for (; seconds > 0; seconds -= 0.05f) {
+            const float step = seconds < 0.05f ? seconds : 0.05f;
+            FrameSystemAdvance(step, step, step);
+        }
+    }
     CharClient::CQuestMgr* Quests() { return m_player.GetQuestMgrAny(); }
     static const Content::IQuestDef* Def(uint32_t dataId) { return CnContextGet()->GetQuest(dataId); }
     // Message 580 with the completed quests of the ids.
@@ -138,6 +148,8 @@ protected:
         return Ui::Quest::QuestPageGet(frame, &page) ? page : -2;
     }
 
+    CCtlDialogTestSounds m_sounds;
+    IAuContext* m_previousSounds = nullptr;
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     ChCliTest::CChCliTestAgent m_agent{AGENT, CharClient::CHAR_KIND_MONSTER};
