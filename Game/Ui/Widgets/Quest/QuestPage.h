@@ -117,6 +117,7 @@ public:
     // u_min, v_min, u_max, v_max.
     virtual void SetIconRect(const FrameRect& textureRect) = 0;
     virtual void SetAnswer(const Content::IMadLibQuestion* question, const Content::IMadLibAnswer* answer) = 0;
+    virtual const Content::IMadLibQuestion* GetQuestion() const = 0;
     virtual const Content::IMadLibAnswer* GetAnswer() const = 0;
 
 protected:

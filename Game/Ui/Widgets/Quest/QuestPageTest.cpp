@@ -208,13 +208,14 @@ TEST_F(QuestPageTest, ThePersonalStoryShowsOneIconPerAdmittedAnswer) {
     }
     ASSERT_NE(story, 0u);
     ASSERT_TRUE(FrameHasClass(story, QuestPersonalStoryProc));
-    std::vector<uint32_t> answered;
+    std::vector<std::pair<int32_t, int32_t>> answered;
     for (uint32_t code = QUEST_STORY_CHILD_FIRST_ICON; code < QUEST_STORY_CHILD_FIRST_ICON + 4; ++code) {
         if (const uint32_t icon = FrameGetChild(story, code)) {
-            answered.push_back(uint32_t(CtlInstanceFromFrame<IMadLibIconFrame>(icon)->GetAnswer()->GetId()));
+            const IMadLibIconFrame* frame = CtlInstanceFromFrame<IMadLibIconFrame>(icon);
+            answered.push_back({frame->GetQuestion()->GetId(), frame->GetAnswer()->GetId()});
         }
     }
-    EXPECT_EQ(answered, (std::vector<uint32_t>{14, 22}));
+    EXPECT_EQ(answered, (std::vector<std::pair<int32_t, int32_t>>{{1, 14}, {2, 22}}));
     EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_TITLE), 0u);
     EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_BIOGRAPHY), 0u);
     EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_PROFESSION), 0u);

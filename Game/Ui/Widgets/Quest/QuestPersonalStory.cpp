@@ -101,6 +101,7 @@ public:
         m_question = question;
         m_answer = answer;
     }
+    const Content::IMadLibQuestion* GetQuestion() const override { return m_question; }
     const Content::IMadLibAnswer* GetAnswer() const override { return m_answer; }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
