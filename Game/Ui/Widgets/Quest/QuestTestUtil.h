@@ -8,6 +8,7 @@
 // "Sequel" (13) has no goals. Every global the fixture changes goes back
 // at its end.
 
+#include "Engine/Controls/CtlText.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
