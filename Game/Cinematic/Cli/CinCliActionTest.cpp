@@ -15,8 +15,7 @@
 #include <set>
 #include <string>
 
-using namespace CinematicClient;
-
+namespace CinematicClient {
 namespace {
 
 // An item that is done after a number of advances and records its calls.
@@ -366,3 +365,4 @@ TEST_F(LimitedCinematicLineTest, TrackPathsAreReadByTheFirstKindTheyName) {
 }
 
 }  // namespace
+}  // namespace CinematicClient

@@ -12,8 +12,7 @@
 
 #include <functional>
 
-using namespace CinematicClient;
-
+namespace CinematicClient {
 namespace {
 
 const char* const s_lcSpecies =
@@ -147,8 +146,9 @@ TEST_F(LimitedCinematicTest, PlaysEveryLineIntoTheChatAndStopsTheSceneTwoSeconds
     const std::vector<CLcTestWorld::Speech> chat = {
         {u"<none>", 900, 101}, {u"Hero", 0, 102}, {u"<none>", 0, 103}};
     EXPECT_EQ(world.chat, chat);
+    // The wait, then a frame each for the group, the queue and the stop.
     EXPECT_GE(elapsed - lastLine, LC_LAST_LINE_WAIT);
-    EXPECT_LT(elapsed - lastLine, LC_LAST_LINE_WAIT + 0.25f);
+    EXPECT_LT(elapsed - lastLine, LC_LAST_LINE_WAIT + 0.5f);
     EXPECT_EQ(scene.stops, 1u);
     // The heroic mood (4) started with the first line.
     ASSERT_FALSE(world.music_.empty());
@@ -446,3 +446,4 @@ TEST_F(LimitedCinematicTest, LineTextsFallBackToTheDefaultAndFaultyTextLinesGive
 }
 
 }  // namespace
+}  // namespace CinematicClient
