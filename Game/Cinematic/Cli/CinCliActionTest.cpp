@@ -91,6 +91,25 @@ TEST(LimitedCinematicActions, ASerialPlayerRunsItsItemsInOrderAndStepsBackAndOn)
     EXPECT_EQ(log, ">acpr");
 }
 
+TEST(LimitedCinematicActions, AGroupLeftWhilePausedRunsWhenItBeginsAgain) {
+    std::string log;
+    ICinemaQueueItem* first[] = {new CLcTestItem('a', &log, 2)};
+    ICinemaQueueItem* second[] = {new CLcTestItem('b', &log, 2)};
+    ICinemaQueueItem* groups[] = {new CLineGroup(first, 1), new CLineGroup(second, 1)};
+    CSerialPlayer queue(groups, 2);
+    ASSERT_TRUE(queue.JumpTo(1, true));
+    // Paused in the second group, back to the first, running again, and on
+    // to the second: it plays to its end.
+    queue.SetRunning(false);
+    queue.Back();
+    queue.SetRunning(true);
+    queue.Next();
+    EXPECT_EQ(queue.GetPosition(), 1u);
+    for (int frame = 0; frame < 10 && !queue.IsDone(); ++frame)
+        queue.Advance(0.1f);
+    EXPECT_TRUE(queue.IsDone());
+}
+
 TEST(LimitedCinematicActions, AParallelPlayerIsDoneWhenAllItsItemsAre) {
     std::string log;
     ICinemaQueueItem* items[] = {new CLcTestItem('a', &log, 1), new CLcTestItem('b', &log, 3)};

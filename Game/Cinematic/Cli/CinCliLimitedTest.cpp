@@ -445,5 +445,74 @@ TEST_F(LimitedCinematicTest, LineTextsFallBackToTheDefaultAndFaultyTextLinesGive
     }
 }
 
+// --- Inserted cut-scenes, music and the end ------------------------------------
+
+TEST_F(LimitedCinematicTest, AnInsertedCutSceneLoadsAtOnceAndHoldsItsLineUntilItPlaysOrFailed) {
+    const std::string body = std::string("<LimitedCinematicDef Name=\"Inserted\" DataId=\"13\">") +
+                             "<Role Race=\"Human\" Sex=\"Male\"/><LineBlock RoleId=\"0\" IsLogOnly=\"True\" "
+                             "FileInsertedCinematic=\"1\"><TextLineDefault Id=\"4\"/>"
+                             "<LeftSideActor RoleId=\"0\"/><RightSideActor RoleId=\"-1\"/></LineBlock>"
+                             "</LimitedCinematicDef>";
+    CLcTestContent content(body);
+    const struct {
+        bool loads, loading;
+        bool plays, goesOn;
+    } cases[] = {{true, false, true, true}, {false, false, false, true}, {false, true, false, false}};
+    for (const auto& c : cases) {
+        CLcTestWorld stage;
+        stage.players[7] = &hero;
+        stage.controlled = &hero;
+        stage.insertedLoads = c.loads;
+        stage.insertedLoading = c.loading;
+        CLcTestScene main;
+        CLimitedCinematic lc(&stage);
+        ASSERT_TRUE(lc.Start(&main, content.Cinematic("Inserted"), 7, 0));
+        // It started loading with the queue.
+        ASSERT_EQ(stage.inserted.size(), 1u);
+        EXPECT_FALSE(stage.insertedFiles.empty());
+        for (int frame = 0; frame < 30; ++frame)
+            lc.Advance(0.1f);
+        EXPECT_EQ(stage.inserted[0]->playing, c.plays) << c.loads;
+        EXPECT_EQ(stage.inserted[0]->playedFrom, 0.0f) << c.loads;
+        // The silent line goes to the chat without a transition.
+        EXPECT_EQ(stage.chat.size(), c.goesOn ? 1u : 0u) << c.loads;
+        EXPECT_TRUE(main.floats.count(LC_VAR_TRANSITION_IN) == 0) << c.loads;
+    }
+}
+
+TEST_F(LimitedCinematicTest, MusicStopsBeforeTheNextStartsAndWithTheCinematic) {
+    CLcTestContent content(std::string(s_lcSpecies) + s_lcMeet);
+    {
+        CLimitedCinematic lc(&world);
+        ASSERT_TRUE(lc.Start(&scene, content.Cinematic("Meet"), 7, 0));
+        lc.SetMoodMusic(9);
+        lc.SetMoodMusic(LC_MOOD_MUSIC_NONE);
+        lc.SetMoodMusic(2);
+    }
+    const std::vector<std::pair<bool, Token64>> music = {{true, LcMoodMusicToken(9)},
+                                                         {false, LcMoodMusicToken(9)},
+                                                         {true, LcMoodMusicToken(2)},
+                                                         {false, LcMoodMusicToken(2)}};
+    EXPECT_EQ(world.music_, music);
+}
+
+TEST_F(LimitedCinematicTest, TheSceneMayEndTheCinematicFromInsideItsStop) {
+    CLcTestContent content(std::string(s_lcSpecies) + s_lcMeet);
+    CLimitedCinematic* lc = new CLimitedCinematic(&world);
+    // The cinema scene is finished, and may destroy its player, as soon as
+    // the engine scene stops.
+    scene.onStop = [&] {
+        delete lc;
+        lc = nullptr;
+    };
+    ASSERT_TRUE(lc->Start(&scene, content.Cinematic("Meet"), 7, 0));
+    lc->PreviousLine();
+    lc->Advance(0.1f);
+    EXPECT_EQ(lc, nullptr);
+    EXPECT_EQ(scene.stops, 1u);
+    for (const auto& model : world.models)
+        EXPECT_EQ(model->GetRefCount(), 0u);
+}
+
 }  // namespace
 }  // namespace CinematicClient

@@ -12,6 +12,7 @@
 #include "Game/Sequence/SeqContext.h"
 #include "Tests/ModelStub.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,7 +55,20 @@ public:
 class CLcTestScene final : public CCinTestScene {
 public:
     bool IsLoaded() override { return loaded; }
+    bool IsLoading() override { return loading; }
     bool IsPlaying() override { return playing && stops == 0; }
+    void Play(float startTime) override {
+        ++plays;
+        playedFrom = startTime;
+        playing = loaded;
+    }
+    void PauseAll() override { ++pauses; }
+    // The engine tells the host of the end from inside the stop.
+    void Stop() override {
+        ++stops;
+        if (onStop)
+            onStop();
+    }
     void SetVariableToken(Token64 name, Token64 value) override {
         tokens[name] = value;
         tokenWrites.push_back(name);
@@ -62,7 +76,11 @@ public:
     void SetVariableFloat(Token64 name, float value) override { floats[name] = value; }
 
     bool loaded = true;
+    bool loading = false;
     bool playing = true;
+    float playedFrom = -1.0f;
+    unsigned pauses = 0;
+    std::function<void()> onStop;
     std::map<Token64, Token64> tokens;
     std::vector<Token64> tokenWrites;
     std::map<Token64, float> floats;
@@ -176,6 +194,8 @@ public:
         insertedFiles.push_back(fileName);
         inserted.push_back(std::make_unique<CLcTestScene>());
         inserted.back()->playing = false;
+        inserted.back()->loaded = insertedLoads;
+        inserted.back()->loading = insertedLoading;
         return inserted.back().get();
     }
 
@@ -194,6 +214,8 @@ public:
     std::vector<uint32_t> releasedVoices;
     std::vector<Speech> chat;
     std::map<uint32_t, std::u16string> sceneTexts;
+    bool insertedLoads = true;
+    bool insertedLoading = false;
     std::vector<std::u16string> insertedFiles;
     std::vector<std::unique_ptr<CLcTestScene>> inserted;
 
@@ -216,6 +238,7 @@ class CLcTestContent {
 public:
     explicit CLcTestContent(const std::string& body) {
         ContentFixture::CDocuments documents;
+        documents.fileRefs = {u"", u"Cinema/Harbour.xml"};
         documents.Add(u"Kx2.Test.Lc", ContentFixture::FixtureDoc("Kx2.Test.Lc", body));
         m_pool = ContentFixture::FixtureParseSchema(documents);
     }
