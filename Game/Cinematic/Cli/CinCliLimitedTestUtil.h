@@ -99,17 +99,18 @@ public:
     explicit CLcTestVoice(float length, std::vector<uint32_t>* released, uint32_t textId)
         : m_length(length), m_released(released), m_textId(textId) {}
     float GetLength() override { return m_length; }
-    void SetPaused(bool paused) override { m_paused = paused; }
+    void SetPaused(bool paused) override { this->paused = paused; }
     void Release() override {
         m_released->push_back(m_textId);
         delete this;
     }
 
+    bool paused = false;
+
 private:
     ~CLcTestVoice() = default;
 
     float m_length;
-    bool m_paused = false;
     std::vector<uint32_t>* m_released;
     uint32_t m_textId;
 };
