@@ -8,6 +8,7 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Cinematic/Cli/CinCliLimited.h"
 #include "Game/Cinematic/Cli/CinCliMsg.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"

@@ -6,13 +6,17 @@
 #include "Game/Cinematic/Cli/CinCliContextInt.h"
 #include "Game/Cinematic/Cli/CinCliMsg.h"
 
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/Audio/AuContext.h"
+#include "Game/Cinematic/Cli/CinCliLimited.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Net/GcConn.h"
+#include "Game/View/ViewTestUtil.h"
+#include "Game/WorldView/WvContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/MsgTestBody.h"
@@ -264,6 +268,29 @@ TEST_F(CinCliContextTest, ALimitedCinematicWhileDisabledIsAnsweredAsSkipped) {
     EXPECT_EQ(s_cinTestSent, Records{Finished(1)});
 }
 
+TEST_F(CinCliContextTest, TheWaitingLimitedCinematicGoesToItsSceneOnceTheEngineRuns) {
+    CCinTestOwnContext engine;
+    // The limited player reports the line the lineless definition lacks.
+    CAssertCatcher asserts;
+    ASSERT_TRUE(StartLimited(0, 7, 1));
+    CCinemaScene* scene = m_context->GetPlayingScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->GetEngineScene(), nullptr);
+    EXPECT_EQ(scene->GetLimitedPlayer(), nullptr);
+    m_context->Advance(0.016f);
+    EXPECT_FALSE(m_context->HasDeferredLimited());
+    ASSERT_NE(scene->GetLimitedPlayer(), nullptr);
+    EXPECT_EQ(scene->GetLimitedPlayer()->GetDefinition(), CnContextGet()->GetLimitedCinematic(7));
+    // The server's stop of this limited cinematic skips it.
+    s_cinTestSent.clear();
+    EXPECT_TRUE(Stop(8));
+    EXPECT_EQ(m_context->GetPlayingScene(), scene);
+    EXPECT_TRUE(Stop(7));
+    EXPECT_EQ(m_context->GetPlayingScene(), nullptr);
+    EXPECT_EQ(s_cinTestSent, Records{Finished(1)});
+    m_context->StopAll();
+}
+
 TEST_F(CinCliContextTest, TheTestCommandPlaysArchiveCinematicsById) {
     const struct {
         const char16_t* arguments;
@@ -336,6 +363,56 @@ TEST_F(CinCliContextTest, StopAllDestroysEverySceneWithoutANotice) {
 }
 
 // ---- The cinema scene ----------------------------------------------------
+
+// A view of test modules loading a map, and the world view.
+class CinCliMapLoadTest : public CinCliContextTest {
+protected:
+    void SetUp() override {
+        CinCliContextTest::SetUp();
+        WorldViewCreate();
+        ViewContextCreateWith(VIEW_CONTEXT_DEFAULT, m_modules.Get());
+        ViewContextGet()->SetView(VIEW_GAME_LOAD);
+    }
+    void TearDown() override {
+        m_context->StopAll();
+        ViewContextDestroy();
+        WorldViewDestroy();
+        CinCliContextTest::TearDown();
+    }
+    static int WorldRenderOff() { return WorldViewInt::s_context->GetDisableWorldRender(); }
+
+    CViewTestModules m_modules;
+};
+
+TEST_F(CinCliMapLoadTest, ACinematicOfAMapLoadWaitsAndKeepsTheWorldUnrendered) {
+    ASSERT_TRUE(Play(0, 13));
+    CCinemaScene* scene = m_context->GetPlayingScene();
+    EXPECT_TRUE(scene->GetFlags() & CINEMA_SCENE_FLAG_PENDING);
+    EXPECT_EQ(WorldRenderOff(), 1);
+    EXPECT_EQ(ViewContextGet()->GetView(), uint32_t(VIEW_GAME_LOAD)) << "the view did not enter the cinematic";
+    // The map is there: the cinematic starts, the world stays off until
+    // it ends.
+    ViewContextGet()->SetView(VIEW_GAMEPLAY);
+    m_context->StartPending();
+    EXPECT_FALSE(scene->GetFlags() & CINEMA_SCENE_FLAG_PENDING);
+    EXPECT_EQ(ViewContextGet()->GetView(), uint32_t(VIEW_GAME_CINEMA_LOAD));
+    EXPECT_EQ(WorldRenderOff(), 1);
+    scene->Skip();
+    EXPECT_EQ(WorldRenderOff(), 0);
+    EXPECT_EQ(ViewContextGet()->GetView(), uint32_t(VIEW_GAMEPLAY));
+}
+
+TEST_F(CinCliMapLoadTest, SkippingAWaitingCinematicRendersTheWorldAgain) {
+    ASSERT_TRUE(Play(0, 13));
+    m_context->GetPlayingCinematic()->Skip();
+    EXPECT_EQ(WorldRenderOff(), 0);
+    EXPECT_EQ(s_cinTestSent, Records{Finished(1)});
+    // A waiting cinematic destroyed without its end renders it again too.
+    ASSERT_TRUE(Play(0, 13));
+    EXPECT_EQ(WorldRenderOff(), 1);
+    m_context->StopAll();
+    EXPECT_EQ(WorldRenderOff(), 0);
+}
 
 TEST_F(CinCliContextTest, TheMixerSnapshotStartsUnlessKeptOrUnpromptedAndAlwaysEnds) {
     const struct {

@@ -14,6 +14,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliMadLibMgr.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -266,6 +267,12 @@ bool ParseRoleId(const char16_t* propertyPath, int32_t* outRoleId) {
 }
 
 const Content::IMadLibAnswer* MadlibAnswer(const char16_t* questionName) {
+    CharClient::CContext* charClient = CharClientContext();
+    if (CharClient::CPlayer* player = charClient ? charClient->GetControlledPlayer() : nullptr) {
+        const CharClient::IMadLibMgr* answers = player->GetMadLibMgr();
+        ASSERTMSG(answers, "madLibMgr");
+        return answers ? answers->GetAnswerByName(questionName) : nullptr;
+    }
     ICharCreateContext* creation = CcContextGet();
     ASSERTMSG(creation, "charCreateContext");
     return creation ? creation->GetAnswerByQuestionName(questionName, nullptr) : nullptr;

@@ -1,16 +1,23 @@
 // The game's answers to a cut-scene: race and sex tokens both ways, the
-// player tokens without a character, the role index of animation paths
-// and the voice answer.
+// player tokens without a character, the biography tokens of the
+// controlled player, the role index of animation paths and the voice
+// answer.
 
 #include "Game/Cinematic/Cli/CinCliUtility.h"
 
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace CinematicClient {
 namespace {
@@ -112,6 +119,66 @@ TEST_F(CinCliUtilityContextTest, TheRaceActorTokenFallsBackToTheRequestsToken) {
     EXPECT_EQ(model, nullptr);
     const char16_t* value = u"kept";
     ResolveValue(42, &value);
+    EXPECT_EQ(std::u16string(value), u"kept");
+}
+
+// The biography questions "Upbringing" (answers 1 "STREET", 2 "Noble",
+// 3 "Orphan") and "Regret" (answer 4 "Mentor"), and a controlled player.
+class CinCliUtilityBiographyTest : public CTestPropContext {
+protected:
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        m_packs.Write(ContentTestCommonSource(
+            "<MadLibDef Name='Bio'>"
+            "<Question Id='1' Name='Upbringing'><Answer Id='1' Name='STREET'/><Answer Id='2' Name='Noble'/>"
+            "<Answer Id='3' Name='Orphan'/></Question>"
+            "<Question Id='2' Name='Regret'><Answer Id='4' Name='Mentor'/></Question></MadLibDef>"));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        m_player = std::make_unique<ChCliTest::CChCliTestControlledPlayer>(1);
+    }
+    void TearDown() override {
+        m_player.reset();
+        CTestPropContext::TearDown();
+    }
+    static void Answer(std::vector<uint8_t> ids) {
+        CharClientContext()->GetControlledPlayer()->GetMadLibMgr()->SetAnswers(ids.data(), uint32_t(ids.size()));
+    }
+
+    CContentTestPacks m_packs;
+    std::unique_ptr<ChCliTest::CChCliTestControlledPlayer> m_player;
+};
+
+TEST_F(CinCliUtilityBiographyTest, BiographyTokensAnswerThePlayersAnswerWithoutRegardToCase) {
+    constexpr Token64 kUpbringing = 0x00000A4C1F2E3301ull;
+    constexpr Token64 kRegret = 0x00000A4C1F2E3303ull;
+    const struct {
+        std::vector<uint8_t> answers;
+        Token64 upbringing, regret;  // 7: left as it was
+    } cases[] = {
+        {{1}, 0x101, 7},     // "STREET" is the known "Street"
+        {{2, 4}, 0x102, 0x302},
+        {{3}, 0x100, 7},     // an answer the cut-scenes do not tell apart
+        {{}, 7, 7},
+    };
+    for (const auto& c : cases) {
+        Answer(c.answers);
+        Token64 token = 7;
+        ResolveToken(kUpbringing, &token, 0);
+        EXPECT_EQ(token, c.upbringing);
+        token = 7;
+        ResolveToken(kRegret, &token, 0);
+        EXPECT_EQ(token, c.regret);
+    }
+    EXPECT_EQ(MadlibAnswer(u"Nothing"), nullptr);
+}
+
+TEST_F(CinCliUtilityBiographyTest, ThePlayersValueIsItsName) {
+    const char16_t* value = u"kept";
+    ResolveValue(3, &value);
+    EXPECT_EQ(std::u16string(value), u"Alda");
+    value = u"kept";
+    ResolveValue(4, &value);
+    ResolveValue(0, &value);
     EXPECT_EQ(std::u16string(value), u"kept");
 }
 
