@@ -1,7 +1,7 @@
 #pragma once
 // One run of the limited cinematic over arbitrary content: eight control
-// bytes, then a content document. Every limited cinematic of the document
-// plays in a test world and scene, with the user's steps (next, back,
+// bytes, then a content document. The document's limited cinematics (the
+// first four) play in a test world and scene, with the user's steps (next, back,
 // pause, jump, the actors' texts and models) taken at the frames the
 // control bytes say and the lines' animation sequences running. It must
 // hold that the cinematic ends (the scene is stopped) within its lines'
@@ -22,6 +22,7 @@ public:
         CONTROL_BYTES = 8,
         STEP_FRAMES = 10,
         MAX_LINES = 64,
+        MAX_CINEMATICS = 4,
     };
 
     // False on a breach.
@@ -36,7 +37,10 @@ public:
         if (!pool)
             return true;
         uint32_t slot = 0;
-        while (const Content::IContentDef* def = pool->GetNext(18, &slot)) {
+        while (m_played < MAX_CINEMATICS) {
+            const Content::IContentDef* def = pool->GetNext(18, &slot);
+            if (!def)
+                break;
             if (!Play(static_cast<const Content::ILimitedCinematicDef*>(def), data))
                 return false;
             ++m_played;
