@@ -140,7 +140,10 @@ bool CSerialPlayer::Next() {
     return next ? next->Begin() : true;
 }
 
+// A player that begins again runs: one left while paused would otherwise
+// hold its line for ever once the queue came back to it.
 bool CSerialPlayer::Begin() {
+    m_paused = 0;
     m_position = 0;
     ICinemaQueueItem* item = Current();
     return item ? item->Begin() : true;
@@ -200,6 +203,7 @@ bool CParallelPlayer::Next() {
 }
 
 bool CParallelPlayer::Begin() {
+    m_paused = 0;
     bool ok = true;
     for (ICinemaQueueItem* item : m_items)
         ok = item->Begin() && ok;
@@ -316,7 +320,9 @@ CPlayInsertedCinematic::~CPlayInsertedCinematic() {
 }
 
 bool CPlayInsertedCinematic::IsDone() {
-    return !m_scene || m_scene->IsPlaying();
+    // A scene that failed to load (neither loading nor loaded) holds the
+    // line no longer than one that plays.
+    return !m_scene || m_scene->IsPlaying() || (!m_scene->IsLoading() && !m_scene->IsLoaded());
 }
 
 void CPlayInsertedCinematic::SetRunning(bool running) {

@@ -166,7 +166,8 @@ private:
 };
 
 // A cut-scene inserted before a line; it starts loading when the action is
-// made, so every inserted scene loads while earlier lines play.
+// made, so every inserted scene loads while earlier lines play. The line
+// goes on once the scene plays (or could not be loaded).
 class CPlayInsertedCinematic final : public ICinemaQueueItem, public Cinema::INotify {
 public:
     CPlayInsertedCinematic(CLimitedCinematic* lc, const char16_t* fileName);

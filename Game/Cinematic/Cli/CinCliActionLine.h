@@ -4,6 +4,7 @@
 // other actor) and the head tracking of both actors; and the animation
 // variants that fit an actor's race and sex. Client context thread only.
 
+#include "Core/Basics/Math.h"
 #include "Game/Cinematic/Cli/CinCliAction.h"
 #include "Game/Sequence/SeqContext.h"
 

@@ -75,14 +75,16 @@ CLimitedCinematic::~CLimitedCinematic() {
 
 bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::ILimitedCinematicDef* definition,
                               uint32_t starPlayerId, uint32_t startingLine) {
+    // The scene is kept even without a definition, so that the next advance
+    // ends the cinematic instead of leaving it waiting.
+    Clear();
+    m_scene = scene;
+    m_definition = definition;
     if (!definition) {
         LogMsg(LOG_SEVERITY_DEBUG, u"Limited Cinematic Error: %s", u"Limited Cinematic Definition not found");
         return false;
     }
-    Clear();
-    m_scene = scene;
     m_starPlayerId = int32_t(starPlayerId);
-    m_definition = definition;
     m_proxyMode = definition->GetLimitedCinematicProxyRoleCount() != 0;
     if (m_proxyMode)
         EvaluateConditions();
@@ -395,7 +397,10 @@ bool CLimitedCinematic::BuildActorStates(uint32_t startingLine, TFArray<uint32_t
 
 void CLimitedCinematic::BuildQueue(const TFArray<uint32_t>& playableLines) {
     TFArray<ICinemaQueueItem*> groups(MEM_ARENA_DEFAULT);
-    const LcActorState empty[LC_ACTORS] = {};
+    // Before the first line both positions are empty, on side 1.
+    LcActorState empty[LC_ACTORS];
+    empty[LC_ACTOR_FIRST].side = 1;
+    empty[LC_ACTOR_SECOND].side = 1;
     for (uint32_t p = 0; p < playableLines.Count(); ++p) {
         const LcActorState states[LC_ACTORS] = {m_leftStates[p], m_rightStates[p]};
         LcActorState previous[LC_ACTORS] = {empty[0], empty[1]};

@@ -18,6 +18,7 @@
 #include "Game/Char/Cli/ChCliProgressMgr.h"
 #include "Game/Cinematic/Cli/CinCliUtility.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Emblem/EmContext.h"
 #include "Game/Portal/Cli/PlCliChannel.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Sequence/SeqContext.h"
@@ -132,6 +133,9 @@ public:
         IComposite* composite = nullptr;
         IModel* model = visual->CreateModelCopy(flags, CIN_MODEL_TOKEN, 0, 0, &scale, &composite);
         *outFailure = model ? ELcModelFailure::NONE : ELcModelFailure::COPY_FAILED;
+        // A player's copy wears the emblem of the player's guild.
+        if (CharClient::CPlayer* player = model ? LcPlayerOf(character) : nullptr)
+            EmblemApplyToModel(player->GetGuildGuid().bytes, model);
         return model;
     }
 

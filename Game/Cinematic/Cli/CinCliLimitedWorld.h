@@ -70,9 +70,9 @@ public:
     virtual LcCharacterTraits GetTraits(CharClient::CCharacter* character) = 0;
     // The character's name, null without one.
     virtual const char16_t* GetName(CharClient::CCharacter* character) = 0;
-    // The name of the player's answer to the biography question whose name
-    // matches (LcNamesMatch): null when unanswered or the question is not
-    // known. False when the character is no player or keeps no answers.
+    // The name of the player's answer to the biography question of that
+    // name (names match as LcNamesMatch says): null when unanswered or the
+    // question is not known. False when the character is no player.
     virtual bool GetMadlibAnswer(CharClient::CCharacter* character, const char16_t* question,
                                  const char16_t** outAnswer) = 0;
     // Whether the player has reached the named progress: 0 not, 1 reached,
