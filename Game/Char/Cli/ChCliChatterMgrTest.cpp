@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Scene/Cli/ScnCliContext.h"
 #include "Tests/TestPropContext.h"
 
@@ -183,6 +184,25 @@ TEST_F(ChCliChatterMgrTest, TheManagerLetsGoOfWhatGoes) {
     EXPECT_EQ(m_scene.Take(), Lines{});
     m_player.reset();
     EXPECT_TRUE(m_heap.IsEmpty());
+}
+
+// Picking up a heavy bundle says so; another weapon does not.
+TEST_F(ChCliChatterMgrTest, AHeavyBundlePickedUpSaysSo) {
+    CContentTestPacks packs;
+    packs.Write(ContentTestCommonSource(
+        "<ItemDef Name='Boulder' DataId='128' Type='Weapon' Rarity='Basic'>"
+        "<Weapon Type='BundleLarge' DamageType='Physical'/></ItemDef>"
+        "<ItemDef Name='Torch' DataId='127' Type='Weapon' Rarity='Basic'>"
+        "<Weapon Type='BundleSmall' DamageType='Fire'/></ItemDef>"));
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    const Content::IItemDef* boulder = CnContextGet()->GetItem(128);
+    const Content::IItemDef* torch = CnContextGet()->GetItem(127);
+    ASSERT_NE(boulder, nullptr);
+    ASSERT_NE(torch, nullptr);
+    Character()->UpdateItemEvent(torch, 1, nullptr);
+    EXPECT_EQ(m_scene.Take(), Lines{});
+    Character()->UpdateItemEvent(boulder, 1, nullptr);
+    EXPECT_EQ(m_scene.Take(), (Lines{CHATTER_HEAVY_BUNDLE}));
 }
 
 }  // namespace

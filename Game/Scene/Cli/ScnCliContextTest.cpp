@@ -1,6 +1,9 @@
 #include "Game/Scene/Cli/ScnCliTestUtil.h"
 
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextVoice.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Net/GcConn.h"
@@ -220,6 +223,69 @@ TEST_F(ScnCliContextTest, TheAmbientSoundIsReplacedStoppedOrLetGo) {
     m_context->ReleaseAmbient();
     EXPECT_EQ(m_sources.audio.Take(), (Log{"voice 43 plays", "voice 43 released"}));
     EXPECT_EQ(m_context->GetAmbient(), nullptr);
+}
+
+// A chatter set for human women: two alert lines (texts 91 and 92, voices
+// 501 and 502) and one for entering combat (text 93, voice 503).
+class ScnCliChatterSetTest : public ScnCliContextTest {
+protected:
+    void SetUp() override {
+        ScnCliContextTest::SetUp();
+        ContentPackSource source;
+        source.manifest = "<Manifest><Namespace Domain='Common' Name='Kx2.Common'/>"
+                          "<Namespace Domain='Common' Name='Kx2.Common.Chatter'/></Manifest>";
+        source.namespaces = {
+            {u"Kx2.Common", Content::CONTENT_DOMAIN_COMMON, "<Content Name='Kx2.Common'/>"},
+            {u"Kx2.Common.Chatter", Content::CONTENT_DOMAIN_COMMON,
+             "<Content Name='Kx2.Common.Chatter'><ChatterDef Name='Player Chatter - Human Female'>"
+             "<Line Type='Alert'><Text Id='91'/></Line><Line Type='Alert'><Text Id='92'/></Line>"
+             "<Line Type='EnterCombat'><Text Id='93'/></Line></ChatterDef></Content>"},
+        };
+        m_packs.Write(source);
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        TextSetVoiceTables(s_voices, 3, nullptr, 0);
+        uint8_t appearance[CHAR_APPEARANCES] = {};
+        appearance[CHAR_APPEARANCE_RACE] = CHAR_RACE_HUMAN;
+        appearance[CHAR_APPEARANCE_SEX] = CHAR_SEX_FEMALE;
+        m_player->Character()->GetCoreStats()->SetAppearance(appearance);
+    }
+    void TearDown() override {
+        TextSetVoiceTables(nullptr, 0, nullptr, 0);
+        ScnCliContextTest::TearDown();
+    }
+
+    static constexpr TextVoiceEntry s_voices[] = {{91, 501}, {92, 502}, {93, 503}};
+    CContentTestPacks m_packs;
+};
+
+// A character's chatter comes from the set of its race and sex: one line of
+// the type whose voice is not cooling down, picked by the draw, rationed as
+// any chatter.
+TEST_F(ScnCliChatterSetTest, ChatterComesFromTheSetOfTheCharactersRaceAndSex) {
+    CharClient::CCharacter* player = m_player->Character();
+    m_sources.pick = 1;
+    m_context->SayChatter(player, 5);
+    EXPECT_EQ(m_speaker.Take(), (Log{"says 502 4"}));
+    EXPECT_EQ(m_context->PickChatterLine(player, 5), 91u) << "502 cools down";
+    m_context->SayChatter(player, 5);
+    EXPECT_EQ(m_speaker.Take(), Log{}) << "in the pause after the first line";
+    m_sources.now += SCENE_CHATTER_PAUSE_MS + 2000;
+    m_context->SayChatter(player, 5);
+    EXPECT_EQ(m_speaker.Take(), (Log{"says 501 4"}));
+    EXPECT_EQ(m_context->PickChatterLine(player, 5), 0u) << "both voices cool down";
+    EXPECT_EQ(m_context->PickChatterLine(player, 1), 0u) << "no line of the type";
+
+    m_context->SayContentLine(player, 93);
+    EXPECT_EQ(m_speaker.Take(), (Log{"says 503 0"}));
+
+    uint8_t appearance[CHAR_APPEARANCES] = {};
+    appearance[CHAR_APPEARANCE_RACE] = CHAR_RACE_HUMAN;
+    player->GetCoreStats()->SetAppearance(appearance);
+    EXPECT_EQ(m_context->PickChatterLine(player, 0), 0u) << "human men have no set here";
+    appearance[CHAR_APPEARANCE_RACE] = 200;
+    player->GetCoreStats()->SetAppearance(appearance);
+    EXPECT_EQ(m_context->PickChatterLine(player, 0), 0u) << "a race past the table";
+    EXPECT_EQ(m_context->PickChatterLine(m_other, 0), 0u) << "no core stats";
 }
 
 }  // namespace
