@@ -212,16 +212,12 @@ TEST_F(ConvCliContextTest, TheWindowHearsItsConversationAndTheChoiceGoesOut) {
     state.state = 3;
     EXPECT_TRUE(ConvCliMsgDispatch(CONV_MSG_RECV_STATE, &state));
     EXPECT_EQ(Current()->GetResponse(0)->GetState(), 3u);
-    state.handle = 8;
-    EXPECT_FALSE(ConvCliMsgDispatch(CONV_MSG_RECV_STATE, &state)) << "no such conversation";
 
     auto selected = ConvTestRecord<ConvMsgSelected>(CONV_MSG_RECV_SELECTED);
     selected.handle = 1;
     selected.lineId = 2;
     selected.responseId = 100;
     EXPECT_TRUE(ConvCliMsgDispatch(CONV_MSG_RECV_SELECTED, &selected));
-    selected.handle = 8;
-    EXPECT_FALSE(ConvCliMsgDispatch(CONV_MSG_RECV_SELECTED, &selected)) << "no such conversation";
     EXPECT_EQ(m_listener.Take(), (Strings{"finished 1", "state 100 3 1", "selected 100 1"}));
 
     Current()->ChooseResponse(101);
@@ -235,6 +231,30 @@ TEST_F(ConvCliContextTest, TheWindowHearsItsConversationAndTheChoiceGoesOut) {
     Context().EndConversation(1);
     EXPECT_EQ(m_listener.Take(), (Strings{"ending 1", "ended 1"}));
     EXPECT_EQ(m_context.TakeSent(), (Strings{"78 1"}));
+}
+
+// Every message for a conversation that is not open (the player may have
+// closed it while the server was still sending) is ignored and answers
+// success, so that the game connection goes on.
+TEST_F(ConvCliContextTest, MessagesForAConversationThatIsGoneAreIgnoredAndAccepted) {
+    ASSERT_TRUE(ConvTestStart(1, 1));
+    ASSERT_TRUE(ConvTestLine(1, 2, 5000, 0, u"Line"));
+    Current()->AddNotify(&m_listener);
+    m_listener.Take();
+    m_context.TakeSent();
+    alignas(4) uint8_t record[sizeof(ConvMsgLine)] = {};
+    for (uint32_t msgId : {CONV_MSG_RECV_RESPONSE, CONV_MSG_RECV_CHOICE, CONV_MSG_RECV_PROMPT, CONV_MSG_RECV_LINE,
+                           CONV_MSG_RECV_FINISH, CONV_MSG_RECV_END, CONV_MSG_RECV_STATE, CONV_MSG_RECV_SELECTED}) {
+        SCOPED_TRACE(msgId);
+        const uint32_t words[] = {msgId, 8, 2};
+        memcpy(record, words, sizeof(words));
+        EXPECT_TRUE(ConvCliMsgDispatch(msgId, record));
+    }
+    EXPECT_EQ(m_listener.Take(), Strings{});
+    EXPECT_EQ(m_context.TakeSent(), Strings{});
+    EXPECT_EQ(Current()->GetResponseCount(), 0u);
+    EXPECT_EQ(std::u16string(Current()->GetLine()->GetText()), u"Line");
+    Current()->RemoveNotify(&m_listener);
 }
 
 // A conversation that waited and whose line was finished meanwhile tells
