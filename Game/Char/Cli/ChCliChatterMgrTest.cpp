@@ -3,6 +3,8 @@
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Scene/Cli/ScnCliContext.h"
@@ -95,7 +97,7 @@ TEST_F(ChCliChatterMgrTest, TheHealthLineComesAsHealthCrossesAThirdDownwards) {
 }
 
 // A maximum health of 0 says nothing and keeps the check running; a dead
-// character does not check.
+// character, or one in its form, does not check.
 TEST_F(ChCliChatterMgrTest, NoHealthLineWithoutAMaximumOrWhenDead) {
     HealthAfterASecond(80.0f);
     Character()->GetHealth()->SetHealthMax(0.0f);
@@ -107,6 +109,12 @@ TEST_F(ChCliChatterMgrTest, NoHealthLineWithoutAMaximumOrWhenDead) {
     HealthAfterASecond(10.0f);
     EXPECT_EQ(m_scene.Take(), Lines{});
     ASSERT_TRUE(Character()->SetLifeState(CHAR_LIFE_ALIVE));
+    auto* profession = new CProfessionRanger(Character());
+    ASSERT_TRUE(Character()->AdoptProfession(profession));
+    profession->SetState(CHAR_PROFESSION_STATE_FORM);
+    HealthAfterASecond(10.0f);
+    EXPECT_EQ(m_scene.Take(), Lines{}) << "in its form";
+    profession->SetState(CHAR_PROFESSION_STATE_NONE);
     HealthAfterASecond(10.0f);
     EXPECT_EQ(m_scene.Take(), (Lines{CHATTER_HEALTH_LOW}));
 }
