@@ -1,5 +1,5 @@
 #pragma once
-// Test pieces of the scene speech client: a sound engine that writes the
+// Test helpers of the scene speech client: a sound engine that writes the
 // voices it is asked for as text, a clock and draws the test sets, and a
 // character listener that writes what its character says.
 
