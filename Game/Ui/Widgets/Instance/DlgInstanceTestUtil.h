@@ -6,6 +6,7 @@
 // and a point-of-interest client of the test's own that record what the
 // dialogs ask of them. Every global goes back as it was.
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
