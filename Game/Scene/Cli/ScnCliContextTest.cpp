@@ -239,11 +239,12 @@ protected:
             {u"Kx2.Common.Chatter", Content::CONTENT_DOMAIN_COMMON,
              "<Content Name='Kx2.Common.Chatter'><ChatterDef Name='Player Chatter - Human Female'>"
              "<Line Type='Alert'><Text Id='91'/></Line><Line Type='Alert'><Text Id='92'/></Line>"
-             "<Line Type='EnterCombat'><Text Id='93'/></Line></ChatterDef></Content>"},
+             "<Line Type='EnterCombat'><Text Id='93'/></Line>"
+             "<Line Type='PlayerEventLevelUp'><Text Id='94'/></Line></ChatterDef></Content>"},
         };
         m_packs.Write(source);
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        TextSetVoiceTables(s_voices, 3, nullptr, 0);
+        TextSetVoiceTables(s_voices, 4, nullptr, 0);
         uint8_t appearance[CHAR_APPEARANCES] = {};
         appearance[CHAR_APPEARANCE_RACE] = CHAR_RACE_HUMAN;
         appearance[CHAR_APPEARANCE_SEX] = CHAR_SEX_FEMALE;
@@ -254,7 +255,7 @@ protected:
         ScnCliContextTest::TearDown();
     }
 
-    static constexpr TextVoiceEntry s_voices[] = {{91, 501}, {92, 502}, {93, 503}};
+    static constexpr TextVoiceEntry s_voices[] = {{91, 501}, {92, 502}, {93, 503}, {94, 504}};
     CContentTestPacks m_packs;
 };
 
@@ -274,6 +275,7 @@ TEST_F(ScnCliChatterSetTest, ChatterComesFromTheSetOfTheCharactersRaceAndSex) {
     EXPECT_EQ(m_speaker.Take(), (Log{"says 501 4"}));
     EXPECT_EQ(m_context->PickChatterLine(player, 5), 0u) << "both voices cool down";
     EXPECT_EQ(m_context->PickChatterLine(player, 1), 0u) << "no line of the type";
+    EXPECT_EQ(m_context->PickChatterLine(player, 26), 94u) << "the character's own level-up line";
 
     m_context->SayContentLine(player, 93);
     EXPECT_EQ(m_speaker.Take(), (Log{"says 503 0"}));
