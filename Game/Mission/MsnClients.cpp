@@ -11,6 +11,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Cinematic/Cli/CinCliContext.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Conversation/Cli/ConvCliContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
@@ -18,6 +19,7 @@
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
+#include "Game/Scene/Cli/ScnCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
 #include "Game/Sequence/SeqContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
@@ -144,6 +146,11 @@ public:
         // Cinematics end with the game, without a word to its server.
         if (client == MISSION_CINEMATIC)
             CinCliContextGet()->StopAll();
+        // The conversations end with the game, and its ambient sound is let go.
+        if (client == MISSION_CONVERSATION)
+            ConvCliContextGet()->EndAll();
+        if (client == MISSION_SCENE)
+            ScnCliContextGet()->ReleaseAmbient();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Game/Conversation/Cli/ConvCliTestUtil.h"
 
+#include "Game/Mission/Mission.h"
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgCmds.h"
@@ -290,6 +291,21 @@ TEST_F(ConvCliContextTest, AReferenceOutlivesTheEnd) {
     EXPECT_EQ(std::u16string(held->GetLine()->GetText()), u"Bye");
     EXPECT_EQ(Context().FindConversation(1), nullptr);
     held->Release();
+}
+
+// Leaving the game ends the open and the waiting conversation, each with
+// its word to the server.
+TEST_F(ConvCliContextTest, LeavingTheGameEndsBothConversations) {
+    ASSERT_TRUE(ConvTestStart(1, 10));
+    ASSERT_TRUE(ConvTestStart(2, 20));
+    m_listener.Take();
+    m_context.TakeSent();
+    MissionClientsGet()->OnGameDisconnected(MISSION_SCENE);
+    EXPECT_EQ(m_context.TakeSent(), Strings{}) << "another client's disconnect";
+    MissionClientsGet()->OnGameDisconnected(MISSION_CONVERSATION);
+    EXPECT_EQ(m_context.TakeSent(), (Strings{"78 2"}));
+    EXPECT_EQ(Context().GetPending(), nullptr);
+    EXPECT_FALSE(Context().HasConversation());
 }
 
 // Adding a listener twice asserts and keeps it once.

@@ -4,6 +4,7 @@
 #include "Engine/Text/TextVoice.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mission/Mission.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Chat/Cli/CtCliTestUtil.h"
 #include "Game/Net/GcConn.h"
@@ -206,7 +207,7 @@ TEST_F(ScnCliContextTest, AServerLineReachesItsSpeakerTheChatOrTheSound) {
 }
 
 // One ambient sound at a time: a new one stops the playing one, stopping
-// releases it, and leaving the game lets go of it as it plays.
+// releases it, and letting go (as leaving the game does) keeps it playing.
 TEST_F(ScnCliContextTest, TheAmbientSoundIsReplacedStoppedOrLetGo) {
     m_context->PlayAmbient(40);
     EXPECT_EQ(m_sources.audio.Take(), (Log{"voice 40 plays"}));
@@ -222,6 +223,9 @@ TEST_F(ScnCliContextTest, TheAmbientSoundIsReplacedStoppedOrLetGo) {
     m_context->PlayAmbient(43);
     m_context->ReleaseAmbient();
     EXPECT_EQ(m_sources.audio.Take(), (Log{"voice 43 plays", "voice 43 released"}));
+    m_context->PlayAmbient(44);
+    MissionClientsGet()->OnGameDisconnected(MISSION_SCENE);
+    EXPECT_EQ(m_sources.audio.Take(), (Log{"voice 44 plays", "voice 44 released"})) << "leaving the game lets it go";
     EXPECT_EQ(m_context->GetAmbient(), nullptr);
 }
 
