@@ -82,20 +82,21 @@ enum : uint32_t {
     CONV_ART_TIMER_CAP = 161341,
 };
 
-// The texts (ids of the client's string table).
+// The texts (ids of the client's string table); the plain string, number
+// and empty texts are the interface's shared ones.
 enum : uint32_t {
-    CONV_TEXT_INTRO = 161300,               // "%str1%": the state's intro
-    CONV_TEXT_PERSONALITY_RESPONSE = 161301, // "[%str2%] %str1%": response and personality
-    CONV_TEXT_VOTES = 161302,               // "%num1%"
-    CONV_TEXT_MORE_NEEDED = 161303,         // "%num1% more karma needed"
-    CONV_TEXT_ASPECT_FIRST = 161304,        // aspects 0..2: 161304..161306
+    CONV_TEXT_INTRO = 49787,                 // "%str1%": the state's intro
+    CONV_TEXT_VOTES = 49780,                 // "%num1%"
+    CONV_TEXT_EMPTY = 49789,
+    CONV_TEXT_PERSONALITY_RESPONSE = 161301, // "[%str2%] %str1%": personality and response
+    CONV_TEXT_MORE_NEEDED = 161303,          // "%num1% more karma needed"
+    CONV_TEXT_ASPECT_FIRST = 161304,         // aspects 0..2: 161304..161306
     CONV_TEXT_ASPECT_KARMA_SUFFIX = 161307,
     CONV_TEXT_KARMA_LABEL = 161308,
     CONV_TEXT_COINS_LABEL = 161309,
     CONV_TEXT_COST_FIRST_LABEL = 161310,
     CONV_TEXT_COST_SECOND_LABEL = 161311,
     CONV_TEXT_KARMA_AVAILABLE = 161312,
-    CONV_TEXT_EMPTY = 161313,
 };
 
 // The UI sounds.
