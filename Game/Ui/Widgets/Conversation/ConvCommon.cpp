@@ -3,10 +3,14 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
 
+#include <cmath>
+
 namespace {
 
 // Characters from this one up are the words of a coded text.
 constexpr char16_t CONV_CODED_TEXT_FIRST_WORD = 0x100;
+// A value within this of its target snaps onto it.
+constexpr float CONV_SETTLE_SNAP = 0.01f;
 
 }  // namespace
 
@@ -79,4 +83,29 @@ bool ConvCheckPersonality(uint32_t personalityType) {
 
 Vec2 ConvNativeSize(uint32_t child, Vec2 max) {
     return child ? FrameGetNativeSizeFit(child, max) : Vec2{0, 0};
+}
+
+ConvSettle ConvSettleValue(MathSmoothDampState* state, float dt) {
+    if (state->value == state->target)
+        return {false, false};
+    const float before = state->value;
+    MathSmoothDamp(state, dt);
+    bool snapped = false;
+    if (std::fabs(state->target - state->value) < CONV_SETTLE_SNAP) {
+        state->value = state->target;
+        state->velocity = 0;
+        snapped = true;
+    }
+    return {state->value != before, snapped};
+}
+
+uint32_t ConvTimerMilliseconds(float dt, float* carry) {
+    const double total = double(dt) * 1000.0 + double(*carry);
+    if (!(total > 0)) {
+        *carry = 0;
+        return 0;
+    }
+    const double whole = std::floor(total);
+    *carry = float(total - whole);
+    return whole >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(whole);
 }

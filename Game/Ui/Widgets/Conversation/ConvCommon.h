@@ -138,3 +138,17 @@ inline constexpr uint32_t CONV_TEXT_FORMAT_FLAGS = 0x10;
 inline constexpr uint32_t CONV_COLOR_WHITE = 0xFFFFFFFF;
 inline constexpr uint32_t CONV_COLOR_GREY = 0xFFAAAAAA;
 inline constexpr uint32_t CONV_COLOR_HOVER = 0xFFFFE696;
+
+// A smoothed value settles: it moves by one damped step when it is off its
+// target and snaps onto it once within 0.01. The answer says whether it
+// moved and whether it snapped in this step.
+struct ConvSettle {
+    bool moved;
+    bool snapped;
+};
+ConvSettle ConvSettleValue(MathSmoothDampState* state, float dt);
+
+// The timer's whole milliseconds for an advance of dt seconds; the
+// fraction of a millisecond left over is kept in *carry for the next
+// advance, so that no frame rate stops the countdown.
+uint32_t ConvTimerMilliseconds(float dt, float* carry);

@@ -2,6 +2,7 @@
 // line's aspect art and fades, the portraits' requests, the close button,
 // the timer's fill, the cost and the karma and coins the player holds.
 
+#include "Game/Ui/Widgets/Conversation/ConvCommon.h"
 #include "Game/Ui/Widgets/Conversation/ConvCost.h"
 #include "Game/Ui/Widgets/Conversation/ConvLine.h"
 #include "Game/Ui/Widgets/Conversation/ConvTimer.h"
@@ -219,4 +220,43 @@ TEST_F(ConvPartsTest, KarmaAndCoinsFollowThePlayersStatsAndInventory) {
     FrameDestroy(karma);
     stats->SetKarma(10);
     player.Inventory().SetCoins(1);  // no listener left behind
+}
+
+// At 4000 frames a second every advance is a quarter of a millisecond: the
+// countdown still runs, a whole millisecond every fourth advance.
+TEST(ConvTimerMilliseconds, FractionsOfAMillisecondAddUp) {
+    float carry = 0;
+    uint32_t total = 0;
+    for (int i = 0; i < 4000; ++i)
+        total += ConvTimerMilliseconds(0.00025f, &carry);
+    EXPECT_NEAR(double(total), 1000.0, 1.0);
+    const struct {
+        float dt, carryBefore;
+        uint32_t ms;
+        float carryAfter;
+    } cases[] = {{0.016f, 0, 16, 0}, {0.0165f, 0.6f, 17, 0.1f}, {0, 0.4f, 0, 0.4f}, {-1, 0.5f, 0, 0}};
+    for (const auto& c : cases) {
+        float value = c.carryBefore;
+        EXPECT_EQ(ConvTimerMilliseconds(c.dt, &value), c.ms) << c.dt;
+        EXPECT_NEAR(value, c.carryAfter, 1e-3) << c.dt;
+    }
+}
+
+TEST(ConvSettleValue, AValueStepsThenSnapsOntoItsTarget) {
+    MathSmoothDampState still = {0.1f, 1, 1, 0};
+    const ConvSettle none = ConvSettleValue(&still, 0.016f);
+    EXPECT_FALSE(none.moved);
+    EXPECT_FALSE(none.snapped);
+    MathSmoothDampState fade = {0.1f, 0, 1, 0};
+    uint32_t steps = 0;
+    ConvSettle settle{};
+    do {
+        settle = ConvSettleValue(&fade, 0.016f);
+        EXPECT_TRUE(settle.moved);
+        ++steps;
+    } while (!settle.snapped && steps < 1000);
+    EXPECT_EQ(fade.value, 1.0f);
+    EXPECT_EQ(fade.velocity, 0.0f);
+    EXPECT_GT(steps, 5u) << "it glides, it does not jump";
+    EXPECT_LT(steps, 100u);
 }
