@@ -73,6 +73,7 @@ constexpr uint16_t s_mainMapLayoutRecv[] = {362};
 constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
 constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
 constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
+constexpr uint16_t s_mainSceneRecv[] = {474};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -113,6 +114,7 @@ const MainRegistryRow s_mainRows[] = {
     {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
     {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
     {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
+    {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
