@@ -45,6 +45,10 @@ void ConvSetTextColor(uint32_t textFrame, uint32_t color) {
         FrameSendMsg(textFrame, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
 }
 
+bool ConvIsGroupVote(uint32_t voteFlag, uint32_t responseMode) {
+    return voteFlag == 1 && (responseMode == 1 || responseMode == 2);
+}
+
 uint32_t ConvPersonalityAspect(uint32_t personalityType) {
     switch (personalityType) {
         case 1:

@@ -121,6 +121,10 @@ void ConvSetTextColor(uint32_t textFrame, uint32_t color);
 // A child's native size within the maxima; 0 x 0 for no child.
 Vec2 ConvNativeSize(uint32_t child, Vec2 max);
 
+// Whether a state is a group vote that counts votes and keeps the window
+// open: the vote flag 1 in response mode 1 or 2.
+bool ConvIsGroupVote(uint32_t voteFlag, uint32_t responseMode);
+
 // The aspect of a personality type: 1, 5 and 6 are aspect 2; 4, 7 and 8
 // aspect 1; the rest aspect 0.
 uint32_t ConvPersonalityAspect(uint32_t personalityType);

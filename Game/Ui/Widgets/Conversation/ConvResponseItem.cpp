@@ -30,8 +30,6 @@ constexpr int32_t CONV_ITEM_ICON_LAYER = 1, CONV_ITEM_VOTES_LAYER = 1, CONV_ITEM
 constexpr int32_t CONV_ITEM_TEXT_STYLE = 4;
 constexpr uint32_t CONV_ITEM_PAINT_SHADER = 1;
 constexpr Vec2 CONV_ITEM_ART_SIZE = {512, 64};
-// Response modes whose group votes show a count.
-constexpr uint32_t CONV_MODE_VOTE_FIRST = 1, CONV_MODE_VOTE_LAST = 2;
 
 // The count the cost type compares; false without one.
 bool ConvControlledCount(uint32_t costType, uint32_t* count) {
@@ -152,8 +150,7 @@ void CConversationResponseFrame::SetData(const ConvResponseInfo& info) {
     ConvSetText(text, ConvResponseShownText(info.text, info.personalityNameKind));
     SetTextColor(CanPress() ? CONV_COLOR_WHITE : CONV_COLOR_GREY);
 
-    if (m_voteFlag == 1 && m_responseMode >= CONV_MODE_VOTE_FIRST && m_responseMode <= CONV_MODE_VOTE_LAST &&
-        !GetChildFrame(CONV_ITEM_CHILD_VOTES)) {
+    if (ConvIsGroupVote(m_voteFlag, m_responseMode) && !GetChildFrame(CONV_ITEM_CHILD_VOTES)) {
         const uint32_t votes =
             FrameCreate(ThisFrame(), CONV_ITEM_VOTES_STYLE, CONV_ITEM_CHILD_VOTES, ConvResponseVoteProc, nullptr);
         FrameSetLayer(votes, CONV_ITEM_VOTES_LAYER);
