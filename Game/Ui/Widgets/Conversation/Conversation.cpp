@@ -212,7 +212,8 @@ void CConversationFrame::OnLineFinished(ConversationClient::IConversationInstanc
     const ConversationClient::IConversationResponse* chosen = m_instance->GetPromptResponse();
     const bool chosenCoded = chosen && chosen->IsCodedText();
     m_timerBase = 0;
-    if (const uint32_t list = GetChildFrame(CONVERSATION_CHILD_RESPONSES)) {
+    const uint32_t list = GetChildFrame(CONVERSATION_CHILD_RESPONSES);
+    if (list) {
         if (chosen && !m_fromChoice) {
             ConvResponseInfo info = ConvChosenResponseInfoOf(*chosen);
             FrameSendMsg(list, CONV_LIST_MSG_REPORT, &info, nullptr);
@@ -279,13 +280,14 @@ void CConversationFrame::OnLineFinished(ConversationClient::IConversationInstanc
         m_prevResponsePlaced = true;
     }
 
-    if (firstLine) {
+    // A list fading out brings the new responses in when it has gone; with
+    // no list to wait for, they come as on the first line.
+    if (firstLine || !list)
         ShowResponses(CONV_RESPONSES_FIRST_DELAY);
+    if (firstLine)
         ShowTimer(CONV_TIMER_FIRST_DELAY);
-    }
-    else if (!hadTimer) {
+    else if (!hadTimer)
         ShowTimer(CONV_TIMER_NEXT_DELAY);
-    }
     if (const uint32_t karma = GetChildFrame(CONVERSATION_CHILD_KARMA))
         FrameShow(karma, m_instance->HasResponseWithVal());
     if (const uint32_t cost = GetChildFrame(CONVERSATION_CHILD_COST)) {
