@@ -73,6 +73,8 @@ constexpr uint16_t s_mainMapLayoutRecv[] = {362};
 constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
 constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
 constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
+constexpr uint16_t s_mainConversationSend[] = {77, 78};
+constexpr uint16_t s_mainConversationRecv[] = {260, 261, 262, 263, 264, 265, 266, 267, 501};
 constexpr uint16_t s_mainSceneRecv[] = {474};
 
 const MainRegistryRow s_mainRows[] = {
@@ -114,6 +116,7 @@ const MainRegistryRow s_mainRows[] = {
     {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
     {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
     {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
+    {"ConversationClient", PROP_SLOT_CONVERSATION_CLIENT, s_mainConversationSend, s_mainConversationRecv},
     {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
 };
 
