@@ -25,7 +25,7 @@ namespace {
 
 using namespace Ui::Conversation;
 
-constexpr uint32_t kSpeaker = 57;
+constexpr uint32_t kConvSpeaker = 57;
 
 class ConvPartsTest : public CCtlSkinTestBase {
 protected:
@@ -103,14 +103,14 @@ TEST_F(ConvPartsTest, TheLineFadesItsTextAndPortraitInTheSecondHalf) {
 }
 
 TEST_F(ConvPartsTest, APortraitIsAskedForOnceAndOnlyForAnAgentThatIsThere) {
-    ChCliTest::CChCliTestControlled speaker(nullptr, kSpeaker);
+    ChCliTest::CChCliTestControlled speaker(nullptr, kConvSpeaker);
     const uint32_t responder = Make(ConvResponderPortraitProc, {0, 0, 64, 64});
     auto* object = Object<CConversationResponderPortraitFrame>(responder, ConvResponderPortraitProc);
-    uint32_t gone = kSpeaker + 1;
+    uint32_t gone = kConvSpeaker + 1;
     FrameSendMsg(responder, CONV_PORTRAIT_MSG_SET, &gone, nullptr);
     Paint();
     EXPECT_EQ(object->GetPortrait(), nullptr) << "no character or gadget of that agent";
-    uint32_t agent = kSpeaker;
+    uint32_t agent = kConvSpeaker;
     FrameSendMsg(responder, CONV_PORTRAIT_MSG_SET, &agent, nullptr);
     Paint();
     const Ui::Portraits::PortraitCacheData* portrait = object->GetPortrait();
@@ -123,7 +123,7 @@ TEST_F(ConvPartsTest, APortraitIsAskedForOnceAndOnlyForAnAgentThatIsThere) {
 }
 
 TEST_F(ConvPartsTest, TheLinePortraitTakesOnlyArtTheArchivesHold) {
-    ChCliTest::CChCliTestControlled speaker(nullptr, kSpeaker);
+    ChCliTest::CChCliTestControlled speaker(nullptr, kConvSpeaker);
     const uint32_t line = Make(ConvLineProc, {0, 0, 1024, 512});
     const uint32_t portraitFrame = FrameGetChild(line, CONV_LINE_CHILD_PORTRAIT);
     auto* portrait = Object<CConversationPortraitFrame>(portraitFrame, ConvPortraitProc);
@@ -133,7 +133,7 @@ TEST_F(ConvPartsTest, TheLinePortraitTakesOnlyArtTheArchivesHold) {
     char16_t missing[ARCHIVE_FILE_ID_PATH_CHARS];
     MakeArchiveFileIdPath(0x7FFF0001, missing);
     for (const char16_t* name : {u"/etc/passwd", u"Art/Portrait.png", static_cast<const char16_t*>(missing)}) {
-        ConvLineText text = {u"Well met.", name, kSpeaker};
+        ConvLineText text = {u"Well met.", name, kConvSpeaker};
         FrameSendMsg(line, CONV_LINE_MSG_TEXT, &text, nullptr);
         EXPECT_EQ(portrait->GetArtFileId(), 0u);
         Paint();

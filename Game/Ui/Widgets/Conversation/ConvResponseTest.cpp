@@ -24,7 +24,7 @@ using Ui::Conversation::CConversationResponseIconFrame;
 using Ui::Conversation::CConversationResponseListFrame;
 using Ui::Conversation::CConversationResponseVoteFrame;
 
-constexpr FrameRect kListRect = {100, 100, 700, 500};
+constexpr FrameRect kConvListRect = {100, 100, 700, 500};
 
 class ConvResponseTest : public CCtlSkinTestBase {
 protected:
@@ -45,7 +45,7 @@ protected:
     }
     uint32_t MakeList() {
         const uint32_t list = FrameCreate(m_parent, 0, 4, ConvResponseListProc, nullptr);
-        FrameSetRect(list, kListRect);
+        FrameSetRect(list, kConvListRect);
         return list;
     }
     // The list faded in, so that its items show and take the mouse.

@@ -23,9 +23,9 @@ namespace {
 
 using Ui::CConversationFrame;
 
-constexpr uint32_t kWindowCode = 9;
-constexpr FrameRect kWindowRect = {112, 0, 912, 760};
-constexpr float kStep = 0.016f;
+constexpr uint32_t kConvWindowCode = 9;
+constexpr FrameRect kConvWindowRect = {112, 0, 912, 760};
+constexpr float kConvStep = 0.016f;
 
 std::vector<uint32_t> s_convTestHidden;
 
@@ -51,9 +51,9 @@ protected:
         CCtlSkinTestBase::TearDown();
     }
     uint32_t Open() {
-        const uint32_t window = FrameCreate(m_parent, 16, kWindowCode, ConversationFrameProc, nullptr);
+        const uint32_t window = FrameCreate(m_parent, 16, kConvWindowCode, ConversationFrameProc, nullptr);
         FrameSendMsg(window, CONVERSATION_MSG_SET_INSTANCE, &m_conversation, nullptr);
-        FrameSetRect(window, kWindowRect);
+        FrameSetRect(window, kConvWindowRect);
         return window;
     }
     static CConversationFrame* Object(uint32_t window) {
@@ -62,7 +62,7 @@ protected:
     // Advances of one step each until the condition holds (at most the
     // count); answers whether it held.
     template <class F>
-    static bool AdvanceUntil(F&& done, uint32_t steps = 2000, float dt = kStep) {
+    static bool AdvanceUntil(F&& done, uint32_t steps = 2000, float dt = kConvStep) {
         for (uint32_t i = 0; i < steps; ++i) {
             if (done())
                 return true;
@@ -70,11 +70,11 @@ protected:
         }
         return done();
     }
-    static void AdvanceFor(float seconds, float dt = kStep) {
+    static void AdvanceFor(float seconds, float dt = kConvStep) {
         for (float t = 0; t < seconds; t += dt)
             FrameSystemAdvance(dt, dt, dt);
     }
-    uint32_t Child(uint32_t code) const { return FrameGetChild(FrameGetChild(m_parent, kWindowCode), code); }
+    uint32_t Child(uint32_t code) const { return FrameGetChild(FrameGetChild(m_parent, kConvWindowCode), code); }
     void ClickChild(uint32_t frame) const {
         const Vec2 size = FrameGetSize(frame);
         Click(FrameLocalToScreen(frame, {size.x / 2, size.y / 2}));
@@ -113,7 +113,7 @@ TEST_F(ConversationTest, TheFirstStateShowsItsLineResponsesAndTimer) {
     EXPECT_TRUE(FrameGetChild(list, ConvResponseChildCode(1)));
     EXPECT_TRUE(FrameGetChild(list, ConvResponseChildCode(2)));
     EXPECT_TRUE(Child(CONVERSATION_CHILD_TIMER));
-    const CConversationFrame* object = Object(FrameGetChild(m_parent, kWindowCode));
+    const CConversationFrame* object = Object(FrameGetChild(m_parent, kConvWindowCode));
     ASSERT_TRUE(AdvanceUntil([object] { return object->GetTimerBase() > 0; }));
     const uint32_t base = object->GetTimerBase();
     EXPECT_LT(base, 19750u);
@@ -136,7 +136,7 @@ TEST_F(ConversationTest, AStateWithoutResponsesOrTimerMakesNeither) {
     AdvanceFor(4);
     EXPECT_FALSE(Child(CONVERSATION_CHILD_TIMER)) << "the no-timer flag";
     EXPECT_TRUE(Child(CONVERSATION_CHILD_RESPONSES)) << "the later state's responses come";
-    EXPECT_EQ(Object(FrameGetChild(m_parent, kWindowCode))->GetResponsesState(), 1u);
+    EXPECT_EQ(Object(FrameGetChild(m_parent, kConvWindowCode))->GetResponsesState(), 1u);
 }
 
 TEST_F(ConversationTest, AChoiceGoesToTheConversationAndTheResponderIsThePlayer) {
@@ -174,9 +174,9 @@ TEST_F(ConversationTest, ClosingWaitsForTheFadesThenHandsOverToThePendingConvers
     m_sounds.Take();
     m_conversation.NotifyEnding();
     EXPECT_EQ(m_sounds.Take(), std::vector<uint32_t>{CONV_SOUND_ENDED});
-    EXPECT_TRUE(FrameGetChild(m_parent, kWindowCode)) << "not before the fades";
+    EXPECT_TRUE(FrameGetChild(m_parent, kConvWindowCode)) << "not before the fades";
     EXPECT_EQ(m_context.promoted, 0u);
-    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kWindowCode); }));
+    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kConvWindowCode); }));
     EXPECT_EQ(s_convTestHidden, (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(m_context.promoted, 1u);
     EXPECT_EQ(m_conversation.GetRefCount(), 1u);
@@ -185,8 +185,8 @@ TEST_F(ConversationTest, ClosingWaitsForTheFadesThenHandsOverToThePendingConvers
 TEST_F(ConversationTest, ClosingWithNothingShownStillTakesAnAdvance) {
     Open();
     m_conversation.NotifyEnding();
-    EXPECT_TRUE(FrameGetChild(m_parent, kWindowCode)) << "never inside the notice";
-    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kWindowCode); }, 200));
+    EXPECT_TRUE(FrameGetChild(m_parent, kConvWindowCode)) << "never inside the notice";
+    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kConvWindowCode); }, 200));
     EXPECT_EQ(m_context.promoted, 1u);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ConversationTest, TheReportedChoiceStaysUpAndItsResponderOnlyFadesIn) {
     EXPECT_FLOAT_EQ(Object(window)->GetPrevResponseFade().value, 1);
     m_conversation.NotifyEnding();
     EXPECT_FALSE(Child(CONVERSATION_CHILD_PREV_RESPONSE)) << "the end takes it away";
-    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kWindowCode); }));
+    ASSERT_TRUE(AdvanceUntil([this] { return !FrameGetChild(m_parent, kConvWindowCode); }));
 }
 
 TEST_F(ConversationTest, KarmaAndCostShowOnlyWhileTheStateDealsInThem) {
@@ -240,7 +240,7 @@ TEST_F(ConversationTest, KarmaAndCostShowOnlyWhileTheStateDealsInThem) {
     m_conversation.NotifyLineFinished();
     EXPECT_TRUE(FrameIsShown(Child(CONVERSATION_CHILD_KARMA)));
     EXPECT_TRUE(FrameIsShown(Child(CONVERSATION_CHILD_COST)));
-    FrameDestroy(FrameGetChild(m_parent, kWindowCode));  // before the player goes
+    FrameDestroy(FrameGetChild(m_parent, kConvWindowCode));  // before the player goes
 }
 
 // At 2500 frames a second each advance is 0.4 ms: the countdown still runs.
@@ -255,10 +255,10 @@ TEST_F(ConversationTest, TheTimerRunsDownAtAFastFrameRate) {
 TEST_F(ConversationTest, NoticesOfAnotherConversationAreIgnored) {
     Open();
     CConvTestConversation other;
-    other.AddNotify(Object(FrameGetChild(m_parent, kWindowCode)));
+    other.AddNotify(Object(FrameGetChild(m_parent, kConvWindowCode)));
     other.NewState(20000, {1});
     other.NotifyEnding();
     EXPECT_FALSE(Child(CONVERSATION_CHILD_LINE));
-    EXPECT_FALSE(Object(FrameGetChild(m_parent, kWindowCode))->IsClosing());
-    other.RemoveNotify(Object(FrameGetChild(m_parent, kWindowCode)));
+    EXPECT_FALSE(Object(FrameGetChild(m_parent, kConvWindowCode))->IsClosing());
+    other.RemoveNotify(Object(FrameGetChild(m_parent, kConvWindowCode)));
 }
