@@ -518,7 +518,9 @@ void CConversationFrame::AdvanceTimer(float dt) {
         if (m_timerDelay > 0) {
             m_timerDelay -= dt;
         }
-        else if (ConvSettleValue(&m_timerFade, dt).snapped) {
+        // A fade already on its target (a timer hidden before it showed)
+        // ends as one that has just snapped.
+        else if (ConvSettleValue(&m_timerFade, dt).snapped || m_timerFade.value == m_timerFade.target) {
             const uint32_t state = m_timerState;
             m_timerState = CONV_STATE_IDLE;
             if (state == CONV_STATE_SHOWING && m_instance) {
