@@ -51,6 +51,9 @@
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
+#include "Game/Ui/Widgets/Conversation/ConvLine.h"
+#include "Game/Ui/Widgets/Conversation/ConvResponse.h"
+#include "Game/Ui/Widgets/Conversation/ConvTimer.h"
 #include "Game/Ui/Widgets/GuildRoster/GuildRoster.h"
 #include "Game/Ui/Widgets/User/UsrColumns.h"
 #include "Game/Ui/Widgets/User/UsrGridCell.h"
@@ -774,6 +777,19 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[DOWNED_ART_RALLY_BANNER] = DOWNED_RALLY_BANNER_ART;
         wanted[DOWNED_ART_SKILLBAR_BACKGROUND] = DOWNED_SKILLBAR_ART;
     }
+    // The conversation window (docs/conversation-frame.md).
+    for (uint32_t art = CONV_ART_ICON_FIRST; art <= CONV_ART_KARMA_BADGE; ++art)
+        wanted[art] = CONV_ICON_ART_SIZE;
+    for (const uint32_t list : {CONV_ART_LIST_BACKGROUND_0, CONV_ART_LIST_BACKGROUND_1, CONV_ART_LIST_BACKGROUND_2})
+        wanted[list] = {CONV_LIST_BACKGROUND_TILE, CONV_LIST_BACKGROUND_TILE};
+    wanted[CONV_ART_RESPONSE_PRESSED] = wanted[CONV_ART_RESPONSE_HIGHLIGHT] = CONV_ITEM_ART_SIZE;
+    for (uint32_t art = CONV_ART_LINE_BACKGROUND; art <= CONV_ART_LINE_BAR; ++art)
+        wanted[art] = CONV_LINE_SIZE;
+    wanted[CONV_ART_SPEAKER_NAME] = CONV_SPEAKER_SIZE;
+    wanted[CONV_ART_CLOSE] = {CONV_CLOSE_SIZE, CONV_CLOSE_SIZE};
+    wanted[CONV_ART_PORTRAIT_MASK] = {CONV_LINE_PORTRAIT_SIZE, CONV_LINE_PORTRAIT_SIZE};
+    wanted[CONV_ART_TIMER_BACKGROUND] = wanted[CONV_ART_TIMER_FILL] = CONV_TIMER_SIZE;
+    wanted[CONV_ART_TIMER_CAP] = {CONV_TIMER_CAP_SIZE, CONV_TIMER_CAP_SIZE};
     // The HUD's background quads, the remote's strip, the right panel's
     // backdrop and the overlay's patterns with their sweep ramps.
     wanted[HUD_ART_CORNER] = {512, 256};

@@ -82,6 +82,11 @@ struct ConvResponseTooltipParams {
 };
 
 inline constexpr float CONV_ITEM_WIDTH = 512;
+// The art sizes the parts draw by: the icons and the karma badge, the
+// items' bars, the list's tile.
+inline constexpr Vec2 CONV_ICON_ART_SIZE = {64, 64};
+inline constexpr Vec2 CONV_ITEM_ART_SIZE = {512, 64};
+inline constexpr float CONV_LIST_BACKGROUND_TILE = 1024;
 inline constexpr float CONV_ICON_SIZE = 48;
 inline constexpr float CONV_LIST_MAX_WIDTH = 512;
 

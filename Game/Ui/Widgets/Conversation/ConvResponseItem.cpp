@@ -29,7 +29,6 @@ constexpr int32_t CONV_ITEM_ICON_LAYER = 1, CONV_ITEM_VOTES_LAYER = 1, CONV_ITEM
                   CONV_ITEM_ATTENTION_LAYER = 3;
 constexpr int32_t CONV_ITEM_TEXT_STYLE = 4;
 constexpr uint32_t CONV_ITEM_PAINT_SHADER = 1;
-constexpr Vec2 CONV_ITEM_ART_SIZE = {512, 64};
 
 // The count the cost type compares; false without one.
 bool ConvControlledCount(uint32_t costType, uint32_t* count) {

@@ -20,7 +20,6 @@ constexpr int32_t CONV_ITEM_NEGATIVE_OFFSET = 20002;
 constexpr uint32_t CONV_ITEM_NEGATIVE_FIRST = 10002;
 constexpr uint32_t CONV_ITEM_NEGATIVE_TERM = 20002;
 constexpr int32_t CONV_LIST_BACKGROUND_LAYER = -1;
-constexpr float CONV_LIST_BACKGROUND_TILE = 1024;
 constexpr FrameRect CONV_LIST_BACKGROUND_OUTSET = {-68, -100, 218, 148};  // x, y, extra width, extra height
 constexpr float CONV_LIST_TOP_INSET = 30;
 constexpr float CONV_LIST_LEFT_INSET = 15;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t CONV_ICON_SHADER = 1;
-constexpr Vec2 CONV_ICON_ART_SIZE = {64, 64};
 constexpr float CONV_ICON_BADGE_SIZE = 20;
 constexpr uint32_t CONV_ICON_DARK = 0xFF000000;
 constexpr uint32_t CONV_VOTE_TEXT_STYLE_FLAGS = 1072;
