@@ -15,6 +15,7 @@
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
+#include "Services/File3/File.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
