@@ -1244,6 +1244,32 @@ TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
     EXPECT_EQ(english[TRANSMUTATION_TEXT_CONFIRM], u"Transmute");
 }
 
+// Every text the conversation window names has an English string; the
+// personality's response keeps its brackets and both parameters.
+TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheConversationWindowShows) {
+    std::map<uint32_t, std::u16string> english;
+    ASSERT_TRUE(ContentDemoTestEnglish(&english));
+    const uint32_t ids[] = {CONV_TEXT_INTRO,
+                            CONV_TEXT_VOTES,
+                            CONV_TEXT_EMPTY,
+                            CONV_TEXT_PERSONALITY_RESPONSE,
+                            CONV_TEXT_MORE_NEEDED,
+                            CONV_TEXT_ASPECT_FIRST,
+                            CONV_TEXT_ASPECT_FIRST + 1,
+                            CONV_TEXT_ASPECT_FIRST + 2,
+                            CONV_TEXT_ASPECT_KARMA_SUFFIX,
+                            CONV_TEXT_KARMA_LABEL,
+                            CONV_TEXT_COINS_LABEL,
+                            CONV_TEXT_COST_FIRST_LABEL,
+                            CONV_TEXT_COST_SECOND_LABEL,
+                            CONV_TEXT_KARMA_AVAILABLE};
+    for (const uint32_t id : ids)
+        EXPECT_EQ(english.count(id), 1u) << "no English string " << id;
+    EXPECT_NE(english[CONV_TEXT_PERSONALITY_RESPONSE].find(u"%str1%"), std::u16string::npos);
+    EXPECT_NE(english[CONV_TEXT_PERSONALITY_RESPONSE].find(u"%str2%"), std::u16string::npos);
+    EXPECT_NE(english[CONV_TEXT_MORE_NEEDED].find(u"%num1%"), std::u16string::npos);
+}
+
 // The hero window's attribute panel names each attribute by its number and
 // each effect by the attribute it comes from.
 TEST(ContentDemoTextTest, TheStringsNameTheAttributesAndTheirEffects) {
