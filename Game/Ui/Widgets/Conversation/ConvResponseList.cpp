@@ -27,8 +27,10 @@ constexpr float CONV_LIST_LEFT_INSET = 15;
 }  // namespace
 
 uint32_t ConvResponseChildCode(int32_t responseId) {
-    return uint32_t(responseId) < CONV_ITEM_CODE_LIMIT ? uint32_t(responseId) + 1
-                                                       : uint32_t(responseId + CONV_ITEM_NEGATIVE_OFFSET);
+    // Unsigned, so that an id from the server far out of range wraps
+    // instead of overflowing; such a code is no item's (AddItem).
+    const uint32_t id = uint32_t(responseId);
+    return id < CONV_ITEM_CODE_LIMIT ? id + 1 : id + uint32_t(CONV_ITEM_NEGATIVE_OFFSET);
 }
 
 bool ConvResponseIsItemCode(uint32_t childCode) {
@@ -116,9 +118,14 @@ void CConversationResponseListFrame::OnControlMsg(const FrameMsgHdr& hdr, void* 
     }
 }
 
+// An id outside -10000..9999 or one the list holds already gets no item.
 void CConversationResponseListFrame::AddItem(const ConvResponseInfo& info) {
-    const uint32_t item =
-        FrameCreate(ThisFrame(), CONV_CHILD_STYLE, ConvResponseChildCode(info.responseId), ConvResponseProc, nullptr);
+    const uint32_t code = ConvResponseChildCode(info.responseId);
+    if (!ConvResponseIsItemCode(code) || GetChildFrame(code)) {
+        ASSERT_ALWAYS("A response id outside -10000..9999 or twice in one state");
+        return;
+    }
+    const uint32_t item = FrameCreate(ThisFrame(), CONV_CHILD_STYLE, code, ConvResponseProc, nullptr);
     if (!FrameIsValid(item))
         return;
     FrameSendMsg(item, CONV_ITEM_MSG_SET_DATA, const_cast<ConvResponseInfo*>(&info), nullptr);

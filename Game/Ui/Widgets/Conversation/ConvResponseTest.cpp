@@ -271,3 +271,21 @@ TEST_F(ConvResponseTest, AGoodIconSelectsItsArt) {
     EXPECT_EQ(Icon(Item(list, 1))->GetArt(), uint32_t(CONV_ART_ICON_FIRST + 5));
     EXPECT_TRUE(Object(Item(list, 1))->IsValid());
 }
+
+// Ids from the server out of range or given twice make no item and leave
+// the list's background alone.
+TEST_F(ConvResponseTest, AnIdOutOfRangeOrTwiceMakesNoItem) {
+    const uint32_t list = MakeList();
+    Add(list, ConvTestResponse(4));
+    for (const int32_t id : {4, 10000, -10001, -20002, INT32_MAX, INT32_MIN}) {
+        CAssertCatcher catcher;
+        Add(list, ConvTestResponse(id));
+        EXPECT_FALSE(catcher.Texts().empty()) << id;
+    }
+    uint32_t items = 0;
+    for (uint32_t child = FrameGetRelated(list, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(list, FRAME_REL_NEXT_CHILD, child))
+        items += ConvResponseIsItemCode(FrameGetChildCode(child)) ? 1 : 0;
+    EXPECT_EQ(items, 1u);
+    EXPECT_TRUE(FrameGetChild(list, CONV_LIST_CHILD_BACKGROUND));
+}
