@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 
 #include <cmath>
 
@@ -18,13 +19,17 @@ bool ConvIsCodedText(const char16_t* text) {
     return text && text[0] > CONV_CODED_TEXT_FIRST_WORD;
 }
 
+// The texts come from the server: a coded one that is not well formed
+// shows nothing.
 void ConvSetText(uint32_t textFrame, const char16_t* text) {
     if (!textFrame)
         return;
-    if (ConvIsCodedText(text))
+    if (!ConvIsCodedText(text))
+        CtlTextSetRawText(textFrame, text ? text : u"");
+    else if (TextValidateCoded(text))
         CtlTextSetCodedText(textFrame, text);
     else
-        CtlTextSetRawText(textFrame, text ? text : u"");
+        CtlTextSetRawText(textFrame, u"");
 }
 
 uint32_t ConvCreateText(uint32_t parent, uint32_t childCode, int32_t layer, int32_t textStyle, uint32_t formatFlags,

@@ -111,7 +111,8 @@ enum : uint32_t {
 // Whether a response text is coded (its first character is above 0x100)
 // rather than literal; null is neither.
 bool ConvIsCodedText(const char16_t* text);
-// Shows a coded or literal text in a text control.
+// Shows a coded or literal text in a text control; a coded text that is
+// not well formed shows as empty.
 void ConvSetText(uint32_t textFrame, const char16_t* text);
 // A text control child: style 48, the layer, text style, format flags and
 // colour; its id (0 when it could not be made).

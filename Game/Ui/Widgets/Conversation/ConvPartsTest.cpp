@@ -261,3 +261,17 @@ TEST(ConvSettleValue, AValueStepsThenSnapsOntoItsTarget) {
     EXPECT_GT(steps, 5u) << "it glides, it does not jump";
     EXPECT_LT(steps, 100u);
 }
+
+// A coded text from the server that is not well formed shows nothing; a
+// literal one shows as it is.
+TEST_F(ConvPartsTest, TheSpeakersNameShowsOnlyWellFormedCodedText) {
+    const uint32_t speaker = Make(ConvSpeakerNameProc);
+    const uint32_t text = FrameGetChild(speaker, CONV_SPEAKER_CHILD_TEXT);
+    const char16_t broken[] = {0x8000, 0x0001, 0xFFFF, 0x0102, 0};
+    ASSERT_FALSE(TextValidateCoded(broken));
+    FrameSendMsg(speaker, CONV_SPEAKER_MSG_SET, const_cast<char16_t*>(broken), nullptr);
+    EXPECT_EQ(Coded(text), u"");
+    const std::u16string good = TextGetCoded(CONV_TEXT_KARMA_LABEL);
+    FrameSendMsg(speaker, CONV_SPEAKER_MSG_SET, const_cast<char16_t*>(good.c_str()), nullptr);
+    EXPECT_EQ(Coded(text), good);
+}
