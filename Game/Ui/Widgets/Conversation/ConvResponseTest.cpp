@@ -289,3 +289,46 @@ TEST_F(ConvResponseTest, AnIdOutOfRangeOrTwiceMakesNoItem) {
     EXPECT_EQ(items, 1u);
     EXPECT_TRUE(FrameGetChild(list, CONV_LIST_CHILD_BACKGROUND));
 }
+
+// Hovering a response with karma or a personality opens its tool tip with
+// the karma meter and the aspect; a locked one tells the karma it lacks;
+// a plain one opens none.
+TEST_F(ConvResponseTest, HoveringOpensTheToolTipTheResponseCalls) {
+    CConvTestSounds sounds;
+    const uint32_t list = MakeList();
+    ConvResponseInfo karma = ConvTestResponse(1);
+    karma.karmaAmount = 50;
+    karma.availableAmount = 80;
+    karma.personalityType = 4;
+    Add(list, karma);
+    ConvResponseInfo locked = karma;
+    locked.responseId = 2;
+    locked.availableAmount = 10;
+    Add(list, locked);
+    Add(list, ConvTestResponse(3));
+    uint32_t on = 1;
+    const struct {
+        int32_t id;
+        bool tip;
+        std::vector<uint32_t> sounds;
+    } cases[] = {{1, true, {CONV_SOUND_HOVER}}, {2, true, {}}, {3, false, {}}};
+    for (const auto& c : cases) {
+        const uint32_t item = Item(list, c.id);
+        FrameSendMsg(item, CONV_ITEM_MSG_HOVER, &on, nullptr);
+        EXPECT_EQ(FrameGetChild(item, CONV_ITEM_CHILD_TOOL_TIP) != 0, c.tip) << c.id;
+        EXPECT_EQ(sounds.Take(), c.sounds) << c.id;
+        uint32_t off = 0;
+        FrameSendMsg(item, CONV_ITEM_MSG_HOVER, &off, nullptr);
+        EXPECT_FALSE(FrameGetChild(item, CONV_ITEM_CHILD_TOOL_TIP)) << c.id;
+    }
+    ConvResponseTooltipParams params = {nullptr, 50, 4};
+    const uint32_t tip = FrameCreate(m_parent, 0, 90, ConvResponseTooltipProc, &params);
+    EXPECT_FALSE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_TEXT));
+    EXPECT_TRUE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_KARMA));
+    EXPECT_TRUE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_ASPECT));
+    ConvResponseTooltipParams plain = {u"Text", 0, CONV_PERSONALITY_NONE};
+    FrameSendMsg(tip, CONV_TOOLTIP_MSG_SET, &plain, nullptr);
+    EXPECT_TRUE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_TEXT));
+    EXPECT_FALSE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_KARMA));
+    EXPECT_FALSE(FrameGetChild(tip, CONV_TOOLTIP_CHILD_ASPECT));
+}
