@@ -76,6 +76,7 @@ constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
 constexpr uint16_t s_mainConversationSend[] = {77, 78};
 constexpr uint16_t s_mainConversationRecv[] = {260, 261, 262, 263, 264, 265, 266, 267, 501};
 constexpr uint16_t s_mainSceneRecv[] = {474};
+constexpr uint16_t s_mainScriptRecv[] = {475, 476, 477, 478, 479, 480};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -118,6 +119,7 @@ const MainRegistryRow s_mainRows[] = {
     {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
     {"ConversationClient", PROP_SLOT_CONVERSATION_CLIENT, s_mainConversationSend, s_mainConversationRecv},
     {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
+    {"ScriptClient", PROP_SLOT_SCRIPT_CLIENT, {}, s_mainScriptRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

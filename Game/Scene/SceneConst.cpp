@@ -64,7 +64,3 @@ bool SceneConstIsChatLine(uint32_t lineType) {
 bool SceneConstIsChatter(uint32_t lineType) {
     return lineType == SCENE_LINE_TYPE_CHATTER || lineType == SCENE_LINE_TYPE_CHATTER_5;
 }
-
-bool SceneConstIsUnpositioned(uint32_t lineType) {
-    return lineType != SCENE_LINE_TYPE_POSITIONED;
-}

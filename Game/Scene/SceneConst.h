@@ -36,5 +36,3 @@ bool SceneConstGetChatterChance(uint32_t chatterType, SceneChatterChance* chance
 bool SceneConstIsChatLine(uint32_t lineType);
 // Whether the line is chatter: types 4 and 5.
 bool SceneConstIsChatter(uint32_t lineType);
-// The second query other code asks: false for type 1, true for the others.
-bool SceneConstIsUnpositioned(uint32_t lineType);

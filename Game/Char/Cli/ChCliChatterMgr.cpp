@@ -1,6 +1,7 @@
 #include "Game/Char/Cli/ChCliChatterMgr.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Content/ContentContext.h"
@@ -40,8 +41,6 @@ constexpr uint32_t s_chatterBuffLines[] = {
     84,            // PlayerConditionGainWeakness
 };
 
-// The profession state in which the health check rests.
-constexpr uint32_t CHATTER_QUIET_PROFESSION_STATE = 5;
 // The weapon type of a heavy bundle (WeaponType BundleLarge).
 constexpr uint32_t CHATTER_WEAPON_BUNDLE_LARGE = 18;
 
@@ -91,8 +90,9 @@ void CChatterMgr::PlayLine(uint32_t lineType) {
         scene->SayChatter(m_character, lineType);
 }
 
+// In its form (a spirit walk) or dead the character does not check.
 void CChatterMgr::CheckHealth() {
-    if (m_character->GetProfessionState() == CHATTER_QUIET_PROFESSION_STATE || m_character->IsDead())
+    if (m_character->GetProfessionState() == CHAR_PROFESSION_STATE_FORM || m_character->IsDead())
         return;
     const CHealth* health = m_character->GetHealth();
     // A maximum of 0 says nothing, and leaves the last fraction as it was.

@@ -1,5 +1,7 @@
 #include "Game/Conversation/Cli/ConvCliTestUtil.h"
 
+#include "Game/Net/GcConn.h"
+#include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgCmds.h"
 #include "Services/Msg/MsgTestBytes.h"
 #include "Tests/AssertCatcher.h"
@@ -212,16 +214,12 @@ TEST_F(ConvCliContextTest, TheWindowHearsItsConversationAndTheChoiceGoesOut) {
     state.state = 3;
     EXPECT_TRUE(ConvCliMsgDispatch(CONV_MSG_RECV_STATE, &state));
     EXPECT_EQ(Current()->GetResponse(0)->GetState(), 3u);
-    state.handle = 8;
-    EXPECT_FALSE(ConvCliMsgDispatch(CONV_MSG_RECV_STATE, &state)) << "no such conversation";
 
     auto selected = ConvTestRecord<ConvMsgSelected>(CONV_MSG_RECV_SELECTED);
     selected.handle = 1;
     selected.lineId = 2;
     selected.responseId = 100;
     EXPECT_TRUE(ConvCliMsgDispatch(CONV_MSG_RECV_SELECTED, &selected));
-    selected.handle = 8;
-    EXPECT_FALSE(ConvCliMsgDispatch(CONV_MSG_RECV_SELECTED, &selected)) << "no such conversation";
     EXPECT_EQ(m_listener.Take(), (Strings{"finished 1", "state 100 3 1", "selected 100 1"}));
 
     Current()->ChooseResponse(101);
@@ -235,6 +233,30 @@ TEST_F(ConvCliContextTest, TheWindowHearsItsConversationAndTheChoiceGoesOut) {
     Context().EndConversation(1);
     EXPECT_EQ(m_listener.Take(), (Strings{"ending 1", "ended 1"}));
     EXPECT_EQ(m_context.TakeSent(), (Strings{"78 1"}));
+}
+
+// Every message for a conversation that is not open (the player may have
+// closed it while the server was still sending) is ignored and answers
+// success, so that the game connection goes on.
+TEST_F(ConvCliContextTest, MessagesForAConversationThatIsGoneAreIgnoredAndAccepted) {
+    ASSERT_TRUE(ConvTestStart(1, 1));
+    ASSERT_TRUE(ConvTestLine(1, 2, 5000, 0, u"Line"));
+    Current()->AddNotify(&m_listener);
+    m_listener.Take();
+    m_context.TakeSent();
+    alignas(4) uint8_t record[sizeof(ConvMsgLine)] = {};
+    for (uint32_t msgId : {CONV_MSG_RECV_RESPONSE, CONV_MSG_RECV_CHOICE, CONV_MSG_RECV_PROMPT, CONV_MSG_RECV_LINE,
+                           CONV_MSG_RECV_FINISH, CONV_MSG_RECV_END, CONV_MSG_RECV_STATE, CONV_MSG_RECV_SELECTED}) {
+        SCOPED_TRACE(msgId);
+        const uint32_t words[] = {msgId, 8, 2};
+        memcpy(record, words, sizeof(words));
+        EXPECT_TRUE(ConvCliMsgDispatch(msgId, record));
+    }
+    EXPECT_EQ(m_listener.Take(), Strings{});
+    EXPECT_EQ(m_context.TakeSent(), Strings{});
+    EXPECT_EQ(Current()->GetResponseCount(), 0u);
+    EXPECT_EQ(std::u16string(Current()->GetLine()->GetText()), u"Line");
+    Current()->RemoveNotify(&m_listener);
 }
 
 // A conversation that waited and whose line was finished meanwhile tells
@@ -332,6 +354,45 @@ TEST(ConvCliMsgTest, RecordsMatchTheirDescriptionsAndRoundTrip) {
     EXPECT_EQ(std::u16string(back.text), u"The road north is closed.");
     EXPECT_EQ(std::u16string(back.speakerName), u"Warden Ilse");
     EXPECT_EQ(std::u16string(back.thirdText), u"Gatehouse");
+}
+
+// The game channel's compact tables hold the messages: a start packed for
+// the wire and read back by the channel's own entry opens the conversation.
+TEST_F(ConvCliContextTest, TheGameChannelReadsAConversationStartFromTheWire) {
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    ASSERT_NE(channel, nullptr);
+    const Msg::MsgCmdsRecvEntry* entry = Msg::MsgChannelFindRecvCmds(channel, CONV_MSG_RECV_START);
+    const Msg::MsgCmdsSendEntry* send = Msg::MsgChannelFindSendCmds(channel, CONV_MSG_SEND_END);
+    EXPECT_GE(largest, uint32_t(sizeof(ConvMsgLine)));
+    Msg::MsgChannelRelease(channel);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->count, ConvCliMsgGetCmds(CONV_MSG_SEND_END).count);
+
+    auto start = ConvTestRecord<ConvMsgStart>(CONV_MSG_RECV_START);
+    start.sourceId = 3;
+    start.handle = 77;
+    start.lineId = 5;
+    start.kind = 2;
+    ConvTestText(start.title, u"Ferryman");
+    CMsgTestStageSink sink;
+    unsigned wireBytes = 0;
+    ASSERT_TRUE(Msg::MsgPackCmds(entry->cmds, entry->count, &start, sizeof(start), &sink.Stage(), &wireBytes));
+    const std::vector<uint8_t>& wire = sink.Flushed();
+    ASSERT_GT(wire.size(), 2u);
+    Msg::MsgCmdsRecvState state;
+    Msg::MsgProcessStart(&state, entry->cmds, entry->count);
+    const uint8_t* cursor = wire.data() + 2;
+    alignas(4) uint8_t record[sizeof(ConvMsgStart)] = {};
+    uint32_t recordBytes = 0;
+    ASSERT_EQ(Msg::MsgProcess(&state, &cursor, wire.data() + wire.size(), record, sizeof(record), &recordBytes),
+              Msg::MSG_PROCESS_DONE);
+    EXPECT_TRUE(entry->dispatch(record, nullptr));
+    ASSERT_TRUE(Context().HasConversation());
+    EXPECT_EQ(Current()->GetHandle(), 77u);
+    EXPECT_EQ(Current()->GetSourceId(), 3u);
+    EXPECT_EQ(std::u16string(Current()->GetTitle()), u"Ferryman");
 }
 
 }  // namespace

@@ -176,8 +176,6 @@ bool ConvRecvEnd(void* msg, void*) {
 bool ConvRecvState(void* msg, void*) {
     auto* m = static_cast<ConvMsgState*>(msg);
     const CConvMsgFound found(m->handle);
-    if (!found.Get())
-        return false;
     if (IConversationInstance* conversation = found.AtLine(m->lineId))
         conversation->SetResponseState(m->responseId, m->state);
     return true;
@@ -186,8 +184,6 @@ bool ConvRecvState(void* msg, void*) {
 bool ConvRecvSelected(void* msg, void*) {
     auto* m = static_cast<ConvMsgSelected*>(msg);
     const CConvMsgFound found(m->handle);
-    if (!found.Get())
-        return false;
     if (IConversationInstance* conversation = found.AtLine(m->lineId))
         conversation->SetSelectedResponse(static_cast<int32_t>(m->responseId));
     return true;

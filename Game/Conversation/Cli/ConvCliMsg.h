@@ -18,8 +18,10 @@
 //
 // Each handler finds the conversation by its handle; a message for a
 // conversation that is not open, or for a line that is not the current
-// one, is ignored (267 and 501 then report failure). Texts are cut to their
-// arrays and always terminated. Client context thread only.
+// one, is ignored, and every handler answers success: a state or a
+// selection the server sent before it heard that the player closed the
+// dialogue must not end the game connection. Texts are cut to their arrays
+// and always terminated. Client context thread only.
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Test pieces of the conversation client: a context of the test's own that
+// Test helpers of the conversation client: a context of the test's own that
 // the message handlers reach, the sent records as text, and listeners that
 // write what they hear as text.
 
@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ConvCliTest {

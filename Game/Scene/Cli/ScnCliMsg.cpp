@@ -45,16 +45,6 @@ const char* ScnMsgFault(const SceneClient::SceneLine& line, bool textValid) {
 }
 
 bool ScnRecvLine(void*, void* msg) {
-    return ScnCliMsgRecvLine(msg);
-}
-
-const Msg::MsgRecvDef s_scnMsgRecv[] = {
-    {s_scnMsgLineDef, ScnRecvLine},
-};
-
-}  // namespace
-
-bool ScnCliMsgRecvLine(void* msg) {
     CMsgRecordReader read(s_scnMsgLineDef, msg);
     read.MsgId();
     SceneClient::SceneLine line;
@@ -90,6 +80,12 @@ bool ScnCliMsgRecvLine(void* msg) {
         context->Say(line);
     return true;
 }
+
+const Msg::MsgRecvDef s_scnMsgRecv[] = {
+    {s_scnMsgLineDef, ScnRecvLine},
+};
+
+}  // namespace
 
 void ScnCliMsgRegisterTables() {
     uint32_t largest = 0;

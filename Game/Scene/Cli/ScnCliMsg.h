@@ -25,5 +25,3 @@ enum : uint32_t {
 
 // Registers the table once (later calls do nothing).
 void ScnCliMsgRegisterTables();
-// The handler of message 474 on an unpacked record (fuzz programs).
-bool ScnCliMsgRecvLine(void* msg);
