@@ -15,6 +15,8 @@
 #include "Game/Mission/MsnState.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
