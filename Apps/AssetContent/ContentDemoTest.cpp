@@ -51,6 +51,9 @@
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Contacts/CntList.h"
+#include "Game/Ui/Widgets/Conversation/ConvLine.h"
+#include "Game/Ui/Widgets/Conversation/ConvResponse.h"
+#include "Game/Ui/Widgets/Conversation/ConvTimer.h"
 #include "Game/Ui/Widgets/GuildRoster/GuildRoster.h"
 #include "Game/Ui/Widgets/User/UsrColumns.h"
 #include "Game/Ui/Widgets/User/UsrGridCell.h"
@@ -776,6 +779,19 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[DOWNED_ART_RALLY_BANNER] = DOWNED_RALLY_BANNER_ART;
         wanted[DOWNED_ART_SKILLBAR_BACKGROUND] = DOWNED_SKILLBAR_ART;
     }
+    // The conversation window (docs/conversation-frame.md).
+    for (uint32_t art = CONV_ART_ICON_FIRST; art <= CONV_ART_KARMA_BADGE; ++art)
+        wanted[art] = CONV_ICON_ART_SIZE;
+    for (const uint32_t list : {CONV_ART_LIST_BACKGROUND_0, CONV_ART_LIST_BACKGROUND_1, CONV_ART_LIST_BACKGROUND_2})
+        wanted[list] = {CONV_LIST_BACKGROUND_TILE, CONV_LIST_BACKGROUND_TILE};
+    wanted[CONV_ART_RESPONSE_PRESSED] = wanted[CONV_ART_RESPONSE_HIGHLIGHT] = CONV_ITEM_ART_SIZE;
+    for (uint32_t art = CONV_ART_LINE_BACKGROUND; art <= CONV_ART_LINE_BAR; ++art)
+        wanted[art] = CONV_LINE_SIZE;
+    wanted[CONV_ART_SPEAKER_NAME] = CONV_SPEAKER_SIZE;
+    wanted[CONV_ART_CLOSE] = {CONV_CLOSE_SIZE, CONV_CLOSE_SIZE};
+    wanted[CONV_ART_PORTRAIT_MASK] = {CONV_LINE_PORTRAIT_SIZE, CONV_LINE_PORTRAIT_SIZE};
+    wanted[CONV_ART_TIMER_BACKGROUND] = wanted[CONV_ART_TIMER_FILL] = CONV_TIMER_SIZE;
+    wanted[CONV_ART_TIMER_CAP] = {CONV_TIMER_CAP_SIZE, CONV_TIMER_CAP_SIZE};
     // The HUD's background quads, the remote's strip, the right panel's
     // backdrop and the overlay's patterns with their sweep ramps.
     wanted[HUD_ART_CORNER] = {512, 256};
@@ -1232,6 +1248,32 @@ TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheItemWindowsRead) {
         EXPECT_FALSE(english[id].empty()) << id;
     EXPECT_EQ(english[LOOT_TEXT_TITLE], u"Loot");
     EXPECT_EQ(english[TRANSMUTATION_TEXT_CONFIRM], u"Transmute");
+}
+
+// Every text the conversation window names has an English string; the
+// personality's response keeps its brackets and both parameters.
+TEST(ContentDemoTextTest, TheStringsHoldEveryTextTheConversationWindowShows) {
+    std::map<uint32_t, std::u16string> english;
+    ASSERT_TRUE(ContentDemoTestEnglish(&english));
+    const uint32_t ids[] = {CONV_TEXT_INTRO,
+                            CONV_TEXT_VOTES,
+                            CONV_TEXT_EMPTY,
+                            CONV_TEXT_PERSONALITY_RESPONSE,
+                            CONV_TEXT_MORE_NEEDED,
+                            CONV_TEXT_ASPECT_FIRST,
+                            CONV_TEXT_ASPECT_FIRST + 1,
+                            CONV_TEXT_ASPECT_FIRST + 2,
+                            CONV_TEXT_ASPECT_KARMA_SUFFIX,
+                            CONV_TEXT_KARMA_LABEL,
+                            CONV_TEXT_COINS_LABEL,
+                            CONV_TEXT_COST_FIRST_LABEL,
+                            CONV_TEXT_COST_SECOND_LABEL,
+                            CONV_TEXT_KARMA_AVAILABLE};
+    for (const uint32_t id : ids)
+        EXPECT_EQ(english.count(id), 1u) << "no English string " << id;
+    EXPECT_NE(english[CONV_TEXT_PERSONALITY_RESPONSE].find(u"%str1%"), std::u16string::npos);
+    EXPECT_NE(english[CONV_TEXT_PERSONALITY_RESPONSE].find(u"%str2%"), std::u16string::npos);
+    EXPECT_NE(english[CONV_TEXT_MORE_NEEDED].find(u"%num1%"), std::u16string::npos);
 }
 
 // The hero window's attribute panel names each attribute by its number and

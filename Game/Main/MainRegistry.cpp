@@ -74,6 +74,12 @@ constexpr uint16_t s_mainMapLayoutSend[] = {9};
 constexpr uint16_t s_mainSectorRecv[] = {481, 482, 483};
 constexpr uint16_t s_mainEnvironmentRecv[] = {582, 583, 275, 276, 277, 278};
 constexpr uint16_t s_mainPointOfInterestRecv[] = {440, 441, 442, 443, 444, 445};
+constexpr uint16_t s_mainCinematicSend[] = {75};
+constexpr uint16_t s_mainCinematicRecv[] = {255, 256, 608};
+constexpr uint16_t s_mainConversationSend[] = {77, 78};
+constexpr uint16_t s_mainConversationRecv[] = {260, 261, 262, 263, 264, 265, 266, 267, 501};
+constexpr uint16_t s_mainSceneRecv[] = {474};
+constexpr uint16_t s_mainScriptRecv[] = {475, 476, 477, 478, 479, 480};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -114,6 +120,10 @@ const MainRegistryRow s_mainRows[] = {
     {"SectorClient", PROP_SLOT_SECTOR_CLIENT, {}, s_mainSectorRecv},
     {"EnvironmentClient", PROP_SLOT_ENVIRONMENT_CLIENT, {}, s_mainEnvironmentRecv},
     {"PointOfInterestClient", PROP_SLOT_POINT_OF_INTEREST_CLIENT, {}, s_mainPointOfInterestRecv},
+    {"CinematicClient", PROP_SLOT_CINEMATIC_CLIENT, s_mainCinematicSend, s_mainCinematicRecv},
+    {"ConversationClient", PROP_SLOT_CONVERSATION_CLIENT, s_mainConversationSend, s_mainConversationRecv},
+    {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
+    {"ScriptClient", PROP_SLOT_SCRIPT_CLIENT, {}, s_mainScriptRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

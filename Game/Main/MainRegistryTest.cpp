@@ -9,12 +9,17 @@
 
 namespace {
 
-// Every id of one direction of channel 0 that some module registered.
-template <class TEntry>
-std::set<uint32_t> MainRegistryIdsOf(const TFArray<TEntry>& table) {
+// Every id of one direction of channel 0 that some module registered, in
+// the full form and in the compact form.
+template <class TEntry, class TCmdsEntry>
+std::set<uint32_t> MainRegistryIdsOf(const TFArray<TEntry>& table, const TFArray<TCmdsEntry>& cmdsTable) {
     std::set<uint32_t> ids;
     for (unsigned id = 0; id < table.Count(); ++id) {
         if (table[id].defArray)
+            ids.insert(id);
+    }
+    for (unsigned id = 0; id < cmdsTable.Count(); ++id) {
+        if (cmdsTable[id].count)
             ids.insert(id);
     }
     return ids;
@@ -75,9 +80,8 @@ TEST(MainRegistryTest, TheProgramRegistersWhatTheTableSays) {
     uint32_t largest = 0;
     Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(0, Msg::MSG_SIDE_CLIENT, &largest);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(MainRegistryIdsOf(channel->SendTable()), sends);
-    EXPECT_EQ(MainRegistryIdsOf(channel->RecvTable()), recvs);
-    EXPECT_EQ(channel->SendCmdsTable().Count() + channel->RecvCmdsTable().Count(), 0u) << "no compact module yet";
+    EXPECT_EQ(MainRegistryIdsOf(channel->SendTable(), channel->SendCmdsTable()), sends);
+    EXPECT_EQ(MainRegistryIdsOf(channel->RecvTable(), channel->RecvCmdsTable()), recvs);
     Msg::MsgChannelRelease(channel);
 }
 

@@ -42,6 +42,9 @@ public:
     void InstanceAdvance(float gameStep) override {}
     void MarkerAdvance(float gameStep) override {}
     void WorldMapAdvance(float gameStep) override {}
+    void CinematicAdvance(float gameStep) override {}
+    void CinematicPlay(const char16_t* name) override {}
+    void SequenceAdvance(uint32_t ms) override {}
 
     // What IsInGame answers (message 382 arrived).
     bool inGame = false;

@@ -9,7 +9,9 @@
 
 #include "Core/Basics/Str.h"
 #include "Game/Agent/Agent.h"
+#include "Game/Cinematic/Cli/CinCliContext.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Conversation/Cli/ConvCliContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
@@ -17,7 +19,9 @@
 #include "Game/Net/GcTrans.h"
 #include "Game/Objective/Cli/ObCliContext.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
+#include "Game/Scene/Cli/ScnCliContext.h"
 #include "Game/Sector/Cli/SctCliContext.h"
+#include "Game/Sequence/SeqContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
@@ -86,13 +90,20 @@ public:
     // The game clock: a finished map may freeze it, the game view takes its
     // daylight, and the end of the game connection lets it run again.
     void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
-    // The world-map model runs with the game scene.
+    // The world-map model runs with the game scene; a cinematic that came
+    // during the map load starts.
     void OnGameplay() override {
         TimeOfDayClient::TodCliContextGet()->ApplyDaylight();
         WmmContextGet()->Start();
+        CinCliContextGet()->StartPending();
     }
+    // Right after the cut-scene engine's own step.
+    void CinematicAdvance(float gameStep) override { CinCliContextGet()->Advance(gameStep); }
+    // The file named on the command line.
+    void CinematicPlay(const char16_t* name) override { CinCliContextGet()->PlayFile(name, 0, 0.0f, 0, false, false); }
     void InstanceAdvance(float) override { InsCliContextGet()->Advance(); }
     void MarkerAdvance(float gameStep) override { MkrCliContextGet()->Advance(gameStep); }
+    void SequenceAdvance(uint32_t ms) override { SeqContextGet()->Advance(ms); }
     void WorldMapAdvance(float gameStep) override { WmmContextGet()->Advance(gameStep); }
     // The map layout follows the controlled character while connected.
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override { MlCliContextGet()->AddNotify(notify); }
@@ -132,6 +143,14 @@ public:
             PoiCliContextGet()->Clear();
         if (client == MISSION_WORLD_MAP)
             WmmContextGet()->Stop();
+        // Cinematics end with the game, without a word to its server.
+        if (client == MISSION_CINEMATIC)
+            CinCliContextGet()->StopAll();
+        // The conversations end with the game, and its ambient sound is let go.
+        if (client == MISSION_CONVERSATION)
+            ConvCliContextGet()->EndAll();
+        if (client == MISSION_SCENE)
+            ScnCliContextGet()->ReleaseAmbient();
     }
 };
 

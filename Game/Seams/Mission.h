@@ -1,5 +1,5 @@
 #pragma once
-// The cinematic and other clients of the map, mission and
+// The other clients of the map, mission and
 // story contexts, until they exist: they are told nothing and advance
 // nothing. The mission clients derive from this for those entries.
 
@@ -10,10 +10,7 @@ public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
     void OnGameplay() override {}
-    void CinematicAdvance(float gameStep) override {}
-    void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}
     void PvpAdvance(uint32_t ms) override {}
-    void SequenceAdvance(uint32_t ms) override {}
     void WvwAdvance(uint32_t scaledMs) override {}
 };

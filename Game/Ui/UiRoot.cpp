@@ -17,7 +17,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Agent/AgAbsorb.h"
 #include "Game/Chat/Cli/CtCliContext.h"
-#include "Game/Cinematic/CinCliContext.h"
+#include "Game/Cinematic/Cli/CinCliContext.h"
 #include "Game/Comm/CommCli.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcGame.h"
@@ -497,7 +497,7 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
     case VIEW_CINEMA:
     case VIEW_GAME_CINEMA:
         // The cinema scene follows the cinematic being played.
-        if (!CinCliContextGet()->GetCurrentScene()) {
+        if (!CinCliContextGet()->GetPlayingCinematic()) {
             LogMsg(LOG_SEVERITY_ERROR, "Scene kind %u: no cinematic is playing, so there is no cinema scene.",
                    sceneKind);
             return nullptr;

@@ -8,7 +8,8 @@
 
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
-#include "Game/Cinematic/CinCliContext.h"
+#include "Game/Cinematic/Cli/CinCliContext.h"
+#include "Game/Cinematic/Cli/CinCliScene.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
@@ -24,27 +25,46 @@
 #include <vector>
 
 // A cinema scene that records what its user asks of it, with a listener
-// list of one.
+// list of one; its flags are the cinema scene's own.
 class CUiTestCinemaScene final : public CinematicClient::ICinemaScene {
 public:
-    void StopLine() override { m_calls.push_back("stop"); }
-    void End() override { m_calls.push_back("end"); }
-    void AdvanceLine() override { m_calls.push_back("advance"); }
-    uint32_t GetFlags() const override { return m_flags; }
+    void Resume() override { m_calls.push_back("resume"); }
+    void JumpToLine(uint32_t) override { m_calls.push_back("jump"); }
+    void Skip() override { m_calls.push_back("skip"); }
+    void NextLine() override { m_calls.push_back("next"); }
+    void TogglePause() override { m_calls.push_back("pause"); }
+    void PreviousLine() override { m_calls.push_back("previous"); }
+    void RestartLines() override { m_calls.push_back("restart"); }
+    bool IsLimited() const override { return m_flags & CinematicClient::CINEMA_SCENE_FLAG_LIMITED; }
+    uint32_t GetLineCount() const override { return 0; }
     void AddNotify(CinematicClient::ICinematicNotify* notify) override { m_notify = notify; }
     void RemoveNotify(CinematicClient::ICinematicNotify* notify) override {
         if (m_notify == notify)
             m_notify = nullptr;
     }
+    bool GetFlagNoPrompt() const override { return m_flags & CinematicClient::CINEMA_SCENE_FLAG_NO_PROMPT; }
+    bool GetFlagAltPrompt() const override { return m_flags & CinematicClient::CINEMA_SCENE_FLAG_ALT_PROMPT; }
 
     uint32_t m_flags = 0;
     CinematicClient::ICinematicNotify* m_notify = nullptr;
     std::vector<std::string> m_calls;
 };
 
+// A cinematic context whose playing cinematic the test holds; it plays
+// nothing else.
 class CUiTestCinematics final : public CinematicClient::IContext {
 public:
-    CinematicClient::ICinemaScene* GetCurrentScene() override { return m_scene; }
+    CinematicClient::ICinemaScene* GetPlayingCinematic() override { return m_scene; }
+    void SetEnabled(bool) override {}
+    bool IsEnabled() override { return true; }
+    void StopAll() override {}
+    void StartPending() override {}
+    void PlayFile(const char16_t*, uint32_t, float, uint32_t, bool, bool) override {}
+    void PlayDef(const Content::ICinematicDef*, float, uint32_t, bool, bool) override {}
+    void Preload(uint32_t, uint32_t) override {}
+    void OnTestCommand(const char16_t*) override {}
+    void Advance(float) override {}
+
     CinematicClient::ICinemaScene* m_scene = nullptr;
 };
 

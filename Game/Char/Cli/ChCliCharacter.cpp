@@ -283,6 +283,7 @@ bool CCharacter::Finalize() {
         m_coreStats->CreationFinalized();
     if (m_skillbar)
         m_skillbar->Register();
+    m_chatterMgr.Register();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
         player->OnCharacterFinalized(this);
     m_context->GetCombatLog()->LogVisibilityEntered(this);

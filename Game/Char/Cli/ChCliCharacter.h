@@ -381,6 +381,10 @@ public:
     void NotifyEvent95(uint32_t value1, uint32_t value2, float value3, uint32_t value4);
     void NotifyEvent96();
     void NotifyEvent73(uint32_t value1, uint32_t value2);
+    // The character speaks the line: its listeners hear it (OnSpeak).
+    void Speak(const char16_t* codedText, uint32_t voiceId, float durationSeconds, uint32_t lineType) {
+        Notify(&ICharacterNotify::OnSpeak, codedText, voiceId, durationSeconds, lineType);
+    }
 
     // Only the context calls this: sets or clears the controlled flag (and
     // the order manager's), then tells the listeners.
@@ -443,7 +447,7 @@ private:
     const Content::IColorDef* m_colorDef = nullptr;
     uint32_t m_colorValue = 0;
     uint32_t m_markerKind = CHAR_MARKER_NONE;
-    CChatterMgr m_chatterMgr;
+    CChatterMgr m_chatterMgr{this};
     CCoreStats* m_coreStats = nullptr;
     CDeathPenalty m_deathPenalty;
     CEndurance* m_endurance = nullptr;

@@ -162,6 +162,10 @@ public:
     virtual void OnSkillAnim12(CCharacter* character) {}                                             // 105
     virtual void OnSkillAnim13(CCharacter* character) {}                                             // 106
     virtual void OnLongValueEvent(CCharacter* character, uint64_t value) {}                          // 107
+    // The character speaks a line (a coded text) with its voice (0: none)
+    // for durationSeconds; lineType is the scene speech's.
+    virtual void OnSpeak(CCharacter* character, const char16_t* codedText, uint32_t voiceId,
+                         float durationSeconds, uint32_t lineType) {}                                // 108
 
 protected:
     ~ICharacterNotify() = default;

@@ -1,6 +1,7 @@
 #pragma once
-// The account-wide managers a player owns (the account, dye, progress,
-// quest, reward, skill, task and trait managers have files of their own).
+// The account-wide managers a player owns (the account, dye, biography,
+// progress, quest, reward, skill, task and trait managers have files of
+// their own).
 // Most of them only exist here: the player constructs, exposes and
 // destroys them. The service-session manager keeps the values the
 // player's messages and build templates store in it; the achievement
@@ -10,6 +11,7 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
+#include "Game/Char/Cli/ChCliMadLibMgr.h"
 #include "Game/Char/Cli/ChCliProgressMgr.h"
 #include "Game/Char/Cli/ChCliQuestMgr.h"
 #include "Game/Char/Cli/ChCliRewardMgr.h"
@@ -93,7 +95,6 @@ private:
     uint32_t m_markerFilterValue = 0;
     TTagList<ICraftingMgrNotify> m_notifyList;
 };
-class CMadLibMgr {};
 
 // The service sessions of the controlled player: value to agent id.
 class CServiceSessionMgr {

@@ -6,7 +6,8 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
-#include "Game/Cinematic/CinCliContext.h"
+#include "Game/Cinematic/Cli/CinCliContext.h"
+#include "Game/Cinematic/Cli/CinCliScene.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Mission/MsCli.h"
 #include "Game/Param/Param.h"
@@ -57,7 +58,7 @@ public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         FrameEnableMouse(self, CINEMA_MOUSE_MASK);
-        m_cinematic = CinCliContextGet()->GetCurrentScene();
+        m_cinematic = CinCliContextGet()->GetPlayingCinematic();
         ASSERTMSG(m_cinematic, "m_cinematic");
         if (!m_cinematic)
             return;
@@ -66,13 +67,12 @@ public:
             const uint32_t perf = FrameCreate(self, CINEMA_PERF_STYLE, SCN_CINEMA_CHILD_PERF, UiPerfOverlay, nullptr);
             FrameSetLayer(perf, CINEMA_PERF_LAYER);
         }
-        const uint32_t flags = m_cinematic->GetFlags();
         const bool inInstance = InsCliContextGet()->HasInstanceFlag0() && !MsCliGetPlayerFlag10();
-        if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !(flags & CinematicClient::CINEMA_SCENE_FLAG_NO_BUTTONS) &&
+        if (ParamIsStringEmpty(PARAM_STRING_CINEMA) && !m_cinematic->GetFlagNoPrompt() &&
             !inInstance) {
-            if (flags & CinematicClient::CINEMA_SCENE_FLAG_ADVANCE)
+            if (m_cinematic->IsLimited())
                 CinemaButton(self, SCN_CINEMA_CHILD_ADVANCE, CINEMA_BUTTON_STYLE, CINEMA_TEXT_ADVANCE);
-            const bool leave = flags & CinematicClient::CINEMA_SCENE_FLAG_LEAVE;
+            const bool leave = m_cinematic->GetFlagAltPrompt();
             CinemaButton(self, SCN_CINEMA_CHILD_END, CINEMA_BUTTON_STYLE, leave ? CINEMA_TEXT_LEAVE : CINEMA_TEXT_END);
         }
         m_fade = kCinemaShown;
@@ -85,13 +85,13 @@ public:
             return;
         switch (msg->childCode) {
         case SCN_CINEMA_CHILD_ADVANCE:
-            m_cinematic->AdvanceLine();
+            m_cinematic->NextLine();
             break;
         case SCN_CINEMA_CHILD_SKIP:
-            m_cinematic->StopLine();
+            m_cinematic->Resume();
             break;
         case SCN_CINEMA_CHILD_END:
-            m_cinematic->End();
+            m_cinematic->Skip();
             break;
         default:
             break;
@@ -101,7 +101,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameMouseMsg*>(param);
         if (msg && msg->button == CINEMA_MOUSE_BUTTON_LEFT && m_cinematic)
-            m_cinematic->StopLine();
+            m_cinematic->Resume();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -145,17 +145,17 @@ public:
     }
 
     // ICinematicNotify
-    void OnLineStopped() override {
+    void OnCinematicResumed() override {
         if (const uint32_t skip = GetChildFrame(SCN_CINEMA_CHILD_SKIP))
             FrameDestroy(skip);
     }
+    void OnCinematicDestroyed() override { Forget(); }
     void OnCinematicFinished() override { Forget(); }
-    void OnCinematicCancelled() override { Forget(); }
-    void OnLineWaiting() override {
+    void OnCinematicPaused() override {
         if (!GetChildFrame(SCN_CINEMA_CHILD_SKIP))
             CinemaButton(ThisFrame(), SCN_CINEMA_CHILD_SKIP, CINEMA_SKIP_STYLE, CINEMA_TEXT_SKIP);
     }
-    void OnLineStarted() override {}
+    void OnCinematicUnused() override {}
 
 private:
     void Forget() {

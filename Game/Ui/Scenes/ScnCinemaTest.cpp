@@ -72,23 +72,23 @@ TEST_F(ScnCinemaTest, ButtonsFollowTheFlagsAndTheCommandLine) {
 TEST_F(ScnCinemaTest, PressesAndClicksReachTheCinematicUntilItEnds) {
     const uint32_t scene = Play(0x82);
     ASSERT_TRUE(m_scene.m_notify);
-    m_scene.m_notify->OnLineWaiting();
+    m_scene.m_notify->OnCinematicPaused();
     const uint32_t skip = Button(SCN_CINEMA_CHILD_SKIP);
     ASSERT_TRUE(skip);
-    m_scene.m_notify->OnLineWaiting();
+    m_scene.m_notify->OnCinematicPaused();
     EXPECT_EQ(Button(SCN_CINEMA_CHILD_SKIP), skip);
     CtlBtnClick(skip);
-    EXPECT_EQ(TakeCalls(), Calls{"stop"});
-    m_scene.m_notify->OnLineStopped();
+    EXPECT_EQ(TakeCalls(), Calls{"resume"});
+    m_scene.m_notify->OnCinematicResumed();
     EXPECT_FALSE(Button(SCN_CINEMA_CHILD_SKIP));
 
     FrameMouseMsg press{};
     FrameDeliver(FrameIdGet(scene), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
     press.button = 1;
     FrameDeliver(FrameIdGet(scene), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
-    EXPECT_EQ(TakeCalls(), Calls{"stop"}) << "button 0 only";
+    EXPECT_EQ(TakeCalls(), Calls{"resume"}) << "button 0 only";
 
-    m_scene.m_notify->OnCinematicFinished();
+    m_scene.m_notify->OnCinematicDestroyed();
     EXPECT_EQ(m_scene.m_notify, nullptr);
     press.button = 0;
     FrameDeliver(FrameIdGet(scene), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
@@ -97,12 +97,12 @@ TEST_F(ScnCinemaTest, PressesAndClicksReachTheCinematicUntilItEnds) {
 
 TEST_F(ScnCinemaTest, EachButtonHasItsOperation) {
     Play(0x80);
-    m_scene.m_notify->OnLineWaiting();
+    m_scene.m_notify->OnCinematicPaused();
     CtlBtnClick(Button(SCN_CINEMA_CHILD_ADVANCE));
     CtlBtnClick(Button(SCN_CINEMA_CHILD_SKIP));
     CtlBtnClick(Button(SCN_CINEMA_CHILD_END));
-    EXPECT_EQ(TakeCalls(), (Calls{"advance", "stop", "end"}));
-    m_scene.m_notify->OnCinematicCancelled();
+    EXPECT_EQ(TakeCalls(), (Calls{"next", "resume", "skip"}));
+    m_scene.m_notify->OnCinematicFinished();
     CtlBtnClick(Button(SCN_CINEMA_CHILD_END));
     EXPECT_TRUE(TakeCalls().empty());
 }

@@ -6,6 +6,7 @@ void CGpSceneParts::OnCreate(uint32_t sceneFrameId) {
     announcements.OnCreate(sceneFrameId, GAMEPLAY_ANNOUNCEMENT_CHILD_FIRST, GAMEPLAY_ANNOUNCEMENT_CHILD_TERM,
                            GAMEPLAY_ANNOUNCEMENT_LAYER_FIRST, GAMEPLAY_ANNOUNCEMENT_LAYER_TERM);
     rewards.OnCreate(sceneFrameId, GAMEPLAY_REWARD_CHILD, GAMEPLAY_REWARD_LAYER);
+    conversation.OnCreate(sceneFrameId, GAMEPLAY_CONVERSATION_CHILD, GAMEPLAY_CONVERSATION_LAYER);
     skillbarKeys.OnCreate(sceneFrameId);
     toolTipDocks.OnCreate(sceneFrameId, GAMEPLAY_TOOL_TIP_CHILD_FIRST, GAMEPLAY_TOOL_TIP_CHILD_TERM,
                           GAMEPLAY_TOOL_TIP_LAYER_FIRST, GAMEPLAY_TOOL_TIP_LAYER_TERM);
@@ -21,7 +22,8 @@ void CGpSceneParts::OnDestroy() {
 }
 
 bool CGpSceneParts::OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
-    return announcements.OnControlMsg(hdr, param, out) || toolTipDocks.OnControlMsg(hdr, param, out);
+    return announcements.OnControlMsg(hdr, param, out) || toolTipDocks.OnControlMsg(hdr, param, out) ||
+           conversation.OnControlMsg(hdr, param);
 }
 
 bool CGpSceneParts::OnChildNotify(const FrameNotifyMsg& notify) {
@@ -31,6 +33,7 @@ bool CGpSceneParts::OnChildNotify(const FrameNotifyMsg& notify) {
 void CGpSceneParts::Layout(const FrameRect& rect) {
     announcements.Layout(rect);
     rewards.Layout(rect);
+    conversation.Layout(rect);
     toolTipDocks.Layout(rect);
     worldTrimming.Layout(rect);
 }

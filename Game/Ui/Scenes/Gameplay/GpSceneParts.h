@@ -1,14 +1,15 @@
 #pragma once
 // The small parts of the gameplay scene that each keep a block of the
-// scene's child codes and layers: the announcement queue, the tool-tip
-// docks, the skill-bar keys, the world trimming and the reward manager. The
-// scene makes them with itself, creates them from its create handler, hands
+// scene's child codes and layers: the announcement queue, the conversation
+// window, the tool-tip docks, the skill-bar keys, the world trimming and
+// the reward manager. The scene makes them with itself, creates them from its create handler, hands
 // them its messages from 72 up, its child notifications and its layout,
 // and lets them go with itself. Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpConversation.h"
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -22,6 +23,8 @@ enum : uint32_t {
     GAMEPLAY_ANNOUNCEMENT_CHILD_TERM = 300029,
     GAMEPLAY_ANNOUNCEMENT_LAYER_FIRST = 800037,
     GAMEPLAY_ANNOUNCEMENT_LAYER_TERM = 900037,
+    GAMEPLAY_CONVERSATION_CHILD = 9,
+    GAMEPLAY_CONVERSATION_LAYER = 300011,
     GAMEPLAY_REWARD_CHILD = 21,
     GAMEPLAY_REWARD_LAYER = 600027,
     GAMEPLAY_TOOL_TIP_CHILD_FIRST = 700034,
@@ -50,6 +53,7 @@ public:
     void Layout(const FrameRect& rect);
 
     CAnnouncementQueue announcements;
+    CConversation conversation;
     CToolTipDocks toolTipDocks;
     CSkillbarKeys skillbarKeys;
     CWorldTrimmingPart worldTrimming;

@@ -39,6 +39,12 @@ void UiArtDrawNamedQuad(uint32_t frameId, const char16_t* filename, uint32_t sha
                               layer);
 }
 
+void UiArtDrawNamedQuad2(uint32_t frameId, const char16_t* filename0, const char16_t* filename1, uint32_t shader,
+                         Vec2 artSize, FrameContentParams params, const FrameRect& rect, uint32_t layer) {
+    UiArtDrawMaterialQuad(frameId, UiMaterialCache()->GetFileMaterial2(filename0, filename1, shader), artSize, params,
+                          rect, layer);
+}
+
 void UiArtDrawNamedQuad3(uint32_t frameId, const char16_t* const filenames[3], uint32_t shader, Vec2 artSize,
                          FrameContentParams params, const FrameRect& rect, uint32_t layer) {
     UiArtDrawMaterialQuad(frameId, UiMaterialCache()->GetFileMaterial3(filenames[0], filenames[1], filenames[2], shader),

@@ -52,6 +52,10 @@ void UiArtDrawNamedQuad(uint32_t frameId, const char16_t* filename, uint32_t sha
 void UiArtDrawQuad2(uint32_t frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 artSize,
                     FrameContentParams params, const FrameRect& rect, uint32_t layer);
 
+// The same with the two-file material of the named art files.
+void UiArtDrawNamedQuad2(uint32_t frameId, const char16_t* filename0, const char16_t* filename1, uint32_t shader,
+                         Vec2 artSize, FrameContentParams params, const FrameRect& rect, uint32_t layer);
+
 // The same with the three-file material of the named art files.
 void UiArtDrawNamedQuad3(uint32_t frameId, const char16_t* const filenames[3], uint32_t shader, Vec2 artSize,
                          FrameContentParams params, const FrameRect& rect, uint32_t layer);

@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroPageEmpty.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkPage.h"
+#include "Game/Ui/Widgets/Quest/QuestPage.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ constexpr uint32_t HERO_DIALOG_PAGE_PLACEMENT = FRAME_MARGINS_FILL_X | FRAME_MAR
 const HeroDialogTabInfo s_heroDialogTabs[HERO_DIALOG_TABS] = {
     {HERO_DIALOG_TAB_EQUIPMENT, EqpPageProc, 156715, 156714, 0, 46243, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_SKILLS, SkillTraitViewProc, 156721, 156720, 0, 49649, {0, 0, 0, 0}},
-    {HERO_DIALOG_TAB_STORY, HeroPageEmptyProc, 156723, 156722, 0, 47361, {0, 0, 0, 0}},
+    {HERO_DIALOG_TAB_STORY, QuestPageFrameProc, 156723, 156722, 0, 47361, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_CRAFTING, HeroPageEmptyProc, 156712, 156711, 156713, 48546, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_ACHIEVEMENTS, HeroPageEmptyProc, 156709, 156710, 156708, 47153, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_PVP, HeroPageEmptyProc, 156717, 156716, 0, 193453, {0, 0, 0, 0}},

@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialogTestUtil.h"
+#include "Game/Ui/Widgets/Quest/QuestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ TEST_F(HeroDialogTest, OpensOnTheRememberedTab) {
     }
 }
 
-// Choosing another tab shows its page and remembers it; the crafting tab
-// is disabled without a discipline.
+// Choosing another tab shows its page (the story tab the story page) and
+// remembers it; the crafting tab is disabled without a discipline.
 TEST_F(HeroDialogTest, ChoosingATabShowsAndRemembersIt) {
     Open();
     ASSERT_EQ(Window()->GetActiveTab(), HERO_DIALOG_TAB_EQUIPMENT);
@@ -83,6 +84,7 @@ TEST_F(HeroDialogTest, ChoosingATabShowsAndRemembersIt) {
     EXPECT_EQ(LastTab(), int32_t(HERO_DIALOG_TAB_STORY));
     EXPECT_FALSE(FrameIsValid(equipment));
     EXPECT_NE(Page(), 0u);
+    EXPECT_TRUE(FrameHasClass(Page(), QuestPageFrameProc));
 }
 
 // The remembered tab set from elsewhere switches the shown tab; the shown

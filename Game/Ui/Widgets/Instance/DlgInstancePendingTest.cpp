@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Tests/AssertCatcher.h"
 

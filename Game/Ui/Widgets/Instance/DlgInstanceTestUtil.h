@@ -6,6 +6,7 @@
 // and a point-of-interest client of the test's own that record what the
 // dialogs ask of them. Every global goes back as it was.
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -14,6 +15,8 @@
 #include "Game/Mission/MsnState.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrCommand.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
