@@ -365,7 +365,8 @@
 #   Stories  the map cinematic (docs/demo-stories.md): Alda enters map 15
 #            with the watch captain left of the road; five seconds later
 #            the map cinematic comes (STORY_TOUR_LINE): the world map opens
-#            with the captain's first line (STORY_TOUR_TEXTS) beside his
+#            with the captain's first line and the skip hint
+#            (STORY_TOUR_TEXTS) beside his
 #            portrait (Stage-Stories-Dialog.png); Escape ends
 #            the tour: the client tells the servers (STORY_TOUR_CLOSED_LINE)
 #            and the HUD shows again (STORY_HUD_TEXTS)
@@ -1106,7 +1107,9 @@ WM_CLOSED_LINE="World map: closed."
 # cinematic five seconds after the entry.
 STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000")
 STORY_TOUR_LINE="game send MapCinematic(395) c1 ok cinematic 1, 2 groups over sectors 1 2 4, speaker agent 14"
-STORY_TOUR_TEXTS=("The village lies at the foot of the terrace, where the road begins.")
+# The captain's first line, and the skip hint with the name of the key
+# bound to the skip (the world map's, M).
+STORY_TOUR_TEXTS=("The village lies at the foot of the terrace, where the road begins." "Press M to skip")
 # The map-cinematic dialog's page: the captain's line beside his portrait.
 STORY_TOUR_DIALOG_REGION="723 40 507 256"
 STORY_TOUR_CLOSED_LINE="game recv MapCinematicClosed(9) c1 ok"

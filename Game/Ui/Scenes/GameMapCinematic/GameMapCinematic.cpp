@@ -254,7 +254,7 @@ void CGameMapCinematicFrame::EnterOpen() {
         FrameRegisterKey(map, WORLD_MAP_KEY_CLOSE, GMC_KEY_REGISTER_FLAGS);
         FrameSendMsg(map, WORLD_MAP_MSG_GET_RENDERER_MANAGER, nullptr, &m_rendererManager);
     }
-    CtlTextRecord hint{TextFormat(GMC_TEXT_SKIP_HINT, TEXT_PARAM_LITERAL1, GmcSkipKeyName(), TEXT_PARAM_END)};
+    CtlTextRecord hint{TextFormat(GMC_TEXT_SKIP_HINT, TEXT_PARAM_SEGMENT1, GmcSkipKeyName(), TEXT_PARAM_END)};
     const uint32_t hintDialog =
         CtlDialogCreate(self, GMC_DIALOG_STYLE, GMC_CHILD_SKIP_HINT, GMC_PAGE_STYLE, CtlTextFrameProc, &hint);
     if (const uint32_t page = hintDialog ? CtlDialogGetPage(hintDialog) : 0)
