@@ -16,7 +16,7 @@ namespace CinematicClient {
 namespace {
 
 TEST(LimitedCinematicFuzzSeeds, EverySeedPlaysItsCinematicsToTheirEnd) {
-    const char* const seeds[] = {"meet-play.bin", "meet-steps.bin", "proxies.bin", "broken.bin"};
+    const char* const seeds[] = {"meet-play.bin", "meet-steps.bin", "proxies.bin", "broken.bin", "unnamed-progress.bin"};
     for (const char* seed : seeds) {
         const std::string path = std::string(KX_SOURCE_DIR) + "/Game/Cinematic/Cli/FuzzCorpus/CinCliLimitedFuzz/" + seed;
         const std::vector<uint8_t> bytes = TestReadFile(path);

@@ -160,7 +160,7 @@ public:
         return true;
     }
     int32_t GetProgressReached(CharClient::CCharacter* character, const char16_t* progress, uint32_t) override {
-        if (!character || !Of(character)->player)
+        if (!character || !Of(character)->player || !progress)
             return -1;
         const auto found = Of(character)->progress.find(progress);
         return found == Of(character)->progress.end() ? -1 : found->second;

@@ -64,7 +64,13 @@ bool ScrMsgDone(const CMsgRecordReader& read, uint16_t msgId) {
     return false;
 }
 
+// A name or text of the server that holds control characters would make
+// the line no coded text: it is dropped with an Error line.
 void ScrPrint(const std::u16string& line) {
+    if (!TextValidateLiteral(line.c_str())) {
+        LogMsg(LOG_SEVERITY_ERROR, "Script trace line dropped: it holds control characters");
+        return;
+    }
     ChatClient::IContext* chat = CtCliContextGet();
     if (chat && !line.empty())
         chat->AddText(CHAT_CHANNEL_DEV, TextFormat(SCRIPT_TRACE_TEXT, TEXT_PARAM_LITERAL1, line.c_str(), TEXT_PARAM_END));

@@ -6,6 +6,7 @@
 #include "Game/Net/GcConn.h"
 #include "Game/Script/Cli/ScrCliContext.h"
 #include "Tests/MsgTestBody.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/MsgTestDispatch.h"
 #include "Tests/TestPropContext.h"
 
@@ -86,6 +87,29 @@ TEST_F(ScrCliMsgTest, ATextPastTheLongestIsNotPrinted) {
     ScrTestString(body, std::u16string(SCRIPT_MSG_TEXT_CHARS + 1, u'x'));
     EXPECT_FALSE(MsgTestDispatchBody(GC_PROTOCOL_GAME, SCRIPT_MSG_RECV_TEXT, body.Bytes().data(), body.Bytes().size()));
     EXPECT_TRUE(chat.lines.empty());
+}
+
+// A text or name with a control character makes no line (an Error line
+// instead): the chat takes coded text only.
+TEST_F(ScrCliMsgTest, AControlCharacterDropsTheLine) {
+    const struct {
+        const char* name;
+        uint16_t id;
+        CMsgTestBody body;
+    } cases[] = {
+        {"text", SCRIPT_MSG_RECV_TEXT, [] { CMsgTestBody b; b.Varint(9); return ScrTestString(b, u"Ha\u0005s"); }()},
+        {"condition", SCRIPT_MSG_RECV_CONDITION,
+         [] { CMsgTestBody b; b.Varint(9); return ScrTestString(b, u"\u0001Item").Byte(1); }()},
+        {"handler", SCRIPT_MSG_RECV_HANDLER, [] { CMsgTestBody b; b.Varint(9); return ScrTestString(b, u"On\u0002"); }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScrTestChat chat;
+        CLogCatcher log;
+        EXPECT_TRUE(MsgTestDispatchBody(GC_PROTOCOL_GAME, c.id, c.body.Bytes().data(), c.body.Bytes().size()));
+        EXPECT_TRUE(chat.lines.empty());
+        EXPECT_FALSE(log.Texts(LOG_SEVERITY_ERROR).empty());
+    }
 }
 
 }  // namespace
