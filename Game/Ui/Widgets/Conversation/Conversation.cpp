@@ -63,6 +63,15 @@ void ConvFadeTo(MathSmoothDampState* state, float value, float target) {
     state->velocity = 0;
 }
 
+// Places a child inside margins that a window shorter than the children's
+// offsets (before its line and responses have come) would turn inside out:
+// such margins are empty instead.
+void ConvPlaceInMargins(uint32_t child, uint32_t flags, FrameRect* margins) {
+    margins->x1 = std::max(margins->x1, margins->x0);
+    margins->y1 = std::max(margins->y1, margins->y0);
+    FrameSetMargins(child, flags, margins, nullptr);
+}
+
 }  // namespace
 
 namespace Ui {
@@ -586,7 +595,7 @@ void CConversationFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, voi
     }
     if (const uint32_t speaker = GetChildFrame(CONVERSATION_CHILD_SPEAKER)) {
         FrameRect margins = {0, 0, w - CONV_FRAME_SPEAKER_RIGHT, h - CONV_FRAME_SPEAKER_TOP};
-        FrameSetMargins(speaker, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
+        ConvPlaceInMargins(speaker, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP, &margins);
     }
     const struct {
         uint32_t child;
@@ -602,27 +611,26 @@ void CConversationFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, voi
     }
     if (const uint32_t close = GetChildFrame(CONVERSATION_CHILD_CLOSE)) {
         FrameRect margins = {0, 0, w - CONV_FRAME_CLOSE_RIGHT, h - CONV_FRAME_CLOSE_TOP};
-        FrameSetMargins(close, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
+        ConvPlaceInMargins(close, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP, &margins);
     }
     FrameRect rect = {0, 0, w, h - CONV_FRAME_LINE_TOP};
     if (const uint32_t line = GetChildFrame(CONVERSATION_CHILD_LINE)) {
         FrameRect lineRect = rect;
-        FrameSetMargins(line, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER, &lineRect, nullptr);
+        ConvPlaceInMargins(line, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER, &lineRect);
     }
     rect.y1 -= CONV_FRAME_RESPONSES_TOP;
     rect.x0 += CONV_FRAME_RESPONSES_LEFT;
     if (const uint32_t intro = GetChildFrame(CONVERSATION_CHILD_INTRO)) {
         FrameRect introRect = rect;
-        FrameSetMargins(intro, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y,
-                        &introRect, nullptr);
+        ConvPlaceInMargins(intro, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y,
+                           &introRect);
     }
     if (const uint32_t list = GetChildFrame(CONVERSATION_CHILD_RESPONSES))
-        FrameSetMargins(list, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y, &rect,
-                        nullptr);
+        ConvPlaceInMargins(list, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_CONSUME_Y, &rect);
     rect.y1 -= CONV_FRAME_EXTRA_TOP;
     if (const uint32_t extra = GetChildFrame(CONVERSATION_CHILD_LAYOUT_EXTRA))
-        FrameSetMargins(extra, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_Y, &rect,
-                        nullptr);
+        ConvPlaceInMargins(extra, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_Y,
+                           &rect);
 }
 
 void CConversationFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

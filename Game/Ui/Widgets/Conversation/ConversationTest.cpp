@@ -14,6 +14,7 @@
 #include "Game/Ui/Widgets/Conversation/ConvResponse.h"
 #include "Game/Ui/Widgets/Conversation/ConvTestUtil.h"
 #include "Game/Ui/Widgets/Conversation/ConvTimer.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,21 @@ TEST_F(ConversationTest, AStateWithoutResponsesOrTimerMakesNeither) {
     EXPECT_FALSE(Child(CONVERSATION_CHILD_TIMER)) << "the no-timer flag";
     EXPECT_TRUE(Child(CONVERSATION_CHILD_RESPONSES)) << "the later state's responses come";
     EXPECT_EQ(Object(FrameGetChild(m_parent, kConvWindowCode))->GetResponsesState(), 1u);
+}
+
+// A window laid out shorter than its children's offsets (its native size
+// before the line and responses have come) places them in empty margins.
+TEST_F(ConversationTest, AShortWindowLaysOutItsChildrenWithoutInvertedMargins) {
+    CAssertCatcher asserts;
+    const uint32_t window = Open();
+    for (const float height : {0.0f, 50.0f, 180.0f}) {
+        SCOPED_TRACE(height);
+        FrameSetRect(window, {112, 0, 912, height});
+        m_conversation.NewState(20000, {1, 2});
+        AdvanceFor(0.5f);
+    }
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+    EXPECT_TRUE(Child(CONVERSATION_CHILD_RESPONSES));
 }
 
 TEST_F(ConversationTest, AChoiceGoesToTheConversationAndTheResponderIsThePlayer) {
