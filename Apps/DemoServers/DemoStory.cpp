@@ -134,7 +134,8 @@ DemoMsgOuts CDemoStory::ConversationMsgs() const {
     CDemoMsgWriter line(DEMO_STORY_MSG_LINE);
     line.Dword(DEMO_STORY_HANDLE).Dword(DEMO_STORY_LINE).Dword(DEMO_STORY_LINE_MS);
     DemoStoryFloat(line, 0).Byte(0).Dword(0).Dword(0).Dword(0).Dword(0).Byte(2);
-    DemoStoryCompactText(line, DemoStoryText(DEMO_STORY_TEXT_LINE)).Dword(0).Dword(0);
+    // The line's last value names its speaker, whose portrait the window shows.
+    DemoStoryCompactText(line, DemoStoryText(DEMO_STORY_TEXT_LINE)).Dword(0).Dword(DEMO_STORY_NPC_AGENT);
     DemoStoryCompactText(line, DemoStoryText(DEMO_STORY_TEXT_NPC_NAME));
     DemoStoryCompactText(line, u"");
     DemoMsgOuts messages = {
@@ -147,13 +148,20 @@ DemoMsgOuts CDemoStory::ConversationMsgs() const {
     for (const auto& [responseId, textId] : {std::pair{DEMO_STORY_RESPONSE_HELP, DEMO_STORY_TEXT_HELP},
                                              std::pair{DEMO_STORY_RESPONSE_LEAVE, DEMO_STORY_TEXT_LEAVE}}) {
         CDemoMsgWriter response(DEMO_STORY_MSG_RESPONSE);
-        response.Dword(DEMO_STORY_HANDLE).Dword(DEMO_STORY_LINE).Dword(responseId).Dword(0).Dword(0).Dword(0).Dword(0);
-        response.Byte(0);
+        // Plain answers: no skill, no icon (24), no personality (value2 9,
+        // value3 10).
+        response.Dword(DEMO_STORY_HANDLE).Dword(DEMO_STORY_LINE).Dword(responseId).Dword(0).Dword(24).Dword(0).Dword(9);
+        response.Byte(10);
         DemoStoryCompactText(response, DemoStoryText(textId));
         messages.push_back({"ConversationResponse(260)", response,
                             "ok handle " + std::to_string(DEMO_STORY_HANDLE) + " response " +
                                 std::to_string(responseId)});
     }
+    // The captain has said his line: the window shows the answers.
+    CDemoMsgWriter finished(DEMO_STORY_MSG_LINE_FINISHED);
+    finished.Dword(DEMO_STORY_HANDLE).Dword(DEMO_STORY_LINE);
+    messages.push_back({"ConversationLineFinished(265)", finished,
+                        "ok handle " + std::to_string(DEMO_STORY_HANDLE) + " line " + std::to_string(DEMO_STORY_LINE)});
     return messages;
 }
 

@@ -133,7 +133,8 @@ TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
     const DemoReply first = story.Interact("Signal(16)");
     EXPECT_EQ(DemoMsgNames(first.answers),
               (std::vector<std::string>{"ConversationStart(262)", "ConversationLine(264)", "ConversationResponse(260)",
-                                        "ConversationResponse(260)", "SceneSpeech(474)", "ScriptHandler(478)",
+                                        "ConversationResponse(260)", "ConversationLineFinished(265)",
+                                        "SceneSpeech(474)", "ScriptHandler(478)",
                                         "ScriptCondition(476)", "ScriptConditionBlock(477)", "ScriptText(475)",
                                         "ScriptSleep(480)", "ScriptEnd(479)"}));
     // The remark reads whole by its layout.
@@ -143,7 +144,7 @@ TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
         MsgFieldMake(MP_DWORD),       MsgFieldMake(MP_STRING, 512), MsgFieldMake(MP_STRING, 64), MsgFieldMake(MP_VARINT),
         MsgFieldMake(MP_END),
     };
-    DemoMsgExpectLayouts({first.answers[4]}, [](uint16_t) { return static_cast<MsgFieldDef*>(s_say); });
+    DemoMsgExpectLayouts({first.answers[5]}, [](uint16_t) { return static_cast<MsgFieldDef*>(s_say); });
     CDemoStoryCompact start(first.answers[0]);
     EXPECT_EQ(start.Id(), DEMO_STORY_MSG_START);
     EXPECT_EQ(start.Dword(), uint32_t(DEMO_STORY_NPC_AGENT));
@@ -164,7 +165,7 @@ TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
     line.Byte();
     EXPECT_FALSE(line.Text().empty());
     line.Dword();
-    line.Dword();
+    EXPECT_EQ(line.Dword(), uint32_t(DEMO_STORY_NPC_AGENT)) << "the speaker, for the portrait";
     EXPECT_FALSE(line.Text().empty());  // the speaker's name
     EXPECT_TRUE(line.Text().empty());
     EXPECT_TRUE(line.AtEnd());
@@ -173,14 +174,22 @@ TEST_F(DemoStoryTest, TheInteractionOpensTheConversationAndTracesOnce) {
         EXPECT_EQ(offer.Dword(), uint32_t(DEMO_STORY_HANDLE));
         EXPECT_EQ(offer.Dword(), uint32_t(DEMO_STORY_LINE));
         EXPECT_EQ(offer.Dword(), response);
-        for (int i = 0; i < 4; ++i)
-            offer.Dword();
-        offer.Byte();
+        // A plain answer: no skill, no icon, no personality.
+        EXPECT_EQ(offer.Dword(), 0u);
+        EXPECT_EQ(offer.Dword(), 24u);
+        EXPECT_EQ(offer.Dword(), 0u);
+        EXPECT_EQ(offer.Dword(), 9u);
+        EXPECT_EQ(offer.Byte(), 10);
         EXPECT_FALSE(offer.Text().empty());
         EXPECT_TRUE(offer.AtEnd());
     }
+    CDemoStoryCompact finished(first.answers[4]);
+    EXPECT_EQ(finished.Id(), DEMO_STORY_MSG_LINE_FINISHED);
+    EXPECT_EQ(finished.Dword(), uint32_t(DEMO_STORY_HANDLE));
+    EXPECT_EQ(finished.Dword(), uint32_t(DEMO_STORY_LINE));
+    EXPECT_TRUE(finished.AtEnd());
     const DemoReply second = story.Interact("Signal(16)");
-    EXPECT_EQ(second.answers.size(), 4u);
+    EXPECT_EQ(second.answers.size(), 5u) << "the conversation again, without the remark and trace";
     EXPECT_EQ(Story("map-cinematic = 10\n").Interact("AgentSignal(39)").result.rfind("refused", 0), 0u);
 }
 

@@ -369,7 +369,11 @@
 #            (STORY_TOUR_TEXTS) beside his
 #            portrait (Stage-Stories-Dialog.png); Escape ends
 #            the tour: the client tells the servers (STORY_TOUR_CLOSED_LINE)
-#            and the HUD shows again (STORY_HUD_TEXTS)
+#            and the HUD shows again (STORY_HUD_TEXTS); a right click on the
+#            captain opens his conversation (STORY_TALK_LINES): the window
+#            shows his name, line and answers (STORY_TALK_TEXTS, Talk); the
+#            first answer is chosen (STORY_CHOICE_LINES) and the limited
+#            cinematic it starts ends (STORY_CINEMATIC_END_LINE)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1115,6 +1119,25 @@ STORY_TOUR_DIALOG_REGION="723 40 507 256"
 STORY_TOUR_CLOSED_LINE="game recv MapCinematicClosed(9) c1 ok"
 # The HUD's level texts and the chat's prompt, back after the tour.
 STORY_HUD_TEXTS=("12" "13" "Press Enter to chat")
+# Where the captain stands on the screen (left of the road, across from
+# the Vendor stage's quartermaster), the servers' lines of the talk, and the
+# conversation window's speaker, line and answers.
+STORY_NPC_X=445
+STORY_NPC_Y=380
+STORY_TALK_LINES=("game recv Signal(16) c1 ok agent 1 talks to agent 14 Watch Captain Maren"
+    "game send ConversationStart(262) c1 ok handle 1 with agent 14"
+    "game send ConversationLine(264) c1 ok handle 1 line 1 for 20000 ms"
+    "game send ConversationResponse(260) c1 ok handle 1 response 1"
+    "game send ConversationResponse(260) c1 ok handle 1 response 2"
+    "game send ConversationLineFinished(265) c1 ok handle 1 line 1")
+STORY_TALK_TEXTS=("Watch Captain Maren" "The thornlings came down the valley road at dawn. Will you help the watch?"
+    "I will help the watch." "Not today.")
+# The window's line, answers and speaker (the timer bar above them runs).
+STORY_TALK_REGION="222 125 770 306"
+STORY_CHOICE_LINES=("game recv ConversationChoose(77) c1 ok handle 1 response 1"
+    "game send ConversationEnd(266) c1 ok handle 1"
+    "game send LimitedCinematic(256) c1 ok limited cinematic 1 for player 1 from line 0")
+STORY_CINEMATIC_END_LINE="game recv CinematicEnded(75) c1 ok 0 (played to its end)"
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -3309,6 +3332,22 @@ Stories)
     press Escape
     wait_logged "$STORY_TOUR_CLOSED_LINE"
     wait_texts "the HUD after the tour" "${STORY_HUD_TEXTS[@]}"
+    # A click targets the captain, a right click talks to him: his window
+    # shows his name, his line and the two answers; the first is chosen.
+    wait_settled
+    click_at "$STORY_NPC_X" "$STORY_NPC_Y"
+    sleep 1
+    mark_screen
+    click_at "$STORY_NPC_X" "$STORY_NPC_Y" 3
+    wait_logged "${STORY_TALK_LINES[-1]}"
+    logged_in_order "${STORY_TALK_LINES[@]}"
+    wait_texts "the conversation window" "${STORY_TALK_TEXTS[@]}"
+    wait_settled
+    check_region_picture Talk "$STORY_TALK_REGION"
+    click_text "the conversation window" "I will help the watch."
+    wait_logged "${STORY_CHOICE_LINES[-1]}"
+    logged_in_order "${STORY_CHOICE_LINES[@]}"
+    wait_logged "$STORY_CINEMATIC_END_LINE"
     close_client
     ;;
 Road)
