@@ -8,7 +8,10 @@ CContext::CContext() : m_players(MEM_ARENA_DEFAULT) {
     m_players.SetGrowSize(SEQ_GROWTH);
 }
 
+// The players still made by the context go with it.
 CContext::~CContext() {
+    for (unsigned index = 0; index < m_players.Count(); ++index)
+        delete m_players[index];
     m_players.Free();
 }
 
