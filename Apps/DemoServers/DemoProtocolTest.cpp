@@ -656,6 +656,18 @@ CDemoMsgWriter DemoProtocolClientMsg(const T& msg) {
     EXPECT_TRUE(Agent::AgMsgToWire(msg, &wire));
     return DemoProtocolClientWire(T::ID, wire);
 }
+
+// The player's signal that talks to the agent (a right click on it).
+CDemoMsgWriter DemoProtocolTalkTo(uint32_t agent) {
+    Agent::AgMsgSendSignal talk;
+    talk.head.agentId = DEMO_AGENT_PLAYER;
+    talk.head.flags = 3;
+    talk.behavior.bytes = DEMO_VENDOR_SIGNAL_BYTES;
+    talk.behavior.data[0] = DEMO_VENDOR_SIGNAL_INTERACT_CHARACTER;
+    memcpy(talk.behavior.data + 1, &agent, sizeof(agent));
+    return DemoProtocolClientMsg(talk);
+}
+
 template <class T>
 CDemoMsgWriter DemoProtocolCharClientMsg(const T& msg) {
     std::vector<uint8_t> wire;
@@ -1773,14 +1785,7 @@ TEST(DemoProtocolTest, TheGuildFollowsThePlayerAndItsRequestsAreAnswered) {
 
     // The vault keeper stands by the start; talking to her opens the vault.
     EXPECT_TRUE(DemoProtocolLogEnds(rig.log, "Vaultkeeper?Orsa")) << "she is placed";
-    Agent::AgMsgSendSignal talk;
-    talk.head.agentId = DEMO_AGENT_PLAYER;
-    talk.head.flags = 3;
-    talk.behavior.bytes = DEMO_VENDOR_SIGNAL_BYTES;
-    talk.behavior.data[0] = DEMO_VENDOR_SIGNAL_INTERACT_CHARACTER;
-    const uint32_t keeper = DEMO_GUILD_BANK_AGENT;
-    memcpy(talk.behavior.data + 1, &keeper, sizeof(keeper));
-    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(talk)));
+    ASSERT_TRUE(client.Send(DemoProtocolTalkTo(DEMO_GUILD_BANK_AGENT)));
     for (const char* line : {"game recv Signal(16) c1 ok the vault of Order?of?the?Ember?Tide opens",
                              "game send GuildBankOpen(569) c1 ok Order?of?the?Ember?Tide 2 bags",
                              "game send GuildBankReady(573) c1 ok 5 events"})
@@ -2057,14 +2062,7 @@ TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic)
     ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
     client.Received();
     EXPECT_TRUE(DemoProtocolLogEnds(rig.log, "Watch?Captain?Maren")) << "he is placed";
-    Agent::AgMsgSendSignal talk;
-    talk.head.agentId = DEMO_AGENT_PLAYER;
-    talk.head.flags = 3;
-    talk.behavior.bytes = DEMO_VENDOR_SIGNAL_BYTES;
-    talk.behavior.data[0] = DEMO_VENDOR_SIGNAL_INTERACT_CHARACTER;
-    const uint32_t captain = DEMO_STORY_NPC_AGENT;
-    memcpy(talk.behavior.data + 1, &captain, sizeof(captain));
-    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(talk)));
+    ASSERT_TRUE(client.Send(DemoProtocolTalkTo(DEMO_STORY_NPC_AGENT)));
     ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_CHOOSE).Dword(DEMO_STORY_HANDLE).Dword(1)));
     ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_END).Dword(DEMO_STORY_HANDLE)));
     ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_STORY_REQUEST_CINEMATIC_END).Byte(0)));
