@@ -1420,6 +1420,17 @@ size_t DemoProtocolLineIndex(const CDemoLog& log, const std::string& text) {
     return lines.size();
 }
 
+// Each of the lines stands in the log, in their order.
+void DemoProtocolExpectInOrder(const CDemoLog& log, const std::vector<std::string>& lines) {
+    size_t previous = 0;
+    for (const std::string& line : lines) {
+        const size_t at = DemoProtocolLineIndex(log, line);
+        EXPECT_LT(at, log.Lines().size()) << line << "\n" << ::testing::PrintToString(log.Lines());
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
+}
+
 }  // namespace
 
 // The world's items lie on map 15's ground: each created by its kind's
@@ -1879,13 +1890,7 @@ TEST(DemoProtocolTest, TheQuestAndTheEventFollowTheEntryTheAreaAndTheDefeat) {
         "game send EventEnded(282) c1 ok event 7 success",
         completed,
     };
-    size_t previous = 0;
-    for (const std::string& line : lines) {
-        const size_t at = DemoProtocolLineIndex(rig.log, line);
-        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
-        EXPECT_GE(at, previous) << line;
-        previous = at;
-    }
+    DemoProtocolExpectInOrder(rig.log, lines);
     EXPECT_EQ(DemoProtocolLineIndex(rig.log, "EventActivated(283)"),
               DemoProtocolLineIndex(rig.log, "EventActivated(283) c1 ok event 7 the player at 700.00"))
         << "the report before the entry activates nothing";
@@ -1983,13 +1988,7 @@ TEST(DemoProtocolTest, TheHollowsJoinAndLeaveOrderTheJoinsOfTheOtherMap) {
         "game recv Join c4 ok account=demo character=Alda map 15",
         "game send SectorEntered(481) c4 ok sector 1",
     };
-    size_t previous = 0;
-    for (const std::string& line : lines) {
-        const size_t at = DemoProtocolLineIndex(rig.log, line);
-        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
-        EXPECT_GE(at, previous) << line;
-        previous = at;
-    }
+    DemoProtocolExpectInOrder(rig.log, lines);
 }
 
 // The world map's road through a connection: after the entry the reveals
@@ -2035,13 +2034,7 @@ TEST(DemoProtocolTest, TheWorldMapsRevealsTravelAndPingFollowTheEntry) {
         "game recv PointOfInterest(61) c1 refused: the shrine takes no travellers to point of interest 3",
         ping,
     };
-    size_t previous = 0;
-    for (const std::string& line : lines) {
-        const size_t at = DemoProtocolLineIndex(rig.log, line);
-        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
-        EXPECT_GE(at, previous) << line;
-        previous = at;
-    }
+    DemoProtocolExpectInOrder(rig.log, lines);
 }
 
 // The watch captain stands by the start; talking to him opens the
@@ -2087,11 +2080,5 @@ TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic)
         tour,
         "game recv MapCinematicClosed(9) c1 ok",
     };
-    size_t previous = 0;
-    for (const std::string& line : lines) {
-        const size_t at = DemoProtocolLineIndex(rig.log, line);
-        EXPECT_LT(at, rig.log.Lines().size()) << line << "\n" << ::testing::PrintToString(rig.log.Lines());
-        EXPECT_GE(at, previous) << line;
-        previous = at;
-    }
+    DemoProtocolExpectInOrder(rig.log, lines);
 }
