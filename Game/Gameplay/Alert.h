@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Content {
+class IPointOfInterestDef;
+}
+
 enum EAlertType : uint32_t {
     ALERT_TYPE_ACHIEVEMENT_GENERIC = 0,
     ALERT_TYPE_ERROR = 2,
@@ -44,6 +48,8 @@ class IAlertError;
 class IAlertGenericUpdate;
 class IAlertLevel;
 class IAlertLevelUpUnlock;
+class IAlertPvpGloryAward;
+class IAlertRevealPoi;
 class IAlertSkillUnlock;
 class IAlertVoicedBanner;
 
@@ -56,6 +62,8 @@ public:
     virtual const IAlertGenericUpdate* AsGenericUpdate() const { return nullptr; }
     virtual const IAlertLevel* AsLevel() const { return nullptr; }
     virtual const IAlertLevelUpUnlock* AsLevelUpUnlock() const { return nullptr; }
+    virtual const IAlertPvpGloryAward* AsPvpGloryAward() const { return nullptr; }
+    virtual const IAlertRevealPoi* AsRevealPoi() const { return nullptr; }
     virtual const IAlertSkillUnlock* AsSkillUnlock() const { return nullptr; }
     virtual const IAlertVoicedBanner* AsVoicedBanner() const { return nullptr; }
     virtual ~IAlert() = default;
@@ -108,6 +116,29 @@ protected:
     ~IAlertLevelUpUnlock() = default;
 };
 
+// Glory that competitive play awarded: why (0 to 3), the stat it was
+// awarded for (0 for none) and how much.
+class IAlertPvpGloryAward {
+public:
+    virtual uint32_t GetReason() const = 0;
+    virtual uint32_t GetStatId() const = 0;
+    virtual uint32_t GetAmount() const = 0;
+
+protected:
+    ~IAlertPvpGloryAward() = default;
+};
+
+// A point of interest the player discovered: its definition and its name
+// as a coded text naming the player.
+class IAlertRevealPoi {
+public:
+    virtual const char16_t* GetText() const = 0;
+    virtual const Content::IPointOfInterestDef* GetPointOfInterest() const = 0;
+
+protected:
+    ~IAlertRevealPoi() = default;
+};
+
 class IAlertSkillUnlock {
 public:
     // The unlocked skill's name.
@@ -140,6 +171,8 @@ public:
 
 protected:
     explicit CAlert(uint32_t type);
+    // An alert filed in another group than its type's.
+    CAlert(uint32_t type, uint32_t group);
     CAlert(const CAlert&) = default;
 
 private:
@@ -172,9 +205,12 @@ private:
     std::u16string m_text;
 };
 
+// A level reached: the banner's in the banner group, the level prompt's in
+// the prompt group.
 class CAlertLevel final : public CAlert, public IAlertLevel {
 public:
-    explicit CAlertLevel(uint32_t level) : CAlert(ALERT_TYPE_LEVEL), m_level(level) {}
+    explicit CAlertLevel(uint32_t level, uint32_t group = ALERT_GROUP_BANNER)
+        : CAlert(ALERT_TYPE_LEVEL, group), m_level(level) {}
     const IAlertLevel* AsLevel() const override { return this; }
     uint32_t GetLevel() const override { return m_level; }
     IAlert* Clone() const override { return new CAlertLevel(*this); }
@@ -199,6 +235,41 @@ private:
     uint32_t m_titleTextId;
     uint32_t m_bodyTextId;
     uint32_t m_keys[2];
+};
+
+class CAlertPvpGloryAward final : public CAlert, public IAlertPvpGloryAward {
+public:
+    CAlertPvpGloryAward(uint32_t reason, uint32_t statId, uint32_t amount)
+        : CAlert(ALERT_TYPE_PVP_GLORY_AWARD), m_reason(reason), m_statId(statId), m_amount(amount) {}
+    const IAlertPvpGloryAward* AsPvpGloryAward() const override { return this; }
+    uint32_t GetReason() const override { return m_reason; }
+    uint32_t GetStatId() const override { return m_statId; }
+    uint32_t GetAmount() const override { return m_amount; }
+    IAlert* Clone() const override { return new CAlertPvpGloryAward(*this); }
+    // Another award of the same three values.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    uint32_t m_reason;
+    uint32_t m_statId;
+    uint32_t m_amount;
+};
+
+class CAlertRevealPoi final : public CAlert, public IAlertRevealPoi {
+public:
+    // The text: the point's name for the player of that name (null: the
+    // word "Player").
+    CAlertRevealPoi(const Content::IPointOfInterestDef* pointOfInterest, const char16_t* playerName);
+    const IAlertRevealPoi* AsRevealPoi() const override { return this; }
+    const char16_t* GetText() const override { return m_text.c_str(); }
+    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return m_pointOfInterest; }
+    IAlert* Clone() const override { return new CAlertRevealPoi(*this); }
+    // Another discovery of the same text.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    std::u16string m_text;
+    const Content::IPointOfInterestDef* m_pointOfInterest;
 };
 
 class CAlertSkillUnlock final : public CAlert, public IAlertSkillUnlock {

@@ -15,6 +15,7 @@ enum : uint32_t {
     ALERT_FLAG_CHARACTER = 1u << 3,
     ALERT_FLAG_CORE_STATS = 1u << 5,
     ALERT_FLAG_PLAYER = 1u << 7,
+    ALERT_FLAG_POINT_OF_INTEREST = 1u << 8,
     ALERT_FLAG_WVW = 1u << 17,
     ALERT_GROUP_GROWTH = 64,
 };
@@ -116,6 +117,10 @@ void CContext::Activate() {
     characters->AddNotify(static_cast<CharClient::IContextNotify*>(this));
     SubscribeCharacter(characters->GetControlledCharacter());
     SubscribePlayer(characters->GetControlledPlayer());
+    if (PointOfInterestClient::IContext* pointsOfInterest = PoiCliContextGet()) {
+        pointsOfInterest->AddNotify(this);
+        m_flags |= ALERT_FLAG_POINT_OF_INTEREST;
+    }
     if (WvwClient::IContext* wvw = WvwCliContextGet()) {
         wvw->AddNotify(this);
         m_flags |= ALERT_FLAG_WVW;
@@ -128,9 +133,11 @@ void CContext::Deactivate() {
     UnsubscribeCharacter(m_character);
     UnsubscribePlayer(m_player);
     CharClientContext()->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
+    if (m_flags & ALERT_FLAG_POINT_OF_INTEREST)
+        PoiCliContextGet()->RemoveNotify(this);
     if (m_flags & ALERT_FLAG_WVW)
         WvwCliContextGet()->RemoveNotify(this);
-    m_flags &= ~(ALERT_FLAG_ACTIVE | ALERT_FLAG_WVW);
+    m_flags &= ~(ALERT_FLAG_ACTIVE | ALERT_FLAG_POINT_OF_INTEREST | ALERT_FLAG_WVW);
     DeleteRemovedAlerts();
 }
 
@@ -286,6 +293,7 @@ void CContext::OnLevelChanged(CharClient::CCharacter* character, uint32_t previo
     if (!coreStats || coreStats->GetLevel() <= previousLevel)
         return;
     AddAlert(CAlertLevel(coreStats->GetLevel()));
+    AddAlert(CAlertLevel(coreStats->GetLevel(), ALERT_GROUP_PROMPT));
     AddLevelUpUnlocks(previousLevel, coreStats->GetLevel(), coreStats->GetProfession());
 }
 
@@ -300,6 +308,12 @@ void CContext::AddLevelUpUnlocks(uint32_t previousLevel, uint32_t level, uint32_
             AddAlert(CAlertLevelUpUnlock(unlock.titleTextId, unlock.bodyTextId, unlock.key0, unlock.key1));
         }
     }
+}
+
+void CContext::OnPointOfInterestRevealed(const Content::IPointOfInterestDef* pointOfInterest, uint8_t value) {
+    if (!value || !pointOfInterest)
+        return;
+    AddAlert(CAlertRevealPoi(pointOfInterest, m_player ? m_player->GetName() : nullptr));
 }
 
 void CContext::OnWvwAnnouncement(uint32_t category, uint32_t rank, const char16_t* text, uint32_t value) {

@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliNotifyList.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Gameplay/Alert.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
 #include <cstdint>
@@ -74,6 +75,7 @@ class CContext final : public IAlertContext,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify,
                        public CharClient::ICoreStatsNotify,
+                       public PointOfInterestClient::IPointOfInterestNotify,
                        public WvwClient::IWvwContextNotify {
 public:
     CContext() = default;
@@ -107,6 +109,8 @@ public:
     void OnCoreStatsDestroyed(CharClient::CCharacter* character) override;
     // A rise adds a level alert and the unlocks the levels crossed.
     void OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override;
+    // A discovery with its flag set adds a reveal alert.
+    void OnPointOfInterestRevealed(const Content::IPointOfInterestDef* pointOfInterest, uint8_t value) override;
     void OnWvwAnnouncement(uint32_t category, uint32_t rank, const char16_t* text, uint32_t value) override;
 
 private:
