@@ -86,6 +86,13 @@ void CContext::RemoveAlert(uint32_t id) {
     }
 }
 
+bool CContext::IsRemoved(uint32_t id) {
+    for (const IAlert* removed : m_removed)
+        if (removed->GetId() == id)
+            return true;
+    return false;
+}
+
 void CContext::Initialize() {
     ASSERTMSG(!(m_flags & ALERT_FLAG_IS_INITIALIZED), "!m_flags.TestBits(FLAG_IS_INITIALIZED)");
     m_flags |= ALERT_FLAG_IS_INITIALIZED;

@@ -35,6 +35,9 @@ public:
     virtual const Alert::IAlert* GetAlert(uint32_t group, uint32_t index) = 0;
     // Tells the listeners once; nothing for an unknown id.
     virtual void RemoveAlert(uint32_t id) = 0;
+    // Whether the alert was removed and waits for the next Advance, where
+    // the group still shows it.
+    virtual bool IsRemoved(uint32_t id) = 0;
     virtual void AddListener(IAlertNotify* listener) = 0;
     virtual void RemoveListener(IAlertNotify* listener) = 0;
     virtual void Initialize() = 0;
@@ -88,6 +91,7 @@ public:
     uint32_t GetAlertCount(uint32_t group) override;
     const IAlert* GetAlert(uint32_t group, uint32_t index) override;
     void RemoveAlert(uint32_t id) override;
+    bool IsRemoved(uint32_t id) override;
     void AddListener(IAlertNotify* listener) override { m_notifyList.Add(listener); }
     void RemoveListener(IAlertNotify* listener) override { m_notifyList.Remove(listener); }
     void Initialize() override;

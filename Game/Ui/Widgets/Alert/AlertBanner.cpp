@@ -9,6 +9,8 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
+#include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Const/ConstFilter.h"
 #include "Game/Ui/Controls/CtlFilteredText.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -109,7 +111,7 @@ namespace {
 // is placed and what it does at its steps (OnTextShown, HoldsOn,
 // OnFadingOut, OnEnd, AdvanceMove).
 template <class C, class I>
-class TBannerFrame : public TFrame<C, I> {
+class TBannerFrame : public TFrame<C, I>, public ICtlTextNotify {
 public:
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const float elapsed = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
@@ -195,14 +197,18 @@ public:
         Self()->AfterLayout();
     }
 
-    // The text child's new display text loses its link tags.
-    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
-        const auto* notify = static_cast<const FrameNotifyMsg*>(param);
-        if (notify->childCode == BANNER_CHILD_TEXT && notify->notifyId == CTL_TEXT_NOTIFY_EDITED)
-            AlertBannerStripLinks(static_cast<TFArray<char16_t>*>(notify->data));
+    // The text child's new display text loses its link tags (its owner
+    // hears of it before the text control's own classes and its parent).
+    void OnTextEdited(uint32_t, TFArray<char16_t>* text) override {
+        AlertBannerStripLinks(text);
+        Self()->FilterText(text);
     }
+    void OnTextMouse(uint32_t, const CtlTextMouseMsg&) override {}
+    void OnTextHover(uint32_t, const CtlTextHoverMsg&) override {}
+    void OnTextReplaced(uint32_t, uint32_t) override {}
 
     // Hooks C may hide.
+    void FilterText(TFArray<char16_t>*) {}
     void OnTextShown() {}
     bool HoldsOn() { return false; }
     void OnFadingOut() {}
@@ -220,6 +226,7 @@ protected:
         const uint32_t text = FrameCreate(self, BANNER_TEXT_FRAME_STYLE, BANNER_CHILD_TEXT, proc, nullptr);
         if (!text)
             return 0;
+        FrameSetNotifyTarget(text, static_cast<ICtlTextNotify*>(this));
         if (ICtlText* control = CtlInstanceFromFrame<ICtlText>(text)) {
             control->SetEditHook(BANNER_EDIT_HOOK_ON);
             control->SetTextFlags(BANNER_TEXT_FLAGS);
@@ -262,6 +269,12 @@ public:
         m_voiceId = voiceId;
     }
 
+    // The word filter of the filtered text, which its owner's hearing of
+    // the text comes before.
+    void FilterText(TFArray<char16_t>* text) {
+        if (text->Count())
+            ConstFilterChat(text->Ptr(), CtCliContextGet()->GetFilterLevel());
+    }
     void OnTextShown() {
         if (m_voiceId && !m_voice)
             m_voice = s_alertBannerVoice(m_voiceId);
@@ -433,10 +446,16 @@ public:
     }
 
 private:
-    // The banner group's first alert that is still waiting.
+    // The banner group's first alert that is still waiting (a removed one
+    // stays in the group until the context's next advance).
     static const ::Alert::IAlert* Waiting() {
         IAlertContext* context = AlertContextGet();
-        return context->GetAlertCount(ALERT_GROUP_BANNER) ? context->GetAlert(ALERT_GROUP_BANNER, 0) : nullptr;
+        for (uint32_t index = 0; index < context->GetAlertCount(ALERT_GROUP_BANNER); ++index) {
+            const ::Alert::IAlert* alert = context->GetAlert(ALERT_GROUP_BANNER, index);
+            if (!context->IsRemoved(alert->GetId()))
+                return alert;
+        }
+        return nullptr;
     }
 
     static const char16_t* BannerText(const ::Alert::IAlert& alert, uint32_t* voiceId) {
