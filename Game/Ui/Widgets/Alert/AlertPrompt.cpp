@@ -86,6 +86,12 @@ public:
     }
 
     void OnAlertAdded(const ::Alert::IAlert*) override {}
+    // A frame cannot go while it is created: one without its alert goes
+    // right after.
+    void OnMsg(TCtlMsg<FRAME_MSG_CREATED>, const FrameMsgHdr&, void*, void*) {
+        if (!m_listening)
+            FrameDestroy(this->ThisFrame());
+    }
     void OnAlertRemoved(const ::Alert::IAlert* alert) override {
         if (alert->GetId() == m_alertId)
             FrameDestroy(this->ThisFrame());  // the last step: this object goes with it
@@ -93,16 +99,14 @@ public:
 
 protected:
     // The alert, or null when it is gone already: the frame then closes
-    // at once, since no removal would ever close it.
+    // once created, since no removal would ever close it.
     const ::Alert::IAlert* Take(const uint32_t* alertId) {
         ASSERTMSG(alertId, "param");
         m_alertId = alertId ? *alertId : 0;
         const ::Alert::IAlert* alert = m_alertId ? AlertContextGet()->FindAlert(m_alertId) : nullptr;
         ASSERTMSG(alert, "alert");
-        if (!alert) {
-            FrameDestroy(this->ThisFrame());
+        if (!alert)
             return nullptr;
-        }
         AlertContextGet()->AddListener(this);
         m_listening = true;
         return alert;
@@ -121,6 +125,8 @@ class CAlertContentsLevelFrame final : public TAlertContent<CAlertContentsLevelF
                                        public CharClient::ISkillMgrNotify,
                                        public CharClient::ITraitMgrNotify {
 public:
+    using TAlertContent::OnMsg;
+
     ~CAlertContentsLevelFrame() {
         if (m_skillMgr)
             m_skillMgr->RemoveNotify(this);
@@ -245,6 +251,8 @@ private:
 // keys it names, and the close button.
 class CAlertContentsLevelUpUnlockFrame final : public TAlertContent<CAlertContentsLevelUpUnlockFrame> {
 public:
+    using TAlertContent::OnMsg;
+
     void OnCreate(const uint32_t* alertId) {
         const ::Alert::IAlert* alert = Take(alertId);
         const ::Alert::IAlertLevelUpUnlock* unlock = alert ? alert->AsLevelUpUnlock() : nullptr;

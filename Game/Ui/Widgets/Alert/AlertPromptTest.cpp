@@ -1,0 +1,142 @@
+// The prompt contents: the level prompt's points line and button, the
+// unlock prompt's texts, the close buttons, the closing when the alert
+// leaves the context by any path, and the prompt tray's hand-over to the
+// scene's prompt host.
+
+#include "Game/Ui/Widgets/Alert/AlertPrompt.h"
+
+#include "Engine/Controls/CtlBtn.h"
+#include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/Alert/AlertActions.h"
+#include "Game/Ui/Widgets/Alert/AlertTray.h"
+#include "Game/Ui/Widgets/Alert/AlertWidgetsTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class AlertPromptTest : public CAlertWidgetsTest {
+protected:
+    // The alert filed and its content opened as the prompt host opens it.
+    uint32_t Open(const Alert::IAlert& alert, FFrameProc proc) {
+        AlertContextGet()->AddAlert(alert);
+        uint32_t alertId = alert.GetId();
+        const uint32_t frame = FrameCreate(m_parent, GP_ANNOUNCEMENT_FRAME_STYLE, m_nextCode++, proc, &alertId);
+        if (FrameIsValid(frame))
+            FrameSetPosAndSize(frame, {50, 50}, FrameGetNativeSize(frame));
+        Advance();
+        return frame;
+    }
+    static void Press(uint32_t frame, uint32_t button) { FrameNotify(FrameGetChild(frame, button), CTL_BTN_NOTIFY_CLICKED, 0, nullptr); }
+
+    uint32_t m_nextCode = 20;
+};
+
+TEST_F(AlertPromptTest, WithoutUnspentPointsTheLevelPromptHidesItsButtonAndShowsNoPoints) {
+    const uint32_t prompt = Open(Alert::CAlertLevel(7, ALERT_GROUP_PROMPT), AlertContentsLevelProc);
+    ASSERT_TRUE(FrameIsValid(prompt));
+    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_LEVEL_CHILD_TITLE)), "49298");
+    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_LEVEL_CHILD_POINTS)), "");
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(prompt, ALERT_LEVEL_CHILD_SPEND)));
+    EXPECT_EQ(FrameGetNativeSize(prompt).x, ALERT_LEVEL_SIZE.x);
+    EXPECT_TRUE(AnchorPointGetFlags(ALERT_ANCHOR_LEVEL_PROMPT) & ANCHOR_POINT_FLAG_USABLE);
+    FrameDestroy(prompt);
+    EXPECT_FALSE(AnchorPointGetFlags(ALERT_ANCHOR_LEVEL_PROMPT) & ANCHOR_POINT_FLAG_USABLE);
+}
+
+TEST_F(AlertPromptTest, RemovingTheAlertByAnyPathClosesItsPrompt) {
+    const Alert::CAlertLevel level(7, ALERT_GROUP_PROMPT);
+    const Alert::CAlertLevelUpUnlock unlock(194430, 194431, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE);
+    const uint32_t levelPrompt = Open(level, AlertContentsLevelProc);
+    const uint32_t unlockPrompt = Open(unlock, AlertContentsLevelUpUnlockProc);
+    ASSERT_TRUE(FrameIsValid(levelPrompt));
+    ASSERT_TRUE(FrameIsValid(unlockPrompt));
+    AlertContextGet()->RemoveAlert(unlock.GetId());
+    EXPECT_FALSE(FrameIsValid(unlockPrompt));
+    EXPECT_TRUE(FrameIsValid(levelPrompt));
+    // A newer level prompt replaces the older one in the context.
+    AlertContextGet()->AddAlert(Alert::CAlertLevel(8, ALERT_GROUP_PROMPT));
+    EXPECT_FALSE(FrameIsValid(levelPrompt));
+}
+
+TEST_F(AlertPromptTest, TheCloseButtonsDeclineTheirAlerts) {
+    struct Case {
+        FFrameProc proc;
+        uint32_t close;
+    } cases[] = {{AlertContentsLevelProc, ALERT_LEVEL_CHILD_CLOSE},
+                 {AlertContentsLevelUpUnlockProc, ALERT_UNLOCK_CHILD_CLOSE}};
+    for (const Case& c : cases) {
+        const Alert::CAlertLevel level(3, ALERT_GROUP_PROMPT);
+        const Alert::CAlertLevelUpUnlock unlock(194430, 194431, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE);
+        const Alert::IAlert& alert = c.proc == AlertContentsLevelProc ? static_cast<const Alert::IAlert&>(level)
+                                                                      : static_cast<const Alert::IAlert&>(unlock);
+        const uint32_t prompt = Open(alert, c.proc);
+        m_sounds.Take();
+        Press(prompt, c.close);
+        EXPECT_FALSE(FrameIsValid(prompt));
+        EXPECT_FALSE(Waiting(alert.GetId()));
+        EXPECT_EQ(m_sounds.Take(), std::vector<uint32_t>{ALERT_SOUND_DECLINE});
+    }
+}
+
+TEST_F(AlertPromptTest, TheUnlockPromptShowsItsTitleAndBody) {
+    const uint32_t prompt = Open(Alert::CAlertLevelUpUnlock(194432, 194437, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE),
+                                 AlertContentsLevelUpUnlockProc);
+    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_UNLOCK_CHILD_TITLE)), "194432");
+    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_UNLOCK_CHILD_BODY)), "194437");
+    EXPECT_NE(FrameGetChild(prompt, ALERT_UNLOCK_CHILD_IMAGE), 0u);
+    EXPECT_EQ(FrameGetNativeSize(prompt).y, ALERT_UNLOCK_SIZE.y);
+}
+
+TEST_F(AlertPromptTest, APromptWhoseAlertIsGoneClosesAtOnce) {
+    CAssertCatcher catcher;
+    uint32_t missing = 999999;
+    const uint32_t frame = FrameCreate(m_parent, 0, 40, AlertContentsLevelProc, &missing);
+    Advance();
+    EXPECT_FALSE(FrameIsValid(frame));
+    EXPECT_TRUE(catcher.Saw("alert"));
+}
+
+// The prompt host of the test: the announcements it is asked for.
+std::vector<GpAnnouncementMsg> s_promptTestAsked;
+void PromptTestHostProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == GP_ANNOUNCEMENT_MSG_CUSTOM) {
+        s_promptTestAsked.push_back(*static_cast<const GpAnnouncementMsg*>(param));
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+TEST_F(AlertPromptTest, ThePromptTrayHandsEachPromptToTheHostAtItsAnchorPoint) {
+    s_promptTestAsked.clear();
+    const uint32_t host = FrameCreate(m_parent, 0, 41, PromptTestHostProc, nullptr);
+    FrameRegisterMsg(host, GP_ANNOUNCEMENT_MSG_CUSTOM);
+    AlertContextGet()->AddAlert(Alert::CAlertLevel(4, ALERT_GROUP_PROMPT));
+    const uint32_t tray = FrameCreate(m_parent, ALERT_TRAY_STYLE, 42, TrayPromptProc, nullptr);
+    FrameSetPosAndSize(tray, {350, 200}, {100, 50});
+    AlertContextGet()->AddAlert(Alert::CAlertLevelUpUnlock(194430, 194431, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE));
+    Advance();
+    ASSERT_EQ(s_promptTestAsked.size(), 2u);
+    EXPECT_EQ(s_promptTestAsked[0].proc, AlertContentsLevelProc);
+    EXPECT_EQ(s_promptTestAsked[1].proc, AlertContentsLevelUpUnlockProc);
+    for (const GpAnnouncementMsg& msg : s_promptTestAsked) {
+        EXPECT_EQ(msg.anchor, uint32_t(ALERT_ANCHOR_PROMPT_TRAY));
+        EXPECT_EQ(msg.flags, uint32_t(ALERT_PROMPT_FLAGS));
+    }
+    // The tray's point: the middle of its lower edge.
+    const FrameRect rect = FrameGetRect(tray);
+    const Vec2 point = AnchorPointGet(ALERT_ANCHOR_PROMPT_TRAY);
+    EXPECT_FLOAT_EQ(point.x, (rect.x0 + rect.x1) / 2);
+    EXPECT_FLOAT_EQ(point.y, rect.y0);
+    EXPECT_TRUE(AnchorPointGetFlags(ALERT_ANCHOR_PROMPT_TRAY) & ANCHOR_POINT_FLAG_USABLE);
+    FrameDestroy(tray);
+    EXPECT_FALSE(AnchorPointGetFlags(ALERT_ANCHOR_PROMPT_TRAY) & ANCHOR_POINT_FLAG_USABLE);
+    CAssertCatcher catcher;
+    EXPECT_EQ(Ui::Alert::AlertContentProc(Alert::CAlertError(u"x")), nullptr);
+    EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'alert'"));
+}
+
+}  // namespace
