@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Engine/Frame/FrameText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Chat/Cli/CtCliContext.h"
@@ -24,7 +25,7 @@ namespace {
 
 enum : uint32_t {
     BANNER_TEXT_FRAME_STYLE = FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT,
-    BANNER_TEXT_FLAGS = 0x40,
+    BANNER_TEXT_FLAGS = FRAME_TEXT_CENTER_X | FRAME_TEXT_CENTER_Y,
     BANNER_TEXT_STYLE = 10,
     BANNER_TEXT_STYLE_PLAIN = 0,
     BANNER_EDIT_HOOK_ON = 1,
@@ -254,7 +255,7 @@ protected:
 // text shows and stays up while it plays, then destroys itself.
 class CAlertContentsBannerFrame final : public TBannerFrame<CAlertContentsBannerFrame, IAlertContentsBannerFrame> {
 public:
-    static constexpr uint32_t TEXT_MARGINS = 0;
+    static constexpr uint32_t TEXT_MARGINS = FRAME_MARGINS_FILL_X | FRAME_MARGINS_FILL_Y;
 
     ~CAlertContentsBannerFrame() { ReleaseVoice(); }
 
@@ -436,7 +437,7 @@ public:
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
         FrameRect rect = {sized->x0, sized->y0, sized->x1, sized->y1};
         if (const uint32_t banner = GetChildFrame(BANNER_CHILD_TEXT))
-            FrameSetMargins(banner, 0, &rect, nullptr);
+            FrameSetMargins(banner, FRAME_MARGINS_FILL_X | FRAME_MARGINS_FILL_Y, &rect, nullptr);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
