@@ -57,7 +57,8 @@ uint32_t AlertPromptCreateText(uint32_t parent, uint32_t code, int32_t textStyle
     const uint32_t text = FrameCreate(parent, ALERT_PROMPT_TEXT_STYLE, code, CtlTextFrameProc, nullptr);
     if (textStyle >= 0)
         CtlTextSetStyle(text, textStyle);
-    CtlTextSetCodedText(text, codedText);
+    if (codedText)
+        CtlTextSetCodedText(text, codedText);
     return text;
 }
 
@@ -167,6 +168,22 @@ public:
             ShowPoints();
     }
 
+    // A manager that goes takes its points along.
+    void OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) override {
+        if (skillMgr != m_skillMgr)
+            return;
+        m_skillMgr->RemoveNotify(this);
+        m_skillMgr = nullptr;
+        ShowPoints();
+    }
+    void OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) override {
+        if (traitMgr != m_traitMgr)
+            return;
+        m_traitMgr->RemoveNotify(this);
+        m_traitMgr = nullptr;
+        ShowPoints();
+    }
+
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* notify = static_cast<const FrameNotifyMsg*>(param);
         if (notify->notifyId != ALERT_PROMPT_CLICKED)
@@ -233,7 +250,7 @@ private:
 
     void ShowPoints() {
         const uint32_t points = Points();
-        const char16_t* line = nullptr;
+        const char16_t* line = TextGetCoded(ALERT_TEXT_EMPTY);
         if (m_skillMgr)
             line = TextFormat(ALERT_TEXT_SKILL_POINTS, TEXT_PARAM_NUMERIC1, points, TEXT_PARAM_END);
         else if (points)

@@ -35,6 +35,7 @@ enum : uint32_t {
     ALERT_TEXT_TRAIT_POINTS = 47385,  // %num1% unspent trait points
     ALERT_TEXT_SKILL_POINTS = 18647,  // the demonstration's skill points
     ALERT_TEXT_SPEND = 46928,
+    ALERT_TEXT_EMPTY = 49789,
     ALERT_TEXT_LEVEL_TIP_POINTS = 46830,
     ALERT_TEXT_LEVEL_TIP = 49685,
     ALERT_ART_CLOSE = 156012,

@@ -6,6 +6,8 @@
 #include "Game/Ui/Widgets/Alert/AlertPrompt.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Alert/AlertActions.h"
@@ -39,12 +41,24 @@ TEST_F(AlertPromptTest, WithoutUnspentPointsTheLevelPromptHidesItsButtonAndShows
     const uint32_t prompt = Open(Alert::CAlertLevel(7, ALERT_GROUP_PROMPT), AlertContentsLevelProc);
     ASSERT_TRUE(FrameIsValid(prompt));
     EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_LEVEL_CHILD_TITLE)), "49298");
-    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_LEVEL_CHILD_POINTS)), "");
+    EXPECT_EQ(Coded(FrameGetChild(prompt, ALERT_LEVEL_CHILD_POINTS)), "49789");
     EXPECT_FALSE(FrameIsShown(FrameGetChild(prompt, ALERT_LEVEL_CHILD_SPEND)));
     EXPECT_EQ(FrameGetNativeSize(prompt).x, ALERT_LEVEL_SIZE.x);
     EXPECT_TRUE(AnchorPointGetFlags(ALERT_ANCHOR_LEVEL_PROMPT) & ANCHOR_POINT_FLAG_USABLE);
     FrameDestroy(prompt);
     EXPECT_FALSE(AnchorPointGetFlags(ALERT_ANCHOR_LEVEL_PROMPT) & ANCHOR_POINT_FLAG_USABLE);
+}
+
+TEST_F(AlertPromptTest, ThePlayersTraitManagerMayGoBeforeTheLevelPrompt) {
+    CharClient::CContext* characters = CharClientContext();
+    characters->SetControlledPlayer(characters->CreatePlayer(4, u"Alda", CharClient::PlayerGuid{}.bytes));
+    const uint32_t prompt = Open(Alert::CAlertLevel(7, ALERT_GROUP_PROMPT), AlertContentsLevelProc);
+    CAssertCatcher catcher;
+    characters->SetControlledPlayer(nullptr);
+    characters->DestroyAll();
+    EXPECT_EQ(catcher.Count(), 0u);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(prompt, ALERT_LEVEL_CHILD_SPEND)));
+    FrameDestroy(prompt);
 }
 
 TEST_F(AlertPromptTest, RemovingTheAlertByAnyPathClosesItsPrompt) {

@@ -107,6 +107,10 @@ public:
         if (index >= m_entries.Count())
             return;
         m_entries.Delete(index);
+        // A queue that goes takes its children along untold: their alerts
+        // stay where they are (the context may be gone already).
+        if (FrameIsDestroying(ThisFrame()))
+            return;
         if (IFrameQueueNotify* target = GetNotifyTarget())
             target->OnFrameRemoved(notify->childCode);
         ComputeTargets();

@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Experience/Experience.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Alert/AlertWidgetsTestUtil.h"
@@ -97,6 +98,17 @@ TEST_F(RewardTrayTest, APressClosesThePanelAtOnceDeclinesItsAlertOnceAndTheNextC
     AdvanceFor(0.7f);
     EXPECT_EQ(Panel(second), 0u);
     EXPECT_FALSE(Waiting(second));
+}
+
+TEST_F(RewardTrayTest, ATrayThatGoesLeavesItsRewardsInTheContext) {
+    const uint32_t first = Reveal(ALERT_TEST_LANDMARK);
+    const uint32_t waiting = Reveal(ALERT_TEST_SHRINE);
+    MakeTray();
+    m_sounds.Take();
+    FrameDestroy(m_tray);
+    EXPECT_TRUE(Waiting(first));
+    EXPECT_TRUE(Waiting(waiting));
+    EXPECT_TRUE(m_sounds.Take().empty());
 }
 
 // A test owner of a queue: writes down what it is told.
