@@ -22,6 +22,9 @@
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
+#include <utility>
+#include <vector>
+
 namespace Ui::Alert {
 
 namespace {
@@ -93,9 +96,17 @@ public:
         if (!m_listening)
             FrameDestroy(this->ThisFrame());
     }
+    // A prompt the host shows tells it it is finished (the host closes it
+    // and shows the next one at its anchor point); one still waiting, or
+    // one without the host, closes itself.
     void OnAlertRemoved(const ::Alert::IAlert* alert) override {
-        if (alert->GetId() == m_alertId)
-            FrameDestroy(this->ThisFrame());  // the last step: this object goes with it
+        if (alert->GetId() != m_alertId)
+            return;
+        const uint32_t self = this->ThisFrame();  // this object may go with the frame
+        if (FrameIsShown(self))
+            this->NotifyParent(GP_ANNOUNCEMENT_NOTIFY_FINISHED, 0, nullptr);
+        if (FrameIsValid(self) && !FrameIsDestroying(self))
+            FrameDestroy(self);
     }
 
 protected:
@@ -352,6 +363,18 @@ public:
         AnchorPointSetFlags(ALERT_ANCHOR_PROMPT_TRAY, ANCHOR_POINT_FLAG_USABLE);
     }
 
+    // The prompts waiting when the tray comes go to the host at the first
+    // advance: the scene makes its trays before its prompt host.
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        IAlertContext* context = AlertContextGet();
+        for (uint32_t alertId : std::exchange(m_waiting, {})) {
+            const ::Alert::IAlert* alert = context->FindAlert(alertId);
+            if (alert && !context->IsRemoved(alertId))
+                OnAlertAdded(alert);
+        }
+    }
+
     void OnAlertAdded(const ::Alert::IAlert* alert) override {
         if (alert->GetGroup() != ALERT_GROUP_PROMPT || RemovedByDemo(*alert))
             return;
@@ -380,6 +403,15 @@ public:
         msg->answer[0] = 100;
         msg->answer[1] = 50;
     }
+
+private:
+    void HandleAttached(uint32_t group) override {
+        IAlertContext* context = AlertContextGet();
+        for (uint32_t index = 0; index < context->GetAlertCount(group); ++index)
+            m_waiting.push_back(context->GetAlert(group, index)->GetId());
+    }
+
+    std::vector<uint32_t> m_waiting;  // the alerts there at the attach
 };
 
 }  // namespace

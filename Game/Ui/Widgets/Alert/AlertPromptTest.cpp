@@ -126,16 +126,21 @@ void PromptTestHostProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 TEST_F(AlertPromptTest, ThePromptTrayHandsEachPromptToTheHostAtItsAnchorPoint) {
     s_promptTestAsked.clear();
-    const uint32_t host = FrameCreate(m_parent, 0, 41, PromptTestHostProc, nullptr);
-    FrameRegisterMsg(host, GP_ANNOUNCEMENT_MSG_CUSTOM);
     AlertContextGet()->AddAlert(Alert::CAlertLevel(4, ALERT_GROUP_PROMPT));
+    // The tray comes before the host: the waiting prompt goes at the first
+    // advance.
     const uint32_t tray = FrameCreate(m_parent, ALERT_TRAY_STYLE, 42, TrayPromptProc, nullptr);
     FrameSetPosAndSize(tray, {350, 200}, {100, 50});
+    const uint32_t host = FrameCreate(m_parent, 0, 41, PromptTestHostProc, nullptr);
+    FrameRegisterMsg(host, GP_ANNOUNCEMENT_MSG_CUSTOM);
+    EXPECT_TRUE(s_promptTestAsked.empty());
+    // One that comes before the first advance goes at once, and once.
     AlertContextGet()->AddAlert(Alert::CAlertLevelUpUnlock(194430, 194431, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE));
     Advance();
+    Advance();
     ASSERT_EQ(s_promptTestAsked.size(), 2u);
-    EXPECT_EQ(s_promptTestAsked[0].proc, AlertContentsLevelProc);
-    EXPECT_EQ(s_promptTestAsked[1].proc, AlertContentsLevelUpUnlockProc);
+    EXPECT_EQ(s_promptTestAsked[0].proc, AlertContentsLevelUpUnlockProc);
+    EXPECT_EQ(s_promptTestAsked[1].proc, AlertContentsLevelProc);
     for (const GpAnnouncementMsg& msg : s_promptTestAsked) {
         EXPECT_EQ(msg.anchor, uint32_t(ALERT_ANCHOR_PROMPT_TRAY));
         EXPECT_EQ(msg.flags, uint32_t(ALERT_PROMPT_FLAGS));
@@ -151,6 +156,52 @@ TEST_F(AlertPromptTest, ThePromptTrayHandsEachPromptToTheHostAtItsAnchorPoint) {
     CAssertCatcher catcher;
     EXPECT_EQ(Ui::Alert::AlertContentProc(Alert::CAlertError(u"x")), nullptr);
     EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'alert'"));
+}
+
+// The gameplay scene's prompt host, as the scene runs it.
+Ui::Gameplay::CAnnouncementQueue* s_promptTestQueue = nullptr;
+void PromptTestSceneProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY && s_promptTestQueue &&
+        s_promptTestQueue->OnChildNotify(*static_cast<const FrameNotifyMsg*>(param)))
+        return;
+    if (hdr->msgId >= FRAME_MSG_EX && s_promptTestQueue && s_promptTestQueue->OnControlMsg(*hdr, param, out))
+        return;
+    FrameDefProc(hdr, param, out);
+}
+
+TEST_F(AlertPromptTest, PromptsAtTheTraysPointShowOneAfterAnother) {
+    const uint32_t scene = FrameCreate(m_parent, 0, 43, PromptTestSceneProc, nullptr);
+    FrameSetPosAndSize(scene, {0, 0}, {1000, 700});
+    Ui::Gameplay::CAnnouncementQueue host;
+    s_promptTestQueue = &host;
+    host.OnCreate(scene, 1000, 2000, 500, 600);
+    const uint32_t tray = FrameCreate(scene, ALERT_TRAY_STYLE, ALERT_TRAY_CHILD_PROMPT, TrayPromptProc, nullptr);
+    FrameSetPosAndSize(tray, {450, 300}, {100, 50});
+    Advance();
+    const Alert::CAlertLevel level(4, ALERT_GROUP_PROMPT);
+    const Alert::CAlertLevelUpUnlock unlock(194430, 194431, Alert::ALERT_KEY_NONE, Alert::ALERT_KEY_NONE);
+    AlertContextGet()->AddAlert(level);
+    AlertContextGet()->AddAlert(unlock);
+    ASSERT_EQ(host.GetAnchors().size(), 1u);
+    EXPECT_EQ(host.GetAnchors()[0].anchor, uint32_t(ALERT_ANCHOR_PROMPT_TRAY));
+    ASSERT_EQ(host.GetAnchors()[0].queue.size(), 2u);
+    const uint32_t first = FrameGetChild(scene, host.GetAnchors()[0].queue[0].childCode);
+    const uint32_t second = FrameGetChild(scene, host.GetAnchors()[0].queue[1].childCode);
+    EXPECT_TRUE(FrameIsShown(first));
+    EXPECT_FALSE(FrameIsShown(second));
+    // The level prompt's close button: it goes and the unlock shows.
+    CAssertCatcher catcher;
+    Press(first, ALERT_LEVEL_CHILD_CLOSE);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_TRUE(FrameIsShown(second));
+    EXPECT_EQ(host.GetAnchors()[0].queue.size(), 1u);
+    AlertContextGet()->RemoveAlert(unlock.GetId());
+    EXPECT_FALSE(FrameIsValid(second));
+    EXPECT_TRUE(host.GetAnchors()[0].queue.empty());
+    EXPECT_EQ(catcher.Count(), 0u);
+    FrameDestroy(tray);
+    host.OnDestroy();
+    s_promptTestQueue = nullptr;
 }
 
 }  // namespace
