@@ -97,6 +97,16 @@ bool CAlertRevealPoi::IsSameAs(const IAlert& other) const {
     return reveal && m_text == reveal->GetText();
 }
 
+bool CAlertSkillChallenge::IsSameAs(const IAlert& other) const {
+    const IAlertSkillChallenge* challenge = other.AsSkillChallenge();
+    return challenge && challenge->GetChallengeId() == m_challengeId && challenge->GetMap() == m_map;
+}
+
+bool CAlertTask::IsSameAs(const IAlert& other) const {
+    const IAlertTask* task = other.AsTask();
+    return task && task->GetTask() == m_task;
+}
+
 CAlertSkillUnlock::CAlertSkillUnlock(const char16_t* skillName)
     : CAlert(ALERT_TYPE_SKILL_UNLOCK), m_text(skillName ? skillName : u"") {}
 

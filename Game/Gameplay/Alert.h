@@ -10,7 +10,9 @@
 #include <string>
 
 namespace Content {
+class IMapDef;
 class IPointOfInterestDef;
+class ITaskSubRegionCommonDef;
 }
 
 enum EAlertType : uint32_t {
@@ -50,7 +52,9 @@ class IAlertLevel;
 class IAlertLevelUpUnlock;
 class IAlertPvpGloryAward;
 class IAlertRevealPoi;
+class IAlertSkillChallenge;
 class IAlertSkillUnlock;
+class IAlertTask;
 class IAlertVoicedBanner;
 
 class IAlert {
@@ -64,6 +68,8 @@ public:
     virtual const IAlertLevelUpUnlock* AsLevelUpUnlock() const { return nullptr; }
     virtual const IAlertPvpGloryAward* AsPvpGloryAward() const { return nullptr; }
     virtual const IAlertRevealPoi* AsRevealPoi() const { return nullptr; }
+    virtual const IAlertSkillChallenge* AsSkillChallenge() const { return nullptr; }
+    virtual const IAlertTask* AsTask() const { return nullptr; }
     virtual const IAlertSkillUnlock* AsSkillUnlock() const { return nullptr; }
     virtual const IAlertVoicedBanner* AsVoicedBanner() const { return nullptr; }
     virtual ~IAlert() = default;
@@ -137,6 +143,26 @@ public:
 
 protected:
     ~IAlertRevealPoi() = default;
+};
+
+// A skill challenge the player completed: its bit and the map that lists
+// it.
+class IAlertSkillChallenge {
+public:
+    virtual uint32_t GetChallengeId() const = 0;
+    virtual const Content::IMapDef* GetMap() const = 0;
+
+protected:
+    ~IAlertSkillChallenge() = default;
+};
+
+// A task (sub-region) the player completed.
+class IAlertTask {
+public:
+    virtual const Content::ITaskSubRegionCommonDef* GetTask() const = 0;
+
+protected:
+    ~IAlertTask() = default;
 };
 
 class IAlertSkillUnlock {
@@ -270,6 +296,35 @@ public:
 private:
     std::u16string m_text;
     const Content::IPointOfInterestDef* m_pointOfInterest;
+};
+
+class CAlertSkillChallenge final : public CAlert, public IAlertSkillChallenge {
+public:
+    CAlertSkillChallenge(uint32_t challengeId, const Content::IMapDef* map)
+        : CAlert(ALERT_TYPE_SKILL_CHALLENGE), m_challengeId(challengeId), m_map(map) {}
+    const IAlertSkillChallenge* AsSkillChallenge() const override { return this; }
+    uint32_t GetChallengeId() const override { return m_challengeId; }
+    const Content::IMapDef* GetMap() const override { return m_map; }
+    IAlert* Clone() const override { return new CAlertSkillChallenge(*this); }
+    // Another completion of the same challenge.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    uint32_t m_challengeId;
+    const Content::IMapDef* m_map;
+};
+
+class CAlertTask final : public CAlert, public IAlertTask {
+public:
+    explicit CAlertTask(const Content::ITaskSubRegionCommonDef* task) : CAlert(ALERT_TYPE_TASK), m_task(task) {}
+    const IAlertTask* AsTask() const override { return this; }
+    const Content::ITaskSubRegionCommonDef* GetTask() const override { return m_task; }
+    IAlert* Clone() const override { return new CAlertTask(*this); }
+    // Another completion of the same task.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    const Content::ITaskSubRegionCommonDef* m_task;
 };
 
 class CAlertSkillUnlock final : public CAlert, public IAlertSkillUnlock {

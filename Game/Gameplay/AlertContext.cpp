@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/ConstCharInt.h"
+#include "Game/Content/ContentContext.h"
 
 namespace Alert {
 
@@ -16,6 +17,8 @@ enum : uint32_t {
     ALERT_FLAG_CORE_STATS = 1u << 5,
     ALERT_FLAG_PLAYER = 1u << 7,
     ALERT_FLAG_POINT_OF_INTEREST = 1u << 8,
+    ALERT_FLAG_SKILL_MGR = 1u << 12,
+    ALERT_FLAG_TASK_MGR = 1u << 13,
     ALERT_FLAG_WVW = 1u << 17,
     ALERT_GROUP_GROWTH = 64,
 };
@@ -258,11 +261,30 @@ void CContext::SubscribePlayer(CharClient::CPlayer* player) {
     m_player = player;
     player->AddNotify(this);
     m_flags |= ALERT_FLAG_PLAYER;
+    if ((m_skillMgr = player->GetSkillMgr())) {
+        m_skillMgr->AddNotify(this);
+        m_flags |= ALERT_FLAG_SKILL_MGR;
+    }
+    if ((m_taskMgr = player->GetTaskMgr())) {
+        m_taskMgr->AddNotify(this);
+        m_flags |= ALERT_FLAG_TASK_MGR;
+    }
+}
+
+void CContext::UnsubscribeManagers() {
+    if (m_flags & ALERT_FLAG_SKILL_MGR)
+        m_skillMgr->RemoveNotify(this);
+    if (m_flags & ALERT_FLAG_TASK_MGR)
+        m_taskMgr->RemoveNotify(this);
+    m_flags &= ~(ALERT_FLAG_SKILL_MGR | ALERT_FLAG_TASK_MGR);
+    m_skillMgr = nullptr;
+    m_taskMgr = nullptr;
 }
 
 void CContext::UnsubscribePlayer(CharClient::IPlayer* player) {
     if (!player || player != static_cast<CharClient::IPlayer*>(m_player))
         return;
+    UnsubscribeManagers();
     if (m_flags & ALERT_FLAG_PLAYER)
         m_player->RemoveNotify(this);
     m_flags &= ~ALERT_FLAG_PLAYER;
@@ -315,6 +337,32 @@ void CContext::AddLevelUpUnlocks(uint32_t previousLevel, uint32_t level, uint32_
             AddAlert(CAlertLevelUpUnlock(unlock.titleTextId, unlock.bodyTextId, unlock.key0, unlock.key1));
         }
     }
+}
+
+void CContext::OnSkillChallengeCompleted(uint32_t bitIndex, const Content::IMapDef* mapDef) {
+    AddAlert(CAlertSkillChallenge(bitIndex, mapDef));
+}
+
+void CContext::OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) {
+    if (skillMgr != m_skillMgr || !(m_flags & ALERT_FLAG_SKILL_MGR))
+        return;
+    m_skillMgr->RemoveNotify(this);
+    m_flags &= ~ALERT_FLAG_SKILL_MGR;
+    m_skillMgr = nullptr;
+}
+
+void CContext::OnSubRegionCompleted(CharClient::ITaskMgr*, uint32_t subRegionDataId) {
+    const Content::ITaskSubRegionCommonDef* task = CnContextGet()->GetTaskSubRegionCommon(subRegionDataId);
+    if (task)
+        AddAlert(CAlertTask(task));
+}
+
+void CContext::OnTaskMgrDestroyed(CharClient::ITaskMgr* mgr) {
+    if (mgr != m_taskMgr || !(m_flags & ALERT_FLAG_TASK_MGR))
+        return;
+    m_taskMgr->RemoveNotify(this);
+    m_flags &= ~ALERT_FLAG_TASK_MGR;
+    m_taskMgr = nullptr;
 }
 
 void CContext::OnPointOfInterestRevealed(const Content::IPointOfInterestDef* pointOfInterest, uint8_t value) {

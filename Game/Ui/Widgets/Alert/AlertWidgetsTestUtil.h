@@ -23,13 +23,15 @@
 #include <string>
 
 // Maps 20 (its progress tracked) and 21 (not); landmarks 30 (on 20) and 32
-// (on 21), shrine 31 (on 20); names 6030, 6031, 6032.
+// (on 21), shrine 31 (on 20); names 6030, 6031, 6032; task 40 (objective
+// 6040).
 enum : uint32_t {
     ALERT_TEST_MAP_TRACKED = 20,
     ALERT_TEST_MAP_PLAIN = 21,
     ALERT_TEST_LANDMARK = 30,
     ALERT_TEST_SHRINE = 31,
     ALERT_TEST_PLAIN_LANDMARK = 32,
+    ALERT_TEST_TASK = 40,
 };
 
 inline MapCompletionCounts s_alertTestCounts;
@@ -52,7 +54,8 @@ protected:
             "<PointOfInterestDef Name='Gate' DataId='31' Type='ResurrectionShrine' Map='Hills'>"
             "<TextName Id='6031'/></PointOfInterestDef>"
             "<PointOfInterestDef Name='Rock' DataId='32' Type='Landmark' Map='Bare'><TextName Id='6032'/>"
-            "</PointOfInterestDef>"));
+            "</PointOfInterestDef>"
+            "<TaskSubRegionCommonDef Name='Fields' DataId='40'><TextObjective Id='6040'/></TaskSubRegionCommonDef>"));
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         AlertContextGet()->Initialize();
         m_previousAudio = AuContextSet(&m_sounds);

@@ -31,6 +31,8 @@ enum : uint32_t {
     REWARD_MOUSE_INPUT = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
     REWARD_EXPERIENCE_LANDMARK = 8,
     REWARD_EXPERIENCE_SHRINE = 13,
+    REWARD_EXPERIENCE_SKILL_CHALLENGE = 11,
+    REWARD_EXPERIENCE_TASK = 12,
 };
 
 inline constexpr float REWARD_COLUMN = 64;
@@ -232,6 +234,10 @@ uint32_t RewardExperienceReason(const ::Alert::IAlert& alert) {
         return kind == Content::POINT_OF_INTEREST_TYPE_LANDMARK ? uint32_t(REWARD_EXPERIENCE_LANDMARK)
                                                                 : uint32_t(REWARD_EXPERIENCE_NONE);
     }
+    case ALERT_TYPE_SKILL_CHALLENGE:
+        return REWARD_EXPERIENCE_SKILL_CHALLENGE;
+    case ALERT_TYPE_TASK:
+        return REWARD_EXPERIENCE_TASK;
     default:
         return REWARD_EXPERIENCE_NONE;
     }

@@ -2,7 +2,7 @@
 // The reward panel: one reward alert in the reward tray's frame queue. An
 // icon that pops in (0.6 s) with a glow behind it, a title, a count line
 // in the left column and a content part chosen by the alert's type (a
-// revealed point of interest, a glory award). When the pop ends the
+// revealed point of interest, a glory award, a skill challenge, a task). When the pop ends the
 // experience the queue held back for that kind of reward is released
 // into the experience bar from the icon. A press on the panel closes it.
 // Client context thread only. See docs/alert-rewards.md.
@@ -32,6 +32,9 @@ enum : uint32_t {
     REWARD_ART_GLORY = 155071,
     REWARD_ART_LANDMARK = 155072,
     REWARD_ART_SHRINE = 155075,
+    REWARD_ART_SKILL_CHALLENGE = 155073,
+    REWARD_ART_TASK = 155074,
+    REWARD_TEXT_SKILL_CHALLENGE = 319609,
     REWARD_TEXT_COMPLETION = 46678,  // %num1% of %num2%
     REWARD_TEXT_GLORY_0 = 135674,
     REWARD_TEXT_GLORY_1 = 135673,

@@ -6,6 +6,7 @@
 #include "Game/Audio/AuContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Mission/MsCli.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/MapCompletion/MapCompletion.h"
 
@@ -35,15 +36,31 @@ void RewardPlaceChild(uint32_t frame, uint32_t flags, FrameRect* margins) {
         FrameSetMargins(frame, flags, margins, nullptr);
 }
 
+// The map-completion bar of a content part: shown with the map once the
+// count line took the pair's count.
+void RewardShowCompletion(IRewardBase* panel, uint32_t completion, const Content::IMapDef* map, uint32_t pair) {
+    const char16_t* count = RewardCompletionText(map, pair);
+    if (!count)
+        return;
+    panel->SetCountText(count);
+    if (completion) {
+        CtlInstanceFromFrame<MapCompletion::IProgressBar>(completion)->SetMap(map);
+        FrameShow(completion, true);
+    }
+}
+
+uint32_t RewardCreateCompletion(uint32_t parent, uint32_t code) {
+    const uint32_t completion =
+        FrameCreate(parent, REWARD_COMPLETION_STYLE, code, MapCompletionProgressBarProc, nullptr);
+    FrameShow(completion, false);
+    return completion;
+}
+
 // A revealed point of interest: its name, the landmark's or the shrine's
 // icon, and the completion of its map (shrines count the shrine pair).
 class CRevealPoi final : public TFrame<CRevealPoi, IRevealPoi> {
 public:
-    void OnCreate(const void*) {
-        const uint32_t completion = FrameCreate(ThisFrame(), REWARD_COMPLETION_STYLE, REWARD_POI_CHILD_COMPLETION,
-                                                MapCompletionProgressBarProc, nullptr);
-        FrameShow(completion, false);
-    }
+    void OnCreate(const void*) { RewardCreateCompletion(ThisFrame(), REWARD_POI_CHILD_COMPLETION); }
 
     void SetAlert(const ::Alert::IAlert* alert) override {
         m_reveal = alert ? alert->AsRevealPoi() : nullptr;
@@ -61,17 +78,8 @@ public:
         panel->SetTitle(m_reveal->GetText());
         panel->SetIcon(shrine ? REWARD_ART_SHRINE : REWARD_ART_LANDMARK, {16, 16, 112, 112}, {128, 128});
         panel->SetIconScale(REWARD_POI_ICON_SCALE);
-        const Content::IMapDef* map = def->GetMap();
-        const char16_t* count =
-            RewardCompletionText(map, shrine ? MAP_COMPLETION_POI_SHRINES : MAP_COMPLETION_POI_LANDMARKS);
-        if (!count)
-            return;
-        panel->SetCountText(count);
-        const uint32_t completion = GetChildFrame(REWARD_POI_CHILD_COMPLETION);
-        if (completion) {
-            CtlInstanceFromFrame<MapCompletion::IProgressBar>(completion)->SetMap(map);
-            FrameShow(completion, true);
-        }
+        RewardShowCompletion(panel, GetChildFrame(REWARD_POI_CHILD_COMPLETION), def->GetMap(),
+                             shrine ? MAP_COMPLETION_POI_SHRINES : MAP_COMPLETION_POI_LANDMARKS);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -160,6 +168,74 @@ private:
     const ::Alert::IAlertPvpGloryAward* m_award = nullptr;
 };
 
+// A skill challenge: its title, icon and the completion of its map.
+class CSkillChallenge final : public TFrame<CSkillChallenge, ISkillChallenge> {
+public:
+    void OnCreate(const void*) { RewardCreateCompletion(ThisFrame(), REWARD_SKILL_CHALLENGE_CHILD_COMPLETION); }
+
+    void SetAlert(const ::Alert::IAlert* alert) override {
+        m_challenge = alert ? alert->AsSkillChallenge() : nullptr;
+        ASSERTMSG(m_challenge, "skillAlert");
+    }
+
+    void OnShown() override { AuPlayUiSound(REWARD_SOUND_DISCOVERY); }
+
+    void Decorate(IRewardBase* panel) override {
+        if (!m_challenge)
+            return;
+        panel->SetTitle(TextGetCoded(REWARD_TEXT_SKILL_CHALLENGE));
+        panel->SetIcon(REWARD_ART_SKILL_CHALLENGE, {0, 16, 128, 128}, {128, 128});
+        panel->SetIconScale(REWARD_POI_ICON_SCALE);
+        RewardShowCompletion(panel, GetChildFrame(REWARD_SKILL_CHALLENGE_CHILD_COMPLETION), m_challenge->GetMap(),
+                             MAP_COMPLETION_SKILL_CHALLENGES);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        FrameRect rect = {sized->x0, sized->y0, sized->x1, sized->y1};
+        RewardPlaceChild(GetChildFrame(REWARD_SKILL_CHALLENGE_CHILD_COMPLETION),
+                         FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT, &rect);
+    }
+
+private:
+    const ::Alert::IAlertSkillChallenge* m_challenge = nullptr;
+};
+
+// A task: its objective as the title, its icon and the completion of the
+// map the player is on.
+class CTask final : public TFrame<CTask, ITask> {
+public:
+    void OnCreate(const void*) { RewardCreateCompletion(ThisFrame(), REWARD_TASK_CHILD_COMPLETION); }
+
+    void SetAlert(const ::Alert::IAlert* alert) override {
+        m_task = alert ? alert->AsTask() : nullptr;
+        ASSERTMSG(m_task, "taskAlert");
+    }
+
+    void OnShown() override { AuPlayUiSound(REWARD_SOUND_DISCOVERY); }
+
+    void Decorate(IRewardBase* panel) override {
+        const Content::ITaskSubRegionCommonDef* task = m_task ? m_task->GetTask() : nullptr;
+        if (!task)
+            return;
+        panel->SetTitle(TextGetCoded(task->GetTextObjective()));
+        panel->SetIcon(REWARD_ART_TASK, {0, 0, 128, 128}, {128, 128});
+        panel->SetIconScale(REWARD_POI_ICON_SCALE);
+        RewardShowCompletion(panel, GetChildFrame(REWARD_TASK_CHILD_COMPLETION), MsCliGetMapDef(),
+                             MAP_COMPLETION_TASKS);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
+        const auto* sized = static_cast<const FrameSizedMsg*>(param);
+        FrameRect rect = {sized->x0, sized->y0, sized->x1, sized->y1};
+        RewardPlaceChild(GetChildFrame(REWARD_TASK_CHILD_COMPLETION), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT,
+                         &rect);
+    }
+
+private:
+    const ::Alert::IAlertTask* m_task = nullptr;
+};
+
 }  // namespace
 
 const char16_t* RewardCompletionText(const Content::IMapDef* map, uint32_t pair) {
@@ -182,6 +258,10 @@ FFrameProc RewardContentProc(uint32_t alertType) {
         return RewardPvpGloryAwardProc;
     case ALERT_TYPE_REVEAL_POI:
         return RewardRevealPoiProc;
+    case ALERT_TYPE_SKILL_CHALLENGE:
+        return RewardSkillChallengeProc;
+    case ALERT_TYPE_TASK:
+        return RewardTaskProc;
     default:
         return nullptr;
     }
@@ -193,4 +273,12 @@ void RewardRevealPoiProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 void RewardPvpGloryAwardProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Alert::CPvpGloryAward::FrameProc(hdr, param, out);
+}
+
+void RewardSkillChallengeProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    Ui::Alert::CSkillChallenge::FrameProc(hdr, param, out);
+}
+
+void RewardTaskProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    Ui::Alert::CTask::FrameProc(hdr, param, out);
 }

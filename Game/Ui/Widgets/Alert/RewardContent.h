@@ -1,7 +1,7 @@
 #pragma once
 // The reward panel's content parts, one per reward alert type: what the
 // panel's title, icon and count line say, and what shows beside them. A
-// revealed point of interest and a task, skill challenge or map give the
+// revealed point of interest, a skill challenge and a task give their
 // map's completion count when the map tracks its progress; a glory award
 // names its stat and its amount. Client context thread only. See
 // docs/alert-rewards.md.
@@ -18,6 +18,8 @@ class IMapDef;
 // The content parts' children.
 enum : uint32_t {
     REWARD_POI_CHILD_COMPLETION = 0,
+    REWARD_SKILL_CHALLENGE_CHILD_COMPLETION = 3,
+    REWARD_TASK_CHILD_COMPLETION = 0,
     REWARD_GLORY_CHILD_STAT = 0,
     REWARD_GLORY_CHILD_AMOUNT = 1,
     // The map definition flag of maps whose completion is counted.
@@ -39,6 +41,16 @@ protected:
     ~IPvpGloryAward() = default;
 };
 
+class ISkillChallenge : public ICommonAlertContent {
+protected:
+    ~ISkillChallenge() = default;
+};
+
+class ITask : public ICommonAlertContent {
+protected:
+    ~ITask() = default;
+};
+
 // The completion count of the map's pair (a MapCompletionCount.h pair) as
 // the count line's coded text; null when the map does not track its
 // progress or the pair's total is 0.
@@ -51,3 +63,5 @@ const char16_t* RewardCompletionText(const Content::IMapDef* map, uint32_t pair)
 FFrameProc RewardContentProc(uint32_t alertType);
 void RewardRevealPoiProc(const FrameMsgHdr* hdr, void* param, void* out);
 void RewardPvpGloryAwardProc(const FrameMsgHdr* hdr, void* param, void* out);
+void RewardSkillChallengeProc(const FrameMsgHdr* hdr, void* param, void* out);
+void RewardTaskProc(const FrameMsgHdr* hdr, void* param, void* out);

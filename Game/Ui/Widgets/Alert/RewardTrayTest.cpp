@@ -244,6 +244,33 @@ TEST_F(RewardPanelTest, APointOfInterestShowsItsNameIconAndTheCompletionOfItsKin
     }
 }
 
+TEST_F(RewardPanelTest, ASkillChallengeAndATaskShowTheirTitlesIconsAndCompletion) {
+    s_alertTestCounts.pairs[MAP_COMPLETION_SKILL_CHALLENGES] = {2, 5};
+    s_alertTestCounts.pairs[MAP_COMPLETION_TASKS] = {1, 3};
+    const Content::IMapDef* tracked = CnContextGet()->GetMap(ALERT_TEST_MAP_TRACKED);
+    const Content::IMapDef* plain = CnContextGet()->GetMap(ALERT_TEST_MAP_PLAIN);
+    struct Case {
+        const Alert::IAlert& alert;
+        std::string title;
+        uint32_t icon;
+        std::string count;
+        uint32_t reason;
+    } cases[] = {
+        {Alert::CAlertSkillChallenge(4, tracked), "319609", REWARD_ART_SKILL_CHALLENGE, "46678(n1=2,n2=5)", 11},
+        {Alert::CAlertSkillChallenge(4, plain), "319609", REWARD_ART_SKILL_CHALLENGE, "", 11},
+        // The task counts the current map's tasks: without one, no count.
+        {Alert::CAlertTask(CnContextGet()->GetTaskSubRegionCommon(ALERT_TEST_TASK)), "6040", REWARD_ART_TASK, "", 12},
+    };
+    for (const Case& c : cases) {
+        const uint32_t panel = MakePanel(c.alert);
+        EXPECT_EQ(Title(panel), c.title);
+        EXPECT_EQ(Icon(panel), Art(c.icon));
+        EXPECT_EQ(Count(panel), c.count);
+        EXPECT_EQ(Ui::Alert::RewardExperienceReason(c.alert), c.reason);
+        FrameDestroy(m_queue);
+    }
+}
+
 TEST_F(RewardPanelTest, AGloryAwardForTheKillStreakShowsItsTextOfTheTables) {
     struct Case {
         uint32_t reason;
@@ -329,6 +356,22 @@ TEST_F(RewardPanelTest, AShrineReleasesTheExperienceHeldBackForItWhenItsPopEnds)
     ExperienceContextGet()->UnregisterExperienceBar(&bar);
     CharClientContext()->SetControlledCharacter(nullptr);
     CharClientContext()->RemoveCharacter(character);
+}
+
+TEST_F(RewardPanelTest, TheAlertContextFilesSkillChallengesAndKnownTasks) {
+    Alert::CContext* context = AlertContextGet();
+    const Content::IMapDef* tracked = CnContextGet()->GetMap(ALERT_TEST_MAP_TRACKED);
+    context->OnSkillChallengeCompleted(6, tracked);
+    context->OnSubRegionCompleted(nullptr, ALERT_TEST_TASK);
+    context->OnSubRegionCompleted(nullptr, 999);
+    ASSERT_EQ(context->GetAlertCount(ALERT_GROUP_REWARD), 2u);
+    const Alert::IAlertSkillChallenge* challenge = context->GetAlert(ALERT_GROUP_REWARD, 0)->AsSkillChallenge();
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->GetChallengeId(), 6u);
+    EXPECT_EQ(challenge->GetMap(), tracked);
+    const Alert::IAlertTask* task = context->GetAlert(ALERT_GROUP_REWARD, 1)->AsTask();
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetTask(), CnContextGet()->GetTaskSubRegionCommon(ALERT_TEST_TASK));
 }
 
 TEST_F(RewardPanelTest, TheAlertContextFilesADiscoveryWithItsFlagForTheControlledPlayer) {
