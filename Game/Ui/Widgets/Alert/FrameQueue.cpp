@@ -186,9 +186,12 @@ private:
                 m_entries.Ptr()[i].flags |= FRAME_QUEUE_ENTRY_SHOWN;
                 if (IFrameQueueNotify* target = GetNotifyTarget())
                     target->OnFrameShown(childCode);
-                // The owner may have removed entries.
-                if (i >= m_entries.Count() || m_entries.Ptr()[i].childCode != childCode || !FrameIsValid(child))
-                    return Apply();
+                // The owner may have removed entries: start again on what
+                // is left (each entry is shown once, so this ends).
+                if (i >= m_entries.Count() || m_entries.Ptr()[i].childCode != childCode || !FrameIsValid(child)) {
+                    Apply();
+                    return;
+                }
             }
             Entry& entry = m_entries.Ptr()[i];
             if (entry.shownTime > m_displayTime && !(entry.flags & FRAME_QUEUE_ENTRY_FADING))
