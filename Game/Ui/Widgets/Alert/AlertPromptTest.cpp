@@ -112,6 +112,7 @@ TEST_F(AlertPromptTest, APromptWhoseAlertIsGoneClosesAtOnce) {
     Advance();
     EXPECT_FALSE(FrameIsValid(frame));
     EXPECT_TRUE(catcher.Saw("alert"));
+    m_unexpected.Clear();
 }
 
 // The prompt host of the test: the announcements it is asked for.
@@ -156,6 +157,7 @@ TEST_F(AlertPromptTest, ThePromptTrayHandsEachPromptToTheHostAtItsAnchorPoint) {
     CAssertCatcher catcher;
     EXPECT_EQ(Ui::Alert::AlertContentProc(Alert::CAlertError(u"x")), nullptr);
     EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'alert'"));
+    m_unexpected.Clear();
 }
 
 // The gameplay scene's prompt host, as the scene runs it.

@@ -174,6 +174,7 @@ TEST_F(AlertTrayTest, TheSceneGetsFiveTraysOnTheirLayersAndEachLeavesTheContextW
 }
 
 TEST_F(AlertTrayTest, TheScenesLayoutPlacesEveryTray) {
+    CAssertCatcher catcher;  // the recording device would take them silently
     const uint32_t scene = FrameCreate(m_parent, FRAME_STYLE_SIZE_TO_PARENT, 9, CtlTextTestParentProc, nullptr);
     AlertTraysCreate(scene);
     AlertTraysPlace(scene, {0, 0, 1000, 800}, 120);
@@ -190,6 +191,7 @@ TEST_F(AlertTrayTest, TheScenesLayoutPlacesEveryTray) {
     EXPECT_EQ(placed(ALERT_TRAY_CHILD_UPDATE), (std::vector<float>{450, 800 * ALERT_TRAY_UPDATE_BOTTOM, 100, 75}));
     EXPECT_EQ(placed(ALERT_TRAY_CHILD_FEEDBACK), (std::vector<float>{450, 800 * ALERT_TRAY_FEEDBACK_BOTTOM, 100, 25}));
     FrameDestroy(scene);
+    EXPECT_EQ(catcher.Count(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/MapCompletion/MapCompletionCount.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ protected:
         s_alertTestCounts = {};
     }
     void TearDown() override {
+        // The recording device takes every assertion silently: the test
+        // checks that none came but those it expected (and cleared).
+        EXPECT_TRUE(m_unexpected.Texts().empty()) << m_unexpected.Texts().front();
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             UiMapCompletionSetQuery(nullptr);
@@ -98,6 +102,7 @@ protected:
         return coded.Count() > 1 ? ErrorTestRender(coded.Ptr()) : std::string();
     }
 
+    CAssertCatcher m_unexpected;
     std::optional<CContentTestPacks> m_packs;
     CCtlDialogTestSounds m_sounds;
     IAuContext* m_previousAudio = nullptr;

@@ -28,7 +28,51 @@ namespace {
 using Ui::Alert::IFrameQueue;
 using Ui::Alert::IFrameQueueNotify;
 
-class RewardTrayTest : public CAlertWidgetsTest {
+// The experience bar of the test: the releases it hears of.
+class CRewardTestBar final : public Ui::IExperienceBarCallbacks {
+public:
+    uint32_t AddBubble(const Vec2&, float, uint32_t amount) override {
+        bubbled += amount;
+        return amount;
+    }
+    void OnExperienceChanged(uint32_t) override { ++changes; }
+    void OnLevelChanged(uint32_t) override {}
+    uint32_t bubbled = 0;
+    int changes = 0;
+};
+
+// The reward widgets' tests: the HUD's experience bar stands by, as in the
+// game (a panel releases its experience into it).
+class CRewardWidgetsTest : public CAlertWidgetsTest {
+protected:
+    void SetUp() override {
+        CAlertWidgetsTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_character = CharClientContext()->CreateCharacter(&m_agent);
+        m_coreStats = m_character->CreateCoreStats();
+        m_coreStats->SetBasics(CharClient::CoreStatsBasics{{}, 10, 10, 1});
+        ASSERT_TRUE(m_character->NotifyCoreStatsCreated());
+        ASSERT_TRUE(m_character->Finalize());
+        CharClientContext()->SetControlledCharacter(m_character);
+        ExperienceContextGet()->RegisterExperienceBar(&m_bar);
+    }
+    void TearDown() override {
+        if (m_character) {
+            ExperienceContextGet()->UnregisterExperienceBar(&m_bar);
+            CharClientContext()->SetControlledCharacter(nullptr);
+            CharClientContext()->RemoveCharacter(m_character);
+        }
+        CAlertWidgetsTest::TearDown();
+    }
+
+    ChCliTest::CChCliTestAgent m_agent{12, CharClient::CHAR_KIND_MONSTER};
+    CharClient::CCharacter* m_character = nullptr;
+    CharClient::CCoreStats* m_coreStats = nullptr;
+    CRewardTestBar m_bar;
+};
+
+class RewardTrayTest : public CRewardWidgetsTest {
 protected:
     uint32_t MakeTray() {
         m_tray = FrameCreate(m_parent, ALERT_TRAY_STYLE, ALERT_TRAY_CHILD_REWARD, RewardTrayProc, nullptr);
@@ -129,7 +173,7 @@ void QueueTestChildProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
-class FrameQueueTest : public CAlertWidgetsTest {
+class FrameQueueTest : public CRewardWidgetsTest {
 protected:
     IFrameQueue* MakeQueue() {
         m_queue = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, 5, FrameQueueProc, static_cast<IFrameQueueNotify*>(&m_owner));
@@ -149,6 +193,7 @@ TEST_F(FrameQueueTest, ACodeAlreadyQueuedIsNotQueuedAgain) {
         EXPECT_EQ(queue->Push(7, QueueTestChildProc, 0), 0u);
         EXPECT_TRUE(catcher.Saw("!GetChildFrame(id)"));
     }
+    m_unexpected.Clear();
     EXPECT_EQ(FrameGetNativeSize(m_queue).y, 20.0f);
     queue->Remove(7, true);
     EXPECT_EQ(m_owner.told, (std::vector<std::string>{"shown 7", "removed 7"}));
@@ -186,11 +231,12 @@ TEST_F(FrameQueueTest, RemovingAnEntryThatIsNotShownIsRefused) {
     CAssertCatcher catcher;
     queue->Remove(2, true);
     EXPECT_TRUE(catcher.Saw("index < m_visibleCount && childFrameId"));
+    m_unexpected.Clear();
     EXPECT_NE(queue->GetFrame(2), 0u);
 }
 
 // A panel in a queue of its own, given the alert and started.
-class RewardPanelTest : public CAlertWidgetsTest {
+class RewardPanelTest : public CRewardWidgetsTest {
 protected:
     uint32_t MakePanel(const Alert::IAlert& alert) {
         AlertContextGet()->AddAlert(alert);
@@ -287,6 +333,7 @@ TEST_F(RewardPanelTest, AGloryAwardForTheKillStreakShowsItsTextOfTheTables) {
     CAssertCatcher catcher;
     const uint32_t panel = MakePanel(Alert::CAlertPvpGloryAward(4, 0, 25));
     EXPECT_TRUE(catcher.Saw("No valid case for switch variable 'reason'"));
+    m_unexpected.Clear();
     EXPECT_EQ(Title(panel), "");
     EXPECT_TRUE(FrameIsShown(FrameGetChild(FrameGetChild(panel, REWARD_CHILD_CONTENT), REWARD_GLORY_CHILD_AMOUNT)));
 }
@@ -308,54 +355,25 @@ TEST_F(RewardPanelTest, TheIconPopsInOverItsTimeAndThePanelMeasures272By64) {
     EXPECT_NEAR(Ui::Alert::RewardPopOpacity(1), 1.0f, 1e-5f);
 }
 
-// The experience bar of the test: the releases it hears of.
-class CRewardTestBar final : public Ui::IExperienceBarCallbacks {
-public:
-    uint32_t AddBubble(const Vec2&, float, uint32_t amount) override {
-        bubbled += amount;
-        return amount;
-    }
-    void OnExperienceChanged(uint32_t) override { ++changes; }
-    void OnLevelChanged(uint32_t) override {}
-    uint32_t bubbled = 0;
-    int changes = 0;
-};
-
 TEST_F(RewardPanelTest, AShrineReleasesTheExperienceHeldBackForItWhenItsPopEnds) {
-    ChCliTest::CChCliTestAgent agent{12, CharClient::CHAR_KIND_MONSTER};
-    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
-    CharClient::CCoreStats* coreStats = character->CreateCoreStats();
-    coreStats->SetBasics(CharClient::CoreStatsBasics{{}, 10, 10, 1});
-    ASSERT_TRUE(character->NotifyCoreStatsCreated());
-    ASSERT_TRUE(character->Finalize());
-    CharClientContext()->SetControlledCharacter(character);
-    CRewardTestBar bar;
-    ExperienceContextGet()->RegisterExperienceBar(&bar);
-    {
-        const Alert::CAlertRevealPoi alert(Poi(ALERT_TEST_SHRINE), u"Alda");
-        AlertContextGet()->AddAlert(alert);
-        m_queue = FrameCreate(m_parent, 0, 5, FrameQueueProc, nullptr);
-        FrameSetPosAndSize(m_queue, {0, 0}, {400, 300});
-        // The queue holds the shrine's gain back until the panel lets it go.
-        coreStats->SetExperience(coreStats->GetExperience() + 400, 0, 13);
-        const int before = bar.changes;
-        const uint32_t panel =
-            CtlInstanceFromFrame<IFrameQueue>(m_queue)->Push(alert.GetId(), RewardBaseProc, 0);
-        Ui::Alert::IRewardBase* reward = CtlInstanceFromFrame<Ui::Alert::IRewardBase>(panel);
-        reward->SetAlert(AlertContextGet()->FindAlert(alert.GetId()));
-        reward->Start();
-        AdvanceFor(0.5f);
-        EXPECT_EQ(bar.changes, before);
-        AdvanceFor(0.2f);
-        EXPECT_EQ(bar.changes, before + 1);
-        EXPECT_EQ(bar.bubbled, 400u);
-        AdvanceFor(0.5f);
-        EXPECT_EQ(bar.changes, before + 1);
-        FrameDestroy(m_queue);
-    }
-    ExperienceContextGet()->UnregisterExperienceBar(&bar);
-    CharClientContext()->SetControlledCharacter(nullptr);
-    CharClientContext()->RemoveCharacter(character);
+    const Alert::CAlertRevealPoi alert(Poi(ALERT_TEST_SHRINE), u"Alda");
+    AlertContextGet()->AddAlert(alert);
+    m_queue = FrameCreate(m_parent, 0, 5, FrameQueueProc, nullptr);
+    FrameSetPosAndSize(m_queue, {0, 0}, {400, 300});
+    // The queue holds the shrine's gain back until the panel lets it go.
+    m_coreStats->SetExperience(m_coreStats->GetExperience() + 400, 0, 13);
+    const int before = m_bar.changes;
+    const uint32_t panel = CtlInstanceFromFrame<IFrameQueue>(m_queue)->Push(alert.GetId(), RewardBaseProc, 0);
+    Ui::Alert::IRewardBase* reward = CtlInstanceFromFrame<Ui::Alert::IRewardBase>(panel);
+    reward->SetAlert(AlertContextGet()->FindAlert(alert.GetId()));
+    reward->Start();
+    AdvanceFor(0.5f);
+    EXPECT_EQ(m_bar.changes, before);
+    AdvanceFor(0.2f);
+    EXPECT_EQ(m_bar.changes, before + 1);
+    EXPECT_EQ(m_bar.bubbled, 400u);
+    AdvanceFor(0.5f);
+    EXPECT_EQ(m_bar.changes, before + 1);
 }
 
 TEST_F(RewardPanelTest, TheAlertContextFilesSkillChallengesAndKnownTasks) {
