@@ -14,6 +14,8 @@
 #include "Game/Hint/HintSkillUnlocking.h"
 #include "Game/Hint/HintSkills.h"
 #include "Game/Hint/HintUnderwater.h"
+#include "Game/Hint/HintWeaponSlot.h"
+#include "Game/Hint/HintWeaponSwap.h"
 #include "Game/Param/Param.h"
 
 namespace HintClient {
@@ -45,6 +47,10 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintSkillUnlocking(context);
     case HINT_KIND_UNDERWATER:
         return new CHintUnderwater(context);
+    case HINT_KIND_WEAPON_SLOT:
+        return new CHintWeaponSlot(context);
+    case HINT_KIND_WEAPON_SWAP:
+        return new CHintWeaponSwap(context);
     default:
         return nullptr;
     }
