@@ -4,6 +4,7 @@
 
 #include "Game/Hint/HintAdrenaline.h"
 #include "Game/Hint/HintAttunement.h"
+#include "Game/Hint/HintBundles.h"
 #include "Game/Hint/HintDeath.h"
 #include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintHeal.h"
@@ -26,6 +27,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintAdrenaline(context);
     case HINT_KIND_ATTUNEMENT:
         return new CHintAttunement(context);
+    case HINT_KIND_BUNDLES:
+        return new CHintBundles(context);
     case HINT_KIND_DEATH:
         return new CHintDeath(context);
     case HINT_KIND_DOWNED:

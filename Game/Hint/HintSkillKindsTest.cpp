@@ -138,4 +138,25 @@ TEST_F(HintSkillKindsTest, AnEmptySecondSetShowsWeaponSlotWhenTheSetsAreShown) {
     EXPECT_EQ(Heard(HINT_KIND_WEAPON_SLOT), std::vector<std::string>{});
 }
 
+TEST_F(HintSkillKindsTest, ACarriedBundleShowsItsLessonUntilItIsDropped) {
+    ASSERT_NE(Item(), nullptr);
+    ChCliTest::CChCliTestItem bundle(9, Item());
+    CharClient::CInventory& inventory = m_player->Inventory();
+    Heard(HINT_KIND_BUNDLES);
+    ASSERT_TRUE(inventory.EquipItem(&bundle, CHAR_EQUIP_SLOT_WEAPON_BUNDLE));
+    Advance(199);
+    EXPECT_EQ(Heard(HINT_KIND_BUNDLES), std::vector<std::string>{});
+    Advance(1);
+    EXPECT_EQ(Heard(HINT_KIND_BUNDLES), std::vector<std::string>{Show(HINT_KIND_BUNDLES)});
+    Put(6, 8);
+    Character()->Notify(&ICharacterNotify::OnSkillBegin, static_cast<IAgent*>(nullptr), Skill(9));
+    Advance(30000);
+    EXPECT_EQ(Heard(HINT_KIND_BUNDLES), std::vector<std::string>{}) << "not a weapon skill";
+    Character()->Notify(&ICharacterNotify::OnSkillBegin, static_cast<IAgent*>(nullptr), Skill(8));
+    Advance(30000);
+    EXPECT_EQ(Heard(HINT_KIND_BUNDLES), std::vector<std::string>{Show(HINT_KIND_BUNDLES)});
+    ASSERT_TRUE(inventory.UnequipItem(&bundle));
+    EXPECT_TRUE(Done(HINT_KIND_BUNDLES));
+}
+
 }  // namespace
