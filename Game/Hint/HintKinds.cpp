@@ -15,6 +15,7 @@
 #include "Game/Hint/HintSkillUnlocking.h"
 #include "Game/Hint/HintSkills.h"
 #include "Game/Hint/HintUnderwater.h"
+#include "Game/Hint/HintWeaponSkills.h"
 #include "Game/Hint/HintWeaponSlot.h"
 #include "Game/Hint/HintWeaponSwap.h"
 #include "Game/Param/Param.h"
@@ -50,6 +51,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintSkillUnlocking(context);
     case HINT_KIND_UNDERWATER:
         return new CHintUnderwater(context);
+    case HINT_KIND_WEAPON_SKILLS:
+        return new CHintWeaponSkills(context);
     case HINT_KIND_WEAPON_SLOT:
         return new CHintWeaponSlot(context);
     case HINT_KIND_WEAPON_SWAP:
