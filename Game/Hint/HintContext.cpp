@@ -231,17 +231,17 @@ void CContext::AddFrameTime(float seconds) {
     Forward(HINT_KIND_ATTUNEMENT, [seconds](CHintKind& hint) { hint.OnFrameTime(seconds); });
 }
 
-// A definition missing when its kind was made never joins the journal.
+// The journal lists the definitions the kinds found at this restart, in
+// creation order: one kept from a content that was released since would
+// dangle.
 void CContext::RestartHints() {
+    m_defs.SetCount(0);
     for (uint32_t kind = 0; kind < HINT_KIND_COUNT; ++kind) {
-        if (CHintKind* hint = m_hints[kind]) {
-            hint->Start();
-            continue;
-        }
-        CHintKind* hint = HintKindCreate(EHintKind(kind), this);
+        if (!m_hints[kind])
+            m_hints[kind] = HintKindCreate(EHintKind(kind), this);
+        CHintKind* hint = m_hints[kind];
         if (!hint)
             continue;
-        m_hints[kind] = hint;
         hint->Start();
         if (const Content::IHintDef* def = hint->GetDef())
             m_defs.Add(def);

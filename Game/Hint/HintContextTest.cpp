@@ -246,6 +246,22 @@ TEST_F(HintContextTest, TheSlotsContextIsTheGettersUnlessATestSetsOne) {
     EXPECT_EQ(HintContextGet(), own);
 }
 
+// The content loaded again: the kinds and the journal take its definitions
+// at the next restart, and no event before it reads the released ones.
+TEST_F(HintContextTest, AContentLoadedAgainIsReadAtTheNextRestart) {
+    const CharClient::CharacterLifeEvent downed = {};
+    ContentDataRelease();
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    m_listener.Take();
+    Character()->Notify(&CharClient::ICharacterNotify::OnDowned, downed);
+    Advance(2000);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{Show(HINT_KIND_DOWNED)});
+    m_context->OnHintRecordReceived();
+    EXPECT_EQ(Kind(HINT_KIND_DOWNED)->GetDef(), Def(HintTestIndex(HINT_KIND_DOWNED)));
+    uint32_t iterator = 0;
+    EXPECT_EQ(m_context->FindNextHint(HINT_CATEGORY_ALL, &iterator), Def(HintTestIndex(HINT_KIND_ADRENALINE)));
+}
+
 // The content lacks the healing lesson.
 class HintContextMissingTest : public CHintKindTestBase {
 public:

@@ -18,23 +18,19 @@ void CHintKind::Start() {
         Watch();
 }
 
-void CHintKind::Stop() {
-    ClearTimers();
-    Unwatch();
-}
-
+// Found anew at every start: the content may have been loaded again.
 bool CHintKind::FindDef() {
-    if (!m_def) {
-        const Content::CContext* content = CnContextGet();
-        m_def = content ? static_cast<const Content::IHintDef*>(
-                              content->FindTyped(HINT_CONTENT_TYPE, CStrPtr::Make(m_contentName)))
-                        : nullptr;
-    }
+    const Content::CContext* content = CnContextGet();
+    m_def = content ? static_cast<const Content::IHintDef*>(
+                          content->FindTyped(HINT_CONTENT_TYPE, CStrPtr::Make(m_contentName)))
+                    : nullptr;
+    m_index = m_def ? m_def->GetDataId() : 0;
     return m_def != nullptr;
 }
 
-uint32_t CHintKind::Index() const {
-    return m_def ? m_def->GetDataId() : 0;
+void CHintKind::Stop() {
+    ClearTimers();
+    Unwatch();
 }
 
 bool CHintKind::IsDone() const {

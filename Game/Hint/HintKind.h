@@ -64,10 +64,11 @@ protected:
     virtual void OnHintTimer(uint32_t id) {}
 
     CContext* Context() const { return m_context; }
-    // Looks the definition up when it is not loaded yet; whether it is there.
+    // Looks the definition up; whether it is there. Its index is kept, so
+    // that the events read no definition.
     bool FindDef();
     // The definition's hint index; 0 without one.
-    uint32_t Index() const;
+    uint32_t Index() const { return m_index; }
     // Each false without the definition.
     bool IsDone() const;
     bool IsAvailable() const;
@@ -100,6 +101,7 @@ private:
     CContext* m_context;
     const char16_t* m_contentName;
     const Content::IHintDef* m_def = nullptr;
+    uint32_t m_index = 0;
     CTimers m_timers{this};
 };
 
