@@ -233,15 +233,21 @@ void CContext::AddFrameTime(float seconds) {
 
 // The journal lists the definitions the kinds found at this restart, in
 // creation order: one kept from a content that was released since would
-// dangle.
+// dangle. Without a controlled player there is no lesson to give (the
+// character select screen): every kind stops and nothing is looked up.
 void CContext::RestartHints() {
     m_defs.SetCount(0);
+    const bool player = HintControlledPlayer() != nullptr;
     for (uint32_t kind = 0; kind < HINT_KIND_COUNT; ++kind) {
-        if (!m_hints[kind])
+        if (!m_hints[kind] && player)
             m_hints[kind] = HintKindCreate(EHintKind(kind), this);
         CHintKind* hint = m_hints[kind];
         if (!hint)
             continue;
+        if (!player) {
+            hint->Stop();
+            continue;
+        }
         hint->Start();
         if (const Content::IHintDef* def = hint->GetDef())
             m_defs.Add(def);

@@ -262,6 +262,22 @@ TEST_F(HintContextTest, AContentLoadedAgainIsReadAtTheNextRestart) {
     EXPECT_EQ(m_context->FindNextHint(HINT_CATEGORY_ALL, &iterator), Def(HintTestIndex(HINT_KIND_ADRENALINE)));
 }
 
+// At the character select screen nothing is taught: without a controlled
+// player every kind stops.
+TEST_F(HintContextTest, WithoutAControlledPlayerTheKindsStop) {
+    CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+    m_listener.Take();
+    CharClientContext()->SetControlledPlayer(nullptr);
+    EXPECT_EQ(m_context->GetHintDefCount(), 0u);
+    Advance(120000);
+    Advance(120000);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{});
+    CharClientContext()->SetControlledPlayer(player);
+    EXPECT_NE(m_context->GetHintDefCount(), 0u);
+    Advance(120000);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{Show(HINT_KIND_MOVEMENT)});
+}
+
 // The content lacks the healing lesson.
 class HintContextMissingTest : public CHintKindTestBase {
 public:
