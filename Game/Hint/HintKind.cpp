@@ -87,6 +87,10 @@ void CHintCharacterKind::OnCharacterDestroyed(CharClient::CCharacter* character)
     Stop();
 }
 
+void CHintCharacterKind::Unwatch() {
+    m_character.Clear();
+}
+
 bool CHintCharacterKind::WatchCharacter() {
     m_character.Set(HintControlledCharacter());
     return m_character.Get() != nullptr;

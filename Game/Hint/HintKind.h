@@ -11,14 +11,13 @@
 // Client context thread only.
 
 #include "Game/Agent/AgTimer.h"
-#include "Game/Char/Cli/ChCliCharacterNotify.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Hint/HintContext.h"
 
 #include <cstdint>
 #include <type_traits>
 
 namespace CharClient {
-class CCharacter;
 class CInventory;
 class CPlayer;
 class CSkillbar;
@@ -177,7 +176,7 @@ public:
 
 protected:
     // Kinds that watch more leave it too.
-    void Unwatch() override { m_character.Clear(); }
+    void Unwatch() override;
     // Watches the controlled character; whether there is one.
     bool WatchCharacter();
     CharClient::CCharacter* Character() const { return m_character.Get(); }

@@ -35,7 +35,7 @@ public:
     int32_t GetCategory() override { return category; }
     const Content::IHintDef* GetSelectedHint() override { return selected; }
     const char16_t* GetSearchText() override { return searchText.empty() ? nullptr : searchText.c_str(); }
-    const Content::IHintDef* FindNextHint(int32_t category, uint32_t* iterator) override { return nullptr; }
+    const Content::IHintDef* FindNextHint(int32_t, uint32_t*) override { return nullptr; }
     void OnHintRecordReceived() override { Add("RecordReceived"); }
     bool IsHintDone(uint32_t hintIndex) override { return done.count(hintIndex) != 0; }
     bool IsPaused() override { return paused; }
