@@ -122,7 +122,10 @@ protected:
         ContentTestSetDocument(&source, u"Kx2.Common.Hint", hints);
         ContentTestSetDocument(&source, u"Kx2.Common", "<ItemDef Name='Boulder' DataId='1' Type='Key' Rarity='Basic'/>"
             "<ItemDef Name='Axe' DataId='2' Type='Weapon' Rarity='Basic'><Weapon Type='Axe' DamageType='Physical'/></ItemDef>"
-            "<ItemDef Name='Hatchet' DataId='3' Type='Weapon' Rarity='Basic'><Weapon Type='Axe' DamageType='Physical'/></ItemDef>");
+            "<ItemDef Name='Hatchet' DataId='3' Type='Weapon' Rarity='Basic'><Weapon Type='Axe' DamageType='Physical'/></ItemDef>"
+            "<SkillDef Name='Shout' Type='Ability' DataId='5'/><SkillDef Name='Stomp' Type='Ability' DataId='6'/>"
+            "<SkillPaletteDef Name='Utility' Type='Standard' DataId='7'>"
+            "<SkillGroup Profession='Warrior' SlotType='Standard'><Skill Name='Shout'/></SkillGroup></SkillPaletteDef>");
         s_packs->Write(source);
         s_loaded = ContentLoadContent(0, nullptr);
     }
@@ -167,6 +170,11 @@ protected:
     }
 
     CharClient::CCharacter* Character() const { return m_player->Character(); }
+    // A skill of the test content: 5 a utility skill (palette type 9), 6 one
+    // of no palette.
+    static const Content::ISkillDef* SkillDef(uint32_t dataId) {
+        return static_cast<const Content::ISkillDef*>(CnContextGet()->FindByDataId(30, dataId));
+    }
     // An item definition of the test content: 1 a key, 2 and 3 axes.
     static const Content::IItemDef* Item(uint32_t dataId = 1) {
         return static_cast<const Content::IItemDef*>(CnContextGet()->FindByDataId(16, dataId));

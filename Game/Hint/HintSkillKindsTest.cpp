@@ -106,6 +106,57 @@ TEST_F(HintSkillKindsTest, AnUnlockedSkillShowsItsLessonUntilItIsOnTheBar) {
     EXPECT_TRUE(Done(HINT_KIND_SKILL_UNLOCKING));
 }
 
+class HintSkillSwitchTest : public HintSkillKindsTest {
+protected:
+    void Unlock(uint32_t skill) {
+        CharClient::CSkillMgr* skills = CharClientContext()->GetControlledPlayer()->GetSkillMgr();
+        dynamic_cast<CharClient::ISkillMgrNotify*>(Kind(HINT_KIND_SKILL_SWITCH))
+            ->OnSkillUnlocked(skills, SkillDef(skill), true, 0);
+    }
+};
+
+TEST_F(HintSkillSwitchTest, AUtilitySkillUnlockedWhileTheSlotHoldsOneShowsIt) {
+    ASSERT_NE(SkillDef(5), nullptr);
+    ASSERT_EQ(CharClientContext()->GetControlledPlayer()->GetSkillMgr()->GetSkillPaletteType(SkillDef(5)), 9u);
+    Put(1, 2);
+    Heard(HINT_KIND_SKILL_SWITCH);
+    Unlock(6);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{}) << "a skill of no palette";
+    Unlock(5);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{Show(HINT_KIND_SKILL_SWITCH)});
+    Put(7, 3);
+    EXPECT_FALSE(Done(HINT_KIND_SKILL_SWITCH)) << "a weapon slot";
+    Put(2, 3);
+    EXPECT_TRUE(Done(HINT_KIND_SKILL_SWITCH));
+}
+
+TEST_F(HintSkillSwitchTest, InCombatItWaitsForTheFightsEnd) {
+    Put(1, 2);
+    SetCombat(true);
+    Heard(HINT_KIND_SKILL_SWITCH);
+    Unlock(5);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{});
+    SetCombat(false);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{Show(HINT_KIND_SKILL_SWITCH)});
+}
+
+// With the slot empty the second unlock watches the bar; a change of the
+// first slots then shows it ten seconds later, and the next one teaches it.
+TEST_F(HintSkillSwitchTest, WithAnEmptySlotTheSecondUnlockWatchesTheBar) {
+    Heard(HINT_KIND_SKILL_SWITCH);
+    Unlock(5);
+    Put(3, 4);
+    EXPECT_FALSE(Done(HINT_KIND_SKILL_SWITCH)) << "one unlock: the bar is not watched";
+    Unlock(5);
+    Put(4, 5);
+    Advance(9999);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{});
+    Advance(1);
+    EXPECT_EQ(Heard(HINT_KIND_SKILL_SWITCH), std::vector<std::string>{Show(HINT_KIND_SKILL_SWITCH)});
+    Put(0, 6);
+    EXPECT_TRUE(Done(HINT_KIND_SKILL_SWITCH));
+}
+
 TEST_F(HintSkillKindsTest, TheSecondStanceEndWithASecondSetShowsWeaponSwap) {
     auto* swap = dynamic_cast<CharClient::IInventoryNotify*>(Kind(HINT_KIND_WEAPON_SWAP));
     ASSERT_NE(swap, nullptr);
