@@ -72,12 +72,27 @@ inline const char* const s_hintWorldTestHints =
     "<HintDef Name='Pvp Finisher' DataId='22'/>"
     "<HintDef Name='WvW Score' DataId='23'/>"
     "<HintDef Name='WvW Supply' DataId='24'/>";
+// Two maps: the crypt (30) is an instance map, the village (31) a public
+// one. "Descent" (41) goes from the crypt (goal 1, step "Light") to the
+// village (goal 2, step "Return"); "Vault" (42) ends in the crypt.
+inline const char* const s_hintWorldTestQuests =
+    "<MapDef Name='Crypt' DataId='30' Type='Instance'/>"
+    "<MapDef Name='Village' DataId='31' Type='Public'/>"
+    "<QuestDef Name='Descent' DataId='41'>"
+    "<Goal Name='Below' Id='1' Map='Crypt' Guid='55555555-0000-0000-0000-000000000001'>"
+    "<Step Name='Light' Id='1' Guid='55555555-0000-0000-0000-000000000002'/></Goal>"
+    "<Goal Name='Above' Id='2' Map='Village' Guid='55555555-0000-0000-0000-000000000003'>"
+    "<Step Name='Return' Id='2' Guid='55555555-0000-0000-0000-000000000004'/></Goal></QuestDef>"
+    "<QuestDef Name='Vault' DataId='42'>"
+    "<Goal Name='Hoard' Id='3' Map='Crypt' Guid='55555555-0000-0000-0000-000000000005'>"
+    "<Step Name='Open' Id='3' Guid='55555555-0000-0000-0000-000000000006'/></Goal></QuestDef>";
 inline const char* const s_hintWorldTestTraits =
     "<ConfigurationDef Name='Tier 1 Character Level' Type='Integer' Value='11'/>";
 
 inline ContentPackSource HintWorldTestSource() {
     const char16_t* const names[] = {u"Kx2.Common", u"Kx2.Common.Hint", u"Kx2.Common.Configuration.Trait"};
     ContentPackSource source = ContentTestNamespacesSource(names);
+    ContentTestSetDocument(&source, u"Kx2.Common", s_hintWorldTestQuests);
     ContentTestSetDocument(&source, u"Kx2.Common.Hint", s_hintWorldTestHints);
     ContentTestSetDocument(&source, u"Kx2.Common.Configuration.Trait", s_hintWorldTestTraits);
     return source;
