@@ -27,11 +27,11 @@ bool HintIsGoalHere(const Content::IQuestGoal* goal) {
 CHintInstanceLeave::CHintInstanceLeave(CContext* context)
     : CHintKind(context, u"Kx2.Common.Hint.Exiting Story Maps") {}
 
+// Without a controlled player (it was just cleared) there is nothing to
+// watch yet.
 void CHintInstanceLeave::Watch() {
-    if (!HintIsOnInstanceMap())
-        return;
-    const bool watched = m_quests.WatchPlayer();
-    ASSERTMSG(watched, "m_questMgr");
+    if (HintIsOnInstanceMap())
+        m_quests.WatchPlayer();
 }
 
 void CHintInstanceLeave::OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest*) {

@@ -12,10 +12,12 @@
 #include "Game/Mission/MsnState.h"
 #include "Game/WorldMapModel/WmmContext.h"
 #include "Game/WorldMapModel/WmmMarker.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -276,6 +278,23 @@ TEST_F(HintStoryTest, AQuestCompletedWithItsLastStepOnTheInstanceMapShowsTheLeav
     m_quest.complete = true;
     m_quest.Notify([&](CharClient::IQuestNotify* notify) { notify->OnQuestDestroyed(&m_quest); });
     EXPECT_TRUE(m_quest.notifies.empty()) << "every lesson left the quest";
+    Advance(20000);
+    EXPECT_EQ(Take(HINT_WORLD_TEST_INSTANCE_LEAVE), HintWorldTestLines{"Show 18"});
+}
+
+// A restart while the controlled player is gone (it was just cleared) is
+// an ordinary moment: the lesson waits for the next player.
+TEST_F(HintStoryTest, AnInstanceMapWithoutAControlledPlayerLeavesTheLeavingLessonWaitingWithoutAnAssertion) {
+    MsCliSetMapId(HINT_STORY_TEST_CRYPT);
+    {
+        CAssertCatcher catcher;
+        HintContextOwn()->OnHintRecordReceived();
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{});
+    }
+    Control();
+    MakeQuest(&m_quest, HINT_STORY_TEST_DESCENT, 1);
+    m_questMgr.Announce(&m_quest);
+    StepCompleted(&m_quest, FirstStep(m_quest.questDef, 0));
     Advance(20000);
     EXPECT_EQ(Take(HINT_WORLD_TEST_INSTANCE_LEAVE), HintWorldTestLines{"Show 18"});
 }
