@@ -1,19 +1,33 @@
 // The hint kinds the context makes, by kind.
 
 #include "Game/Hint/HintKind.h"
+
+#include "Game/Hint/HintAdrenaline.h"
+#include "Game/Hint/HintAttunement.h"
+#include "Game/Hint/HintDeath.h"
+#include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintEvent.h"
+#include "Game/Hint/HintHeal.h"
 #include "Game/Hint/HintInstanceLeave.h"
+#include "Game/Hint/HintJumping.h"
 #include "Game/Hint/HintLevelUp.h"
+#include "Game/Hint/HintLifeForce.h"
 #include "Game/Hint/HintLoot.h"
 #include "Game/Hint/HintMail.h"
 #include "Game/Hint/HintMapTravel.h"
+#include "Game/Hint/HintMovement.h"
 #include "Game/Hint/HintPersonalStory.h"
 #include "Game/Hint/HintPvpCatapult.h"
 #include "Game/Hint/HintPvpFinisher.h"
+#include "Game/Hint/HintSkillSwitch.h"
+#include "Game/Hint/HintSkillUnlocking.h"
+#include "Game/Hint/HintSkills.h"
 #include "Game/Hint/HintStory.h"
 #include "Game/Hint/HintTraitPoints.h"
+#include "Game/Hint/HintUnderwater.h"
 #include "Game/Hint/HintWvwScore.h"
 #include "Game/Hint/HintWvwSupply.h"
+#include "Game/Param/Param.h"
 
 namespace HintClient {
 
@@ -45,6 +59,31 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintWvwScore(context);
     case HINT_KIND_WVW_SUPPLY:
         return new CHintWvwSupply(context);
+    case HINT_KIND_ADRENALINE:
+        return new CHintAdrenaline(context);
+    case HINT_KIND_ATTUNEMENT:
+        return new CHintAttunement(context);
+    case HINT_KIND_DEATH:
+        return new CHintDeath(context);
+    case HINT_KIND_DOWNED:
+        return new CHintDowned(context);
+    case HINT_KIND_HEAL:
+        return new CHintHeal(context);
+    case HINT_KIND_JUMPING:
+        // The demo build leaves the jumping lesson out.
+        return ParamGetFlag(PARAM_FLAG_DEMO) ? nullptr : new CHintJumping(context);
+    case HINT_KIND_LIFE_FORCE:
+        return new CHintLifeForce(context);
+    case HINT_KIND_MOVEMENT:
+        return new CHintMovement(context);
+    case HINT_KIND_SKILL_SWITCH:
+        return new CHintSkillSwitch(context);
+    case HINT_KIND_SKILLS:
+        return new CHintSkills(context);
+    case HINT_KIND_SKILL_UNLOCKING:
+        return new CHintSkillUnlocking(context);
+    case HINT_KIND_UNDERWATER:
+        return new CHintUnderwater(context);
     default:
         return nullptr;
     }
