@@ -46,7 +46,8 @@ TEST_F(HintContextTest, TheFirstRestartRunsTheContextAndMakesTheKinds) {
 TEST_F(HintContextTest, TheJournalWalksTheDefinitionsInCreationOrder) {
     const auto index = [](EHintKind kind) { return HintTestIndex(kind); };
     EXPECT_EQ(Walk(HINT_CATEGORY_ALL),
-              (std::vector<uint32_t>{index(HINT_KIND_ADRENALINE), index(HINT_KIND_ATTUNEMENT), index(HINT_KIND_DEATH),
+              (std::vector<uint32_t>{index(HINT_KIND_ADRENALINE), index(HINT_KIND_ATTUNEMENT), index(HINT_KIND_BUNDLES),
+                                     index(HINT_KIND_DEATH),
                                      index(HINT_KIND_DOWNED), index(HINT_KIND_HEAL), index(HINT_KIND_JUMPING),
                                      index(HINT_KIND_LIFE_FORCE), index(HINT_KIND_MOVEMENT),
                                      index(HINT_KIND_SKILL_SWITCH), index(HINT_KIND_SKILLS),

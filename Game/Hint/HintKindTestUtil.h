@@ -50,6 +50,7 @@ inline std::string HintTestContent() {
     using namespace HintClient;
     return HintTestDef("Warrior Adrenaline", HINT_KIND_ADRENALINE, "Skills") +
            HintTestDef("Virozuzorida Attunement", HINT_KIND_ATTUNEMENT, "Skills") +
+           HintTestDef("Bundles", HINT_KIND_BUNDLES, "Skills") +
            HintTestDef("Death", HINT_KIND_DEATH, "Other") + HintTestDef("Downed", HINT_KIND_DOWNED, "Other") +
            HintTestDef("Healing", HINT_KIND_HEAL, "Skills") + HintTestDef("Jumping", HINT_KIND_JUMPING, "Movement") +
            HintTestDef("Necromancer Life Force", HINT_KIND_LIFE_FORCE, "Skills") +
@@ -116,6 +117,7 @@ protected:
         const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Hint"};
         ContentPackSource source = ContentTestNamespacesSource(namespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.Hint", HintTestContent());
+        ContentTestSetDocument(&source, u"Kx2.Common", "<ItemDef Name='Boulder' DataId='1' Type='Key' Rarity='Basic'/>");
         s_packs->Write(source);
         s_loaded = ContentLoadContent(0, nullptr);
     }
@@ -160,6 +162,10 @@ protected:
     }
 
     CharClient::CCharacter* Character() const { return m_player->Character(); }
+    // The item definition of the test content (data id 1).
+    static const Content::IItemDef* Item() {
+        return static_cast<const Content::IItemDef*>(CnContextGet()->FindByDataId(16, 1));
+    }
     CharClient::CAccountMgr* Account() const { return CharClientContext()->GetControlledPlayer()->GetAccountMgr(); }
     HintClient::CHintKind* Kind(HintClient::EHintKind kind) const { return m_context->GetHint(kind); }
     bool Done(HintClient::EHintKind kind) const { return Account()->IsFlagASet(HintTestIndex(kind)); }

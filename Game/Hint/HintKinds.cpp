@@ -4,6 +4,7 @@
 
 #include "Game/Hint/HintAdrenaline.h"
 #include "Game/Hint/HintAttunement.h"
+#include "Game/Hint/HintBundles.h"
 #include "Game/Hint/HintDeath.h"
 #include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintEvent.h"
@@ -25,6 +26,8 @@
 #include "Game/Hint/HintStory.h"
 #include "Game/Hint/HintTraitPoints.h"
 #include "Game/Hint/HintUnderwater.h"
+#include "Game/Hint/HintWeaponSlot.h"
+#include "Game/Hint/HintWeaponSwap.h"
 #include "Game/Hint/HintWvwScore.h"
 #include "Game/Hint/HintWvwSupply.h"
 #include "Game/Param/Param.h"
@@ -63,6 +66,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintAdrenaline(context);
     case HINT_KIND_ATTUNEMENT:
         return new CHintAttunement(context);
+    case HINT_KIND_BUNDLES:
+        return new CHintBundles(context);
     case HINT_KIND_DEATH:
         return new CHintDeath(context);
     case HINT_KIND_DOWNED:
@@ -84,6 +89,10 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintSkillUnlocking(context);
     case HINT_KIND_UNDERWATER:
         return new CHintUnderwater(context);
+    case HINT_KIND_WEAPON_SLOT:
+        return new CHintWeaponSlot(context);
+    case HINT_KIND_WEAPON_SWAP:
+        return new CHintWeaponSwap(context);
     default:
         return nullptr;
     }

@@ -141,10 +141,13 @@ TEST_F(HintLifeForceTest, TwoFullMinutesShowItAndTheTrayClosingStartsThePollsAga
 
 TEST_F(HintLifeForceTest, ANotFullResourceClosesItAndWaitsAgain) {
     Heard(HINT_KIND_LIFE_FORCE);
-    Advance(61000);
+    Advance(1000);
+    Advance(60000);
     m_profession->SetValues(50, 100);
     Advance(60000);
-    EXPECT_EQ(Heard(HINT_KIND_LIFE_FORCE).front(), Closed(HINT_KIND_LIFE_FORCE, true));
+    EXPECT_EQ(Heard(HINT_KIND_LIFE_FORCE), std::vector<std::string>{}) << "the wait ends: polls again";
+    Advance(1000);
+    EXPECT_EQ(Heard(HINT_KIND_LIFE_FORCE), std::vector<std::string>{Closed(HINT_KIND_LIFE_FORCE, true)});
     m_profession->SetValues(100, 100);
     Advance(1000);
     Advance(119999);
