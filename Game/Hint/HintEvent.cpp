@@ -18,15 +18,7 @@ CHintEvent::CHintEvent(CContext* context)
     : CHintKind(context, u"Kx2.Common.Hint.Events"), m_objectives(context) {}
 
 void CHintEvent::Watch() {
-    m_eventContext = EvtCliContextGet();
-    if (m_eventContext)
-        m_eventContext->AddNotify(this);
-}
-
-void CHintEvent::Unwatch() {
-    if (m_eventContext)
-        m_eventContext->RemoveNotify(this);
-    m_eventContext = nullptr;
+    m_eventContext.Set(EvtCliContextGet());
 }
 
 // An id so large that its entry would wrap onto the kind's own entries

@@ -12,7 +12,6 @@ namespace HintClient {
 class CHintEvent final : public CHintKind, public EventClient::IEventBroadcastNotify {
 public:
     explicit CHintEvent(CContext* context);
-    ~CHintEvent() override { Stop(); }
 
     // EventClient::IEventBroadcastNotify
     void OnEventContextCleared() override { Stop(); }
@@ -29,7 +28,7 @@ private:
     };
 
     void Watch() override;
-    void Unwatch() override;
+    void Unwatch() override { m_eventContext.Clear(); }
     void OnHintTimer(uint32_t id) override;
     void ShowEvents();
     void ShowObjectives();
@@ -46,7 +45,7 @@ private:
         using CHintKind::Show;
     };
 
-    EventClient::IContext* m_eventContext = nullptr;
+    THintWatch<EventClient::IContext, EventClient::IEventBroadcastNotify> m_eventContext{this};
     CObjectives m_objectives;
     uint32_t m_credits = 0;
 };

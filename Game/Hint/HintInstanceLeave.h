@@ -16,7 +16,6 @@ class CHintInstanceLeave final : public CHintKind,
                                  public CharClient::IQuestNotify {
 public:
     explicit CHintInstanceLeave(CContext* context);
-    ~CHintInstanceLeave() override { Stop(); }
 
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;

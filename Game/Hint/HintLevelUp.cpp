@@ -17,28 +17,20 @@ CHintLevelUp::CHintLevelUp(CContext* context) : CHintKind(context, u"Kx2.Common.
 
 void CHintLevelUp::Watch() {
     CharClient::CCharacter* character = HintControlledCharacter();
-    m_coreStats = character ? character->GetCoreStats() : nullptr;
-    if (m_coreStats)
-        m_coreStats->AddNotify(this);
-}
-
-void CHintLevelUp::Unwatch() {
-    if (m_coreStats)
-        m_coreStats->RemoveNotify(this);
-    m_coreStats = nullptr;
+    m_coreStats.Set(character ? character->GetCoreStats() : nullptr);
 }
 
 // Only a gain is a level-up; a level taken away teaches nothing.
 void CHintLevelUp::OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) {
-    ASSERTMSG(character->GetCoreStats() == m_coreStats, "character->GetCoreStats() == m_coreStats");
-    if (StopWhenDone() || !m_coreStats || m_coreStats->GetLevel() <= previousLevel)
+    ASSERTMSG(character->GetCoreStats() == m_coreStats.Get(), "character->GetCoreStats() == m_coreStats");
+    if (StopWhenDone() || !m_coreStats || m_coreStats.Get()->GetLevel() <= previousLevel)
         return;
     AddTimer(TIMER_SHOW, HINT_LEVEL_UP_SHOW_MS);
 }
 
 void CHintLevelUp::OnCoreStatsDestroyed(CharClient::CCharacter* character) {
-    ASSERTMSG(character->GetCoreStats() == m_coreStats, "character->GetCoreStats() == m_coreStats");
-    Unwatch();
+    ASSERTMSG(character->GetCoreStats() == m_coreStats.Get(), "character->GetCoreStats() == m_coreStats");
+    m_coreStats.Clear();
 }
 
 void CHintLevelUp::OnHintTimer(uint32_t id) {

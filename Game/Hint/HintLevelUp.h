@@ -10,7 +10,6 @@ namespace HintClient {
 class CHintLevelUp final : public CHintKind, public CharClient::ICoreStatsNotify {
 public:
     explicit CHintLevelUp(CContext* context);
-    ~CHintLevelUp() override { Stop(); }
 
     // CharClient::ICoreStatsNotify
     void OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override;
@@ -23,10 +22,10 @@ private:
     };
 
     void Watch() override;
-    void Unwatch() override;
+    void Unwatch() override { m_coreStats.Clear(); }
     void OnHintTimer(uint32_t id) override;
 
-    CharClient::CCoreStats* m_coreStats = nullptr;
+    THintWatch<CharClient::CCoreStats, CharClient::ICoreStatsNotify> m_coreStats{this};
 };
 
 }  // namespace HintClient

@@ -8,23 +8,16 @@ CHintLoot::CHintLoot(CContext* context) : CHintKind(context, u"Kx2.Common.Hint.L
 
 void CHintLoot::Start() {
     CHintKind::Start();
-    Context()->AddNotify(this);
-    m_listening = true;
+    m_hints.Set(Context());
 }
 
 void CHintLoot::Watch() {
-    m_loot = LootCliContextGet();
-    if (m_loot)
-        m_loot->AddNotify(this);
+    m_loot.Set(LootCliContextGet());
 }
 
 void CHintLoot::Unwatch() {
-    if (m_loot)
-        m_loot->RemoveNotify(this);
-    m_loot = nullptr;
-    if (m_listening)
-        Context()->RemoveNotify(this);
-    m_listening = false;
+    m_loot.Clear();
+    m_hints.Clear();
 }
 
 void CHintLoot::Learned() {

@@ -15,7 +15,6 @@ inline constexpr uint32_t HINT_LOOT_QUIET_NOTICES = 3;
 class CHintLoot final : public CHintKind, public IHintContextNotify, public LootClient::IContextNotify {
 public:
     explicit CHintLoot(CContext* context);
-    ~CHintLoot() override { Stop(); }
 
     // Joins the hint context's listeners also while the hint is done.
     void Start() override;
@@ -36,8 +35,8 @@ private:
     // Complete unless the hint is done already.
     void Learned();
 
-    LootClient::IContext* m_loot = nullptr;
-    bool m_listening = false;
+    THintWatch<CContext, IHintContextNotify> m_hints{this};
+    THintWatch<LootClient::IContext, LootClient::IContextNotify> m_loot{this};
     uint32_t m_count = 0;
 };
 

@@ -23,18 +23,9 @@ bool HintMailHasDefinedParcel(MailClient::IContext* mail) {
 CHintMail::CHintMail(CContext* context) : CHintKind(context, u"Kx2.Common.Hint.Mail") {}
 
 void CHintMail::Watch() {
-    m_mail = MailCliContextGet();
-    if (!m_mail)
-        return;
-    m_mail->AddNotify(this);
-    if (HintMailHasDefinedParcel(m_mail))
+    m_mail.Set(MailCliContextGet());
+    if (m_mail && HintMailHasDefinedParcel(m_mail.Get()))
         AddTimer(TIMER_SHOW, HINT_MAIL_SHOW_MS);
-}
-
-void CHintMail::Unwatch() {
-    if (m_mail)
-        m_mail->RemoveNotify(this);
-    m_mail = nullptr;
 }
 
 void CHintMail::OnParcelAdded(MailClient::IParcel* parcel) {
@@ -57,7 +48,7 @@ void CHintMail::OnHintTimer(uint32_t) {
 void CHintMail::OnMailDialogOpened() {
     if (!m_mail || StopWhenDone())
         return;
-    if (IsAvailable() && m_mail->GetParcelCount() > 0)
+    if (IsAvailable() && m_mail.Get()->GetParcelCount() > 0)
         Complete();
 }
 

@@ -11,7 +11,6 @@ namespace HintClient {
 class CHintMail final : public CHintKind, public MailClient::IContextNotify {
 public:
     explicit CHintMail(CContext* context);
-    ~CHintMail() override { Stop(); }
 
     void OnMailDialogOpened() override;
 
@@ -23,10 +22,10 @@ private:
     enum : uint32_t { TIMER_SHOW = 0 };
 
     void Watch() override;
-    void Unwatch() override;
+    void Unwatch() override { m_mail.Clear(); }
     void OnHintTimer(uint32_t id) override;
 
-    MailClient::IContext* m_mail = nullptr;
+    THintWatch<MailClient::IContext, MailClient::IContextNotify> m_mail{this};
 };
 
 }  // namespace HintClient

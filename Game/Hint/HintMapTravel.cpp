@@ -27,8 +27,7 @@ float HintDistanceSq(const Vec3& a, const Vec3& b) {
 CHintMapTravel::CHintMapTravel(CContext* context) : CHintKind(context, u"Kx2.Common.Hint.Map Travel") {}
 
 void CHintMapTravel::Watch() {
-    Context()->AddNotify(this);
-    m_listening = true;
+    m_hints.Set(Context());
     CharClient::CCharacter* character = HintControlledCharacter();
     if (!character)
         return;
@@ -36,22 +35,12 @@ void CHintMapTravel::Watch() {
         ArmFromHere();
         return;
     }
-    m_stats = character->GetCoreStats();
-    if (m_stats)
-        m_stats->AddNotify(this);
+    m_stats.Set(character->GetCoreStats());
 }
 
 void CHintMapTravel::Unwatch() {
-    if (m_listening)
-        Context()->RemoveNotify(this);
-    m_listening = false;
-    UnwatchStats();
-}
-
-void CHintMapTravel::UnwatchStats() {
-    if (m_stats)
-        m_stats->RemoveNotify(this);
-    m_stats = nullptr;
+    m_hints.Clear();
+    m_stats.Clear();
 }
 
 void CHintMapTravel::ArmFromHere() {
@@ -60,10 +49,10 @@ void CHintMapTravel::ArmFromHere() {
 }
 
 void CHintMapTravel::OnCoreStatsChanged(CharClient::CCharacter* character) {
-    ASSERTMSG(character->GetCoreStats() == m_stats, "character->GetCoreStats() == m_stats");
+    ASSERTMSG(character->GetCoreStats() == m_stats.Get(), "character->GetCoreStats() == m_stats");
     if (StopWhenDone() || !IsAvailable())
         return;
-    UnwatchStats();
+    m_stats.Clear();
     ArmFromHere();
 }
 
@@ -76,7 +65,7 @@ void CHintMapTravel::OnProfessionChanged(CharClient::CCharacter* character, uint
 }
 
 void CHintMapTravel::OnCoreStatsDestroyed(CharClient::CCharacter* character) {
-    ASSERTMSG(character->GetCoreStats() == m_stats, "character->GetCoreStats() == m_stats");
+    ASSERTMSG(character->GetCoreStats() == m_stats.Get(), "character->GetCoreStats() == m_stats");
     Stop();
 }
 

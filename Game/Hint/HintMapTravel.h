@@ -20,7 +20,6 @@ class CHintMapTravel final : public CHintKind,
                              public CharClient::ICoreStatsNotify {
 public:
     explicit CHintMapTravel(CContext* context);
-    ~CHintMapTravel() override { Stop(); }
 
     void OnWaypointTravelConfirmed() override;
 
@@ -43,11 +42,10 @@ private:
     void ArmFromHere();
     // Arms once the hint applies, then leaves the core stats.
     void OnCoreStatsChanged(CharClient::CCharacter* character);
-    void UnwatchStats();
 
     Vec3 m_start = {0.0f, 0.0f, 0.0f};
-    CharClient::CCoreStats* m_stats = nullptr;
-    bool m_listening = false;
+    THintWatch<CContext, IHintContextNotify> m_hints{this};
+    THintWatch<CharClient::CCoreStats, CharClient::ICoreStatsNotify> m_stats{this};
 };
 
 }  // namespace HintClient

@@ -14,7 +14,6 @@ class CHintPersonalStory final : public CHintKind,
                                  public CharClient::IQuestNotify {
 public:
     explicit CHintPersonalStory(CContext* context);
-    ~CHintPersonalStory() override { Stop(); }
 
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::IQuestMgr* questMgr, CharClient::IQuest* previous) override;

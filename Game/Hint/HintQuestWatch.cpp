@@ -2,7 +2,6 @@
 
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliQuestMgr.h"
-#include "Game/Hint/HintKind.h"
 
 namespace HintClient {
 
@@ -11,36 +10,22 @@ bool CHintQuestWatch::WatchPlayer() {
     CharClient::CPlayer* player = HintControlledPlayer();
     if (!player || !player->IsQuestMgrReported())
         return false;
-    m_questMgr = player->GetQuestMgr();
-    if (!m_questMgr)
-        return false;
-    m_questMgr->AddNotify(m_managerNotify);
+    m_questMgr.Set(player->GetQuestMgr());
     FollowActiveQuest();
-    return true;
+    return m_questMgr.Get() != nullptr;
 }
 
 bool CHintQuestWatch::FollowActiveQuest() {
-    CharClient::IQuest* active = m_questMgr ? m_questMgr->GetActiveQuest() : nullptr;
-    if (active == m_quest)
+    CharClient::IQuest* active = m_questMgr ? m_questMgr.Get()->GetActiveQuest() : nullptr;
+    if (active == m_quest.Get())
         return false;
-    UnwatchQuest();
-    m_quest = active;
-    if (m_quest)
-        m_quest->AddNotify(m_questNotify);
-    return m_quest != nullptr;
-}
-
-void CHintQuestWatch::UnwatchQuest() {
-    if (m_quest)
-        m_quest->RemoveNotify(m_questNotify);
-    m_quest = nullptr;
+    m_quest.Set(active);
+    return active != nullptr;
 }
 
 void CHintQuestWatch::Unwatch() {
-    UnwatchQuest();
-    if (m_questMgr)
-        m_questMgr->RemoveNotify(m_managerNotify);
-    m_questMgr = nullptr;
+    m_quest.Clear();
+    m_questMgr.Clear();
 }
 
 }  // namespace HintClient

@@ -4,16 +4,14 @@
 // manager announces a new one. Client context thread only.
 
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Hint/HintKind.h"
 
 namespace HintClient {
 
 class CHintQuestWatch {
 public:
     CHintQuestWatch(CharClient::IQuestMgrNotify* managerNotify, CharClient::IQuestNotify* questNotify)
-        : m_managerNotify(managerNotify), m_questNotify(questNotify) {}
-    ~CHintQuestWatch() { Unwatch(); }
-    CHintQuestWatch(const CHintQuestWatch&) = delete;
-    CHintQuestWatch& operator=(const CHintQuestWatch&) = delete;
+        : m_questMgr(managerNotify), m_quest(questNotify) {}
 
     // Joins the controlled player's quest manager, once the server reported
     // it, and its active quest; whether there is a manager.
@@ -21,18 +19,16 @@ public:
     // Follows the manager's active quest now (none leaves the old one);
     // whether that is a quest it did not follow before.
     bool FollowActiveQuest();
-    void UnwatchQuest();
+    void UnwatchQuest() { m_quest.Clear(); }
     // Leaves the quest and the manager.
     void Unwatch();
 
-    CharClient::IQuestMgr* GetQuestMgr() const { return m_questMgr; }
-    CharClient::IQuest* GetQuest() const { return m_quest; }
+    CharClient::IQuestMgr* GetQuestMgr() const { return m_questMgr.Get(); }
+    CharClient::IQuest* GetQuest() const { return m_quest.Get(); }
 
 private:
-    CharClient::IQuestMgrNotify* m_managerNotify;
-    CharClient::IQuestNotify* m_questNotify;
-    CharClient::IQuestMgr* m_questMgr = nullptr;
-    CharClient::IQuest* m_quest = nullptr;
+    THintWatch<CharClient::IQuestMgr, CharClient::IQuestMgrNotify> m_questMgr;
+    THintWatch<CharClient::IQuest, CharClient::IQuestNotify> m_quest;
 };
 
 }  // namespace HintClient

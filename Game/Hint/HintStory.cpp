@@ -29,23 +29,14 @@ bool HintIsQuestMarkerOnWorldMap() {
 
 CHintStory::CHintStory(CContext* context) : CHintKind(context, u"Kx2.Common.Hint.Story") {}
 
-CHintStory::~CHintStory() {
-    Stop();
-    ASSERTMSG(!m_eventContext, "m_eventContext == NULL");
-}
-
 void CHintStory::Watch() {
-    m_eventContext = EvtCliContextGet();
-    if (m_eventContext)
-        m_eventContext->AddNotify(this);
+    m_eventContext.Set(EvtCliContextGet());
     if (m_quests.WatchPlayer() && m_quests.GetQuest())
         ArmWhenAvailable();
 }
 
 void CHintStory::Unwatch() {
-    if (m_eventContext)
-        m_eventContext->RemoveNotify(this);
-    m_eventContext = nullptr;
+    m_eventContext.Clear();
     m_quests.Unwatch();
 }
 

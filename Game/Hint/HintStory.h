@@ -22,7 +22,6 @@ class CHintStory final : public CHintKind,
                          public CharClient::IQuestNotify {
 public:
     explicit CHintStory(CContext* context);
-    ~CHintStory() override;
 
     void OnStoryEntryHover(bool entered) override;
 
@@ -50,7 +49,7 @@ private:
     // The hint shows after the wait while it applies.
     void ArmWhenAvailable();
 
-    EventClient::IContext* m_eventContext = nullptr;
+    THintWatch<EventClient::IContext, EventClient::IEventBroadcastNotify> m_eventContext{this};
     CHintQuestWatch m_quests{this, this};
 };
 

@@ -18,37 +18,29 @@ void CHintTraitPoints::Watch() {
     if (ParamGetFlag(PARAM_FLAG_DEMO) || ParamGetFlag(PARAM_FLAG_PVPDEMO))
         return;
     CharClient::CPlayer* player = HintControlledPlayer();
-    m_traitMgr = player ? player->GetTraitMgr() : nullptr;
-    if (!m_traitMgr)
-        return;
-    m_traitMgr->AddNotify(this);
-    ArmWhenUnspent();
-}
-
-void CHintTraitPoints::Unwatch() {
+    m_traitMgr.Set(player ? player->GetTraitMgr() : nullptr);
     if (m_traitMgr)
-        m_traitMgr->RemoveNotify(this);
-    m_traitMgr = nullptr;
+        ArmWhenUnspent();
 }
 
 void CHintTraitPoints::ArmWhenUnspent() {
-    if (m_traitMgr->GetUnspentTraitPoints() > 1)
+    if (m_traitMgr.Get()->GetUnspentTraitPoints() > 1)
         AddTimer(TIMER_SHOW, HINT_TRAIT_POINTS_WAIT_MS);
 }
 
 void CHintTraitPoints::OnUnspentPointsChanged(CharClient::CTraitMgr* traitMgr, uint32_t previousUnspentPoints) {
-    ASSERTMSG(traitMgr == m_traitMgr, "traitMgr == m_traitMgr");
+    ASSERTMSG(traitMgr == m_traitMgr.Get(), "traitMgr == m_traitMgr");
     if (StopWhenDone() || !m_traitMgr || !IsAvailable())
         return;
-    if (m_traitMgr->GetUnspentTraitPoints() < previousUnspentPoints)
+    if (m_traitMgr.Get()->GetUnspentTraitPoints() < previousUnspentPoints)
         Complete();
     else
         ArmWhenUnspent();
 }
 
 void CHintTraitPoints::OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) {
-    ASSERTMSG(traitMgr == m_traitMgr, "traitMgr == m_traitMgr");
-    Unwatch();
+    ASSERTMSG(traitMgr == m_traitMgr.Get(), "traitMgr == m_traitMgr");
+    m_traitMgr.Clear();
 }
 
 void CHintTraitPoints::OnHintTimer(uint32_t) {

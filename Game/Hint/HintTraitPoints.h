@@ -11,7 +11,6 @@ namespace HintClient {
 class CHintTraitPoints final : public CHintKind, public CharClient::ITraitMgrNotify {
 public:
     explicit CHintTraitPoints(CContext* context);
-    ~CHintTraitPoints() override { Stop(); }
 
     // CharClient::ITraitMgrNotify
     void OnTraitMgrDestroyed(CharClient::CTraitMgr* traitMgr) override;
@@ -21,12 +20,12 @@ private:
     enum : uint32_t { TIMER_SHOW = 0 };
 
     void Watch() override;
-    void Unwatch() override;
+    void Unwatch() override { m_traitMgr.Clear(); }
     void OnHintTimer(uint32_t id) override;
     // With more than one unspent point the hint shows after the wait.
     void ArmWhenUnspent();
 
-    CharClient::CTraitMgr* m_traitMgr = nullptr;
+    THintWatch<CharClient::CTraitMgr, CharClient::ITraitMgrNotify> m_traitMgr{this};
 };
 
 }  // namespace HintClient

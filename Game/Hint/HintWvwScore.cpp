@@ -1,26 +1,13 @@
 #include "Game/Hint/HintWvwScore.h"
 
 #include "Core/Common/Assert.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
 
 namespace HintClient {
 
-CHintWvwScore::CHintWvwScore(CContext* context) : CHintKind(context, u"Kx2.Common.Hint.WvW Score") {}
-
-void CHintWvwScore::Watch() {
-    m_character = HintControlledCharacter();
-    if (m_character)
-        m_character->AddNotify(this);
-}
-
-void CHintWvwScore::Unwatch() {
-    if (m_character)
-        m_character->RemoveNotify(this);
-    m_character = nullptr;
-}
+CHintWvwScore::CHintWvwScore(CContext* context) : CHintCharacterKind(context, u"Kx2.Common.Hint.WvW Score") {}
 
 void CHintWvwScore::OnWvwScoreTimerVisible(bool visible) {
-    if (!m_character || HintIsInCombat(m_character) || !IsAvailable() || StopWhenDone())
+    if (!Character() || HintIsInCombat(Character()) || !IsAvailable() || StopWhenDone())
         return;
     if (!visible)
         Withdraw();
@@ -38,14 +25,9 @@ void CHintWvwScore::OnWvwScoreTimerUsed() {
 }
 
 void CHintWvwScore::OnFlag5Changed(CharClient::CCharacter* character, uint32_t value) {
-    ASSERTMSG(character == m_character, "character == m_character");
+    ASSERTMSG(character == Character(), "character == m_character");
     if (!StopWhenDone() && value)
         Withdraw();
-}
-
-void CHintWvwScore::OnCharacterDestroyed(CharClient::CCharacter* character) {
-    ASSERTMSG(character == m_character, "character == m_character");
-    Stop();
 }
 
 }  // namespace HintClient

@@ -4,28 +4,22 @@
 // combat, and withdraws when the widget hides or combat begins; using the
 // widget counts as learned.
 
-#include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Hint/HintKind.h"
 
 namespace HintClient {
 
-class CHintWvwScore final : public CHintKind, public CharClient::ICharacterNotify {
+class CHintWvwScore final : public CHintCharacterKind {
 public:
     explicit CHintWvwScore(CContext* context);
-    ~CHintWvwScore() override { Stop(); }
 
     void OnWvwScoreTimerVisible(bool visible) override;
     void OnWvwScoreTimerUsed() override;
 
-    // CharClient::ICharacterNotify: the combat flag, and the end.
+    // CharClient::ICharacterNotify: the combat flag.
     void OnFlag5Changed(CharClient::CCharacter* character, uint32_t value) override;
-    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
 
 private:
-    void Watch() override;
-    void Unwatch() override;
-
-    CharClient::CCharacter* m_character = nullptr;
+    void Watch() override { WatchCharacter(); }
 };
 
 }  // namespace HintClient

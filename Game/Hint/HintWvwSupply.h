@@ -3,24 +3,19 @@
 // counter widget is shown; carrying supply counts as learned; leaving
 // combat withdraws it.
 
-#include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Hint/HintKind.h"
 
 namespace HintClient {
 
-class CHintWvwSupply final : public CHintKind,
-                             public CharClient::ICharacterNotify,
-                             public CharClient::IInventoryNotify {
+class CHintWvwSupply final : public CHintCharacterKind, public CharClient::IInventoryNotify {
 public:
     explicit CHintWvwSupply(CContext* context);
-    ~CHintWvwSupply() override { Stop(); }
 
     void OnWvwSupplyCounterShown() override;
 
-    // CharClient::ICharacterNotify: the combat flag, and the end.
+    // CharClient::ICharacterNotify: the combat flag.
     void OnFlag5Changed(CharClient::CCharacter* character, uint32_t value) override;
-    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
 
     // CharClient::IInventoryNotify
     void OnSupplyChanged(CharClient::CCharacter* owner, uint32_t supply) override;
@@ -30,8 +25,7 @@ private:
     void Watch() override;
     void Unwatch() override;
 
-    CharClient::CCharacter* m_character = nullptr;
-    CharClient::CInventory* m_inventory = nullptr;
+    THintWatch<CharClient::CInventory, CharClient::IInventoryNotify> m_inventory{this, "HintWvwSupply"};
 };
 
 }  // namespace HintClient
