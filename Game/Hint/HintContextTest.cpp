@@ -48,11 +48,12 @@ TEST_F(HintContextTest, TheJournalWalksTheDefinitionsInCreationOrder) {
     EXPECT_EQ(Walk(HINT_CATEGORY_ALL),
               (std::vector<uint32_t>{index(HINT_KIND_ADRENALINE), index(HINT_KIND_ATTUNEMENT), index(HINT_KIND_BUNDLES),
                                      index(HINT_KIND_DEATH),
-                                     index(HINT_KIND_DOWNED), index(HINT_KIND_HEAL), index(HINT_KIND_JUMPING),
+                                     index(HINT_KIND_DOWNED), index(HINT_KIND_HEAL), index(HINT_KIND_HOLD_SKILLS),
+                                     index(HINT_KIND_JUMPING),
                                      index(HINT_KIND_LIFE_FORCE), index(HINT_KIND_MOVEMENT),
                                      index(HINT_KIND_SKILL_SWITCH), index(HINT_KIND_SKILLS),
                                      index(HINT_KIND_SKILL_UNLOCKING), index(HINT_KIND_UNDERWATER),
-                                     index(HINT_KIND_WEAPON_SLOT), index(HINT_KIND_WEAPON_SWAP)}));
+                                     index(HINT_KIND_WEAPON_SKILLS), index(HINT_KIND_WEAPON_SLOT), index(HINT_KIND_WEAPON_SWAP)}));
     // Category 2 is the movement lessons'.
     EXPECT_EQ(Walk(2), (std::vector<uint32_t>{index(HINT_KIND_JUMPING), index(HINT_KIND_MOVEMENT),
                                               index(HINT_KIND_UNDERWATER)}));
@@ -243,6 +244,27 @@ TEST_F(HintContextTest, TheSlotsContextIsTheGettersUnlessATestSetsOne) {
     EXPECT_EQ(HintContextGet(), m_context.get());
     HintContextSet(nullptr);
     EXPECT_EQ(HintContextGet(), own);
+}
+
+// The content lacks the healing lesson.
+class HintContextMissingTest : public CHintKindTestBase {
+public:
+    static void SetUpTestSuite() {
+        std::string hints = HintTestContent();
+        const std::string healing = HintTestDef("Healing", HINT_KIND_HEAL, "Skills");
+        hints.erase(hints.find(healing), healing.size());
+        LoadSuite(hints);
+    }
+};
+
+TEST_F(HintContextMissingTest, AKindWithoutItsDefinitionStaysIdleAndOutOfTheJournal) {
+    ASSERT_NE(Kind(HINT_KIND_HEAL), nullptr);
+    EXPECT_EQ(Kind(HINT_KIND_HEAL)->GetDef(), nullptr);
+    EXPECT_FALSE(Character()->HasNotify(dynamic_cast<CharClient::ICharacterNotify*>(Kind(HINT_KIND_HEAL))));
+    uint32_t iterator = 0;
+    while (const Content::IHintDef* def = m_context->FindNextHint(HINT_CATEGORY_ALL, &iterator))
+        EXPECT_NE(def->GetDataId(), HintTestIndex(HINT_KIND_HEAL));
+    EXPECT_NE(Kind(HINT_KIND_DOWNED)->GetDef(), nullptr);
 }
 
 }  // namespace

@@ -52,13 +52,15 @@ inline std::string HintTestContent() {
            HintTestDef("Virozuzorida Attunement", HINT_KIND_ATTUNEMENT, "Skills") +
            HintTestDef("Bundles", HINT_KIND_BUNDLES, "Skills") +
            HintTestDef("Death", HINT_KIND_DEATH, "Other") + HintTestDef("Downed", HINT_KIND_DOWNED, "Other") +
-           HintTestDef("Healing", HINT_KIND_HEAL, "Skills") + HintTestDef("Jumping", HINT_KIND_JUMPING, "Movement") +
+           HintTestDef("Healing", HINT_KIND_HEAL, "Skills") +
+           HintTestDef("Hold Skills", HINT_KIND_HOLD_SKILLS, "Skills") + HintTestDef("Jumping", HINT_KIND_JUMPING, "Movement") +
            HintTestDef("Necromancer Life Force", HINT_KIND_LIFE_FORCE, "Skills") +
            HintTestDef("Movement", HINT_KIND_MOVEMENT, "Movement") +
            HintTestDef("Switching Skills", HINT_KIND_SKILL_SWITCH, "Skills") +
            HintTestDef("Skills", HINT_KIND_SKILLS, "Skills") +
            HintTestDef("Skill Unlocking", HINT_KIND_SKILL_UNLOCKING, "Skills") +
            HintTestDef("Underwater", HINT_KIND_UNDERWATER, "Movement") +
+           HintTestDef("Weapon Skills", HINT_KIND_WEAPON_SKILLS, "Skills") +
            HintTestDef("Weapon Slot", HINT_KIND_WEAPON_SLOT, "Skills") +
            HintTestDef("Weapon Swap", HINT_KIND_WEAPON_SWAP, "Skills") +
            "<HintDef Name='Leveled' DataId='40' PrereqLevel='10'/>"
@@ -108,7 +110,8 @@ class CHintKindTestBase : public ::testing::Test {
 protected:
     // A thread context of the suite's own with only the slots the tests
     // make: no other hint context hears the test's character.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { LoadSuite(HintTestContent()); }
+    static void LoadSuite(const std::string& hints) {
         s_previous = PropContextGet();
         s_thread = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT | PROP_CONTEXT_FLAG_SKIP_CREATE);
         PropContextSet(s_thread);
@@ -116,8 +119,10 @@ protected:
         s_packs = new CContentTestPacks;
         const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Hint"};
         ContentPackSource source = ContentTestNamespacesSource(namespaces);
-        ContentTestSetDocument(&source, u"Kx2.Common.Hint", HintTestContent());
-        ContentTestSetDocument(&source, u"Kx2.Common", "<ItemDef Name='Boulder' DataId='1' Type='Key' Rarity='Basic'/>");
+        ContentTestSetDocument(&source, u"Kx2.Common.Hint", hints);
+        ContentTestSetDocument(&source, u"Kx2.Common", "<ItemDef Name='Boulder' DataId='1' Type='Key' Rarity='Basic'/>"
+            "<ItemDef Name='Axe' DataId='2' Type='Weapon' Rarity='Basic'><Weapon Type='Axe' DamageType='Physical'/></ItemDef>"
+            "<ItemDef Name='Hatchet' DataId='3' Type='Weapon' Rarity='Basic'><Weapon Type='Axe' DamageType='Physical'/></ItemDef>");
         s_packs->Write(source);
         s_loaded = ContentLoadContent(0, nullptr);
     }
@@ -162,9 +167,9 @@ protected:
     }
 
     CharClient::CCharacter* Character() const { return m_player->Character(); }
-    // The item definition of the test content (data id 1).
-    static const Content::IItemDef* Item() {
-        return static_cast<const Content::IItemDef*>(CnContextGet()->FindByDataId(16, 1));
+    // An item definition of the test content: 1 a key, 2 and 3 axes.
+    static const Content::IItemDef* Item(uint32_t dataId = 1) {
+        return static_cast<const Content::IItemDef*>(CnContextGet()->FindByDataId(16, dataId));
     }
     CharClient::CAccountMgr* Account() const { return CharClientContext()->GetControlledPlayer()->GetAccountMgr(); }
     HintClient::CHintKind* Kind(HintClient::EHintKind kind) const { return m_context->GetHint(kind); }

@@ -9,6 +9,7 @@
 #include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintEvent.h"
 #include "Game/Hint/HintHeal.h"
+#include "Game/Hint/HintHoldSkills.h"
 #include "Game/Hint/HintInstanceLeave.h"
 #include "Game/Hint/HintJumping.h"
 #include "Game/Hint/HintLevelUp.h"
@@ -26,6 +27,7 @@
 #include "Game/Hint/HintStory.h"
 #include "Game/Hint/HintTraitPoints.h"
 #include "Game/Hint/HintUnderwater.h"
+#include "Game/Hint/HintWeaponSkills.h"
 #include "Game/Hint/HintWeaponSlot.h"
 #include "Game/Hint/HintWeaponSwap.h"
 #include "Game/Hint/HintWvwScore.h"
@@ -74,6 +76,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintDowned(context);
     case HINT_KIND_HEAL:
         return new CHintHeal(context);
+    case HINT_KIND_HOLD_SKILLS:
+        return new CHintHoldSkills(context);
     case HINT_KIND_JUMPING:
         // The demo build leaves the jumping lesson out.
         return ParamGetFlag(PARAM_FLAG_DEMO) ? nullptr : new CHintJumping(context);
@@ -89,6 +93,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintSkillUnlocking(context);
     case HINT_KIND_UNDERWATER:
         return new CHintUnderwater(context);
+    case HINT_KIND_WEAPON_SKILLS:
+        return new CHintWeaponSkills(context);
     case HINT_KIND_WEAPON_SLOT:
         return new CHintWeaponSlot(context);
     case HINT_KIND_WEAPON_SWAP:

@@ -4,8 +4,10 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
+#include "Game/Char/Cli/ChCliSkillAnimData.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Hint/HintKindTestUtil.h"
+#include "Game/Hint/HintWeaponSkills.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,103 @@ TEST_F(HintSkillKindsTest, ACarriedBundleShowsItsLessonUntilItIsDropped) {
     EXPECT_EQ(Heard(HINT_KIND_BUNDLES), std::vector<std::string>{Show(HINT_KIND_BUNDLES)});
     ASSERT_TRUE(inventory.UnequipItem(&bundle));
     EXPECT_TRUE(Done(HINT_KIND_BUNDLES));
+}
+
+TEST_F(HintSkillKindsTest, AWeaponOfANewTypeShowsWeaponSkillsAMinuteLater) {
+    ASSERT_NE(Item(2), nullptr);
+    ChCliTest::CChCliTestItem axe(10, Item(2)), key(12, Item(1));
+    auto* skills = dynamic_cast<CharClient::IInventoryNotify*>(Kind(HINT_KIND_WEAPON_SKILLS));
+    Heard(HINT_KIND_WEAPON_SKILLS);
+    skills->OnItemAdded(Character(), &key, ConstItem::LOCATION_INVENTORY, 0, 0);
+    skills->OnItemAdded(Character(), &axe, ConstItem::LOCATION_EQUIPMENT, 0, 0);
+    Advance(60000);
+    EXPECT_EQ(Heard(HINT_KIND_WEAPON_SKILLS), std::vector<std::string>{}) << "no weapon, not into the bags";
+    skills->OnItemAdded(Character(), &axe, ConstItem::LOCATION_INVENTORY, 0, 0);
+    SetCombat(true);
+    Advance(60000);
+    EXPECT_EQ(Heard(HINT_KIND_WEAPON_SKILLS), std::vector<std::string>{}) << "in combat: a minute more";
+    SetCombat(false);
+    Advance(60000);
+    EXPECT_EQ(Heard(HINT_KIND_WEAPON_SKILLS), std::vector<std::string>{Show(HINT_KIND_WEAPON_SKILLS)});
+    ASSERT_TRUE(m_player->Inventory().EquipItem(&axe, CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY));
+    EXPECT_TRUE(Done(HINT_KIND_WEAPON_SKILLS));
+    ASSERT_TRUE(m_player->Inventory().UnequipItem(&axe));
+}
+
+TEST_F(HintSkillKindsTest, AWeaponOfATypeAlreadyWornStartsNoWait) {
+    ChCliTest::CChCliTestItem axe(10, Item(2)), hatchet(11, Item(3));
+    CharClient::CInventory& inventory = m_player->Inventory();
+    auto* skills = dynamic_cast<CharClient::IInventoryNotify*>(Kind(HINT_KIND_WEAPON_SKILLS));
+    ASSERT_TRUE(inventory.EquipItem(&axe, CHAR_EQUIP_SLOT_WEAPON_TOY));
+    EXPECT_FALSE(Done(HINT_KIND_WEAPON_SKILLS)) << "the toy slot's group does not teach it";
+    ASSERT_TRUE(inventory.UnequipItem(&axe));
+    ASSERT_TRUE(inventory.EquipItem(&axe, CHAR_EQUIP_SLOT_WEAPON_AQUATIC_A));
+    Account()->ClearFlagsA();
+    m_context->OnHintRecordCleared();
+    Heard(HINT_KIND_WEAPON_SKILLS);
+    skills->OnItemAdded(Character(), &hatchet, ConstItem::LOCATION_INVENTORY, 0, 0);
+    Advance(60000);
+    EXPECT_EQ(Heard(HINT_KIND_WEAPON_SKILLS), std::vector<std::string>{});
+    ASSERT_TRUE(inventory.UnequipItem(&axe));
+}
+
+// A sequence record with its charge stages (their ending charge levels),
+// bound to a skill as the skill orders bind theirs.
+class CHintTestChargedSkill {
+public:
+    explicit CHintTestChargedSkill(std::vector<uint8_t> levels) {
+        for (uint32_t i = 0; i < levels.size() && i < 3; ++i)
+            m_image.stages[i] = {100, levels[i]};
+        m_image.record.chargeStages.Set(levels.empty() ? nullptr : m_image.stages, uint32_t(levels.size()));
+        m_bound = m_anim.Bind(Skill(1), 0, &m_image.record);
+    }
+    bool Bound() const { return m_bound; }
+    const CharCommon::ISkillAnimationData* Anim() const { return &m_anim; }
+
+private:
+    struct CImage {
+        CharCommon::PackAnimSequenceData record = {};
+        CharCommon::PackAnimSequenceChargeStage stages[3] = {};
+    };
+    CImage m_image;
+    CharCommon::CSkillAnimationData m_anim;
+    bool m_bound = false;
+};
+
+TEST_F(HintSkillKindsTest, ASkillReleasedBeforeItsLastChargeShowsHoldingSkills) {
+    CHintTestChargedSkill charged({10, 40}), uncharged({});
+    ASSERT_TRUE(charged.Bound());
+    ASSERT_TRUE(uncharged.Bound());
+    const auto end = [&](const CHintTestChargedSkill* skill, uint32_t stage) {
+        Character()->Notify(&ICharacterNotify::OnSkillEnd, static_cast<IAgent*>(nullptr), Skill(1), stage,
+                            skill ? skill->Anim() : static_cast<const CharCommon::ISkillAnimationData*>(nullptr));
+    };
+    Heard(HINT_KIND_HOLD_SKILLS);
+    end(&uncharged, 0);
+    end(nullptr, 0);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "no charge stages, no animation";
+    end(&charged, 20);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{Show(HINT_KIND_HOLD_SKILLS)});
+    SetCombat(true);
+    end(&charged, 20);
+    end(&charged, 20);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "in combat: waits";
+    SetCombat(false);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{Show(HINT_KIND_HOLD_SKILLS)});
+    SetCombat(false);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "shown once";
+    end(&charged, 40);
+    EXPECT_TRUE(Done(HINT_KIND_HOLD_SKILLS));
+}
+
+TEST(HintWeaponGroupTest, EachSlotHasItsGroup) {
+    const struct {
+        uint32_t slot, group;
+    } cases[] = {{23, 11}, {24, 0}, {25, 1}, {26, 2}, {27, 3}, {28, 3}, {29, 4}, {30, 4}, {31, 5}, {32, 5},
+                 {33, 6}, {34, 11}, {47, 11}, {48, 7}, {49, 8}, {50, 9}, {51, 9}, {52, 10}, {53, 10}, {54, 11},
+                 {0xFFFFFFFFu, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HintWeaponGroup(c.slot), c.group) << c.slot;
 }
 
 }  // namespace
