@@ -3,6 +3,7 @@
 // fourth has-loot notice, learned by the player's own loot) and dynamic
 // events (a minute of an active event, then the objectives lesson).
 
+#include "Game/Content/ContentClasses.h"
 #include "Game/Hint/HintWorldTestUtil.h"
 #include "Game/Loot/Cli/LootCliContext.h"
 #include "Game/Mail/Cli/MailCliContext.h"
