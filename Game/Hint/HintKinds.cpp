@@ -7,24 +7,63 @@
 #include "Game/Hint/HintBundles.h"
 #include "Game/Hint/HintDeath.h"
 #include "Game/Hint/HintDowned.h"
+#include "Game/Hint/HintEvent.h"
 #include "Game/Hint/HintHeal.h"
 #include "Game/Hint/HintHoldSkills.h"
+#include "Game/Hint/HintInstanceLeave.h"
 #include "Game/Hint/HintJumping.h"
+#include "Game/Hint/HintLevelUp.h"
 #include "Game/Hint/HintLifeForce.h"
+#include "Game/Hint/HintLoot.h"
+#include "Game/Hint/HintMail.h"
+#include "Game/Hint/HintMapTravel.h"
 #include "Game/Hint/HintMovement.h"
+#include "Game/Hint/HintPersonalStory.h"
+#include "Game/Hint/HintPvpCatapult.h"
+#include "Game/Hint/HintPvpFinisher.h"
 #include "Game/Hint/HintSkillSwitch.h"
 #include "Game/Hint/HintSkillUnlocking.h"
 #include "Game/Hint/HintSkills.h"
+#include "Game/Hint/HintStory.h"
+#include "Game/Hint/HintTraitPoints.h"
 #include "Game/Hint/HintUnderwater.h"
 #include "Game/Hint/HintWeaponSkills.h"
 #include "Game/Hint/HintWeaponSlot.h"
 #include "Game/Hint/HintWeaponSwap.h"
+#include "Game/Hint/HintWvwScore.h"
+#include "Game/Hint/HintWvwSupply.h"
 #include "Game/Param/Param.h"
 
 namespace HintClient {
 
 CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
     switch (kind) {
+    case HINT_KIND_EVENT:
+        return new CHintEvent(context);
+    case HINT_KIND_INSTANCE_LEAVE:
+        return new CHintInstanceLeave(context);
+    case HINT_KIND_LEVEL_UP:
+        return new CHintLevelUp(context);
+    case HINT_KIND_LOOT:
+        return new CHintLoot(context);
+    case HINT_KIND_MAP_TRAVEL:
+        return new CHintMapTravel(context);
+    case HINT_KIND_MAIL:
+        return new CHintMail(context);
+    case HINT_KIND_PERSONAL_STORY:
+        return new CHintPersonalStory(context);
+    case HINT_KIND_PVP_CATAPULT:
+        return new CHintPvpCatapult(context);
+    case HINT_KIND_PVP_FINISHER:
+        return new CHintPvpFinisher(context);
+    case HINT_KIND_STORY:
+        return new CHintStory(context);
+    case HINT_KIND_TRAIT_POINTS:
+        return new CHintTraitPoints(context);
+    case HINT_KIND_WVW_SCORE:
+        return new CHintWvwScore(context);
+    case HINT_KIND_WVW_SUPPLY:
+        return new CHintWvwSupply(context);
     case HINT_KIND_ADRENALINE:
         return new CHintAdrenaline(context);
     case HINT_KIND_ATTUNEMENT:

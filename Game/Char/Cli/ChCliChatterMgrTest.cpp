@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,9 @@ protected:
     Agent::CAgentTimerHeap m_heap;
     uint32_t m_time = 0;
     CChatterTestScene m_scene;
+    // Content a test loads outlives the player, whose leaving the contexts
+    // may still look definitions up for.
+    std::optional<CContentTestPacks> m_packs;
     std::unique_ptr<ChCliTest::CChCliTestControlledPlayer> m_player;
 };
 
@@ -197,7 +201,7 @@ TEST_F(ChCliChatterMgrTest, TheManagerLetsGoOfWhatGoes) {
 
 // Picking up a heavy bundle says so; another weapon does not.
 TEST_F(ChCliChatterMgrTest, AHeavyBundlePickedUpSaysSo) {
-    CContentTestPacks packs;
+    CContentTestPacks& packs = m_packs.emplace();
     packs.Write(ContentTestCommonSource(
         "<ItemDef Name='Boulder' DataId='128' Type='Weapon' Rarity='Basic'>"
         "<Weapon Type='BundleLarge' DamageType='Physical'/></ItemDef>"
