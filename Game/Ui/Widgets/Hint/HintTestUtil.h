@@ -5,6 +5,7 @@
 // target that records the closed hints. Every global goes back as it was.
 
 #include "Engine/Controls/CtlText.h"
+#include "Game/Audio/AuContext.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Input/Input.h"
 #include "Game/Const/ConstKey.h"
@@ -53,6 +54,21 @@ class CHintTestFrameNotify final : public Ui::IHintFrameNotify {
 public:
     void OnHintClosed(uint32_t hintId) override { closed.push_back(hintId); }
     std::vector<uint32_t> closed;
+};
+
+// The interface sounds played while it lives.
+class CHintTestSounds final : public IAuContext {
+public:
+    CHintTestSounds() : m_previous(AuContextSet(this)) {}
+    ~CHintTestSounds() { AuContextSet(m_previous); }
+    CHintTestSounds(const CHintTestSounds&) = delete;
+    CHintTestSounds& operator=(const CHintTestSounds&) = delete;
+
+    void PlayUiSound(uint32_t sound) override { played.push_back(sound); }
+    std::vector<uint32_t> played;
+
+private:
+    IAuContext* m_previous;
 };
 
 // The key remap table as the test found it comes back at the end.
