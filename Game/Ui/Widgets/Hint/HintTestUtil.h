@@ -101,7 +101,7 @@ protected:
         if (IsSkipped())
             return;
         TextSetDecoder(&m_render);
-        HintTestLoadContent(&m_packs);
+        HintTestLoadContent(&m_packs, Hints().c_str());
         m_keys.emplace();
     }
     void TearDown() override {
@@ -115,6 +115,8 @@ protected:
         CCtlSkinTestBase::TearDown();
     }
 
+    // The hint definitions of the test's content.
+    virtual std::string Hints() const { return s_hintTestHints; }
     // A text child's text as the structure decoder shows it; "" without one.
     static std::string Decoded(uint32_t textFrame) {
         if (!textFrame)
