@@ -1,8 +1,10 @@
 #include "Game/Hint/HintKind.h"
 
 #include "Core/Basics/StrPtr.h"
+#include "Core/Common/Assert.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentContext.h"
 
 namespace HintClient {
@@ -82,6 +84,18 @@ void CHintKind::ClearTimers() {
     m_timers.Clear();
 }
 
+CHintCharacterKind::~CHintCharacterKind() = default;
+
+void CHintCharacterKind::OnCharacterDestroyed(CharClient::CCharacter* character) {
+    ASSERTMSG(character == m_character.Get(), "character == m_character");
+    Stop();
+}
+
+bool CHintCharacterKind::WatchCharacter() {
+    m_character.Set(HintControlledCharacter());
+    return m_character.Get() != nullptr;
+}
+
 CharClient::CPlayer* HintControlledPlayer() {
     CharClient::CContext* characters = CharClientContext();
     return characters ? characters->GetControlledPlayer() : nullptr;
@@ -90,6 +104,16 @@ CharClient::CPlayer* HintControlledPlayer() {
 CharClient::CCharacter* HintControlledCharacter() {
     CharClient::CContext* characters = CharClientContext();
     return characters ? characters->GetControlledCharacter() : nullptr;
+}
+
+CharClient::CSkillMgr* HintControlledSkillMgr() {
+    CharClient::CPlayer* player = HintControlledPlayer();
+    return player ? player->GetSkillMgr() : nullptr;
+}
+
+CharClient::CSkillbar* HintControlledSkillbar() {
+    CharClient::CCharacter* character = HintControlledCharacter();
+    return character ? character->GetSkillbar() : nullptr;
 }
 
 // The server's combat flag (message 52).

@@ -11,13 +11,19 @@
 // Client context thread only.
 
 #include "Game/Agent/AgTimer.h"
+#include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Hint/HintContext.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace CharClient {
 class CCharacter;
+class CInventory;
 class CPlayer;
+class CSkillbar;
+class CSkillMgr;
+class IInventoryNotify;
 }  // namespace CharClient
 
 namespace HintClient {
@@ -97,11 +103,85 @@ private:
     CTimers m_timers{this};
 };
 
+// One object a kind watches and the listener it joined it with. Set joins
+// (leaving the object watched before), Clear leaves; Forget drops an
+// object that took its listeners off itself (its destruction).
+template <class TObject, class TNotify>
+class THintWatch {
+public:
+    // name: the listener's name where the object asks for one.
+    explicit THintWatch(TNotify* notify, const char* name = nullptr) : m_notify(notify), m_name(name) {}
+    ~THintWatch() { Clear(); }
+    THintWatch(const THintWatch&) = delete;
+    THintWatch& operator=(const THintWatch&) = delete;
+
+    TObject* Get() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    void Set(TObject* object) {
+        if (object == m_object)
+            return;
+        Clear();
+        m_object = object;
+        if (object)
+            Join(object);
+    }
+    void Clear() {
+        if (m_object)
+            Leave(m_object);
+        m_object = nullptr;
+    }
+    void Forget() { m_object = nullptr; }
+
+private:
+    template <class T>
+    void Join(T* object) {
+        if constexpr (std::is_same_v<T, CharClient::CInventory>)
+            object->AddNotify(m_notify, m_name);
+        else
+            object->AddNotify(m_notify);
+    }
+    template <class T>
+    void Leave(T* object) {
+        if constexpr (std::is_same_v<T, CharClient::CInventory>)
+            object->RemoveNotify(m_notify, m_name);
+        else
+            object->RemoveNotify(m_notify);
+    }
+
+    TNotify* m_notify;
+    const char* m_name;
+    TObject* m_object = nullptr;
+};
+
 // What the kinds read of the character client.
 CharClient::CPlayer* HintControlledPlayer();
 CharClient::CCharacter* HintControlledCharacter();
+// The controlled player's skill manager and the controlled character's
+// skill bar; null without them.
+CharClient::CSkillMgr* HintControlledSkillMgr();
+CharClient::CSkillbar* HintControlledSkillbar();
 // The character's combat flag; false without a character.
 bool HintIsInCombat(const CharClient::CCharacter* character);
+
+// A kind that watches the controlled character; it stops when the character
+// goes.
+class CHintCharacterKind : public CHintKind, public CharClient::ICharacterNotify {
+public:
+    using CHintKind::CHintKind;
+    ~CHintCharacterKind() override;
+
+    // CharClient::ICharacterNotify
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+
+protected:
+    // Kinds that watch more leave it too.
+    void Unwatch() override { m_character.Clear(); }
+    // Watches the controlled character; whether there is one.
+    bool WatchCharacter();
+    CharClient::CCharacter* Character() const { return m_character.Get(); }
+
+    THintWatch<CharClient::CCharacter, CharClient::ICharacterNotify> m_character{this};
+};
 
 // Makes the object of a kind; null for a kind that is not made here.
 CHintKind* HintKindCreate(EHintKind kind, CContext* context);
