@@ -226,6 +226,14 @@ TEST_F(HintMovementOverlayTest, AMovementKeyWithNothingMappedIsNamedAsNone) {
     EXPECT_NE(text.find("s4=[47388]"), std::string::npos) << text;
 }
 
+TEST_F(HintMovementOverlayTest, AnOverlayOutsideAFloatingBubbleLabelsNothing) {
+    const uint32_t attached = Attached(HINT_TEST_MOVEMENT, HINT_POINTER_NONE);
+    const uint32_t overlay = FrameCreate(attached, 0x90, 9, HintMovementOverlayProc, nullptr);
+    ASSERT_NE(overlay, 0u);
+    EXPECT_TRUE(Codes(overlay).empty());
+    EXPECT_EQ(Decoded(FrameGetChild(attached, HINT_ATTACHED_CHILD_TEXT)), "5004(s1=[49789])");
+}
+
 TEST_F(HintMovementOverlayTest, SettingTheOverlayTwiceRemovesIt) {
     const uint32_t bubble = Movement();
     ASSERT_NE(FrameGetChild(bubble, HINT_FLOATING_CHILD_OVERLAY), 0u);

@@ -55,9 +55,12 @@ const char16_t* CHintMovementOverlay::NameKey(uint32_t index) {
     return name ? name : TextGetCoded(HINT_TEXT_NO_MOVEMENT_KEY);
 }
 
+// Under any other frame than a floating bubble it labels nothing.
 void CHintMovementOverlay::OnCreate(const void*) {
     const uint32_t parent = FrameGetParent(ThisFrame());
-    auto* floating = parent ? static_cast<IHintFloatingFrame*>(FrameGetObject(parent)) : nullptr;
+    auto* floating = parent && FrameHasClass(parent, HintFloatingFrameProc)
+                         ? static_cast<IHintFloatingFrame*>(FrameGetObject(parent))
+                         : nullptr;
     const Content::IHintDef* hintDef = floating ? HintDefGet(floating->GetHint()) : nullptr;
     if (!hintDef)
         return;
