@@ -228,6 +228,13 @@ TEST_F(HintsSearchTest, ATitleDecodedAfterTheCategoryWasChosenAgainIsIgnored) {
     EXPECT_EQ(Listed(), (std::vector<uint32_t>{HINT_TEST_DOWNED}));
 }
 
+TEST_F(HintsSearchTest, AnEmptySearchListsEveryHint) {
+    m_context->SetSearchText(u"");
+    ASSERT_EQ(m_context->GetSearchText(), nullptr);
+    Decode();
+    EXPECT_EQ(Listed().size(), 5u);
+}
+
 TEST_F(HintsSearchTest, SearchingAgainWithTheSameTextRefillsTheList) {
     Search(u"en 600");
     Decode();
