@@ -168,11 +168,9 @@ void CCategoryFrame::Refresh() {
 }
 
 void CCategoryFrame::SetCategory(int32_t category) {
-    if (category < 0 || category >= int32_t(HINTS_CATEGORIES)) {
-        HintsCategoryName(category);
-        return;
-    }
-    if (category == m_category)
+    const bool valid = category >= 0 && category < int32_t(HINTS_CATEGORIES);
+    ASSERTMSG(valid, "No valid case for switch variable 'category'");
+    if (!valid || category == m_category)
         return;
     m_category = category;
     Highlight(IsSelected());
