@@ -103,13 +103,15 @@ protected:
         TextSetDecoder(&m_render);
         HintTestLoadContent(&m_packs, Hints().c_str());
         m_keys.emplace();
+        m_anchor = AnchorPointGet(HINT_TEST_ANCHOR);
+        m_anchorFlags = AnchorPointGetFlags(HINT_TEST_ANCHOR);
     }
     void TearDown() override {
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             Advance();
             m_keys.reset();
-            AnchorPointSet(HINT_TEST_ANCHOR, {0, 0}, 0);
+            AnchorPointSet(HINT_TEST_ANCHOR, m_anchor, m_anchorFlags);
             AnchorPointAdvance();
         }
         CCtlSkinTestBase::TearDown();
@@ -141,4 +143,6 @@ protected:
     CErrorTestDecoder m_render;
     CContentTestPacks m_packs;
     std::optional<CHintTestKeyRemap> m_keys;
+    Vec2 m_anchor = {};
+    uint32_t m_anchorFlags = 0;
 };
