@@ -22,6 +22,7 @@
 // ours is faster).
 
 #include "Apps/ContentPack/ContentPackBuilder.h"
+#include "Bench/BenchContentPacks.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchUiFrameKit.h"
 #include "Engine/Controls/CtlText.h"
@@ -35,7 +36,6 @@
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Content/ContentPackFormat.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkGrid.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkPage.h"
 #include "Game/Ui/Widgets/SkillDescription/SkillDescription.h"
@@ -45,8 +45,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,44 +188,6 @@ ContentPackSource BenchSkillsSource() {
     return source;
 }
 
-// The content's packs in a folder of their own, loaded into the calling
-// thread's content context while it lives.
-class CBenchSkillsContent {
-public:
-    CBenchSkillsContent() {
-        char folder[] = "/tmp/kx-skills-view.XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        ContentPackFiles files;
-        std::string error;
-        if (!ContentPackBuild(BenchSkillsSource(), &files, &error) ||
-            !ContentPackWriteFolder(files, m_folder.c_str(), &error)) {
-            std::fprintf(stderr, "SkillsViewBench: the packs cannot be written: %s\n", error.c_str());
-            return;
-        }
-        const std::u16string wideFolder(m_folder.begin(), m_folder.end());
-        ContentDataRelease();
-        Content::ContentPackSetFolder(wideFolder.c_str());
-        m_loaded = ContentLoadContent(0, nullptr);
-    }
-    ~CBenchSkillsContent() {
-        ContentDataRelease();
-        Content::ContentPackSetFolder(nullptr);
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
-    CBenchSkillsContent(const CBenchSkillsContent&) = delete;
-    CBenchSkillsContent& operator=(const CBenchSkillsContent&) = delete;
-
-    bool Loaded() const { return m_loaded; }
-
-private:
-    std::string m_folder;
-    bool m_loaded = false;
-};
-
 // What one fact line shows: its text and where its text and icon are.
 struct BenchSkillsFactLine {
     std::string text;
@@ -341,7 +301,7 @@ private:
     }
 
     CBenchUiFrameKit m_ui;
-    CBenchSkillsContent m_content;
+    CBenchContentPacks m_content{BenchSkillsSource(), "SkillsViewBench"};
     ChCliTest::CChCliTestAgent m_agent{BENCH_SKILLS_AGENT, CharClient::CHAR_KIND_PLAYER + BENCH_SKILLS_PLAYER};
     CharClient::CPlayer* m_player = nullptr;
     CharClient::CCharacter* m_character = nullptr;

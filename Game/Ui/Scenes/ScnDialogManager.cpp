@@ -22,6 +22,7 @@
 #include "Game/Ui/Widgets/GuildBank/GuildBank.h"
 #include "Game/Ui/Widgets/GuildDialog/GuildDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroDialog.h"
+#include "Game/Ui/Widgets/HintsDialog/HintsDialog.h"
 #include "Game/Ui/Widgets/Instance/DlgInstanceJoin.h"
 #include "Game/Ui/Widgets/Instance/DlgInstanceKick.h"
 #include "Game/Ui/Widgets/Instance/DlgInstanceLeaveButton.h"
@@ -80,7 +81,7 @@ const DialogTable s_dialogGameTable = {
         /* 13 guild invite */ DialogFrame(0x14, R_ASSERT, DIALOG_PLACE_UPPER_LEFT, GuildInviteDialogProc),
         /* 14 guild */ DialogFrame(0x914, R_ASSERT, P_CENTER, GuildDialogProc),
         /* 15 hero */ DialogFrame(0x904, R_ASSERT, P_CENTER, HeroDialogProc),
-        /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER),
+        /* 16 hints */ DialogFrame(0x904, R_ASSERT, P_CENTER, HintsDialogProc),
         /* 17 instance boundary */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceBoundaryDialogProc),
         /* 18 instance closing */ DialogFrame(0x14, R_ASSERT, P_CENTER, InstanceClosingDialogProc),
         /* 19 instance join: the offer picks the plain or the dungeon dialog; an

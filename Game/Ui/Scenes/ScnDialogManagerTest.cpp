@@ -10,6 +10,7 @@
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Widgets/EmblemDialog/EmblemDialogTestUtil.h"
+#include "Game/Ui/Widgets/HintsDialog/HintsDialog.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -201,9 +202,8 @@ TEST_F(ScnDialogManagerTest, DialogsWithoutWidgetsAreRefusedWithOneLine) {
         const char16_t* line;
     };
     const Case cases[] = {
-        {"hints", [&] { return manager.OpenHints(); }, u"Dialog 16 is not part of this client; the request is refused."},
-        {"through the manager", [] { return UiDialogMgr()->OpenHints(); },
-         u"Dialog 16 is not part of this client; the request is refused."},
+        {"through the manager", [] { return UiDialogMgr()->OpenCrafting(0); },
+         u"Dialog 7 is not part of this client; the request is refused."},
         {"bug report", [&] { return manager.OpenPopup(); },
          u"Dialog 57 is not part of this client; the request is refused."},
         {"crafting", [&] { return manager.OpenCrafting(0); },
@@ -218,6 +218,16 @@ TEST_F(ScnDialogManagerTest, DialogsWithoutWidgetsAreRefusedWithOneLine) {
         EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), std::vector<std::u16string>{c.line});
     }
     EXPECT_FALSE(FrameGetRelated(m_scene, FRAME_REL_FIRST_CHILD, 0)) << "nothing was made";
+}
+
+// The hints request opens the hints journal as dialog 16.
+TEST_F(ScnDialogManagerTest, TheHintsRequestOpensTheJournal) {
+    CDialogManager& manager = Bind(&Ui::DialogManagerGameTable());
+    EXPECT_TRUE(manager.OpenHints());
+    const uint32_t dialog = Dialog(HINTS_DIALOG_ID);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(FrameHasClass(CtlDialogGetPage(dialog), HintsDialogProc));
+    EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(HINTS_DIALOG_ID));
 }
 
 // What a second request does while the dialog is open, by the table's

@@ -27,6 +27,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Chat/Chat.h"
+#include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -168,6 +169,7 @@ public:
         ChatContainerCreate(self);
         PartyRootCreate(self, GAMEPLAY_CHILD_PARTY);
         CreateSkillProgress();
+        HintTrayCreate(self);
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
                               GAMEPLAY_AGENT_DEBUG_LAYER);

@@ -24,6 +24,7 @@
 #include "Game/Ui/Widgets/WorldMap/WorldMapTestUtil.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
+#include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,16 @@ TEST_F(GameplaySceneTest, MOpensAndClosesTheWorldMap) {
     EXPECT_FALSE(WorldMapHostIsShown(Scene()));
     AdvanceBy(1);
     MmRenderManagerSetCreate(nullptr);
+}
+
+// The hint tray is the scene's child 14 on its layer and covers the scene.
+TEST_F(GameplaySceneTest, TheSceneHoldsTheHintTrayOverItsWholeArea) {
+    const uint32_t tray = FrameGetChild(Scene(), HINT_TRAY_SCENE_CHILD);
+    ASSERT_TRUE(tray);
+    EXPECT_TRUE(FrameHasClass(tray, HintTrayProc));
+    EXPECT_EQ(FrameGetLayer(tray), HINT_TRAY_SCENE_LAYER);
+    AdvanceBy(0.05f);
+    const FrameRect scene = FrameGetRect(Scene()), rect = FrameGetRect(tray);
+    EXPECT_EQ(rect.x1 - rect.x0, scene.x1 - scene.x0);
+    EXPECT_EQ(rect.y1 - rect.y0, scene.y1 - scene.y0);
 }
