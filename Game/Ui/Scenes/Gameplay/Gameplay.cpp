@@ -34,6 +34,7 @@
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
@@ -167,6 +168,7 @@ public:
         ObjectiveListCatalogCreate(self, GAMEPLAY_CHILD_OBJECTIVE_LIST);
         ChatContainerCreate(self);
         PartyRootCreate(self, GAMEPLAY_CHILD_PARTY);
+        QuickLaunchAnnouncerCreate(self);
         CreateSkillProgress();
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
@@ -428,6 +430,8 @@ private:
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
+        QuickLaunchAnnouncerPlace(self, {0, hudLine + GAMEPLAY_ANNOUNCER_MARGIN, rect.x1 - rect.x0 - GAMEPLAY_ANNOUNCER_MARGIN,
+                                         rect.y1 - rect.y0});
     }
 
     CAgentDebugManager m_agentDebug;
