@@ -124,6 +124,7 @@ const MainRegistryRow s_mainRows[] = {
     {"ConversationClient", PROP_SLOT_CONVERSATION_CLIENT, s_mainConversationSend, s_mainConversationRecv},
     {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
     {"ScriptClient", PROP_SLOT_SCRIPT_CLIENT, {}, s_mainScriptRecv},
+    {"HintClient", PROP_SLOT_HINT_CLIENT, {}, {}},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

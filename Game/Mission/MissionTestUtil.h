@@ -27,6 +27,7 @@ public:
     void SetTextLanguage(uint32_t language) override {}
     void SetAudioLanguage(uint32_t language) override {}
     void TimeOfDaySetMap(uint32_t mapId) override {}
+    void HintAdvance(float) override {}
     void PortalLoaderCreate() override {}
     void PortalLoaderDestroy() override {}
     void PortalLoaderAdvance(float rawStep) override {}

@@ -13,6 +13,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Conversation/Cli/ConvCliContext.h"
 #include "Game/Event/Cli/EvtCliContext.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/MapLayout/Cli/MlCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
@@ -57,6 +58,7 @@ public:
     bool GetMapDefData(const uint8_t** data, uint32_t* bytes) override { return false; }
     void SetTextLanguage(uint32_t language) override { MsCliSetTextLanguage(language); }
     void SetAudioLanguage(uint32_t language) override { MsCliSetAudioLanguage(language); }
+    void HintAdvance(float scaledStep) override { HintContextGet()->AddFrameTime(scaledStep); }
     void PortalLoaderCreate() override { MpLoaderCreate(AgentsGet()); }
     void PortalLoaderDestroy() override { MpLoaderDestroy(); }
     void PortalLoaderAdvance(float rawStep) override {

@@ -10,7 +10,6 @@ public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
     void OnGameplay() override {}
-    void HintAdvance(float scaledStep) override {}
     void PvpAdvance(uint32_t ms) override {}
     void WvwAdvance(uint32_t scaledMs) override {}
 };

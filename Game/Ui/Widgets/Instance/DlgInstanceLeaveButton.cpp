@@ -31,7 +31,7 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
 
 private:
-    static void ShowLeavingHint();
+    static void CompleteLeavingHint();
 };
 
 void CInstanceLeaveButton::OnCreate(const void*) {
@@ -53,15 +53,17 @@ void CInstanceLeaveButton::OnCreate(const void*) {
                              INSTANCE_LEAVE_ATTENTION_LAYER);
 }
 
-// The hint is looked up by name; a content without it shows none.
-void CInstanceLeaveButton::ShowLeavingHint() {
+// The press is the lesson of the leaving hint, which is looked up by name;
+// a content without it has none to complete.
+void CInstanceLeaveButton::CompleteLeavingHint() {
     const Content::CContext* content = CnContextGet();
     const auto* hint = content ? static_cast<const Content::IHintDef*>(content->FindTyped(
                                      INSTANCE_LEAVE_HINT_TYPE, CStrPtr::Make(INSTANCE_LEAVE_HINT)))
                                : nullptr;
     ASSERTMSG(hint, "hint");
-    if (hint && !HintIsShown(hint->GetDataId()))
-        HintTrigger(hint->GetDataId());
+    HintClient::IContext* hints = HintContextGet();
+    if (hint && !hints->IsHintDone(hint->GetDataId()))
+        hints->CompleteHint(hint->GetDataId());
 }
 
 // The frame goes before the request, which may bring a new map.
@@ -69,7 +71,7 @@ void CInstanceLeaveButton::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsg
     const auto* notify = static_cast<const FrameNotifyMsg*>(param);
     if (notify->childCode != INSTANCE_LEAVE_CHILD_BUTTON || notify->notifyId != CTL_BTN_NOTIFY_CLICKED)
         return;
-    ShowLeavingHint();
+    CompleteLeavingHint();
     FrameDestroy(ThisFrame());
     InsCliContextGet()->LeaveInstance();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's leave button (dialog 22): while the story leads out of the
-// instance, an icon button with an attention burst; a press shows the
-// leaving hint the first time, removes the button and asks the instance
+// instance, an icon button with an attention burst; a press completes the
+// leaving hint while it is not done, removes the button and asks the instance
 // client to leave. The dialog manager makes it as a plain frame on the
 // scene's layer. Client context thread only.
 
@@ -21,7 +21,7 @@ enum : uint32_t {
 };
 
 inline constexpr int32_t INSTANCE_LEAVE_ATTENTION_LAYER = 1;
-// The hint shown on the first press.
+// The hint a press completes.
 inline constexpr char16_t INSTANCE_LEAVE_HINT[] = u"Kx2.Common.Hint.Exiting Story Maps";
 inline constexpr uint32_t INSTANCE_LEAVE_HINT_TYPE = 14;
 

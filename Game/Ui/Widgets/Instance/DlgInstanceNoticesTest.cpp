@@ -95,20 +95,22 @@ protected:
     uint32_t m_button = 0;
 };
 
-// A press triggers the leaving hint only the first time, removes the
-// button and leaves the instance, each time.
-TEST_F(DlgInstanceLeaveButtonTest, APressLeavesAndShowsTheHintOnce) {
+// A press completes the leaving hint only while it is not done, removes
+// the button and leaves the instance, each time.
+TEST_F(DlgInstanceLeaveButtonTest, APressLeavesAndCompletesTheHintOnce) {
     using namespace Ui::DialogInstanceLeave;
     for (const bool hintBefore : {false, true}) {
         SCOPED_TRACE(hintBefore);
         Open();
         EXPECT_TRUE(IsOpen(Ui::DIALOG_ID_INSTANCE_LEAVE_BUTTON));
-        EXPECT_EQ(HintIsShown(DLG_INSTANCE_TEST_HINT), hintBefore);
+        EXPECT_EQ(m_hints->IsHintDone(DLG_INSTANCE_TEST_HINT), hintBefore);
+        m_hints->calls.clear();
         const Vec2 size = FrameGetNativeSize(m_button);
         EXPECT_GT(size.x, 0);
         CtlBtnClick(FrameGetChild(m_button, INSTANCE_LEAVE_CHILD_BUTTON));
         Advance();
-        EXPECT_TRUE(HintIsShown(DLG_INSTANCE_TEST_HINT));
+        EXPECT_EQ(m_hints->calls,
+                  hintBefore ? std::vector<std::string>{} : std::vector<std::string>{"Complete 7"});
         EXPECT_FALSE(FrameIsValid(m_button));
         EXPECT_FALSE(IsOpen(Ui::DIALOG_ID_INSTANCE_LEAVE_BUTTON));
         EXPECT_EQ(m_instance.Take(), std::vector<std::string>{"Leave"});

@@ -10,7 +10,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintTestUtil.h"
 #include "Game/Instance/Cli/InsCliContext.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/PointOfInterest/Cli/PoiCliContext.h"
@@ -184,14 +184,14 @@ protected:
         MsCliSetMapId(DLG_INSTANCE_TEST_MAP_CRYPT);
         InsCliContextSet(&m_instance);
         PoiCliContextSet(&m_poi);
-        HintForgetShown();
+        m_hints.emplace();
     }
     void TearDown() override {
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             Advance();
             EXPECT_TRUE(m_instance.listeners.empty()) << "a dialog outlived its frame in the instance client";
-            HintForgetShown();
+            m_hints.reset();
             PoiCliContextSet(nullptr);
             InsCliContextSet(nullptr);
             MsCliSetMapId(0);
@@ -247,6 +247,7 @@ protected:
     CDlgInstanceTestContext m_instance;
     CDlgInstanceTestPoi m_poi;
     std::optional<CDlgInstanceTestPlayer> m_controlled;
+    std::optional<CHintTestContext> m_hints;
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CPlayer* m_player = nullptr;
     uint32_t m_dialog = 0;

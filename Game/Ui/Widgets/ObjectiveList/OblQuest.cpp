@@ -613,7 +613,7 @@ void CQuestFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER_CHANGED>, const FrameMsgHdr
         return;
     const uint32_t highlight = change > 0 ? 1 : 0;
     OblHighlightMarkers([](const MarkerClient::IMarker* marker) { return marker->IsQuestMarker(); }, highlight);
-    HintSetStoryMarkerHovered(highlight);
+    HintContextGet()->OnStoryEntryHover(highlight != 0);
 }
 
 bool CQuestFrame::CountsInLayout(uint32_t row) const {

@@ -13,7 +13,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
-#include "Game/Hint/HintContext.h"
+#include "Game/Hint/HintTestUtil.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/Mission/MsnStateTestUtil.h"
 #include "Game/Pref/Pref.h"
@@ -414,6 +414,7 @@ TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
     story.quest = excluded.quest = true;
     excluded.hidden = true;
     COblTestMapObject a(&story), b(&excluded), c(&other);
+    CHintTestContext hints;
     Steps(2, 0);
     Make();
     const uint32_t title = FrameGetChild(m_frame, QUEST_FRAME_CHILD_TITLE);
@@ -424,7 +425,8 @@ TEST_F(OblQuestFrameTest, TheCursorLightsTheStoryMarkers) {
         FramePairMsg change = {step.now, step.before};
         FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &change, nullptr);
         EXPECT_EQ(a.Highlight(), step.lit);
-        EXPECT_EQ(HintGetStoryMarkerHovered(), step.lit);
+        ASSERT_FALSE(hints.calls.empty());
+        EXPECT_EQ(hints.calls.back(), "StoryHover " + std::to_string(step.lit));
         EXPECT_EQ(b.Highlight() + c.Highlight(), 0u);
     }
 }
