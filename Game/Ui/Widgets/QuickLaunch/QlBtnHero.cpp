@@ -43,6 +43,11 @@ void QlPulse(uint32_t button, uint32_t style, int32_t layer, Vec2 offset) {
     FrameInvalidateLayout(button);
 }
 
+void QlEndPulse(uint32_t button) {
+    if (const uint32_t attention = FrameGetChild(button, QUICK_LAUNCH_CHILD_ATTENTION))
+        FrameDestroy(attention);
+}
+
 void QlPlaceAttention(uint32_t button, const FrameSizedMsg& sized, Vec2 offset) {
     const float point[2] = {sized.width / 2 + offset.x, sized.height / 2 + offset.y};
     AttentionAnimationSetPosition(button, QUICK_LAUNCH_CHILD_ATTENTION, point);

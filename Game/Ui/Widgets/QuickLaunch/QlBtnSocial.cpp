@@ -118,10 +118,8 @@ void CBtnMail::OnParcelAdded(MailClient::IParcel* parcel) {
 }
 
 void CBtnMail::OnDialogOpened(uint32_t dialogId) {
-    if (dialogId != DIALOG_ID_MAIL)
-        return;
-    if (const uint32_t attention = GetChildFrame(QUICK_LAUNCH_CHILD_ATTENTION))
-        FrameDestroy(attention);
+    if (dialogId == DIALOG_ID_MAIL)
+        QlEndPulse(ThisFrame());
 }
 
 // Below the limit the badge shows the number of unread parcels, from it

@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
+#include "Game/Hint/HintContext.h"
 #include "Game/Mail/Cli/MailCliContext.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Pref/Pref.h"
@@ -155,6 +156,8 @@ uint32_t QlCreateBadge(uint32_t button, uint32_t childCode, int32_t layer);
 void QlPlaceBadge(uint32_t button, uint32_t childCode, const FrameSizedMsg& sized);
 // The attention animation (child 0), new, centred on the button plus offset.
 void QlPulse(uint32_t button, uint32_t style, int32_t layer, Vec2 offset = {0, 0});
+// The attention animation goes (the button's dialog opened).
+void QlEndPulse(uint32_t button);
 // The attention animation's point at the button's centre plus offset.
 void QlPlaceAttention(uint32_t button, const FrameSizedMsg& sized, Vec2 offset = {0, 0});
 // The mail badge's limit: "UI Mail Count High"; a negative value asserts
@@ -272,6 +275,31 @@ private:
     void Count() const;
 
     MailClient::IContext* m_mail = nullptr;
+};
+
+// The hints journal's button; the tray's table never shows it.
+class CBtnHint final : public TQlButton<CBtnHint, TFrame<CBtnHint, IBtnHint>>,
+                       public HintClient::IHintContextNotify,
+                       public Ui::IDialogMgrNotify {
+public:
+    static constexpr ButtonSpec SPEC = QlSpec(1, QL_FACE_STYLE, 0, 157095, 157097, 157096, 157095, QL_TEXT_HINTS,
+                                              CTL_BTN_ICON_NO_KEY, true, QUICK_LAUNCH_ANCHOR_NONE);
+    static constexpr uint32_t CHILD_BADGE = 2;
+
+    ~CBtnHint();
+    void OnCreate(const void*);
+    void OnClick();
+    void PlaceChildren(const FrameSizedMsg& sized);
+
+    // HintClient::IHintContextNotify
+    void OnHintShown(uint32_t hintIndex) override;
+    void OnHintContextDestroyed() override;
+    // Ui::IDialogMgrNotify
+    void OnDialogOpened(uint32_t dialogId) override;
+    void OnDialogClosed(uint32_t) override {}
+
+private:
+    HintClient::IContext* m_hints = nullptr;
 };
 
 }  // namespace Ui::QuickLaunch

@@ -78,7 +78,7 @@ constexpr TrayRow TRAY_ROWS[QUICK_LAUNCH_TRAY_ROWS] = {
     {QUICK_LAUNCH_CHILD_COMMERCE, QuickLaunchBtnCommerceProc, 0x80},
     {QUICK_LAUNCH_CHILD_MENU, QuickLaunchBtnMenuProc, 0x1C0},
     {QUICK_LAUNCH_CHILD_BUG_REPORT, QuickLaunchBtnBugReportProc, 0x80},
-    {QUICK_LAUNCH_CHILD_HINTS, nullptr, 0x90},
+    {QUICK_LAUNCH_CHILD_HINTS, QuickLaunchBtnHintProc, 0x90},
 };
 
 class CTrayFrame final : public TCtlInstance<CTrayFrame> {
@@ -86,7 +86,7 @@ public:
     void OnCreate(const void*) {
         const QuickLaunchPlace place = QuickLaunchCurrentPlace();
         for (const TrayRow& row : TRAY_ROWS)
-            if (row.proc && QuickLaunchRowShown(row.flags, place))
+            if (QuickLaunchRowShown(row.flags, place))
                 FrameCreate(ThisFrame(), QUICK_LAUNCH_BUTTON_STYLE, row.childCode, row.proc, nullptr);
     }
 

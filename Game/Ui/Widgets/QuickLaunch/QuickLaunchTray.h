@@ -61,6 +61,7 @@ enum : uint32_t {
     QUICK_LAUNCH_ATTENTION_MAIL_OPEN = 0x10000,
     QUICK_LAUNCH_ATTENTION_MAIL = 0x18000,
     QUICK_LAUNCH_ATTENTION_HINT = 0x2000,
+    QUICK_LAUNCH_ATTENTION_HINT_LAYER = 0x7FFFFFFF,
 };
 
 // What the row flags test: the view's scene kind, the account kind, and
@@ -95,6 +96,10 @@ class IBtnMail {
 protected:
     ~IBtnMail() = default;
 };
+class IBtnHint {
+protected:
+    ~IBtnHint() = default;
+};
 
 }  // namespace Ui::QuickLaunch
 
@@ -108,3 +113,4 @@ void QuickLaunchBtnMailProc(const FrameMsgHdr* hdr, void* param, void* out);
 void QuickLaunchBtnCommerceProc(const FrameMsgHdr* hdr, void* param, void* out);
 void QuickLaunchBtnMenuProc(const FrameMsgHdr* hdr, void* param, void* out);
 void QuickLaunchBtnBugReportProc(const FrameMsgHdr* hdr, void* param, void* out);
+void QuickLaunchBtnHintProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Comm/CommCliTestUtil.h"
+#include "Game/Hint/HintTestUtil.h"
 #include "Game/Portal/Cli/PlCliTestUtil.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -491,6 +492,24 @@ TEST_F(QuickLaunchTrayTest, TheMailButtonLetsAnEndingMailContextGo) {
     EXPECT_EQ(m_mail->Listeners(), 1u);
     m_mail->Tell([](MailClient::IContextNotify* notify) { notify->OnMailReset(); });
     EXPECT_EQ(m_mail->Listeners(), 0u);
+    FrameDestroy(m_button);
+    Advance();
+}
+
+// A hint that shows pulses the hints button until the journal opens; the
+// button toggles the journal and lets an ending hint context go.
+TEST_F(QuickLaunchTrayTest, AShownHintPulsesTheHintsButton) {
+    CHintTestContext hints;
+    MakeButton(QUICK_LAUNCH_CHILD_HINTS, QuickLaunchBtnHintProc);
+    ASSERT_EQ(hints.listeners.size(), 1u);
+    EXPECT_EQ(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u);
+    hints.listeners[0]->OnHintShown(4);
+    EXPECT_NE(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u);
+    Click(m_button, CBtnHint::SPEC.faceChild);
+    EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenHints"});
+    EXPECT_EQ(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u) << "the journal is open";
+    hints.listeners[0]->OnHintContextDestroyed();
+    EXPECT_TRUE(hints.listeners.empty());
     FrameDestroy(m_button);
     Advance();
 }
