@@ -47,6 +47,7 @@ enum : uint32_t {
     TILE_MOUSE_BUTTONS = 1,
     COIN_MOUSE_BUTTONS = 0x11,
     TILE_ART_SHADER = 1,
+    TILE_BACKGROUND_LAYER = 0,
     TILE_COIN_LAYER = 2,
     TOOL_TIP_CONTENT_STYLE = 256,
 };
@@ -62,6 +63,7 @@ void DrawTileBackground(uint32_t frameId, const FrameRect& rect) {
         return;
     FrameContentParams params;
     params.Init();
+    params.SetLayer(TILE_BACKGROUND_LAYER);
     params.SetMaterial(material, TILE_ART_SIZE);
     params.SetModelRect(rect);
     UiCommonDrawNinePatch(frameId, params, TILE_ART_BORDER, TILE_ART_BORDER);
@@ -170,7 +172,7 @@ private:
     // own reward shows it.
     static bool IsQuestReward(CharClient::CCharacter* character, const Content::IItemDef* itemDef) {
         CharClient::CPlayer* player = character->GetPlayer();
-        CharClient::IQuestMgr* quests = player ? player->GetQuestMgr() : nullptr;
+        CharClient::IQuestMgr* quests = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
         CharClient::IQuest* quest = quests ? quests->GetActiveQuest() : nullptr;
         if (!quest || !quest->IsComplete())
             return false;
