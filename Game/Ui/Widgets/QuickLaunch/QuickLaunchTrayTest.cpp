@@ -364,16 +364,32 @@ TEST_F(QuickLaunchTrayTest, NewSkillPointsPulseTheHeroButton) {
     EXPECT_NE(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u);
 }
 
-// Falling trait points neither pulse nor set the alert.
-TEST_F(QuickLaunchTrayTest, FallingTraitPointsLeaveTheHeroButtonCalm) {
+// Rising trait points (3 to 4, with the level) set the trait tab's alert,
+// show "!" and pulse the button; falling ones do neither.
+TEST_F(QuickLaunchTrayTest, RisingTraitPointsAlertTheHeroButton) {
+    CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+    ASSERT_TRUE(player->SetOwnedCharacter(TRAY_AGENT)) << "the trait points are the owned character's";
     MakeButton(QUICK_LAUNCH_CHILD_HERO, QuickLaunchBtnHeroProc);
-    auto* hero = static_cast<CBtnHero*>(CtlInstanceFromFrame<IBtnHero>(m_button));
-    CharClient::CTraitMgr* traits = CharClientContext()->GetControlledPlayer()->GetTraitMgr();
-    const uint32_t now = traits->GetUnspentTraitPoints();
-    hero->OnUnspentPointsChanged(traits, now + 1);
+    CharClient::CCoreStats* stats = m_player->Character()->GetCoreStats();
+    CharClient::CTraitMgr* traits = player->GetTraitMgr();
+    stats->SetLevel(2);
+    const uint32_t before = traits->GetUnspentTraitPoints();
+    PrefSetFlag(PREF_FLAG_ALERT_TRAIT_TAB, 0);
+    QlEndPulse(m_button);
+    stats->SetLevel(3);
+    ASSERT_EQ(traits->GetUnspentTraitPoints(), before + 1);
+    EXPECT_NE(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_ALERT_TRAIT_TAB), 1);
+    EXPECT_EQ(BadgeShows(CBtnHero::CHILD_BADGE), u"!");
+    PrefSetFlag(PREF_FLAG_ALERT_TRAIT_TAB, 0);
+    QlEndPulse(m_button);
+    stats->SetLevel(2);
     EXPECT_EQ(ButtonChild(QUICK_LAUNCH_CHILD_ATTENTION), 0u);
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_ALERT_TRAIT_TAB), 0);
     EXPECT_EQ(BadgeShows(CBtnHero::CHILD_BADGE), u"");
+    FrameDestroy(m_button);
+    Advance();
+    player->ForgetCharacter(m_player->Character());
 }
 
 TEST(QuickLaunchFullnessTest, TheMarkerShowsFromNinetyPercent) {
