@@ -4,6 +4,7 @@
 
 #include "Game/Hint/HintAdrenaline.h"
 #include "Game/Hint/HintAttunement.h"
+#include "Game/Hint/HintBundles.h"
 #include "Game/Hint/HintDeath.h"
 #include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintHeal.h"
@@ -14,6 +15,9 @@
 #include "Game/Hint/HintSkillUnlocking.h"
 #include "Game/Hint/HintSkills.h"
 #include "Game/Hint/HintUnderwater.h"
+#include "Game/Hint/HintWeaponSkills.h"
+#include "Game/Hint/HintWeaponSlot.h"
+#include "Game/Hint/HintWeaponSwap.h"
 #include "Game/Param/Param.h"
 
 namespace HintClient {
@@ -24,6 +28,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintAdrenaline(context);
     case HINT_KIND_ATTUNEMENT:
         return new CHintAttunement(context);
+    case HINT_KIND_BUNDLES:
+        return new CHintBundles(context);
     case HINT_KIND_DEATH:
         return new CHintDeath(context);
     case HINT_KIND_DOWNED:
@@ -45,6 +51,12 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintSkillUnlocking(context);
     case HINT_KIND_UNDERWATER:
         return new CHintUnderwater(context);
+    case HINT_KIND_WEAPON_SKILLS:
+        return new CHintWeaponSkills(context);
+    case HINT_KIND_WEAPON_SLOT:
+        return new CHintWeaponSlot(context);
+    case HINT_KIND_WEAPON_SWAP:
+        return new CHintWeaponSwap(context);
     default:
         return nullptr;
     }
