@@ -324,11 +324,10 @@ public:
         DrawTileBackground(ThisFrame(), PaintRect(param));
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*) { OpenInventory(); }
-    // The name left of the tile, centred on it; the image over it.
+    // The name left of the tile, centred on it (the image's style makes it
+    // fill the tile).
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        if (const uint32_t image = GetChildFrame(QUICK_LAUNCH_TILE_CHILD_IMAGE))
-            FrameSetPosAndSize(image, {0, 0}, {sized->width, sized->height});
         if (const uint32_t name = GetChildFrame(QUICK_LAUNCH_TILE_CHILD_NAME)) {
             const Vec2 size = FrameGetNativeSize(name);
             FrameSetPosAndSize(name, {-size.x - QUICK_LAUNCH_ANNOUNCER_NAME_GAP, (sized->height - size.y) / 2}, size);
@@ -392,7 +391,8 @@ void QuickLaunchCoinTileProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 uint32_t QuickLaunchAnnouncerCreate(uint32_t sceneFrameId) {
     const uint32_t announcer =
-        FrameCreate(sceneFrameId, 0, QUICK_LAUNCH_ANNOUNCER_CHILD, QuickLaunchAnnouncerProc, nullptr);
+        FrameCreate(sceneFrameId, QUICK_LAUNCH_ANNOUNCER_STYLE, QUICK_LAUNCH_ANNOUNCER_CHILD, QuickLaunchAnnouncerProc,
+                    nullptr);
     if (announcer)
         FrameSetLayer(announcer, QUICK_LAUNCH_ANNOUNCER_LAYER);
     return announcer;

@@ -22,6 +22,8 @@ enum : uint32_t {
     // The gameplay scene's child and layer.
     QUICK_LAUNCH_ANNOUNCER_CHILD = 5,
     QUICK_LAUNCH_ANNOUNCER_LAYER = 800031,
+    // A change of its natural size lays the scene out again.
+    QUICK_LAUNCH_ANNOUNCER_STYLE = FRAME_STYLE_SIZE_TO_PARENT,
     // Broadcast when the last entry went (the HUD's remote panel listens).
     QUICK_LAUNCH_ANNOUNCER_MSG_EMPTY = 0x1000001C,
     // The tiles' children.

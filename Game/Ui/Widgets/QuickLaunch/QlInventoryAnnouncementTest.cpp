@@ -259,4 +259,25 @@ TEST_F(QlInventoryAnnouncementTest, AGoingInventoryLetsTheAnnouncerGo) {
     m_player.emplace(ANNOUNCER_AGENT);
 }
 
+// The scene's announcer stands at the band's right edge on its foot, on
+// its layer, as high as the band allows.
+TEST_F(QlInventoryAnnouncementTest, TheSceneMakesAndPlacesTheAnnouncer) {
+    const uint32_t announcer = QuickLaunchAnnouncerCreate(m_parent);
+    ASSERT_EQ(FrameGetChild(m_parent, QUICK_LAUNCH_ANNOUNCER_CHILD), announcer);
+    EXPECT_EQ(FrameGetLayer(announcer), int32_t(QUICK_LAUNCH_ANNOUNCER_LAYER));
+    struct Case {
+        FrameRect band;
+        Vec2 pos, size;
+    };
+    const Case cases[] = {{{0, 150, 1014, 768}, {1014 - 60, 150}, {60, 480}},
+                          {{0, 150, 900, 350}, {840, 150}, {60, 200}},
+                          {{0, 150, 900, 170}, {840, 150}, {60, 48}}};
+    for (const Case& c : cases) {
+        QuickLaunchAnnouncerPlace(m_parent, c.band);
+        Advance();
+        EXPECT_EQ(FrameGetPosition(announcer), c.pos) << c.band.y1;
+        EXPECT_EQ(FrameGetSize(announcer), c.size) << c.band.y1;
+    }
+}
+
 }  // namespace
