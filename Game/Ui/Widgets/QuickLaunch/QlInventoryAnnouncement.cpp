@@ -210,7 +210,8 @@ private:
         ++m_visible;
         if (m_visible > m_maxVisible)
             Retire(m_entries.size() - m_visible);
-        if (m_entries.size() == 1)
+        // Also while older tiles are still leaving: a tile shows again.
+        if (m_visible == 1)
             UiAnimController()->SetStateFlag1(true);
         FrameInvalidateNativeSize(ThisFrame());
         return code;

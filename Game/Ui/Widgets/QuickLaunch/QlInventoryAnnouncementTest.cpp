@@ -280,4 +280,16 @@ TEST_F(QlInventoryAnnouncementTest, TheSceneMakesAndPlacesTheAnnouncer) {
     }
 }
 
+// A tile arriving while the last one is still leaving shows again: the
+// announcer's flag is set anew, not only with the column's first entry.
+TEST_F(QlInventoryAnnouncementTest, ATileArrivingWhileTheLastLeavesSetsTheFlagAgain) {
+    MakeAnnouncer();
+    Loot();
+    Run(QUICK_LAUNCH_ANNOUNCER_LIFETIME + 0.1f);
+    ASSERT_NE(Tile(0), 0u) << "still leaving";
+    EXPECT_FALSE(UiAnimController()->GetStateFlag1());
+    Loot();
+    EXPECT_TRUE(UiAnimController()->GetStateFlag1());
+}
+
 }  // namespace
