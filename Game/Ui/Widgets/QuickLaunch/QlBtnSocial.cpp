@@ -28,7 +28,7 @@ void CBtnContacts::OnCreate(const void*) {
     CreateFace();
     PortalClient::IContext* portal = PlCliContextGet();
     if (const uint32_t face = Face())
-        FrameEnable(face, portal->GetClientUser() != nullptr);
+        FrameEnable(face, FaceEnabled());
     if (QlCreateBadge(ThisFrame(), CHILD_BADGE, 1))
         Badge(ThisFrame(), CHILD_BADGE)->SetColor(QL_CONTACTS_BADGE_COLOR);
     portal->AddNotify(this);
@@ -37,6 +37,10 @@ void CBtnContacts::OnCreate(const void*) {
 
 CBtnContacts::~CBtnContacts() {
     PlCliContextGet()->RemoveNotify(this);
+}
+
+bool CBtnContacts::FaceEnabled() const {
+    return FrameIsEnabled(ThisFrame()) && PlCliContextGet()->GetClientUser() != nullptr;
 }
 
 void CBtnContacts::OnClick() {

@@ -82,7 +82,7 @@ class TQlButton : public Base {
 public:
     void OnMsg(TCtlMsg<FRAME_MSG_ENABLE>, const FrameMsgHdr&, void*, void*) {
         if (const uint32_t face = Face())
-            FrameEnable(face, FrameIsEnabled(this->ThisFrame()));
+            FrameEnable(face, static_cast<const C*>(this)->FaceEnabled());
         UpdateAnchors();
     }
     void OnMsg(TCtlMsg<FRAME_MSG_VISIBLE>, const FrameMsgHdr&, void*, void*) { UpdateAnchors(); }
@@ -110,6 +110,7 @@ public:
     }
 
     void PlaceChildren(const FrameSizedMsg&) {}
+    bool FaceEnabled() const { return FrameIsEnabled(this->ThisFrame()); }
 
 protected:
     TQlButton() = default;
@@ -234,6 +235,8 @@ public:
     void OnCreate(const void*);
     void OnClick();
     void PlaceChildren(const FrameSizedMsg& sized);
+    // Only while a user is signed in.
+    bool FaceEnabled() const;
 
     // PortalClient::IContextNotify: the contact list or a contact's user changed.
     void OnContactAdded(PortalClient::IContact*) override { Count(); }

@@ -454,6 +454,10 @@ TEST_F(QuickLaunchTrayTest, TheContactsBadgeCountsOnlineFriends) {
     m_portal.signedIn = false;
     MakeButton(QUICK_LAUNCH_CHILD_CONTACTS, QuickLaunchBtnContactsProc);
     EXPECT_FALSE(FrameIsEnabled(ButtonChild(0))) << "signed out";
+    FrameEnable(m_button, false);
+    FrameEnable(m_button, true);
+    Advance();
+    EXPECT_FALSE(FrameIsEnabled(ButtonChild(0))) << "enabling the button does not enable it signed out";
 }
 
 TEST_F(QuickLaunchTrayTest, TheMailBadgeCountsUnreadParcelsUpToTheLimit) {
