@@ -10,7 +10,6 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
-#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlFace.h"
