@@ -52,7 +52,8 @@ inline std::string HintTestContent() {
            HintTestDef("Virozuzorida Attunement", HINT_KIND_ATTUNEMENT, "Skills") +
            HintTestDef("Bundles", HINT_KIND_BUNDLES, "Skills") +
            HintTestDef("Death", HINT_KIND_DEATH, "Other") + HintTestDef("Downed", HINT_KIND_DOWNED, "Other") +
-           HintTestDef("Healing", HINT_KIND_HEAL, "Skills") + HintTestDef("Jumping", HINT_KIND_JUMPING, "Movement") +
+           HintTestDef("Healing", HINT_KIND_HEAL, "Skills") +
+           HintTestDef("Hold Skills", HINT_KIND_HOLD_SKILLS, "Skills") + HintTestDef("Jumping", HINT_KIND_JUMPING, "Movement") +
            HintTestDef("Necromancer Life Force", HINT_KIND_LIFE_FORCE, "Skills") +
            HintTestDef("Movement", HINT_KIND_MOVEMENT, "Movement") +
            HintTestDef("Switching Skills", HINT_KIND_SKILL_SWITCH, "Skills") +

@@ -8,6 +8,7 @@
 #include "Game/Hint/HintDeath.h"
 #include "Game/Hint/HintDowned.h"
 #include "Game/Hint/HintHeal.h"
+#include "Game/Hint/HintHoldSkills.h"
 #include "Game/Hint/HintJumping.h"
 #include "Game/Hint/HintLifeForce.h"
 #include "Game/Hint/HintMovement.h"
@@ -36,6 +37,8 @@ CHintKind* HintKindCreate(EHintKind kind, CContext* context) {
         return new CHintDowned(context);
     case HINT_KIND_HEAL:
         return new CHintHeal(context);
+    case HINT_KIND_HOLD_SKILLS:
+        return new CHintHoldSkills(context);
     case HINT_KIND_JUMPING:
         // The demo build leaves the jumping lesson out.
         return ParamGetFlag(PARAM_FLAG_DEMO) ? nullptr : new CHintJumping(context);

@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
+#include "Game/Char/Cli/ChCliSkillAnimData.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Hint/HintKindTestUtil.h"
 #include "Game/Hint/HintWeaponSkills.h"
@@ -196,6 +197,55 @@ TEST_F(HintSkillKindsTest, AWeaponOfATypeAlreadyWornStartsNoWait) {
     Advance(60000);
     EXPECT_EQ(Heard(HINT_KIND_WEAPON_SKILLS), std::vector<std::string>{});
     ASSERT_TRUE(inventory.UnequipItem(&axe));
+}
+
+// A sequence record with its charge stages (their ending charge levels),
+// bound to a skill as the skill orders bind theirs.
+class CHintTestChargedSkill {
+public:
+    explicit CHintTestChargedSkill(std::vector<uint8_t> levels) {
+        for (uint32_t i = 0; i < levels.size() && i < 3; ++i)
+            m_image.stages[i] = {100, levels[i]};
+        m_image.record.chargeStages.Set(levels.empty() ? nullptr : m_image.stages, uint32_t(levels.size()));
+        m_bound = m_anim.Bind(Skill(1), 0, &m_image.record);
+    }
+    bool Bound() const { return m_bound; }
+    const CharCommon::ISkillAnimationData* Anim() const { return &m_anim; }
+
+private:
+    struct CImage {
+        CharCommon::PackAnimSequenceData record = {};
+        CharCommon::PackAnimSequenceChargeStage stages[3] = {};
+    };
+    CImage m_image;
+    CharCommon::CSkillAnimationData m_anim;
+    bool m_bound = false;
+};
+
+TEST_F(HintSkillKindsTest, ASkillReleasedBeforeItsLastChargeShowsHoldingSkills) {
+    CHintTestChargedSkill charged({10, 40}), uncharged({});
+    ASSERT_TRUE(charged.Bound());
+    ASSERT_TRUE(uncharged.Bound());
+    const auto end = [&](const CHintTestChargedSkill* skill, uint32_t stage) {
+        Character()->Notify(&ICharacterNotify::OnSkillEnd, static_cast<IAgent*>(nullptr), Skill(1), stage,
+                            skill ? skill->Anim() : static_cast<const CharCommon::ISkillAnimationData*>(nullptr));
+    };
+    Heard(HINT_KIND_HOLD_SKILLS);
+    end(&uncharged, 0);
+    end(nullptr, 0);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "no charge stages, no animation";
+    end(&charged, 20);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{Show(HINT_KIND_HOLD_SKILLS)});
+    SetCombat(true);
+    end(&charged, 20);
+    end(&charged, 20);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "in combat: waits";
+    SetCombat(false);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{Show(HINT_KIND_HOLD_SKILLS)});
+    SetCombat(false);
+    EXPECT_EQ(Heard(HINT_KIND_HOLD_SKILLS), std::vector<std::string>{}) << "shown once";
+    end(&charged, 40);
+    EXPECT_TRUE(Done(HINT_KIND_HOLD_SKILLS));
 }
 
 TEST(HintWeaponGroupTest, EachSlotHasItsGroup) {
