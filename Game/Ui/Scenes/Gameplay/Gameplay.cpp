@@ -35,6 +35,7 @@
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
@@ -168,6 +169,7 @@ public:
         ObjectiveListCatalogCreate(self, GAMEPLAY_CHILD_OBJECTIVE_LIST);
         ChatContainerCreate(self);
         PartyRootCreate(self, GAMEPLAY_CHILD_PARTY);
+        QuickLaunchAnnouncerCreate(self);
         CreateSkillProgress();
         HintTrayCreate(self);
         m_input.SetSceneFrame(self);
@@ -431,6 +433,8 @@ private:
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
         AlertTraysPlace(self, rect, hudLine);
+        QuickLaunchAnnouncerPlace(self, {0, hudLine + GAMEPLAY_ANNOUNCER_MARGIN, rect.x1 - rect.x0 - GAMEPLAY_ANNOUNCER_MARGIN,
+                                         rect.y1 - rect.y0});
     }
 
     CAgentDebugManager m_agentDebug;

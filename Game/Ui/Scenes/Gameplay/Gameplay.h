@@ -48,6 +48,9 @@ enum : uint32_t {
     // The party widgets' root at the top left of the screen.
     GAMEPLAY_CHILD_PARTY = 25,
 };
+// How far the new-item announcer stands from the scene's right edge and
+// above the HUD.
+inline constexpr float GAMEPLAY_ANNOUNCER_MARGIN = 10;
 // How far the target frame holder lies below the scene's top edge.
 inline constexpr float GAMEPLAY_TARGET_FRAME_TOP_MARGIN = 8;
 

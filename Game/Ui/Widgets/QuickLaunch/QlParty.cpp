@@ -10,9 +10,9 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
-#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/QuickLaunch/QlFace.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlPartyInt.h"
 
 namespace Ui::QuickLaunch {
@@ -24,17 +24,6 @@ ITournamentInvites* s_tournamentInvites = nullptr;
 uint32_t TournamentInviteCount() {
     return s_tournamentInvites ? s_tournamentInvites->GetIncomingInviteCount() : 0;
 }
-
-// A face's look: the art's size, the part that fills the button, the four
-// images by file id, the coded label and the game control its tool tip
-// names.
-struct FaceLook {
-    Vec2 artSize;
-    FrameRect imageRect;
-    uint32_t art[4];  // normal, hover, pressed, disabled
-    uint32_t label;
-    uint32_t key;
-};
 
 constexpr FaceLook PARTY_FACE = {PARTY_FACE_ART,
                                  PARTY_FACE_RECT,
@@ -48,33 +37,6 @@ constexpr FaceLook TOURNAMENT_FACE = {
     TOURNAMENT_TEXT_BUTTON,
     CTL_BTN_ICON_NO_KEY};
 
-// The face as the button's child 0, replacing one that is there.
-uint32_t CreateButtonFace(uint32_t button, uint32_t style, const FaceLook& look) {
-    if (const uint32_t old = FrameGetChild(button, PARTY_BUTTON_CHILD_FACE))
-        FrameDestroy(old);
-    const CUiArtName normal(look.art[0]), hover(look.art[1]), pressed(look.art[2]), disabled(look.art[3]);
-    CtlBtnIconSet icons{look.artSize, look.imageRect, normal.Get(), hover.Get(), pressed.Get(), disabled.Get()};
-    const uint32_t face = FrameCreate(button, style, PARTY_BUTTON_CHILD_FACE, CtlIconButtonProc, &icons);
-    CtlBtnIconSetText(face, TextGetCoded(look.label));
-    CtlBtnIconSetKey(face, look.key);
-    return face;
-}
-
-Vec2 FaceSize(const FaceLook& look) {
-    return {look.imageRect.x1 - look.imageRect.x0, look.imageRect.y1 - look.imageRect.y0};
-}
-
-void FillWithFace(uint32_t button, const FrameSizedMsg& sized) {
-    if (const uint32_t face = FrameGetChild(button, PARTY_BUTTON_CHILD_FACE))
-        FrameSetPosAndSize(face, {0, 0}, {sized.width, sized.height});
-}
-
-void AnswerSize(void* param, Vec2 size) {
-    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    msg->answer[0] = size.x;
-    msg->answer[1] = size.y;
-}
-
 }  // namespace
 
 // ---- The party button ------------------------------------------------------
@@ -86,7 +48,7 @@ void CBtnParty::OnCreate(const void*) {
 }
 
 void CBtnParty::CreateFace() const {
-    CreateButtonFace(ThisFrame(), PARTY_BUTTON_FACE_STYLE, PARTY_FACE);
+    QuickLaunchCreateFace(ThisFrame(), PARTY_BUTTON_CHILD_FACE, PARTY_BUTTON_FACE_STYLE, PARTY_FACE);
     UpdateFace();
 }
 
@@ -106,16 +68,16 @@ void CBtnParty::OnMsg(TCtlMsg<FRAME_MSG_VISIBLE>, const FrameMsgHdr&, void*, voi
 
 void CBtnParty::OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr&, void* param, void*) {
     const auto* moved = static_cast<const FrameMovedMsg*>(param);
-    AnchorPointSetFromFrame(ThisFrame(), PARTY_BUTTON_ANCHOR_POINT, {moved->width / 2, moved->height / 2});
+    AnchorPointSetFromFrame(ThisFrame(), PARTY_BUTTON_ANCHOR_POINT, QuickLaunchCentre(*moved));
 }
 
 void CBtnParty::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-    FillWithFace(ThisFrame(), *static_cast<const FrameSizedMsg*>(param));
+    QuickLaunchFillWithFace(ThisFrame(), PARTY_BUTTON_CHILD_FACE, *static_cast<const FrameSizedMsg*>(param));
     PlacePopup();
 }
 
 void CBtnParty::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-    AnswerSize(param, FaceSize(PARTY_FACE));
+    QuickLaunchAnswerSize(param, QuickLaunchFaceSize(PARTY_FACE));
 }
 
 void CBtnParty::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
@@ -173,7 +135,7 @@ void CBtnParty::PlacePopup() const {
 // ---- The tournament-invite button -------------------------------------------
 
 void CBtnTournamentInvite::OnCreate(const void*) {
-    CreateButtonFace(ThisFrame(), TOURNAMENT_BUTTON_FACE_STYLE, TOURNAMENT_FACE);
+    QuickLaunchCreateFace(ThisFrame(), PARTY_BUTTON_CHILD_FACE, TOURNAMENT_BUTTON_FACE_STYLE, TOURNAMENT_FACE);
 }
 
 void CBtnTournamentInvite::OnMsg(TCtlMsg<FRAME_MSG_ENABLE>, const FrameMsgHdr&, void*, void*) {
@@ -182,11 +144,11 @@ void CBtnTournamentInvite::OnMsg(TCtlMsg<FRAME_MSG_ENABLE>, const FrameMsgHdr&, 
 }
 
 void CBtnTournamentInvite::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-    FillWithFace(ThisFrame(), *static_cast<const FrameSizedMsg*>(param));
+    QuickLaunchFillWithFace(ThisFrame(), PARTY_BUTTON_CHILD_FACE, *static_cast<const FrameSizedMsg*>(param));
 }
 
 void CBtnTournamentInvite::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-    AnswerSize(param, FaceSize(TOURNAMENT_FACE));
+    QuickLaunchAnswerSize(param, QuickLaunchFaceSize(TOURNAMENT_FACE));
 }
 
 // One invitation opens its dialog; more open the hero window's page of
