@@ -1057,6 +1057,21 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {16934064, 16934064, {32, 32}}, {16935318, 16935320, {32, 32}}, {16880265, 16880265, {32, 32}},
         {16935322, 16935322, {32, 32}}, {16880264, 16880264, {32, 32}}, {16935323, 16935323, {64, 64}},
         {16935324, 16935324, {32, 32}}, {16935327, 16935327, {16, 16}},
+        // The reward panels: the achievement's mark, the icons, the panel at
+        // rest and hovered; the prompts: the level-up unlock's background and
+        // picture, the invitation's and the level's backgrounds, the close
+        // button; the banner's band and wipe ramp (docs/demo-hints.md).
+        {155070, 155070, {32, 32}}, {155071, 155075, {128, 128}}, {155076, 155077, {512, 128}},
+        {155068, 155068, {512, 256}}, {155069, 155069, {128, 128}}, {155084, 155084, {512, 128}},
+        {155086, 155086, {512, 128}}, {156011, 156012, {32, 32}}, {156960, 156961, {1024, 64}},
+        // The quick-launch buttons (bug report, hero, commerce; hints,
+        // inventory and its fullness marks; mail; contacts; world map; mail
+        // at rest), the announcer's coins (copper, gold, silver) and the
+        // tutorial hints' pictures.
+        {157082, 157091, {32, 32}}, {157095, 157102, {32, 32}}, {157106, 157108, {32, 32}},
+        {157112, 157115, {32, 32}}, {157122, 157124, {32, 32}}, {103862, 103862, {32, 32}},
+        {156902, 156902, {64, 64}}, {156904, 156904, {64, 64}}, {156907, 156907, {64, 64}},
+        {0x7C40, 0x7C4E, {128, 128}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
