@@ -562,7 +562,7 @@ TEST(DemoWorldTest, ProgressFieldsThatDoNotReadChangeNothing) {
         SCOPED_TRACE(c.fields);
         std::vector<uint8_t> config = {1};
         std::string error;
-        EXPECT_FALSE(DemoProgressConfig(c.fields, &config, &error));
+        EXPECT_FALSE(DemoProgressConfig(c.fields, "", &config, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(config, std::vector<uint8_t>{1});
     }
