@@ -83,7 +83,8 @@ TEST(DemoRewardsTest, TheRewardLinesAreReadAndWrittenBack) {
 // its milliseconds later, once, the earlier first and at one time the
 // point of interest, the item, the level; a second move changes nothing.
 TEST(DemoRewardsTest, EachRewardFallsDueOnceItsTimeAfterTheFirstMove) {
-    CDemoRewards rewards(DemoRewardsTestLines("reward-poi = 1000 2\nreward-item = 0 105 250\nreward-level = 1000 13\n"));
+    CDemoRewards rewards(
+        DemoRewardsTestLines("reward-poi = 1000 2\nreward-item = 0 105 250\nreward-level = 1000 13\n"));
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(rewards.GetWaitMilliseconds(start), -1);
     EXPECT_EQ(rewards.TakeDue(start + std::chrono::seconds(5)), EDemoReward::NONE);

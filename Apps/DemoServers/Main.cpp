@@ -193,7 +193,8 @@ int DemoSetProgress(const DemoArguments& arguments) {
     DemoWorld world;
     std::string error;
     std::vector<uint8_t> config;
-    if (!DemoProgressConfig(arguments.progress, arguments.flags, &config, &error) || !DemoWorldLoad(arguments.world, &world, &error))
+    if (!DemoProgressConfig(arguments.progress, arguments.flags, &config, &error) ||
+        !DemoWorldLoad(arguments.world, &world, &error))
         return DemoFail(error);
     if (!DemoWorldKeepConfig(&world, arguments.progressAccount, config))
         return DemoFail(arguments.world + " holds no account " + arguments.progressAccount);
