@@ -225,7 +225,7 @@ TEST_F(ContentDemoHintsTest, TheWidgetsTextsAreInTheClientsStrings) {
         {26170, "Movement"}, {81341, "Player versus Player"}, {29963, "Skills"}, {30490, "Social"}, {77929, "Story"},
         {98795, "World versus World"}, {98796, "Other"}, {47388, "Unbound"},
         // The reward panels and their count line.
-        {135674, "Victory Glory"}, {135673, "Match Glory"}, {135675, "Rank Glory"}, {61790, "Highest Kill Streak"},
+        {135674, "Victory Glory"}, {135673, "Match Glory"}, {135675, "Rank Glory"}, {135676, "Highest Kill Streak"},
         {319609, "Skill Challenge Complete"}, {255526, "Daily Achievement"}, {255527, "Monthly Achievement"},
         {46678, "%num1%/%num2%"},
         // The prompts and the level banner.

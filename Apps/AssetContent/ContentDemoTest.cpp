@@ -1072,6 +1072,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {157112, 157115, {32, 32}}, {157122, 157124, {32, 32}}, {103862, 103862, {32, 32}},
         {156902, 156902, {64, 64}}, {156904, 156904, {64, 64}}, {156907, 156907, {64, 64}},
         {0x7C40, 0x7C4E, {128, 128}},
+        // The hint bubbles' background pieces, pointer arrows, close button
+        // and cursor, the hints journal's read mark.
+        {0x7E80, 0x7E82, {512, 512}}, {0x7E83, 0x7E86, {256, 256}}, {0x7E87, 0x7E88, {32, 32}},
+        {0x7E90, 0x7E90, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
