@@ -373,7 +373,10 @@
 #            captain opens his conversation (STORY_TALK_LINES): the window
 #            shows his name, line and answers (STORY_TALK_TEXTS, Talk); the
 #            first answer is chosen (STORY_CHOICE_LINES) and the limited
-#            cinematic it starts ends (STORY_CINEMATIC_END_LINE)
+#            cinematic it starts ends (STORY_CINEMATIC_END_LINE); H and the
+#            story tab list the personal story and the world's quest
+#            (STORY_LIST_TEXTS), whose page shows Alda's banner, portrait
+#            and title (STORY_TITLE_TEXT, Story)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1109,7 +1112,7 @@ WM_CLOSED_LINE="World map: closed."
 # The Stories stage: the watch captain left of the road, where the
 # quartermaster stands on the right in the Vendor stage, and the map
 # cinematic five seconds after the entry.
-STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000")
+STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000" "quest = 2")
 STORY_TOUR_LINE="game send MapCinematic(395) c1 ok cinematic 1, 2 groups over sectors 1 2 4, speaker agent 14"
 # The captain's first line, and the skip hint with the name of the key
 # bound to the skip (the world map's, M).
@@ -1138,6 +1141,13 @@ STORY_CHOICE_LINES=("game recv ConversationChoose(77) c1 ok handle 1 response 1"
     "game send ConversationEnd(266) c1 ok handle 1"
     "game send LimitedCinematic(256) c1 ok limited cinematic 1 for player 1 from line 0")
 STORY_CINEMATIC_END_LINE="game recv CinematicEnded(75) c1 ok 0 (played to its end)"
+# The hero window's story tab, its list (the personal story and the
+# quest the world gives) and the personal story's title; the page's
+# banner, portrait and title.
+STORY_TAB="205 208"
+STORY_LIST_TEXTS=("Personal Story" "The Watch Post")
+STORY_TITLE_TEXT="The Story of Alda"
+STORY_PAGE_REGION="480 66 600 500"
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
@@ -3348,6 +3358,19 @@ Stories)
     wait_logged "${STORY_CHOICE_LINES[-1]}"
     logged_in_order "${STORY_CHOICE_LINES[@]}"
     wait_logged "$STORY_CINEMATIC_END_LINE"
+    # The hero window's story tab lists the personal story and the quest;
+    # the personal story's page shows Alda's banner, portrait and title.
+    mark_screen
+    press "$HERO_KEY"
+    wait_texts "the hero window" "Hero"
+    mark_screen
+    click_at $STORY_TAB
+    wait_texts "the story tab" "${STORY_LIST_TEXTS[@]}"
+    mark_screen
+    click_text "the story tab" "${STORY_LIST_TEXTS[0]}"
+    wait_texts "the personal story" "$STORY_TITLE_TEXT"
+    wait_settled
+    check_region_picture Story "$STORY_PAGE_REGION"
     close_client
     ;;
 Road)

@@ -4,6 +4,7 @@
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Text/Text.h"
 #include "Game/Const/ConstKey.h"
+#include "Game/Content/ContentInterfaces.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ namespace Alert {
 
 CAlert::CAlert(uint32_t type) : m_group(AlertTypeGroup(type)), m_type(type), m_id(AlertNextId()) {}
 
+CAlert::CAlert(uint32_t type, uint32_t group) : m_group(group), m_type(type), m_id(AlertNextId()) {
+    ASSERTMSG(type < ALERT_TYPES, "No valid case for switch variable 'EAlertType'");
+}
+
 CAlertError::CAlertError(const char16_t* text) : CAlert(ALERT_TYPE_ERROR), m_text(text ? text : u"") {}
 
 bool CAlertError::IsSameAs(const IAlert& other) const {
@@ -71,6 +76,35 @@ const char16_t* CAlertLevelUpUnlock::GetBodyText() const {
     if (key0)
         return TextFormat(m_bodyTextId, TEXT_PARAM_SEGMENT1, key0, TEXT_PARAM_END);
     return TextGetCoded(m_bodyTextId);
+}
+
+bool CAlertPvpGloryAward::IsSameAs(const IAlert& other) const {
+    const IAlertPvpGloryAward* award = other.AsPvpGloryAward();
+    return award && award->GetReason() == m_reason && award->GetStatId() == m_statId &&
+           award->GetAmount() == m_amount;
+}
+
+CAlertRevealPoi::CAlertRevealPoi(const Content::IPointOfInterestDef* pointOfInterest, const char16_t* playerName)
+    : CAlert(ALERT_TYPE_REVEAL_POI), m_pointOfInterest(pointOfInterest) {
+    const char16_t* name = pointOfInterest ? TextFormat(pointOfInterest->GetTextName(), TEXT_PARAM_LITERAL1,
+                                                        playerName ? playerName : u"Player", TEXT_PARAM_END)
+                                           : nullptr;
+    m_text = name ? name : u"";
+}
+
+bool CAlertRevealPoi::IsSameAs(const IAlert& other) const {
+    const IAlertRevealPoi* reveal = other.AsRevealPoi();
+    return reveal && m_text == reveal->GetText();
+}
+
+bool CAlertSkillChallenge::IsSameAs(const IAlert& other) const {
+    const IAlertSkillChallenge* challenge = other.AsSkillChallenge();
+    return challenge && challenge->GetChallengeId() == m_challengeId && challenge->GetMap() == m_map;
+}
+
+bool CAlertTask::IsSameAs(const IAlert& other) const {
+    const IAlertTask* task = other.AsTask();
+    return task && task->GetTask() == m_task;
 }
 
 CAlertSkillUnlock::CAlertSkillUnlock(const char16_t* skillName)

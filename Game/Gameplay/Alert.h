@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <string>
 
+namespace Content {
+class IMapDef;
+class IPointOfInterestDef;
+class ITaskSubRegionCommonDef;
+}
+
 enum EAlertType : uint32_t {
     ALERT_TYPE_ACHIEVEMENT_GENERIC = 0,
     ALERT_TYPE_ERROR = 2,
@@ -44,7 +50,11 @@ class IAlertError;
 class IAlertGenericUpdate;
 class IAlertLevel;
 class IAlertLevelUpUnlock;
+class IAlertPvpGloryAward;
+class IAlertRevealPoi;
+class IAlertSkillChallenge;
 class IAlertSkillUnlock;
+class IAlertTask;
 class IAlertVoicedBanner;
 
 class IAlert {
@@ -56,6 +66,10 @@ public:
     virtual const IAlertGenericUpdate* AsGenericUpdate() const { return nullptr; }
     virtual const IAlertLevel* AsLevel() const { return nullptr; }
     virtual const IAlertLevelUpUnlock* AsLevelUpUnlock() const { return nullptr; }
+    virtual const IAlertPvpGloryAward* AsPvpGloryAward() const { return nullptr; }
+    virtual const IAlertRevealPoi* AsRevealPoi() const { return nullptr; }
+    virtual const IAlertSkillChallenge* AsSkillChallenge() const { return nullptr; }
+    virtual const IAlertTask* AsTask() const { return nullptr; }
     virtual const IAlertSkillUnlock* AsSkillUnlock() const { return nullptr; }
     virtual const IAlertVoicedBanner* AsVoicedBanner() const { return nullptr; }
     virtual ~IAlert() = default;
@@ -108,6 +122,49 @@ protected:
     ~IAlertLevelUpUnlock() = default;
 };
 
+// Glory that competitive play awarded: why (0 to 3), the stat it was
+// awarded for (0 for none) and how much.
+class IAlertPvpGloryAward {
+public:
+    virtual uint32_t GetReason() const = 0;
+    virtual uint32_t GetStatId() const = 0;
+    virtual uint32_t GetAmount() const = 0;
+
+protected:
+    ~IAlertPvpGloryAward() = default;
+};
+
+// A point of interest the player discovered: its definition and its name
+// as a coded text naming the player.
+class IAlertRevealPoi {
+public:
+    virtual const char16_t* GetText() const = 0;
+    virtual const Content::IPointOfInterestDef* GetPointOfInterest() const = 0;
+
+protected:
+    ~IAlertRevealPoi() = default;
+};
+
+// A skill challenge the player completed: its bit and the map that lists
+// it.
+class IAlertSkillChallenge {
+public:
+    virtual uint32_t GetChallengeId() const = 0;
+    virtual const Content::IMapDef* GetMap() const = 0;
+
+protected:
+    ~IAlertSkillChallenge() = default;
+};
+
+// A task (sub-region) the player completed.
+class IAlertTask {
+public:
+    virtual const Content::ITaskSubRegionCommonDef* GetTask() const = 0;
+
+protected:
+    ~IAlertTask() = default;
+};
+
 class IAlertSkillUnlock {
 public:
     // The unlocked skill's name.
@@ -140,6 +197,8 @@ public:
 
 protected:
     explicit CAlert(uint32_t type);
+    // An alert filed in another group than its type's.
+    CAlert(uint32_t type, uint32_t group);
     CAlert(const CAlert&) = default;
 
 private:
@@ -172,9 +231,12 @@ private:
     std::u16string m_text;
 };
 
+// A level reached: the banner's in the banner group, the level prompt's in
+// the prompt group.
 class CAlertLevel final : public CAlert, public IAlertLevel {
 public:
-    explicit CAlertLevel(uint32_t level) : CAlert(ALERT_TYPE_LEVEL), m_level(level) {}
+    explicit CAlertLevel(uint32_t level, uint32_t group = ALERT_GROUP_BANNER)
+        : CAlert(ALERT_TYPE_LEVEL, group), m_level(level) {}
     const IAlertLevel* AsLevel() const override { return this; }
     uint32_t GetLevel() const override { return m_level; }
     IAlert* Clone() const override { return new CAlertLevel(*this); }
@@ -199,6 +261,70 @@ private:
     uint32_t m_titleTextId;
     uint32_t m_bodyTextId;
     uint32_t m_keys[2];
+};
+
+class CAlertPvpGloryAward final : public CAlert, public IAlertPvpGloryAward {
+public:
+    CAlertPvpGloryAward(uint32_t reason, uint32_t statId, uint32_t amount)
+        : CAlert(ALERT_TYPE_PVP_GLORY_AWARD), m_reason(reason), m_statId(statId), m_amount(amount) {}
+    const IAlertPvpGloryAward* AsPvpGloryAward() const override { return this; }
+    uint32_t GetReason() const override { return m_reason; }
+    uint32_t GetStatId() const override { return m_statId; }
+    uint32_t GetAmount() const override { return m_amount; }
+    IAlert* Clone() const override { return new CAlertPvpGloryAward(*this); }
+    // Another award of the same three values.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    uint32_t m_reason;
+    uint32_t m_statId;
+    uint32_t m_amount;
+};
+
+class CAlertRevealPoi final : public CAlert, public IAlertRevealPoi {
+public:
+    // The text: the point's name for the player of that name (null: the
+    // word "Player").
+    CAlertRevealPoi(const Content::IPointOfInterestDef* pointOfInterest, const char16_t* playerName);
+    const IAlertRevealPoi* AsRevealPoi() const override { return this; }
+    const char16_t* GetText() const override { return m_text.c_str(); }
+    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return m_pointOfInterest; }
+    IAlert* Clone() const override { return new CAlertRevealPoi(*this); }
+    // Another discovery of the same text.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    std::u16string m_text;
+    const Content::IPointOfInterestDef* m_pointOfInterest;
+};
+
+class CAlertSkillChallenge final : public CAlert, public IAlertSkillChallenge {
+public:
+    CAlertSkillChallenge(uint32_t challengeId, const Content::IMapDef* map)
+        : CAlert(ALERT_TYPE_SKILL_CHALLENGE), m_challengeId(challengeId), m_map(map) {}
+    const IAlertSkillChallenge* AsSkillChallenge() const override { return this; }
+    uint32_t GetChallengeId() const override { return m_challengeId; }
+    const Content::IMapDef* GetMap() const override { return m_map; }
+    IAlert* Clone() const override { return new CAlertSkillChallenge(*this); }
+    // Another completion of the same challenge.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    uint32_t m_challengeId;
+    const Content::IMapDef* m_map;
+};
+
+class CAlertTask final : public CAlert, public IAlertTask {
+public:
+    explicit CAlertTask(const Content::ITaskSubRegionCommonDef* task) : CAlert(ALERT_TYPE_TASK), m_task(task) {}
+    const IAlertTask* AsTask() const override { return this; }
+    const Content::ITaskSubRegionCommonDef* GetTask() const override { return m_task; }
+    IAlert* Clone() const override { return new CAlertTask(*this); }
+    // Another completion of the same task.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    const Content::ITaskSubRegionCommonDef* m_task;
 };
 
 class CAlertSkillUnlock final : public CAlert, public IAlertSkillUnlock {

@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/ConstCharInt.h"
+#include "Game/Content/ContentContext.h"
 
 namespace Alert {
 
@@ -15,6 +16,9 @@ enum : uint32_t {
     ALERT_FLAG_CHARACTER = 1u << 3,
     ALERT_FLAG_CORE_STATS = 1u << 5,
     ALERT_FLAG_PLAYER = 1u << 7,
+    ALERT_FLAG_POINT_OF_INTEREST = 1u << 8,
+    ALERT_FLAG_SKILL_MGR = 1u << 12,
+    ALERT_FLAG_TASK_MGR = 1u << 13,
     ALERT_FLAG_WVW = 1u << 17,
     ALERT_GROUP_GROWTH = 64,
 };
@@ -85,6 +89,13 @@ void CContext::RemoveAlert(uint32_t id) {
     }
 }
 
+bool CContext::IsRemoved(uint32_t id) {
+    for (const IAlert* removed : m_removed)
+        if (removed->GetId() == id)
+            return true;
+    return false;
+}
+
 void CContext::Initialize() {
     ASSERTMSG(!(m_flags & ALERT_FLAG_IS_INITIALIZED), "!m_flags.TestBits(FLAG_IS_INITIALIZED)");
     m_flags |= ALERT_FLAG_IS_INITIALIZED;
@@ -116,6 +127,10 @@ void CContext::Activate() {
     characters->AddNotify(static_cast<CharClient::IContextNotify*>(this));
     SubscribeCharacter(characters->GetControlledCharacter());
     SubscribePlayer(characters->GetControlledPlayer());
+    if (PointOfInterestClient::IContext* pointsOfInterest = PoiCliContextGet()) {
+        pointsOfInterest->AddNotify(this);
+        m_flags |= ALERT_FLAG_POINT_OF_INTEREST;
+    }
     if (WvwClient::IContext* wvw = WvwCliContextGet()) {
         wvw->AddNotify(this);
         m_flags |= ALERT_FLAG_WVW;
@@ -128,9 +143,11 @@ void CContext::Deactivate() {
     UnsubscribeCharacter(m_character);
     UnsubscribePlayer(m_player);
     CharClientContext()->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
+    if (m_flags & ALERT_FLAG_POINT_OF_INTEREST)
+        PoiCliContextGet()->RemoveNotify(this);
     if (m_flags & ALERT_FLAG_WVW)
         WvwCliContextGet()->RemoveNotify(this);
-    m_flags &= ~(ALERT_FLAG_ACTIVE | ALERT_FLAG_WVW);
+    m_flags &= ~(ALERT_FLAG_ACTIVE | ALERT_FLAG_POINT_OF_INTEREST | ALERT_FLAG_WVW);
     DeleteRemovedAlerts();
 }
 
@@ -244,11 +261,30 @@ void CContext::SubscribePlayer(CharClient::CPlayer* player) {
     m_player = player;
     player->AddNotify(this);
     m_flags |= ALERT_FLAG_PLAYER;
+    if ((m_skillMgr = player->GetSkillMgr())) {
+        m_skillMgr->AddNotify(this);
+        m_flags |= ALERT_FLAG_SKILL_MGR;
+    }
+    if ((m_taskMgr = player->GetTaskMgr())) {
+        m_taskMgr->AddNotify(this);
+        m_flags |= ALERT_FLAG_TASK_MGR;
+    }
+}
+
+void CContext::UnsubscribeManagers() {
+    if (m_flags & ALERT_FLAG_SKILL_MGR)
+        m_skillMgr->RemoveNotify(this);
+    if (m_flags & ALERT_FLAG_TASK_MGR)
+        m_taskMgr->RemoveNotify(this);
+    m_flags &= ~(ALERT_FLAG_SKILL_MGR | ALERT_FLAG_TASK_MGR);
+    m_skillMgr = nullptr;
+    m_taskMgr = nullptr;
 }
 
 void CContext::UnsubscribePlayer(CharClient::IPlayer* player) {
     if (!player || player != static_cast<CharClient::IPlayer*>(m_player))
         return;
+    UnsubscribeManagers();
     if (m_flags & ALERT_FLAG_PLAYER)
         m_player->RemoveNotify(this);
     m_flags &= ~ALERT_FLAG_PLAYER;
@@ -286,6 +322,7 @@ void CContext::OnLevelChanged(CharClient::CCharacter* character, uint32_t previo
     if (!coreStats || coreStats->GetLevel() <= previousLevel)
         return;
     AddAlert(CAlertLevel(coreStats->GetLevel()));
+    AddAlert(CAlertLevel(coreStats->GetLevel(), ALERT_GROUP_PROMPT));
     AddLevelUpUnlocks(previousLevel, coreStats->GetLevel(), coreStats->GetProfession());
 }
 
@@ -300,6 +337,38 @@ void CContext::AddLevelUpUnlocks(uint32_t previousLevel, uint32_t level, uint32_
             AddAlert(CAlertLevelUpUnlock(unlock.titleTextId, unlock.bodyTextId, unlock.key0, unlock.key1));
         }
     }
+}
+
+void CContext::OnSkillChallengeCompleted(uint32_t bitIndex, const Content::IMapDef* mapDef) {
+    AddAlert(CAlertSkillChallenge(bitIndex, mapDef));
+}
+
+void CContext::OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) {
+    if (skillMgr != m_skillMgr || !(m_flags & ALERT_FLAG_SKILL_MGR))
+        return;
+    m_skillMgr->RemoveNotify(this);
+    m_flags &= ~ALERT_FLAG_SKILL_MGR;
+    m_skillMgr = nullptr;
+}
+
+void CContext::OnSubRegionCompleted(CharClient::ITaskMgr*, uint32_t subRegionDataId) {
+    const Content::ITaskSubRegionCommonDef* task = CnContextGet()->GetTaskSubRegionCommon(subRegionDataId);
+    if (task)
+        AddAlert(CAlertTask(task));
+}
+
+void CContext::OnTaskMgrDestroyed(CharClient::ITaskMgr* mgr) {
+    if (mgr != m_taskMgr || !(m_flags & ALERT_FLAG_TASK_MGR))
+        return;
+    m_taskMgr->RemoveNotify(this);
+    m_flags &= ~ALERT_FLAG_TASK_MGR;
+    m_taskMgr = nullptr;
+}
+
+void CContext::OnPointOfInterestRevealed(const Content::IPointOfInterestDef* pointOfInterest, uint8_t value) {
+    if (!value || !pointOfInterest)
+        return;
+    AddAlert(CAlertRevealPoi(pointOfInterest, m_player ? m_player->GetName() : nullptr));
 }
 
 void CContext::OnWvwAnnouncement(uint32_t category, uint32_t rank, const char16_t* text, uint32_t value) {

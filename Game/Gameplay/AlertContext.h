@@ -12,7 +12,10 @@
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliNotifyList.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
+#include "Game/Char/Cli/ChCliTaskMgr.h"
 #include "Game/Gameplay/Alert.h"
+#include "Game/PointOfInterest/Cli/PoiCliContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
 #include <cstdint>
@@ -34,6 +37,9 @@ public:
     virtual const Alert::IAlert* GetAlert(uint32_t group, uint32_t index) = 0;
     // Tells the listeners once; nothing for an unknown id.
     virtual void RemoveAlert(uint32_t id) = 0;
+    // Whether the alert was removed and waits for the next Advance, where
+    // the group still shows it.
+    virtual bool IsRemoved(uint32_t id) = 0;
     virtual void AddListener(IAlertNotify* listener) = 0;
     virtual void RemoveListener(IAlertNotify* listener) = 0;
     virtual void Initialize() = 0;
@@ -74,6 +80,9 @@ class CContext final : public IAlertContext,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify,
                        public CharClient::ICoreStatsNotify,
+                       public CharClient::ISkillMgrNotify,
+                       public CharClient::ITaskMgrNotify,
+                       public PointOfInterestClient::IPointOfInterestNotify,
                        public WvwClient::IWvwContextNotify {
 public:
     CContext() = default;
@@ -86,6 +95,7 @@ public:
     uint32_t GetAlertCount(uint32_t group) override;
     const IAlert* GetAlert(uint32_t group, uint32_t index) override;
     void RemoveAlert(uint32_t id) override;
+    bool IsRemoved(uint32_t id) override;
     void AddListener(IAlertNotify* listener) override { m_notifyList.Add(listener); }
     void RemoveListener(IAlertNotify* listener) override { m_notifyList.Remove(listener); }
     void Initialize() override;
@@ -107,6 +117,13 @@ public:
     void OnCoreStatsDestroyed(CharClient::CCharacter* character) override;
     // A rise adds a level alert and the unlocks the levels crossed.
     void OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override;
+    // The controlled player's skill challenges and tasks completed.
+    void OnSkillChallengeCompleted(uint32_t bitIndex, const Content::IMapDef* mapDef) override;
+    void OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) override;
+    void OnSubRegionCompleted(CharClient::ITaskMgr* mgr, uint32_t subRegionDataId) override;
+    void OnTaskMgrDestroyed(CharClient::ITaskMgr* mgr) override;
+    // A discovery with its flag set adds a reveal alert.
+    void OnPointOfInterestRevealed(const Content::IPointOfInterestDef* pointOfInterest, uint8_t value) override;
     void OnWvwAnnouncement(uint32_t category, uint32_t rank, const char16_t* text, uint32_t value) override;
 
 private:
@@ -121,6 +138,7 @@ private:
     void UnsubscribeCharacter(CharClient::CCharacter* character);
     void SubscribePlayer(CharClient::CPlayer* player);
     void UnsubscribePlayer(CharClient::IPlayer* player);
+    void UnsubscribeManagers();
     void AddLevelUpUnlocks(uint32_t previousLevel, uint32_t level, uint32_t profession);
 
     CharClient::TManagerNotifyList<IAlertNotify> m_notifyList;
@@ -130,6 +148,8 @@ private:
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CCoreStats* m_coreStats = nullptr;
     CharClient::CPlayer* m_player = nullptr;
+    CharClient::ISkillMgr* m_skillMgr = nullptr;
+    CharClient::ITaskMgr* m_taskMgr = nullptr;
 };
 
 }  // namespace Alert

@@ -235,14 +235,17 @@ protected:
         m_coreStats = m_controlled.Get()->CreateCoreStats();
         m_context.Activate();
     }
-    // "level N" and the unlocks' title ids, group by group.
+    // "level N" for the banners, "prompt N" for the level prompts and the
+    // unlocks' title ids, group by group.
     std::vector<std::string> Raised() {
         std::vector<std::string> raised;
         for (uint32_t i = 0; i < m_context.GetAlertCount(ALERT_GROUP_BANNER); ++i)
             raised.push_back("level " + std::to_string(m_context.GetAlert(ALERT_GROUP_BANNER, i)->AsLevel()->GetLevel()));
-        for (uint32_t i = 0; i < m_context.GetAlertCount(ALERT_GROUP_PROMPT); ++i)
-            raised.push_back(
-                std::to_string(m_context.GetAlert(ALERT_GROUP_PROMPT, i)->AsLevelUpUnlock()->GetTitleTextId()));
+        for (uint32_t i = 0; i < m_context.GetAlertCount(ALERT_GROUP_PROMPT); ++i) {
+            const Alert::IAlert* prompt = m_context.GetAlert(ALERT_GROUP_PROMPT, i);
+            raised.push_back(prompt->AsLevel() ? "prompt " + std::to_string(prompt->AsLevel()->GetLevel())
+                                               : std::to_string(prompt->AsLevelUpUnlock()->GetTitleTextId()));
+        }
         return raised;
     }
 
@@ -257,11 +260,11 @@ TEST_F(AlertLevelTest, ARiseAddsTheLevelAndTheUnlocksOfTheLevelsCrossed) {
         uint32_t to;
         std::vector<std::string> expected;
     } cases[] = {
-        {CHAR_PROFESSION_WARRIOR, 3, 6, {"level 6", "194434", "194435", "194436"}},
-        {CHAR_PROFESSION_WARRIOR, 1, 2, {"level 2", "194432"}},
-        {CHAR_PROFESSION_ENGINEER, 1, 3, {"level 3", "194433"}},
-        {CHAR_PROFESSION_VIROZUZORIDA, 1, 2, {"level 2"}},
-        {CHAR_PROFESSION_WARRIOR, 10, 11, {"level 11"}},
+        {CHAR_PROFESSION_WARRIOR, 3, 6, {"level 6", "prompt 6", "194434", "194435", "194436"}},
+        {CHAR_PROFESSION_WARRIOR, 1, 2, {"level 2", "prompt 2", "194432"}},
+        {CHAR_PROFESSION_ENGINEER, 1, 3, {"level 3", "prompt 3", "194433"}},
+        {CHAR_PROFESSION_VIROZUZORIDA, 1, 2, {"level 2", "prompt 2"}},
+        {CHAR_PROFESSION_WARRIOR, 10, 11, {"level 11", "prompt 11"}},
         {CHAR_PROFESSION_WARRIOR, 6, 5, {}},
     };
     for (const Case& c : cases) {

@@ -428,6 +428,7 @@ private:
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
+        AlertTraysPlace(self, rect, hudLine);
     }
 
     CAgentDebugManager m_agentDebug;

@@ -55,15 +55,6 @@ void AlertTrayAnswerSize(void* param, float width, float height) {
     msg->answer[1] = height;
 }
 
-// The trays whose contents come later: their size, nothing shown.
-template <int WIDTH, int HEIGHT>
-class TAlertTrayPlace final : public TCtlInstance<TAlertTrayPlace<WIDTH, HEIGHT>> {
-public:
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        AlertTrayAnswerSize(param, WIDTH, HEIGHT);
-    }
-};
-
 // Group 2: the newest error, red, fading out at the lower edge.
 class CTrayFeedbackFrame final : public TCtlInstance<CTrayFeedbackFrame>, public CAlertNotificationHelper {
 public:
@@ -260,6 +251,27 @@ bool CAlertNotificationHelper::RemovedByDemo(const IAlert& alert) {
 
 }  // namespace Ui::Alert
 
+void AlertTraysPlace(uint32_t sceneFrameId, const FrameRect& rect, float hudLine) {
+    const float width = rect.x1 - rect.x0;
+    const float height = rect.y1 - rect.y0;
+    if (const uint32_t reward = FrameGetChild(sceneFrameId, ALERT_TRAY_CHILD_REWARD))
+        FrameSetPosAndSize(reward, {0, 0}, {width, height});
+    if (const uint32_t banner = FrameGetChild(sceneFrameId, ALERT_TRAY_CHILD_BANNER))
+        FrameSetPosAndSize(banner, {0, height * ALERT_TRAY_BANNER_BOTTOM}, {width, ALERT_TRAY_BANNER_HEIGHT});
+    const struct {
+        uint32_t code;
+        float bottom;
+    } centred[] = {{ALERT_TRAY_CHILD_UPDATE, height * ALERT_TRAY_UPDATE_BOTTOM},
+                   {ALERT_TRAY_CHILD_FEEDBACK, height * ALERT_TRAY_FEEDBACK_BOTTOM},
+                   {ALERT_TRAY_CHILD_PROMPT, hudLine + ALERT_TRAY_PROMPT_ABOVE_HUD}};
+    for (const auto& tray : centred) {
+        if (const uint32_t frame = FrameGetChild(sceneFrameId, tray.code)) {
+            const Vec2 size = FrameGetNativeSize(frame);
+            FrameSetPosAndSize(frame, {(width - size.x) / 2, tray.bottom}, size);
+        }
+    }
+}
+
 void AlertTraysCreate(uint32_t sceneFrameId) {
     const FFrameProc procs[ALERT_TRAYS] = {RewardTrayProc, AlertTrayBannerProc, TrayUpdateProc, TrayFeedbackProc,
                                            TrayPromptProc};
@@ -270,22 +282,10 @@ void AlertTraysCreate(uint32_t sceneFrameId) {
     }
 }
 
-void RewardTrayProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::Alert::TAlertTrayPlace<0, 0>::FrameProc(hdr, param, out);
-}
-
-void AlertTrayBannerProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::Alert::TAlertTrayPlace<100, 50>::FrameProc(hdr, param, out);
-}
-
 void TrayUpdateProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Alert::CTrayUpdateFrame::FrameProc(hdr, param, out);
 }
 
 void TrayFeedbackProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Alert::CTrayFeedbackFrame::FrameProc(hdr, param, out);
-}
-
-void TrayPromptProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    Ui::Alert::TAlertTrayPlace<100, 50>::FrameProc(hdr, param, out);
 }

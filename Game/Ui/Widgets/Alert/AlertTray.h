@@ -4,10 +4,12 @@
 // The feedback tray shows the newest error in red at its lower edge and
 // fades it out; the update tray stacks up to ten updates at its top, older
 // ones lower, and fades each out; an alert a tray has dealt with leaves the
-// context. The reward, banner and prompt trays keep their place and size
-// until their contents come (their alerts wait in the context). In the
+// context. The reward tray (RewardTray.h) queues reward panels, the banner
+// tray (AlertBanner.h) shows one banner at a time and the prompt tray
+// (AlertPrompt.h) hands prompts to the scene's prompt host. In the
 // demonstration with dialog 8 open no tray shows anything and alerts still
-// leave. Client context thread only. See docs/alerts.md.
+// leave. Client context thread only. See docs/alerts.md and
+// docs/alert-rewards.md.
 
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Gameplay/AlertContext.h"
@@ -35,6 +37,16 @@ inline constexpr float ALERT_TRAY_FEEDBACK_SECONDS = 3.5f;
 inline constexpr float ALERT_TRAY_UPDATE_SECONDS = 5.0f;
 inline constexpr float ALERT_TRAY_UPDATE_STEP = 25.0f;
 inline constexpr float ALERT_TRAY_UPDATE_LOWEST = 50.0f;
+// Where the scene's layout puts the trays: the reward tray over the whole
+// scene, the banner tray as a band across it with its lower edge at that
+// fraction of the height, the update and feedback trays centred with
+// their lower edges at those fractions, the prompt tray centred above the
+// HUD's line.
+inline constexpr float ALERT_TRAY_BANNER_BOTTOM = 0.7f;
+inline constexpr float ALERT_TRAY_BANNER_HEIGHT = 64.0f;
+inline constexpr float ALERT_TRAY_UPDATE_BOTTOM = 0.8f;
+inline constexpr float ALERT_TRAY_FEEDBACK_BOTTOM = 0.62f;
+inline constexpr float ALERT_TRAY_PROMPT_ABOVE_HUD = 160.0f;
 
 namespace Ui::Alert {
 
@@ -65,6 +77,8 @@ protected:
 
 // Creates the five trays under the scene frame.
 void AlertTraysCreate(uint32_t sceneFrameId);
+// Places them in the scene's rectangle; hudLine is the HUD's upper edge.
+void AlertTraysPlace(uint32_t sceneFrameId, const FrameRect& rect, float hudLine);
 
 void RewardTrayProc(const FrameMsgHdr* hdr, void* param, void* out);
 void AlertTrayBannerProc(const FrameMsgHdr* hdr, void* param, void* out);

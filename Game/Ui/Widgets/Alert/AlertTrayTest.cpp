@@ -173,4 +173,25 @@ TEST_F(AlertTrayTest, TheSceneGetsFiveTraysOnTheirLayersAndEachLeavesTheContextW
     EXPECT_EQ(Count(ALERT_GROUP_FEEDBACK), 1u);
 }
 
+TEST_F(AlertTrayTest, TheScenesLayoutPlacesEveryTray) {
+    CAssertCatcher catcher;  // the recording device would take them silently
+    const uint32_t scene = FrameCreate(m_parent, FRAME_STYLE_SIZE_TO_PARENT, 9, CtlTextTestParentProc, nullptr);
+    AlertTraysCreate(scene);
+    AlertTraysPlace(scene, {0, 0, 1000, 800}, 120);
+    Advance();
+    const auto placed = [scene](uint32_t code) {
+        const uint32_t tray = FrameGetChild(scene, code);
+        return std::vector<float>{FrameGetPosition(tray).x, FrameGetPosition(tray).y, FrameGetSize(tray).x,
+                                  FrameGetSize(tray).y};
+    };
+    EXPECT_EQ(placed(ALERT_TRAY_CHILD_REWARD), (std::vector<float>{0, 0, 1000, 800}));
+    EXPECT_EQ(placed(ALERT_TRAY_CHILD_BANNER),
+              (std::vector<float>{0, 800 * ALERT_TRAY_BANNER_BOTTOM, 1000, ALERT_TRAY_BANNER_HEIGHT}));
+    EXPECT_EQ(placed(ALERT_TRAY_CHILD_PROMPT), (std::vector<float>{450, 120 + ALERT_TRAY_PROMPT_ABOVE_HUD, 100, 50}));
+    EXPECT_EQ(placed(ALERT_TRAY_CHILD_UPDATE), (std::vector<float>{450, 800 * ALERT_TRAY_UPDATE_BOTTOM, 100, 75}));
+    EXPECT_EQ(placed(ALERT_TRAY_CHILD_FEEDBACK), (std::vector<float>{450, 800 * ALERT_TRAY_FEEDBACK_BOTTOM, 100, 25}));
+    FrameDestroy(scene);
+    EXPECT_EQ(catcher.Count(), 0u);
+}
+
 }  // namespace

@@ -20,6 +20,9 @@ constexpr uint32_t CONV_LINE_SHADER = 9;  // the art through the line's mask, wi
 constexpr uint32_t CONV_PLAIN_SHADER = 1;
 constexpr int32_t CONV_LINE_TEXT_STYLE = 0;
 constexpr int32_t CONV_LINE_TEXT_LAYER = 1;
+// The line is what the speaker says, often more than fits one row: it
+// wraps within its band (the name and the previous response stay one line).
+constexpr uint32_t CONV_LINE_TEXT_FORMAT_FLAGS = 0;
 constexpr float CONV_LINE_RIGHT_INSET = 100;
 constexpr float CONV_LINE_TEXT_LEFT = 150;
 constexpr float CONV_LINE_TEXT_TOP = 80;
@@ -73,7 +76,7 @@ void CConversationLineFrame::OnCreate(const void*) {
     FrameSetLayer(portrait, 0);
     FrameSetOpacity(portrait, m_portraitOpacity);
     const uint32_t text = ConvCreateText(self, CONV_LINE_CHILD_TEXT, CONV_LINE_TEXT_LAYER, CONV_LINE_TEXT_STYLE,
-                                         CONV_TEXT_FORMAT_FLAGS, CONV_COLOR_WHITE);
+                                         CONV_LINE_TEXT_FORMAT_FLAGS, CONV_COLOR_WHITE);
     FrameSetOpacity(text, m_textOpacity);
 }
 

@@ -103,6 +103,26 @@ TEST_F(ConvPartsTest, TheLineFadesItsTextAndPortraitInTheSecondHalf) {
     EXPECT_FLOAT_EQ(object->GetHighlight(), 0.5f);
 }
 
+// A long line breaks into rows within the line's width instead of being
+// cut off at its edge.
+TEST_F(ConvPartsTest, ALongLineWrapsWithinTheLinesWidth) {
+    const uint32_t line = Make(ConvLineProc, {0, 0, 1024, 512});
+    const uint32_t text = FrameGetChild(line, CONV_LINE_CHILD_TEXT);
+    const auto textSize = [&](const char16_t* said) {
+        ConvLineText lineText = {said, nullptr, 0};
+        FrameSendMsg(line, CONV_LINE_MSG_TEXT, &lineText, nullptr);
+        Advance();
+        return FrameGetSize(text);
+    };
+    const Vec2 shortSize = textSize(u"Well met.");
+    std::u16string longLine;
+    for (int i = 0; i < 12; ++i)
+        longLine += u"The watch needs every blade it can find tonight. ";
+    const Vec2 longSize = textSize(longLine.c_str());
+    EXPECT_GT(longSize.y, 2 * shortSize.y) << "several rows";
+    EXPECT_LE(FrameGetRect(text).x1, 1024.0f) << "within the line";
+}
+
 TEST_F(ConvPartsTest, APortraitIsAskedForOnceAndOnlyForAnAgentThatIsThere) {
     ChCliTest::CChCliTestControlled speaker(nullptr, kConvSpeaker);
     const uint32_t responder = Make(ConvResponderPortraitProc, {0, 0, 64, 64});

@@ -216,7 +216,11 @@ TEST_F(QuestPageTest, ThePersonalStoryShowsOneIconPerAdmittedAnswer) {
         }
     }
     EXPECT_EQ(answered, (std::vector<std::pair<int32_t, int32_t>>{{1, 14}, {2, 22}}));
-    EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_TITLE), 0u);
+    // The title names the player: a character of a player carries no coded
+    // name of its own.
+    const std::u16string title = Coded(FrameGetChild(story, QUEST_STORY_CHILD_TITLE));
+    EXPECT_TRUE(TextValidateCoded(title.c_str()));
+    EXPECT_NE(title.find(u"Alda"), std::u16string::npos);
     EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_BIOGRAPHY), 0u);
     EXPECT_NE(FrameGetChild(story, QUEST_STORY_CHILD_PROFESSION), 0u);
     EXPECT_EQ(Coded(FrameGetChild(story, QUEST_STORY_CHILD_BIOGRAPHY)),

@@ -20,6 +20,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateInt.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
+#include "Game/Ui/Widgets/Common/CharacterName.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
 namespace {
@@ -163,7 +164,7 @@ public:
         const uint32_t title =
             QuestTextCreate(self, QUEST_STORY_CHILD_TITLE,
                             TextFormat(QUEST_STORY_TEXT_TITLE, QUEST_STORY_TEXT_TAG_NAME,
-                                       character->GetCodedName().c_str(), 0u),
+                                       UiCharacterCodedName(*character), TEXT_PARAM_END),
                             QUEST_STORY_TITLE_TEXT_STYLE, 0);
         QuestTextSetFlags(title, QUEST_STORY_TITLE_TEXT_FLAGS);
         if (madLib)

@@ -22,6 +22,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Item/IsTextEncode.h"
+#include "Game/Ui/Widgets/Common/CharacterName.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Game/Ui/Widgets/ToolTip/TtItemCharacter.h"
@@ -194,17 +195,6 @@ CharClient::CInventory* TtItemInventory(const CharClient::CCharacter& character)
     return inventory;
 }
 
-// The controlled character's name as a coded text; the empty text for none.
-const char16_t* TtItemCharacterName(const CharClient::CCharacter& character) {
-    if (!character.GetCodedName().empty())
-        return character.GetCodedName().c_str();
-    CharClient::CPlayer* player = character.GetPlayer();
-    if (!player && CharClientContext())
-        player = CharClientContext()->GetControlledPlayer();
-    const char16_t* name = player ? player->GetName() : nullptr;
-    return name && *name ? TtItemRaw(name) : TT_ITEM_NO_TEXT;
-}
-
 }  // namespace
 
 uint32_t ItemToolTipHandOfSlot(uint32_t equipSlot) {
@@ -308,7 +298,7 @@ void CItemToolTipFrame::CreateHeader(const CharClient::CCharacter& character) {
         const char16_t* handText = hand == ITEM_TOOL_TIP_HAND_MAIN  ? TextGetCoded(ITEM_TOOL_TIP_TEXT_MAIN_HAND)
                                    : hand == ITEM_TOOL_TIP_HAND_OFF ? TextGetCoded(ITEM_TOOL_TIP_TEXT_OFF_HAND)
                                                                     : nullptr;
-        const char16_t* name = TtItemCharacterName(character);
+        const char16_t* name = UiCharacterCodedName(character);
         if (TtItemHasText(handText) && TtItemHasText(name))
             header = TextFormat(ITEM_TOOL_TIP_TEXT_EQUIPPED_HAND, TEXT_PARAM_SEGMENT1, name, TT_ITEM_SEGMENT2,
                                 handText, TEXT_PARAM_END);
