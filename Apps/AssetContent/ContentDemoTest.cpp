@@ -1062,6 +1062,25 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // a trophy's slot.
         {157218, 157218, {256, 8}}, {157221, 157221, {512, 256}}, {157222, 157229, {512, 512}},
         {157238, 157247, {512, 512}}, {157249, 157249, {1024, 512}}, {157256, 157256, {64, 64}},
+        // The reward panels: the achievement's mark, the icons, the panel at
+        // rest and hovered; the prompts: the level-up unlock's background and
+        // picture, the invitation's and the level's backgrounds, the close
+        // button; the banner's band and wipe ramp (docs/demo-hints.md).
+        {155070, 155070, {32, 32}}, {155071, 155075, {128, 128}}, {155076, 155077, {512, 128}},
+        {155068, 155068, {512, 256}}, {155069, 155069, {128, 128}}, {155084, 155084, {512, 128}},
+        {155086, 155086, {512, 128}}, {156011, 156012, {32, 32}}, {156960, 156961, {1024, 64}},
+        // The quick-launch buttons (bug report, hero, commerce; hints,
+        // inventory and its fullness marks; mail; contacts; world map; mail
+        // at rest), the announcer's coins (copper, gold, silver) and the
+        // tutorial hints' pictures.
+        {157082, 157091, {32, 32}}, {157095, 157102, {32, 32}}, {157106, 157108, {32, 32}},
+        {157112, 157115, {32, 32}}, {157122, 157124, {32, 32}}, {103862, 103862, {32, 32}},
+        {156902, 156902, {64, 64}}, {156904, 156904, {64, 64}}, {156907, 156907, {64, 64}},
+        {0x7C40, 0x7C4E, {128, 128}},
+        // The hint bubbles' background pieces, pointer arrows, close button
+        // and cursor, the hints journal's read mark.
+        {0x7E80, 0x7E82, {512, 512}}, {0x7E83, 0x7E86, {256, 256}}, {0x7E87, 0x7E88, {32, 32}},
+        {0x7E90, 0x7E90, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.

@@ -491,6 +491,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
         {u"Kx2.Common.Cinematic", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Configuration.Alerts", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration.Trait", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Creature", CONTENT_DOMAIN_COMMON},
@@ -498,6 +499,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
         {u"Kx2.Common.EmblemImageList", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Guild", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Hint", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.MadLib", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
@@ -594,7 +596,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
                                            u"Kx2.Common.Configuration.Profession", u"Kx2.Common.Configuration.Trait",
-                                           u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
+                                           u"Kx2.Common.Configuration.Alerts", u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
@@ -602,7 +604,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event", u"Kx2.Common.Marker",
                                            u"Kx2.Common.Achievement", u"Kx2.Common.Guild",
                                            u"Kx2.Common.EmblemImageList", u"Kx2.Common.Cinematic",
-                                           u"Kx2.Common.Chatter"}));
+                                           u"Kx2.Common.Chatter", u"Kx2.Common.Hint"}));
     // Each profession with its own skill last of the skills it offers (the
     // warrior's eight bar skills before it) and its trait line of three
     // minor and six major traits, whose buff is a buff skill.

@@ -7,6 +7,7 @@
 #include "Apps/DemoServers/DemoHero.h"
 #include "Apps/DemoServers/DemoInstance.h"
 #include "Apps/DemoServers/DemoInventory.h"
+#include "Apps/DemoServers/DemoItems.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Agent/AgMsg.h"
@@ -285,6 +286,9 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
+            // So do the world's rewards.
+            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME)
+                m_rewards.Start(std::chrono::steady_clock::now());
             if (DemoChatClientDef(msgId))
                 return m_stream.Reply(m_chat.Receive(msgId, record, std::chrono::steady_clock::now()));
             if (DemoVendorClientDef(msgId))
@@ -421,6 +425,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_instance = CDemoInstance(instance, m_mapId, start.x, start.y);
     m_worldMap = CDemoWorldMap(m_context.world->GetWorldMap(), instance.placed, m_mapId, start.x, start.y);
     m_story = CDemoStory(m_context.world->GetStory(), m_mapId);
+    m_rewards = home ? CDemoRewards(m_context.world->GetRewards()) : CDemoRewards();
+    m_level = player.character.fields.m_level;
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
@@ -609,6 +615,67 @@ bool CDemoGameConnection::HandleWorldMap(uint16_t msgId, const uint8_t* record) 
             DemoAgentsSendPlayerTo(m_stream, Start(), Vec3{answer.to.x, answer.to.y, answer.to.z}, answer.place, Tick()));
 }
 
+bool CDemoGameConnection::SendRewardsDue() {
+    const auto now = std::chrono::steady_clock::now();
+    for (EDemoReward reward = m_rewards.TakeDue(now); reward != EDemoReward::NONE; reward = m_rewards.TakeDue(now)) {
+        if (!SendReward(reward))
+            return false;
+    }
+    return true;
+}
+
+bool CDemoGameConnection::SendReward(EDemoReward reward) {
+    const DemoWorldRewards& rewards = m_rewards.GetRewards();
+    switch (reward) {
+        case EDemoReward::POINT_OF_INTEREST: {
+            const DemoMsgOuts discovered = m_worldMap.Grant(rewards.poi.what);
+            if (discovered.empty())
+                Log(DEMO_LOG_NOTE, "Reward",
+                    "point of interest " + std::to_string(rewards.poi.what) + " is known already");
+            return m_stream.SendAll(discovered);
+        }
+        case EDemoReward::ITEM:
+            return GrantItem(rewards.item);
+        case EDemoReward::LEVEL:
+            return RaiseLevel(rewards.level.what);
+        case EDemoReward::NONE:
+            break;
+    }
+    return true;
+}
+
+// The item into the backpack's first free slot, newly received, then the
+// coins; an item with no room is left out with a note.
+bool CDemoGameConnection::GrantItem(const DemoWorldReward& reward) {
+    const DemoItemDef* def = DemoItemFindId(reward.what);
+    if (!m_inventory || !def)
+        return true;
+    DemoInventoryResult received = m_inventory->Receive(def, 1, 0);
+    if (!received.accepted)
+        Log(DEMO_LOG_NOTE, "Reward", "item " + std::to_string(reward.what) + " left out: " + received.reason);
+    for (DemoInventoryAnswer& answer : received.answers) {
+        if (answer.kind == EDemoInventoryAnswer::ADD)
+            answer.b = DEMO_INVENTORY_ADD_RECEIVED;
+    }
+    if (reward.coins)
+        received.answers.push_back(m_inventory->ChangeCoins(reward.coins));
+    return DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, received.answers);
+}
+
+// A level above the character's: its level and effective level, and the
+// traits' points of that level; any other is left out with a note.
+bool CDemoGameConnection::RaiseLevel(uint32_t level) {
+    if (level <= m_level) {
+        Log(DEMO_LOG_NOTE, "Reward",
+            "level " + std::to_string(level) + " left out: the character is level " + std::to_string(m_level));
+        return true;
+    }
+    m_level = level;
+    if (m_traits)
+        m_traits->SetLevel(level);
+    return m_stream.SendAll(DemoRewardsLevelMsgs(DEMO_AGENT_PLAYER, level));
+}
+
 // The hollow's join and leave: the join of the other map, on this game
 // server, for the same login and character.
 bool CDemoGameConnection::HandleInstance(uint16_t msgId, const uint8_t* record) {
@@ -686,7 +753,8 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     for (const int timeline :
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
           m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now),
-          m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now), m_story.GetWaitMilliseconds(now)}) {
+          m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now), m_story.GetWaitMilliseconds(now),
+          m_rewards.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -704,7 +772,7 @@ bool CDemoGameConnection::OnTime() {
         !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_worldMap.TakeDue(std::chrono::steady_clock::now())) ||
-        !m_stream.SendAll(m_story.TakeDue(std::chrono::steady_clock::now())))
+        !m_stream.SendAll(m_story.TakeDue(std::chrono::steady_clock::now())) || !SendRewardsDue())
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

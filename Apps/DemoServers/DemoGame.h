@@ -25,7 +25,8 @@
 // positions enter and leave and whose creatures' defeats it counts
 // (DemoQuest.h, DemoEvent.h), and the terrace and the hollow, whose join
 // and leave are answered with the join of the other map (396) on this
-// server (DemoInstance.h); in the hollow only the player's party stands.
+// server (DemoInstance.h), and the world's rewards from the player's first
+// move (DemoRewards.h); in the hollow only the player's party stands.
 // A join for character creation loads no map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
@@ -48,6 +49,7 @@
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoQuest.h"
+#include "Apps/DemoServers/DemoRewards.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
 #include "Apps/DemoServers/DemoStory.h"
 #include "Apps/DemoServers/DemoVendor.h"
@@ -138,6 +140,12 @@ private:
     // The hollow's join and leave requests, and the join order of a map.
     bool HandleInstance(uint16_t msgId, const uint8_t* record);
     bool HandleWorldMap(uint16_t msgId, const uint8_t* record);
+    // The world's rewards due by now: a point of interest discovered, an
+    // item and coins granted, the level raised.
+    bool SendRewardsDue();
+    bool SendReward(EDemoReward reward);
+    bool GrantItem(const DemoWorldReward& reward);
+    bool RaiseLevel(uint32_t level);
     bool SendJoinOrder(uint32_t mapId);
     // The vendor near the start point and his exchange; the loot.
     bool PlaceVendor(const DemoGameStart& start);
@@ -213,4 +221,8 @@ private:
     CDemoWorldMap m_worldMap;
     // The watch captain, his conversation and the map cinematic.
     CDemoStory m_story;
+    // The world's rewards from the player's first move, and the character's
+    // level they raise.
+    CDemoRewards m_rewards;
+    uint32_t m_level = 0;
 };

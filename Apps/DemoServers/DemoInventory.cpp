@@ -118,10 +118,17 @@ DemoMsgOut DemoInventoryAnswerMsg(uint16_t agentId, const DemoInventoryAnswer& a
         case EDemoInventoryAnswer::QUANTITY:
             return DemoMsgOut{"ItemQuantity(318)", CDemoMsgWriter(DEMO_ITEM_MSG_QUANTITY).Varint(answer.itemId).Varint(answer.a),
                                "ok " + item + " quantity " + std::to_string(answer.a)};
-        case EDemoInventoryAnswer::ADD:
+        case EDemoInventoryAnswer::ADD: {
+            // Quiet 0 tells the client the item is newly received.
+            const bool received = answer.b == DEMO_INVENTORY_ADD_RECEIVED;
             return DemoMsgOut{"InventoryAdd(91)",
-                               CDemoMsgWriter(DEMO_INVENTORY_MSG_ADD).Varint(agentId).Varint(answer.itemId).Byte(uint8_t(answer.a)).Varint(1),
-                               "ok " + agent + " " + item + " " + slot(answer.a)};
+                               CDemoMsgWriter(DEMO_INVENTORY_MSG_ADD)
+                                   .Varint(agentId)
+                                   .Varint(answer.itemId)
+                                   .Byte(uint8_t(answer.a))
+                                   .Varint(received ? 0 : 1),
+                               "ok " + agent + " " + item + " " + slot(answer.a) + (received ? ", newly received" : "")};
+        }
         case EDemoInventoryAnswer::MOVE:
             return DemoMsgOut{"InventoryMove(99)",
                                CDemoMsgWriter(DEMO_INVENTORY_MSG_MOVE)

@@ -106,6 +106,9 @@ enum : uint32_t {
     // The location type of the inventory's slots in the requests and
     // updates.
     DEMO_INVENTORY_LOCATION_SLOTS = 3,
+    // An addition (91) of an item the character has newly received (a
+    // reward), sent with quiet 0; every other addition is quiet.
+    DEMO_INVENTORY_ADD_RECEIVED = 1,
 };
 
 struct DemoGameStart;
@@ -114,7 +117,7 @@ struct DemoGameStart;
 enum class EDemoInventoryAnswer {
     CREATE,       // the item's kind's creating message
     QUANTITY,     // 318: a = the stack's new count
-    ADD,          // 91: a = the address
+    ADD,          // 91: a = the address, b = DEMO_INVENTORY_ADD_RECEIVED for an item newly received
     MOVE,         // 99: a = the address (the client swaps with what lies there)
     REMOVE,       // 100
     EQUIP,        // 98: a = the equipment slot

@@ -36,6 +36,9 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         world.instance = DemoWorldInstance{true, 1400.0f, 0.0f, 400, 1, 0};
         // The watch captain by the start, and the map cinematic at once.
         world.story = DemoWorldStory{DemoWorldVendor{true, 150.0f, 60.0f}, true, 0, 0};
+        // The rewards at once from the first move, so that a move reaches
+        // the point of interest's, the item's and the level's sends.
+        world.rewards = DemoWorldRewards{{true, 0, 2, 0}, {true, 0, 105, 250}, {true, 0, 13, 0}};
     }
 };
 

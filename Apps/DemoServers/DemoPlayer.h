@@ -60,6 +60,18 @@ bool DemoPlayerSendMsg(CDemoMsgStream& stream, const T& msg, const std::string& 
     return stream.SendPacked(CharClient::ChCliMsgRecvName(T::ID), packed, wire, result.empty() ? "ok" : "ok " + result);
 }
 
+// The same message as one to send later, named as the client names it. A
+// message that does not pack goes out as its id alone, its line saying so.
+template <class T>
+DemoMsgOut DemoPlayerMsgOut(const T& msg, const std::string& result) {
+    std::vector<uint8_t> wire;
+    CDemoMsgWriter writer(T::ID);
+    if (!CharClient::ChCliMsgToWire(msg, &wire) || wire.size() < sizeof(uint16_t))
+        return {CharClient::ChCliMsgRecvName(T::ID), writer, "failed: the message does not pack"};
+    writer.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
+    return {CharClient::ChCliMsgRecvName(T::ID), writer, "ok " + result};
+}
+
 // The character's core stats (54): its appearance, level and profession;
 // Power, Precision, Toughness and Vitality each the level's base
 // (reported) plus what the demo's gear adds (earned), their sum effective;

@@ -1,7 +1,11 @@
 #include "Apps/DemoServers/DemoProgress.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefBlob.h"
+#include "Game/Pref/PrefKeys.h"
+#include "Services/Packfile/PackRecordHeap.h"
+#include "Core/Basics/Str.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -57,21 +61,78 @@ bool DemoProgressTake(const std::string& field, CharClient::ProgressSummary* sum
     return false;
 }
 
-}  // namespace
-
-bool DemoProgressConfig(const std::string& fields, std::vector<uint8_t>* config, std::string* error) {
-    std::string spaced = fields;
+// The words of a list apart by spaces or commas.
+std::vector<std::string> DemoProgressWords(const std::string& list) {
+    std::string spaced = list;
     for (char& c : spaced)
         c = c == ',' ? ' ' : c;
     std::istringstream words(spaced);
+    std::vector<std::string> read;
+    for (std::string word; words >> word;)
+        read.push_back(word);
+    return read;
+}
+
+// The index of the account flag of that stored name.
+bool DemoProgressAccountFlag(const std::string& name, uint32_t* flag) {
+    for (uint32_t i = 0; i < PREF_FLAGS; ++i) {
+        const PrefFlagInfo& info = s_flagInfo[i];
+        char stored[64];
+        if (info.name && info.location == PREF_LOCATION_ACCOUNT &&
+            StrUnicodeToUtf8(stored, info.name, sizeof(stored)) && name == stored) {
+            *flag = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The account preferences with the flags set, as chunk 'pref' of the file;
+// the process's own account preferences are put back as they were.
+bool DemoProgressWriteFlags(IPackFile* packFile, const std::vector<std::string>& names, std::string* error) {
+    std::vector<uint32_t> flags;
+    for (const std::string& name : names) {
+        uint32_t flag = 0;
+        if (!DemoProgressAccountFlag(name, &flag)) {
+            *error = "no account flag " + name.substr(0, 32);
+            return false;
+        }
+        flags.push_back(flag);
+    }
+    PrefInit();
+    TFArray<uint8_t> saved;
+    PrefBlobWrite(PREF_LOCATION_ACCOUNT, &saved);
+    PrefResetAccount();
+    for (const uint32_t flag : flags)
+        PrefSetFlagInternal(flag, 1);
+    TFArray<uint8_t> blob;
+    PrefBlobWrite(PREF_LOCATION_ACCOUNT, &blob);
+    PrefResetAccount();
+    PrefBlobRead(PREF_LOCATION_ACCOUNT, saved.Ptr(), saved.Count());
+    NPackFile::CRecordHeap heap(blob.Count() + sizeof(PrefChunk) + 16);
+    auto* chunk = static_cast<PrefChunk*>(heap.Alloc(sizeof(PrefChunk)));
+    chunk->data.Set(static_cast<const uint8_t*>(heap.Dup(blob.Ptr(), blob.Count())), blob.Count());
+    packFile->WriteChunk(PREF_CHUNK_PREF, PREF_CHUNK_PREF_VERSION, s_prefChunkDef, chunk);
+    return true;
+}
+
+}  // namespace
+
+bool DemoProgressConfig(const std::string& fields, const std::string& flags, std::vector<uint8_t>* config,
+                        std::string* error) {
     CharClient::ProgressSummary summary = {};
     unsigned seen = 0;
-    for (std::string field; words >> field;) {
+    for (const std::string& field : DemoProgressWords(fields)) {
         if (!DemoProgressTake(field, &summary, &seen, error))
             return false;
     }
     IPackFile* packFile = PackFileCreateEmpty(PrefBlobGetFileType(PREF_LOCATION_ACCOUNT));
     CharClientWriteProgressSummary(packFile, summary);
+    const std::vector<std::string> names = DemoProgressWords(flags);
+    if (!names.empty() && !DemoProgressWriteFlags(packFile, names, error)) {
+        packFile->Release();
+        return false;
+    }
     TFArray<uint8_t> bytes;
     const bool converted = PrefBlobPackToBytes(PREF_LOCATION_ACCOUNT, packFile, &bytes);
     packFile->Release();

@@ -2082,3 +2082,56 @@ TEST(DemoProtocolTest, TheStoryFollowsTheCaptainsConversationAndTheMapCinematic)
     };
     DemoProtocolExpectInOrder(rig.log, lines);
 }
+
+// The world's rewards (all due at once here) follow the player's first
+// move: the point of interest discovered, the axe newly received into the
+// backpack's first slot (its addition not quiet) with the coins, the level
+// raised; a second move brings nothing more.
+TEST(DemoProtocolTest, TheWorldsRewardsFollowThePlayersFirstMove) {
+    CDemoProtocolRig rig;
+    std::string error;
+    ASSERT_TRUE(DemoCharacterTakeField(&rig.world.accounts[0].characters[0], "inventory", "bag 0 111", &error))
+        << error;
+    rig.world.coins = 100;
+    rig.world.rewards = {{true, 0, 2, 0}, {true, 0, 105, 250}, {true, 0, 13, 0}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    Agent::AgMsgSendMoveDirection move;
+    move.head.agentId = DEMO_AGENT_PLAYER;
+    move.movement = {1.0f, 0.0f, 0.0f};
+    move.direction = Agent::AgMsgPackDir(Vec3{1.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(rig.log.WaitFor("PointOfInterestRevealed(443)", std::chrono::milliseconds(0))) << "before the move";
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(move)));
+    const std::string level = "game send EffectiveLevel(515) c1 ok agent 1 level 13";
+    std::vector<uint8_t> sent = client.Received();
+    const std::vector<uint8_t> timed =
+        DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(level, std::chrono::milliseconds(0)); });
+    sent.insert(sent.end(), timed.begin(), timed.end());
+    DemoProtocolExpectInOrder(rig.log,
+                              {"game recv MoveDirection(8) c1 ok agent 1 move 1.00 0.00 0.00",
+                               "game send PointOfInterestRevealed(443) c1 ok point of interest 2 discovered, the "
+                               "world's reward",
+                               "game send ItemCreateWeapon(332) c1 ok item 201 Thornwood Axe definition 105",
+                               "game send InventoryAdd(91) c1 ok agent 1 item 201 slot 0, newly received",
+                               "game send InventoryCoins(107) c1 ok agent 1 coins 350",
+                               "game send Level(60) c1 ok agent 1 level 13", level});
+    // The addition tells the client the axe is new: quiet 0.
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(sent);
+    const auto added = std::find_if(messages.begin(), messages.end(), [](const std::vector<uint8_t>& message) {
+        return DemoProtocolMsgId(message) == 91;
+    });
+    ASSERT_NE(added, messages.end());
+    EXPECT_EQ(*added, CDemoMsgWriter(91).Varint(DEMO_AGENT_PLAYER).Varint(201).Byte(0).Varint(0).Bytes());
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(move)));
+    EXPECT_TRUE(server.OnTime());
+    for (const char* once : {"PointOfInterestRevealed(443)", "InventoryAdd(91)", "coins 350", "Level(60)"}) {
+        const std::vector<std::string> all = rig.log.Lines();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [&](const std::string& line) { return line.find(once) != std::string::npos; }),
+                  1)
+            << once << " after the second move";
+    }
+}

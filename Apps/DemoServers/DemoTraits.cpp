@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoTraits.h"
 
+#include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
 
 #include <algorithm>
@@ -69,20 +70,6 @@ enum : uint32_t {
     DEMO_TRAITS_MAJOR_FIRST = 10,
     DEMO_TRAITS_POINTS_STEP = 10,
 };
-
-// The message as the character protocol's encoder writes it. The lists
-// stay far below the protocol's bounds (at most nine traits, three major
-// slots, one line), so it always packs; one that did not would go out as
-// its id alone, its line saying so.
-template <class T>
-DemoMsgOut DemoTraitsMsg(const char* name, const T& msg, const std::string& result) {
-    std::vector<uint8_t> wire;
-    CDemoMsgWriter writer(T::ID);
-    if (!ChCliMsgToWire(msg, &wire) || wire.size() < sizeof(uint16_t))
-        return {name, writer, "failed: the message does not pack"};
-    writer.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
-    return {name, writer, "ok " + result};
-}
 
 std::string DemoTraitsNamed(const DemoTraitDef& trait) {
     return "trait " + std::to_string(trait.dataId) + " " + trait.name;
@@ -172,7 +159,7 @@ DemoMsgOuts CDemoTraits::EntryMsgs() const {
     ChMsgProgressCounter tiers;
     tiers.progressId = DEMO_TRAITS_TIER_PROGRESS;
     tiers.values = {{DemoTraitsTierForLevel(m_level)}};
-    messages.push_back(DemoTraitsMsg("ProgressCounter(195)", tiers,
+    messages.push_back(DemoPlayerMsgOut(tiers,
                                      "progress " + std::to_string(tiers.progressId) + " Trait Tiers stage " +
                                          std::to_string(tiers.values[0].value)));
     return messages;
@@ -192,7 +179,7 @@ DemoMsgOut CDemoTraits::StateMsg() const {
         state.linePoints.push_back({uint8_t(m_points)});
     }
     state.activeIds = state.equippedIds;
-    return DemoTraitsMsg("TraitState(240)", state,
+    return DemoPlayerMsgOut(state,
                          std::to_string(state.activeIds.size()) + " active, " +
                              std::to_string(state.equippedIds.size()) + " equipped, line points " +
                              (m_line ? std::to_string(m_points) : std::string("none")));
@@ -206,7 +193,7 @@ DemoMsgOut CDemoTraits::MajorsMsg() const {
         majors.traitIds.push_back({major});
         listed += " " + std::to_string(major);
     }
-    return DemoTraitsMsg("TraitMajors(244)", majors, "line " + std::to_string(majors.lineType) + " majors" + listed);
+    return DemoPlayerMsgOut(majors, "line " + std::to_string(majors.lineType) + " majors" + listed);
 }
 
 bool CDemoTraits::CloseSlots() {

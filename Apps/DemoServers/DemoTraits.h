@@ -96,6 +96,8 @@ public:
     CDemoTraits(uint8_t profession, uint32_t level);
 
     uint32_t GetLinePoints() const { return m_points; }
+    // The character's level rose (a reward): the points of the new level.
+    void SetLevel(uint32_t level) { m_level = level; }
     uint32_t GetUnspentPoints() const;
     // The trait of a major slot, 0 for none.
     uint32_t GetMajor(uint32_t slot) const { return slot < m_majors.size() ? m_majors[slot] : 0; }

@@ -226,6 +226,11 @@ TEST(DemoVendorWorld, TheVendorCoinsAndLootLinesAreReadAndWrittenBack) {
     EXPECT_EQ(again.vendor, world.vendor);
     EXPECT_EQ(again.coins, world.coins);
     EXPECT_TRUE(again.creatureLoot);
+    // The most coins the line names are read, not only numbers of five
+    // digits.
+    DemoWorld rich;
+    ASSERT_TRUE(DemoWorldParse("coins = 2000000000\n" + account, &rich, &error)) << error;
+    EXPECT_EQ(rich.coins, 2000000000u);
 
     const struct {
         const char* lines;

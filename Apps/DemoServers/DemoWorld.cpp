@@ -138,14 +138,14 @@ bool DemoWorldDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A decimal number of at most five digits from min to max.
+// A decimal number of at most ten digits from min to max.
 bool DemoWorldNumber(const std::string& value, unsigned min, unsigned max, unsigned* number) {
-    if (value.size() > 5 || !DemoWorldDigits(value))
+    if (value.size() > 10 || !DemoWorldDigits(value))
         return false;
-    const unsigned parsed = unsigned(std::stoul(value));
+    const unsigned long long parsed = std::stoull(value);
     if (parsed < min || parsed > max)
         return false;
-    *number = parsed;
+    *number = unsigned(parsed);
     return true;
 }
 
@@ -374,6 +374,18 @@ private:
             return StoryNpc(value, reason);
         if (key == "map-cinematic")
             return MapCinematic(value, reason);
+        if (key == "reward-poi")
+            return Reward(key, value, DemoWorldParseRewardPoi, &m_world->rewards.poi,
+                          "the milliseconds after the first move from 0 to 99999 and a point of interest from 1 to 31",
+                          reason);
+        if (key == "reward-item")
+            return Reward(key, value, DemoWorldParseRewardItem, &m_world->rewards.item,
+                          "the milliseconds after the first move from 0 to 99999, the data id of one of the demo "
+                          "content's items and the coins from 0 to 2000000000",
+                          reason);
+        if (key == "reward-level")
+            return Reward(key, value, DemoWorldParseRewardLevel, &m_world->rewards.level,
+                          "the milliseconds after the first move from 0 to 99999 and a level from 2 to 80", reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -559,6 +571,20 @@ private:
             }
         }
         reveals->push_back(reveal);
+        return true;
+    }
+
+    bool Reward(const std::string& key, const std::string& value,
+                bool (*parse)(const std::string&, DemoWorldReward*), DemoWorldReward* reward, const char* wanted,
+                std::string* reason) {
+        if (reward->placed) {
+            *reason = key + " stands twice";
+            return false;
+        }
+        if (!parse(value, reward)) {
+            *reason = key + " is " + wanted;
+            return false;
+        }
         return true;
     }
 
@@ -967,6 +993,51 @@ std::string DemoWorldPingText(const DemoWorldPing& ping) {
     return text;
 }
 
+namespace {
+
+// "<ms> <what>" and, with coins, "<coins>" after it; what from 1 to most
+// (and, when given, a test of its own).
+bool DemoWorldParseReward(const std::string& text, unsigned leastWhat, unsigned mostWhat, bool (*known)(uint32_t),
+                          bool withCoins, DemoWorldReward* reward) {
+    std::istringstream words(text);
+    std::string after, what, coins, more;
+    if (!(words >> after >> what) || (withCoins && !(words >> coins)) || (words >> more))
+        return false;
+    DemoWorldReward read;
+    unsigned number = 0;
+    if (!DemoWorldNumber(after, 0, DEMO_WORLD_REWARD_MAX_MS, &read.afterMs) ||
+        !DemoWorldNumber(what, leastWhat, mostWhat, &number) || (known && !known(number)) ||
+        (withCoins && !DemoWorldNumber(coins, 0, DEMO_WORLD_COINS_MAX, &read.coins)))
+        return false;
+    read.what = number;
+    read.placed = true;
+    *reward = read;
+    return true;
+}
+
+bool DemoWorldIsDemoItem(uint32_t itemId) {
+    return DemoItemFindId(itemId) != nullptr;
+}
+
+}  // namespace
+
+bool DemoWorldParseRewardPoi(const std::string& text, DemoWorldReward* reward) {
+    return DemoWorldParseReward(text, 1, DEMO_WORLD_REVEAL_ID_MAX, nullptr, false, reward);
+}
+
+bool DemoWorldParseRewardItem(const std::string& text, DemoWorldReward* reward) {
+    return DemoWorldParseReward(text, 1, UINT32_MAX, DemoWorldIsDemoItem, true, reward);
+}
+
+bool DemoWorldParseRewardLevel(const std::string& text, DemoWorldReward* reward) {
+    return DemoWorldParseReward(text, 2, DEMO_WORLD_REWARD_LEVEL_MAX, nullptr, false, reward);
+}
+
+std::string DemoWorldRewardText(const DemoWorldReward& reward, bool withCoins) {
+    return std::to_string(reward.afterMs) + " " + std::to_string(reward.what) +
+           (withCoins ? " " + std::to_string(reward.coins) : std::string());
+}
+
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
     std::istringstream words(text);
     std::string x, y, more;
@@ -1092,6 +1163,16 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "\n# The map cinematic: milliseconds after the entry, and after its close to its replay (0: "
                 "none).\nmap-cinematic = " +
                 DemoWorldMapCinematicText(world.story) + "\n";
+    const DemoWorldRewards& rewards = world.rewards;
+    if (rewards.poi.placed || rewards.item.placed || rewards.level.placed)
+        text += "\n# The rewards: milliseconds after the player's first move, then the point of interest "
+                "discovered, the item and coins granted, the level raised to.\n";
+    if (rewards.poi.placed)
+        text += "reward-poi = " + DemoWorldRewardText(rewards.poi, false) + "\n";
+    if (rewards.item.placed)
+        text += "reward-item = " + DemoWorldRewardText(rewards.item, true) + "\n";
+    if (rewards.level.placed)
+        text += "reward-level = " + DemoWorldRewardText(rewards.level, false) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

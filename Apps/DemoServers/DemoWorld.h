@@ -74,6 +74,10 @@ enum : unsigned {
     DEMO_WORLD_REVEALS_MAX = 8,
     // The party member's ping: the most milliseconds after the entry.
     DEMO_WORLD_PING_MAX_MS = 99999,
+    // The rewards: the most milliseconds after the player's first move,
+    // the highest level a reward raises the character to.
+    DEMO_WORLD_REWARD_MAX_MS = 99999,
+    DEMO_WORLD_REWARD_LEVEL_MAX = 80,
 };
 
 // What the game server does to the player's character in the game: every
@@ -189,6 +193,26 @@ struct DemoWorldStory {
     bool operator==(const DemoWorldStory&) const = default;
 };
 
+// A reward the game server grants on map 15 (reward-poi, reward-item,
+// reward-level; DemoRewards.h), the milliseconds after the player's first
+// move in the game: a point of interest discovered (what: its id), an item
+// of the demo's into the backpack with coins (what: its data id), or the
+// character's level raised (what: the level).
+struct DemoWorldReward {
+    bool placed = false;
+    unsigned afterMs = 0;
+    uint32_t what = 0;
+    unsigned coins = 0;
+    bool operator==(const DemoWorldReward&) const = default;
+};
+
+struct DemoWorldRewards {
+    DemoWorldReward poi;
+    DemoWorldReward item;
+    DemoWorldReward level;
+    bool operator==(const DemoWorldRewards&) const = default;
+};
+
 struct DemoAccount {
     std::string name;
     Guid userId{};
@@ -259,6 +283,7 @@ struct DemoWorld {
     DemoWorldInstance instance;
     DemoWorldMapLines worldMap;
     DemoWorldStory story;
+    DemoWorldRewards rewards;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -314,6 +339,14 @@ std::string DemoWorldMapCinematicText(const DemoWorldStory& story);
 // reads back from.
 bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor);
 std::string DemoWorldVendorText(const DemoWorldVendor& vendor);
+
+// "<ms> <point of interest id>" of a reward-poi line, "<ms> <item id>
+// <coins>" of a reward-item line (an item of the demo's, DemoItems.h) and
+// "<ms> <level>" of a reward-level line, and the texts they read back from.
+bool DemoWorldParseRewardPoi(const std::string& text, DemoWorldReward* reward);
+bool DemoWorldParseRewardItem(const std::string& text, DemoWorldReward* reward);
+bool DemoWorldParseRewardLevel(const std::string& text, DemoWorldReward* reward);
+std::string DemoWorldRewardText(const DemoWorldReward& reward, bool withCoins);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

@@ -201,26 +201,30 @@ bool CDemoWorldMap::KnowsShrine(uint32_t poiId) const {
 
 DemoMsgOuts CDemoWorldMap::Discover(const std::vector<DemoWorldReveal>& places, float x, float y, bool sectors) {
     DemoMsgOuts messages;
-    uint32_t& bits = sectors ? m_sectorBits : m_poiBits;
+    const uint32_t& bits = sectors ? m_sectorBits : m_poiBits;
     for (const DemoWorldReveal& place : places) {
         if ((bits >> place.id & 1) || !DemoWorldMapInside(place, m_startX, m_startY, x, y))
             continue;
-        bits |= 1u << place.id;
-        const std::string result = "ok " + std::string(sectors ? "sector " : "point of interest ") +
-                                   std::to_string(place.id) + " discovered, the player at " +
-                                   DemoWorldMapPointText(x, y);
-        if (sectors)
-            messages.push_back(
-                {"SectorRevealed(483)",
-                 CDemoMsgWriter(DEMO_WORLD_MAP_MSG_SECTOR_REVEALED).Byte(DEMO_WORLD_MAP_DISCOVERED).Varint(place.id),
-                 result});
-        else
-            messages.push_back(
-                {"PointOfInterestRevealed(443)",
-                 CDemoMsgWriter(DEMO_WORLD_MAP_MSG_POI_REVEALED).Byte(DEMO_WORLD_MAP_DISCOVERED).Varint(place.id),
-                 result});
+        messages.push_back(Discovered(place.id, sectors, "the player at " + DemoWorldMapPointText(x, y)));
     }
     return messages;
+}
+
+DemoMsgOut CDemoWorldMap::Discovered(uint32_t id, bool sector, const std::string& how) {
+    (sector ? m_sectorBits : m_poiBits) |= 1u << id;
+    const std::string result =
+        "ok " + std::string(sector ? "sector " : "point of interest ") + std::to_string(id) + " discovered, " + how;
+    if (sector)
+        return {"SectorRevealed(483)",
+                CDemoMsgWriter(DEMO_WORLD_MAP_MSG_SECTOR_REVEALED).Byte(DEMO_WORLD_MAP_DISCOVERED).Varint(id), result};
+    return {"PointOfInterestRevealed(443)",
+            CDemoMsgWriter(DEMO_WORLD_MAP_MSG_POI_REVEALED).Byte(DEMO_WORLD_MAP_DISCOVERED).Varint(id), result};
+}
+
+DemoMsgOuts CDemoWorldMap::Grant(uint32_t poiId) {
+    if (!m_home || poiId > DEMO_WORLD_REVEAL_ID_MAX || IsPointOfInterestDiscovered(poiId))
+        return {};
+    return {Discovered(poiId, false, "the world's reward")};
 }
 
 DemoMsgOuts CDemoWorldMap::PlayerAt(float x, float y) {

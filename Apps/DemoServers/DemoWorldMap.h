@@ -129,6 +129,9 @@ public:
     // A reported position of the player's character: the places it
     // discovers.
     DemoMsgOuts PlayerAt(float x, float y);
+    // The world's reward (DemoRewards.h): the point of interest discovered
+    // wherever the player stands; nothing once it is known.
+    DemoMsgOuts Grant(uint32_t poiId);
     // A request of the world map (the client's unpacked record).
     DemoWorldMapAnswer Receive(uint16_t msgId, const uint8_t* record, const std::string& name);
     // The party member's ping once due; -1 when none is pending.
@@ -141,6 +144,8 @@ public:
 private:
     bool KnowsShrine(uint32_t poiId) const;
     DemoMsgOuts Discover(const std::vector<DemoWorldReveal>& places, float x, float y, bool sectors);
+    // The discovery message of a place (483 or 443) and its bit set.
+    DemoMsgOut Discovered(uint32_t id, bool sector, const std::string& how);
     DemoWorldMapAnswer Travel(uint32_t poiId, const std::string& name) const;
 
     DemoWorldMapLines m_lines;

@@ -93,6 +93,11 @@ DemoWorldStory CDemoWorldStore::GetStory() const {
     return m_world.story;
 }
 
+DemoWorldRewards CDemoWorldStore::GetRewards() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.rewards;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

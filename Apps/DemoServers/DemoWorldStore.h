@@ -46,6 +46,7 @@ public:
     DemoWorldInstance GetInstance() const;
     DemoWorldMapLines GetWorldMap() const;
     DemoWorldStory GetStory() const;
+    DemoWorldRewards GetRewards() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.

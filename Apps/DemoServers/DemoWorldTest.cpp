@@ -5,7 +5,9 @@
 #include "Apps/DemoServers/DemoProgress.h"
 #include "Apps/DemoServers/DemoWorld.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefBlob.h"
+#include "Game/Pref/PrefKeys.h"
 
 #include "Game/Char/ConstChar.h"
 
@@ -544,6 +546,51 @@ TEST(DemoWorldTest, SetProgressGivesTheAccountTheSummaryTheClientReads) {
     EXPECT_EQ(summary->wvwKills, 120u);
 }
 
+// The account flags the data carry beside the summary (a stage's account
+// that loots containers at once): set in the data's preferences, every other
+// account flag at its default, and this process's own preferences as they
+// were; a name that is no account flag refuses the data.
+TEST(DemoWorldTest, TheProgressDataCarryTheNamedAccountFlags) {
+    PrefInit();
+    const int32_t autoLoot = PrefGetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS);
+    const int32_t autoTarget = PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE);
+    std::vector<uint8_t> config;
+    std::string error;
+    ASSERT_TRUE(DemoProgressConfig("glory=3", "AutoLootContainers", &config, &error)) << error;
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS), autoLoot);
+
+    IPackFile* packFile = PrefBlobPackFromBytes(PREF_LOCATION_ACCOUNT, config.data(), uint32_t(config.size()));
+    ASSERT_NE(packFile, nullptr);
+    CharClient::CContext context;
+    context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
+    EXPECT_EQ(context.GetProgressSummary()->competitiveGlory, 3u);
+    uint32_t bytes = 0;
+    const auto* chunk =
+        static_cast<const PrefChunk*>(packFile->LockChunk(PREF_CHUNK_PREF, PREF_CHUNK_PREF_VERSION, &bytes));
+    ASSERT_NE(chunk, nullptr);
+    TFArray<uint8_t> saved;
+    PrefBlobWrite(PREF_LOCATION_ACCOUNT, &saved);
+    PrefResetAccount();
+    EXPECT_TRUE(PrefBlobRead(PREF_LOCATION_ACCOUNT, chunk->data.Data(), chunk->data.Count()));
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS), 1);
+    const int32_t autoTargetRead = PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE);
+    PrefResetAccount();
+    EXPECT_EQ(autoTargetRead, PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE)) << "at its default";
+    PrefBlobRead(PREF_LOCATION_ACCOUNT, saved.Ptr(), saved.Count());
+    packFile->UnlockChunk(PREF_CHUNK_PREF);
+    packFile->Release();
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS), autoLoot);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_AUTO_TARGET_ON_SKILL_USE), autoTarget);
+
+    for (const char* refused : {"ShowFps", "AutoLootContainers Loot"}) {
+        SCOPED_TRACE(refused);
+        std::vector<uint8_t> unchanged = {1};
+        EXPECT_FALSE(DemoProgressConfig("", refused, &unchanged, &error));
+        EXPECT_EQ(error.substr(0, 16), "no account flag ");
+        EXPECT_EQ(unchanged, std::vector<uint8_t>{1});
+    }
+}
+
 TEST(DemoWorldTest, ProgressFieldsThatDoNotReadChangeNothing) {
     const struct {
         const char* fields;
@@ -562,7 +609,7 @@ TEST(DemoWorldTest, ProgressFieldsThatDoNotReadChangeNothing) {
         SCOPED_TRACE(c.fields);
         std::vector<uint8_t> config = {1};
         std::string error;
-        EXPECT_FALSE(DemoProgressConfig(c.fields, &config, &error));
+        EXPECT_FALSE(DemoProgressConfig(c.fields, "", &config, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(config, std::vector<uint8_t>{1});
     }

@@ -12,9 +12,10 @@
 //   DemoServers --world <file> --set-content-key <key file>
 // writes the content key of the key file (64 hex digits) into the
 // description, which it makes when missing: the login answer hands it out.
-//   DemoServers --world <file> --set-progress <account> --progress <fields>
+//   DemoServers --world <file> --set-progress <account> --progress <fields> [--flags <names>]
 // gives the account configuration data holding that progress summary
-// (fields as DemoProgress.h reads them), which its login hands out.
+// (fields as DemoProgress.h reads them) and the account's preferences with
+// the named flags set, which its login hands out.
 
 #include "Apps/DemoServers/DemoProgress.h"
 #include "Apps/DemoServers/DemoServers.h"
@@ -41,7 +42,7 @@ constexpr char kDemoUsage[] =
     "                   [--quiet]\n"
     "       DemoServers --world <file> --add-account <name> [--character <name>]  (password on standard input)\n"
     "       DemoServers --world <file> --set-content-key <key file>\n"
-    "       DemoServers --world <file> --set-progress <account> --progress <fields>\n";
+    "       DemoServers --world <file> --set-progress <account> --progress <fields> [--flags <names>]\n";
 
 struct DemoArguments {
     std::string world;
@@ -50,6 +51,7 @@ struct DemoArguments {
     std::string contentKeyFile;
     std::string progressAccount;
     std::string progress;
+    std::string flags;
     DemoServersOptions options;
 };
 
@@ -92,6 +94,8 @@ bool DemoParse(int argc, char** argv, DemoArguments* arguments, std::string* err
             arguments->progressAccount = value;
         else if (option == "--progress")
             arguments->progress = value;
+        else if (option == "--flags")
+            arguments->flags = value;
         else if (option == "--log")
             arguments->options.logFile = value;
         else if (option == "--portal-port" && DemoPort(value, &arguments->options.portalPort))
@@ -189,7 +193,8 @@ int DemoSetProgress(const DemoArguments& arguments) {
     DemoWorld world;
     std::string error;
     std::vector<uint8_t> config;
-    if (!DemoProgressConfig(arguments.progress, &config, &error) || !DemoWorldLoad(arguments.world, &world, &error))
+    if (!DemoProgressConfig(arguments.progress, arguments.flags, &config, &error) ||
+        !DemoWorldLoad(arguments.world, &world, &error))
         return DemoFail(error);
     if (!DemoWorldKeepConfig(&world, arguments.progressAccount, config))
         return DemoFail(arguments.world + " holds no account " + arguments.progressAccount);

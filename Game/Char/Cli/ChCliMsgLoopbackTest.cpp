@@ -23,6 +23,7 @@
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/Cli/ChCliTraitMgr.h"
 #include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Combat/Cli/CombatCliMsg.h"
 #include "Game/Char/Cli/ChCliProfession.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,7 +57,9 @@ constexpr char16_t kChLoopTestBoxNoFile[] = u"Unable to load geometry file 0x24a
 // keyed, with the client's ciphers.
 class CChLoopTestServer {
 public:
-    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}, const std::vector<DemoWorldCreature>& creatures = {}) {
+    // shape changes the world before the server reads it.
+    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}, const std::vector<DemoWorldCreature>& creatures = {},
+                               const std::function<void(DemoWorld*)>& shape = nullptr) {
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
@@ -68,6 +72,8 @@ public:
                                       "3 Valley Shout", "4 Heartfire Surge"})
                 EXPECT_TRUE(DemoCharacterTakeField(&character, "skill", skill, &error)) << error;
         }
+        if (shape)
+            shape(&m_world);
         DemoGamePrepareTables();
         m_store = std::make_unique<CDemoWorldStore>(m_world, std::string());
         DemoJoin join;
@@ -453,3 +459,56 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
 }
 
 }  // namespace
+
+// What the character hears of its inventory: the items added with where
+// they came from, and the coins' changes.
+class CChLoopTestInventory final : public CharClient::IInventoryNotify {
+public:
+    struct Added {
+        uint32_t dataId, locationType, slot, source;
+        bool operator==(const Added&) const = default;
+    };
+    void OnItemAdded(CharClient::CCharacter*, ItemClient::CItem* item, uint32_t locationType, uint32_t slot,
+                     uint32_t source) override {
+        added.push_back({item->GetDef() ? item->GetDef()->GetDataId() : 0u, locationType, slot, source});
+    }
+    void OnCoinsChanged(CharClient::CCharacter*, uint32_t oldCoins) override { coinsBefore.push_back(oldCoins); }
+    std::vector<Added> added;
+    std::vector<uint32_t> coinsBefore;
+};
+
+// The world's rewards after the first move, through the client's handling:
+// the axe lands in the backpack's first slot as a newly received item, the
+// coins rise by the reward's, and the character's level rises with the
+// trait points of the new level.
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersRewardsGiveTheItemCoinsAndLevel) {
+    CChLoopTestServer server({}, {}, [](DemoWorld* world) {
+        std::string error;
+        EXPECT_TRUE(DemoCharacterTakeField(&world->accounts[0].characters[0], "inventory", "bag 0 111", &error))
+            << error;
+        world->coins = 100;
+        world->rewards = {{true, 0, 2, 0}, {true, 0, 105, 250}, {true, 0, 13, 0}};
+    });
+    ChLoopTestDispatch(server.EnterGame(), &m_world);
+    CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
+    ASSERT_TRUE(character && character->GetInventory() && character->GetCoreStats());
+    CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+    ASSERT_NE(player, nullptr);
+    const uint32_t levelBefore = character->GetCoreStats()->GetLevel();
+    const uint32_t pointsBefore = player->GetTraitMgr()->GetUnspentTraitPoints();
+    CChLoopTestInventory heard;
+    character->GetInventory()->AddNotify(&heard, "ChCliMsgLoopbackTest");
+    server.Exchange(ChLoopTestMove());
+    while (character->GetCoreStats()->GetLevel() != 13) {
+        const std::vector<uint8_t> sent = server.NextTimed(5000);
+        ASSERT_FALSE(sent.empty()) << "the rewards stopped before the level";
+        ChLoopTestDispatch(sent, &m_world);
+    }
+    character->GetInventory()->RemoveNotify(&heard, "ChCliMsgLoopbackTest");
+    EXPECT_EQ(heard.added, (std::vector<CChLoopTestInventory::Added>{{105, 3, 0, 0}}));
+    EXPECT_EQ(heard.coinsBefore, std::vector<uint32_t>{100});
+    EXPECT_EQ(character->GetInventory()->GetCoins(), 350u);
+    EXPECT_LT(levelBefore, 13u);
+    EXPECT_EQ(character->GetCoreStats()->GetEffectiveLevel(), 13u);
+    EXPECT_GT(player->GetTraitMgr()->GetUnspentTraitPoints(), pointsBefore);
+}

@@ -10,6 +10,8 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : uint32_t {
@@ -90,7 +92,8 @@ public:
         const uint32_t text = GetChildFrame(ITEM_DEF_IMAGE_CHILD_COUNT);
         if (!text)
             return;
-        FrameRect margins = {msg->x0, msg->y0, msg->x1 - ITEM_DEF_IMAGE_COUNT_INSET, msg->y1};
+        // An image narrower than the inset keeps the count at its left edge.
+        FrameRect margins = {msg->x0, msg->y0, std::max(msg->x0, msg->x1 - ITEM_DEF_IMAGE_COUNT_INSET), msg->y1};
         FrameSetMargins(text, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
     }
 

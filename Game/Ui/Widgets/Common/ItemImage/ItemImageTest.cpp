@@ -199,6 +199,20 @@ TEST_F(ItemImageTest, TheCountTextShowsOnlyAboveOneInTheItemImageLook) {
     EXPECT_GT(placed.x1 - placed.x0, 0);
 }
 
+// An image narrower than the count's inset (a tile of the new-item
+// announcer as it grows from nothing) keeps its count at its left edge
+// without width instead of asking the layout for a rectangle turned inside
+// out.
+TEST_F(ItemImageTest, AnImageNarrowerThanTheCountsInsetPlacesTheCountWithoutWidth) {
+    const uint32_t frame = MakeDefImage({10, 10, 13, 40});
+    DefImage(frame)->SetCount(12);
+    CAssertCatcher asserts;
+    Advance();
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+    const FrameRect placed = FrameGetRect(FrameGetChild(frame, ITEM_DEF_IMAGE_CHILD_COUNT));
+    EXPECT_LE(placed.x1, 10.0f);
+}
+
 TEST_F(ItemImageTest, ThePaintFollowsTheDefinitionTheOverlayAndTheEnabledFlag) {
     struct Quad {
         uint32_t layer;
