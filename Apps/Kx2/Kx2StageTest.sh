@@ -377,6 +377,19 @@
 #            story tab list the personal story and the world's quest
 #            (STORY_LIST_TEXTS), whose page shows Alda's banner, portrait
 #            and title (STORY_TITLE_TEXT, Story)
+#   Hints    the hints, rewards and announcements (docs/demo-hints.md):
+#            Alda's account loots containers at once (its preferences);
+#            before she moves, the movement hint shows in the hint tray
+#            with its text and four key labels (Movement); walking closes it
+#            and the client logs it done; from her first move the servers
+#            grant the world's rewards (HINTS_WORLD_LINES): the point of
+#            interest's reward panel shows its icon and title (Reward), the
+#            announcer the new item's name beside its icon (AnnouncerItem)
+#            and the coins' tile (AnnouncerCoin), the level's banner its
+#            text (in the frame log and, in a burst of pictures, by its
+#            bright pixels: it stands for two seconds over the world) and
+#            the level prompt its button (Prompt); a click on the
+#            quick-launch tray's inventory button opens the inventory
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1000,7 +1013,7 @@ PLACEHOLDER_FUZZ=25%
 # move by held keys (WorldView, Walk) keep the display's rate, since the
 # distance moved depends on the frames a hold spans.
 CLIENT_FPS=10
-case $stage in WorldView | Walk | Road | Objectives | Instances | WorldMap) CLIENT_FPS=0 ;; esac
+case $stage in WorldView | Walk | Road | Objectives | Instances | WorldMap | Hints) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -1152,6 +1165,46 @@ WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, th
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
 OBJ_END_LINES=("game send EventAnnouncement(280) c1 ok event 1" "game send EventNotice(281) c1 ok event 1"
     "game send EventEnded(282) c1 ok event 1 success" "game send QuestCompleteStep(201) c1 ok player 1 step 2")
+# The Hints stage: the world's rewards after Alda's first move (the
+# point of interest of the hollow's gate, the Thornwood Axe with 250
+# coins, level 13), each well after the one before has been seen, and her
+# account's flag that has the announcer show new items and coins.
+HINTS_WORLD_LINES=("coins = 5000" "reward-poi = 4000 2" "reward-item = 14000 105 250" "reward-level = 26000 13")
+HINTS_ACCOUNT_FLAGS=AutoLootContainers
+# The movement hint comes after two minutes without a move: its text with
+# the default keys' names (the overlay's labels show the same letters).
+HINTS_MOVEMENT_TEXTS=("Press W to walk forward and S to walk back; A and D turn you left and right." "W" "A" "S" "D")
+HINTS_MOVEMENT_WAIT_SECONDS=200
+HINTS_DONE_LINE="Hint: hint 1 done"
+HINTS_WALK_SECONDS=1
+HINTS_POI_LINE="game send PointOfInterestRevealed(443) c1 ok point of interest 2 discovered, the world's reward"
+HINTS_REWARD_TEXTS=("Hollow Gate")
+HINTS_ITEM_LINES=("game send ItemCreateWeapon(332) c1 ok item" "game send InventoryAdd(91) c1 ok agent 1 item"
+    "game send InventoryCoins(107) c1 ok agent 1 coins 5250")
+HINTS_ITEM_TEXTS=("Thornwood Axe")
+HINTS_LEVEL_LINES=("game send Level(60) c1 ok agent 1 level 13" "game send EffectiveLevel(515) c1 ok agent 1 level 13")
+HINTS_PROMPT_TEXTS=("Level Up!" "Spend Points")
+HINTS_LEVEL_TEXT="Level Up!"
+# The regions compared: the floating movement hint (its text, picture and
+# key labels), the reward panel, the announcer's item and coin icons (their
+# tiles' backgrounds let the world through), the level prompt; the
+# announcer's item name (left of its tile) and the banner's text stand over
+# the world, whose clouds drift: they are found in the frame log and by
+# their bright pixels (the banner's in a burst of pictures: it stands for
+# two seconds).
+HINTS_MOVEMENT_REGION="450 419 446 166"
+HINTS_REWARD_REGION="998 376 272 64"
+HINTS_ANNOUNCER_ITEM_REGION="1212 521 44 44"
+HINTS_ANNOUNCER_COIN_REGION="1222 483 24 24"
+HINTS_ANNOUNCER_NAME_REGION="1100 525 110 30"
+HINTS_PROMPT_REGION="465 353 350 128"
+HINTS_BANNER_TRAY_REGION="0 176 1280 64"
+HINTS_BANNER_TEXT_REGION="595 196 92 27"
+HINTS_BANNER_MIN_BRIGHT=150
+# The quick-launch tray's inventory button (the second of the row at the
+# top left) and the inventory it opens, the axe in its twelfth slot.
+HINTS_INVENTORY_BUTTON="48 16"
+HINTS_INVENTORY_TEXTS=("Inventory" "12/30")
 work=$(mktemp -d)
 pid=
 changed_pixels=
@@ -1231,6 +1284,8 @@ serve_accounts() {
         mv "$work/world.new" "$work/world.txt" ;;
     Stories) printf '%s\n' "${STORY_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
+    Hints) printf '%s\n' "${HINTS_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -1240,6 +1295,11 @@ serve_accounts() {
     if [ "$stage" = Widgets ]; then
         "$demo" --world "$work/world.txt" --set-progress "$ACCOUNT" --progress "$WIDGETS_PROGRESS" \
             >/dev/null 2>"$work/demo.err" || fail "no progress: $(cat "$work/demo.err")"
+    fi
+    # The Hints stage's account loots containers at once.
+    if [ "$stage" = Hints ]; then
+        "$demo" --world "$work/world.txt" --set-progress "$ACCOUNT" --progress "" --flags "$HINTS_ACCOUNT_FLAGS" \
+            >/dev/null 2>"$work/demo.err" || fail "no account flags: $(cat "$work/demo.err")"
     fi
     # The key the demo content packs are enciphered under, handed out at login.
     "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
@@ -2002,6 +2062,51 @@ wait_hud_region_changed() {
         sleep 0.5
     done
     check_hud_region_changed "$1" "$2"
+}
+
+# Waits up to the given seconds for a screen settled after the mark that
+# shows every text given; else fails naming the step.
+wait_texts_within() {
+    local step=$1 seconds=$2
+    shift 2
+    printf '%s\n' "$@" >"$work/want"
+    for _ in $(seq $((seconds * 10))); do
+        frame_log shows && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$step: client ended early"
+        sleep 0.1
+    done
+    fail "$step: the screen shows no $(frame_log missing)(it shows: $(frame_log texts))"
+}
+
+# One of the burst's pictures (start_region_burst) holds at least the
+# given count of bright pixels (a light text that stood for a moment over
+# the darker ground), else fails naming the step.
+check_burst_bright() {
+    local most=0 picture bright
+    wait "$burst"
+    for picture in "$work"/burst-*.ppm; do
+        [ -s "$picture" ] || continue
+        bright=$(convert "$picture" -colorspace Gray -threshold 80% -format "%[fx:round(mean*w*h)]" info: 2>/dev/null) ||
+            continue
+        [ "$bright" -gt "$most" ] && most=$bright
+    done
+    echo "$stage: $1 brought up to $most bright pixels"
+    [ "$most" -ge "$2" ] || fail "$1: at most $most bright pixels in the burst's pictures, under $2"
+}
+
+# Whether one of the screens settled after the mark listed a frame of the
+# class inside the region "x y width height" whose whole text is the given
+# one (a text that stood for a moment).
+frame_was_inside() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    awk -v mark="$screen_mark" -v class="$1" -v x="$x" -v y="$y" -v w="$width" -v h="$height" -v text="$3" '
+        /Frame log: screen settled$/ { block++; next }
+        block > mark && index($0, "Frame log: " class " ") && substr($0, length($0) - length(text) - 1) == "\"" text "\"" {
+            split(substr($0, index($0, "Frame log: ") + 11), f, " ")
+            if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) { found = 1; exit }
+        }
+        END { exit !found }' "$work/stderr"
 }
 
 check_create_step() {
@@ -3371,6 +3476,46 @@ Stories)
     wait_texts "the personal story" "$STORY_TITLE_TEXT"
     wait_settled
     check_region_picture Story "$STORY_PAGE_REGION"
+    close_client
+    ;;
+Hints)
+    # Alda stands still until the movement hint shows; her walk closes
+    # it, and the world's rewards follow her first move.
+    play_alda_to_hud
+    pointer_away
+    wait_texts_within "the movement hint" "$HINTS_MOVEMENT_WAIT_SECONDS" "${HINTS_MOVEMENT_TEXTS[@]}"
+    wait_region_picture Movement "$HINTS_MOVEMENT_REGION"
+    mark_screen
+    hold_key "$WALK_FORWARD_KEY" "$HINTS_WALK_SECONDS"
+    wait_logged "game recv MoveDirection(8) c1 ok agent 1 move"
+    wait_for 'grep -qF "$HINTS_DONE_LINE" "$work/stderr"'
+    wait_lacks "the movement hint done" "${HINTS_MOVEMENT_TEXTS[0]}"
+    # The point of interest's reward panel.
+    wait_logged "$HINTS_POI_LINE"
+    wait_texts "the reward panel" "${HINTS_REWARD_TEXTS[@]}"
+    wait_region_picture Reward "$HINTS_REWARD_REGION"
+    # The new item and the coins in the announcer.
+    mark_screen
+    logged_in_order "${HINTS_ITEM_LINES[@]}"
+    wait_texts "the announcer" "${HINTS_ITEM_TEXTS[@]}"
+    screen_has_frame "the announcer" Text "$HINTS_ANNOUNCER_NAME_REGION" "${HINTS_ITEM_TEXTS[0]}"
+    wait_region_picture AnnouncerItem "$HINTS_ANNOUNCER_ITEM_REGION"
+    wait_region_picture AnnouncerCoin "$HINTS_ANNOUNCER_COIN_REGION"
+    # The level: its banner for a moment, its prompt until closed.
+    mark_screen
+    wait_logged "${HINTS_LEVEL_LINES[0]}"
+    start_region_burst "$HINTS_BANNER_TEXT_REGION"
+    logged_in_order "${HINTS_LEVEL_LINES[@]}"
+    wait_texts "the level prompt" "${HINTS_PROMPT_TEXTS[@]}"
+    check_burst_bright "the level banner" "$HINTS_BANNER_MIN_BRIGHT"
+    frame_was_inside Text "$HINTS_BANNER_TRAY_REGION" "$HINTS_LEVEL_TEXT" ||
+        fail "the level banner: no screen showed \"$HINTS_LEVEL_TEXT\" inside $HINTS_BANNER_TRAY_REGION"
+    wait_region_picture Prompt "$HINTS_PROMPT_REGION"
+    # The quick-launch tray's inventory button opens the inventory.
+    mark_screen
+    click_at $HINTS_INVENTORY_BUTTON
+    pointer_away
+    wait_texts "the inventory" "${HINTS_INVENTORY_TEXTS[@]}"
     close_client
     ;;
 Road)
