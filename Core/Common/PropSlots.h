@@ -53,6 +53,9 @@ enum : unsigned {
     PROP_SLOT_TOURNAMENT_CLIENT        = 54,  // TournamentClient::CContext
     PROP_SLOT_VENDOR_CLIENT            = 57,  // VendorClient::CContext
     PROP_SLOT_WVW_CLIENT               = 58,  // WvwClient::CContext
+    // Destroy procedure only (Game/Hint): the hint kinds leave the contexts
+    // they watch, which go before the hint context (highest slot first).
+    PROP_SLOT_HINT_STOP                = 59,
 
     // The range of the game's client contexts.
     PROP_SLOT_CLIENT_FIRST             = PROP_SLOT_ACCOUNT_CLIENT,

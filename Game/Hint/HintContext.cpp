@@ -25,9 +25,16 @@ void HintContextDestroy(void* value) {
     delete static_cast<CContext*>(value);
 }
 
+// The contexts in the slots above the hint context's go first; the kinds
+// leave them before.
+void HintContextStopEarly(void* value) {
+    static_cast<CContext*>(value)->StopHints();
+}
+
 const bool s_hintContextRegistered = [] {
     PropRegisterCreateProc(PROP_SLOT_HINT_CLIENT, HintContextCreate);
     PropRegisterDestroyProc(PROP_SLOT_HINT_CLIENT, HintContextDestroy);
+    PropRegisterDestroyProc(PROP_SLOT_HINT_STOP, HintContextStopEarly);
     return true;
 }();
 
@@ -67,9 +74,12 @@ bool HintMeetsCharacterConditions(const Content::IHintDef& def) {
 CContext::CContext() {
     m_defs.SetGrowSize(HINT_DEFS_GROW_SIZE);
     CharClientContext()->AddNotify(this);
+    PropSetSlot(PROP_SLOT_HINT_STOP, this);
 }
 
 CContext::~CContext() {
+    if (GetContextSafe()->slots[PROP_SLOT_HINT_STOP] == this)
+        PropSetSlot(PROP_SLOT_HINT_STOP, nullptr);
     if (CharClient::CContext* characters = CharClientContext())
         characters->RemoveNotify(this);
     m_notifier.NotifyAll(&IHintContextNotify::OnHintContextDestroyed);
@@ -235,6 +245,13 @@ void CContext::AddFrameTime(float seconds) {
 // creation order: one kept from a content that was released since would
 // dangle. Without a controlled player there is no lesson to give (the
 // character select screen): every kind stops and nothing is looked up.
+void CContext::StopHints() {
+    for (CHintKind* hint : m_hints) {
+        if (hint)
+            hint->Stop();
+    }
+}
+
 void CContext::RestartHints() {
     m_defs.SetCount(0);
     const bool player = HintControlledPlayer() != nullptr;

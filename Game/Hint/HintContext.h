@@ -184,6 +184,9 @@ public:
     ~CContext();
     CContext(const CContext&) = delete;
     CContext& operator=(const CContext&) = delete;
+    // Every kind leaves what it watches (the thread's contexts are about to
+    // go); the next restart starts them again.
+    void StopHints();
 
     // IContext
     bool IsHintAvailable(uint32_t hintIndex) override;

@@ -5,6 +5,8 @@
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Hint/HintWorldTestUtil.h"
+#include "Core/Common/Prop.h"
+#include "Core/Common/PropSlots.h"
 #include "Game/Loot/Cli/LootCliContext.h"
 #include "Game/Mail/Cli/MailCliContext.h"
 
@@ -132,6 +134,7 @@ public:
     void HasLoot(uint32_t value) {
         Tell([value](LootClient::IContextNotify* notify) { notify->OnLootableHasLootChanged(nullptr, value); });
     }
+    size_t Listeners() const { return m_notify.size(); }
 
 private:
     std::vector<LootClient::IContextNotify*> m_notify;
@@ -188,6 +191,21 @@ TEST_F(HintWorldTest, AnEmptyMailboxOrAResetTeachesNothing) {
     m_mail.Shutdown();
     Advance(4000);
     EXPECT_EQ(Take(HINT_WORLD_TEST_MAIL), HintWorldTestLines{}) << "the reset stopped the lesson";
+    EXPECT_EQ(m_mail.Listeners(), 0u);
+}
+
+// The loot and mail clients live in slots above the hint context's, so
+// they go first when the thread's contexts go: the context's early stop,
+// a slot of its own above them, has every kind leave them before.
+TEST_F(HintWorldTest, TheKindsLeaveTheContextsAboveTheirsBeforeThoseGo) {
+    Control();
+    ASSERT_GT(m_loot.Listeners(), 0u);
+    ASSERT_GT(m_mail.Listeners(), 0u);
+    void* early = GetContextSafe()->slots[PROP_SLOT_HINT_STOP];
+    ASSERT_EQ(early, static_cast<void*>(HintContextOwn()));
+    ASSERT_GT(PROP_SLOT_HINT_STOP, PROP_SLOT_MAIL_CLIENT);
+    PropGetDestroyProc(PROP_SLOT_HINT_STOP)(early);
+    EXPECT_EQ(m_loot.Listeners(), 0u);
     EXPECT_EQ(m_mail.Listeners(), 0u);
 }
 

@@ -125,6 +125,7 @@ const MainRegistryRow s_mainRows[] = {
     {"SceneClient", PROP_SLOT_SCENE_CLIENT, {}, s_mainSceneRecv},
     {"ScriptClient", PROP_SLOT_SCRIPT_CLIENT, {}, s_mainScriptRecv},
     {"HintClient", PROP_SLOT_HINT_CLIENT, {}, {}},
+    {"HintStop", PROP_SLOT_HINT_STOP, {}, {}},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -32,11 +32,11 @@ enum : uint32_t {
 
 inline const char* const s_hintTestHints =
     "<HintDef Name='Plain' DataId='1' Category='Events'><TextBody Id='5001'/><TextSubject Id='6001'/></HintDef>"
-    "<HintDef Name='Keyed' DataId='2' Category='Movement' Hotkey='AutoRun' FileImage='HintPicture'"
+    "<HintDef Name='Keyed' DataId='2' Category='Movement' Hotkey='AutoRun' FileImage='1'"
     " Flags='ShowHotkeyOverlay'><TextBody Id='5002'/><TextSubject Id='6002'/></HintDef>"
     "<HintDef Name='Anchored' DataId='3' Category='Events' UiAnchorPoint='Compass'><TextBody Id='5003'/>"
     "<TextSubject Id='6003'/></HintDef>"
-    "<HintDef Name='Movement' DataId='4' Category='Movement' FileImage='MovementPicture'><TextBody Id='5004'/>"
+    "<HintDef Name='Movement' DataId='4' Category='Movement' FileImage='0'><TextBody Id='5004'/>"
     "<TextSubject Id='6004'/></HintDef>"
     "<HintDef Name='Downed' DataId='5' Category='Map' Flags='ShowWhileDowned'><TextBody Id='5005'/>"
     "<TextSubject Id='6005'/></HintDef>";
@@ -44,6 +44,9 @@ inline const char* const s_hintTestHints =
 inline void HintTestLoadContent(CContentTestPacks* packs, const char* hints = s_hintTestHints) {
     const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Hint"};
     ContentPackSource source = ContentTestNamespacesSource(namespaces);
+    // The pictures: the demonstration art's movement keys (archive file
+    // 0x7C40) and its jump (0x7C41), by file reference 0 and 1.
+    source.fileRefs = {std::u16string{char16_t(0x7C40 + 0xFF), 0x100}, std::u16string{char16_t(0x7C41 + 0xFF), 0x100}};
     ContentTestSetDocument(&source, u"Kx2.Common.Hint", hints);
     packs->Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
