@@ -38,6 +38,8 @@
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Quest/QuestInfo.h"
+#include "Game/Ui/Widgets/Quest/QuestPage.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
@@ -737,6 +739,17 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_ART_FILE_ID] = {64, 64};
     // The characters' blob shadow.
     wanted[CONTENT_DEMO_BLOB_SHADOW_ART_FILE_ID] = {64, 64};
+    // The story page: the quest header and its mask, the trophy slot, the
+    // goal divider, the personal story's banners and portraits.
+    wanted[Ui::Quest::QUEST_INFO_ART_DEFAULT_HEADER] = {512, 256};
+    wanted[Ui::Quest::QUEST_INFO_ART_HEADER_MASK] = {1024, 512};
+    wanted[Ui::Quest::QUEST_INFO_ART_TROPHY_SLOT] = {64, 64};
+    wanted[Ui::Quest::QUEST_INFO_ART_DIVIDER] = {256, 8};
+    for (const uint32_t banner : Ui::Quest::QUEST_STORY_ART_BANNERS)
+        wanted[banner] = {512, 512};
+    for (const auto& bySex : Ui::Quest::QUEST_STORY_ART_PORTRAITS)
+        for (const uint32_t portrait : bySex)
+            wanted[portrait] = {512, 512};
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
