@@ -334,7 +334,9 @@ bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSourc
 bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files) {
     return ContentDemoModel(sourceDir + "/" + sources.creatureThornback, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID,
-                            "Thornback.modl", files);
+                            "Thornback.modl", files) &&
+           ContentDemoModel(sourceDir + "/" + sources.creatureWatchCaptain,
+                            CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_FILE_ID, "WatchCaptain.modl", files);
 }
 
 bool ContentDemoServersFiles(const std::string& sourceDir, const ContentDemoSources& sources,

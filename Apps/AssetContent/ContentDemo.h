@@ -64,6 +64,10 @@ enum : uint32_t {
     // drawn with the props' material pack, and its hide (art of Ui.art).
     CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID = 150260,
     CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID = 150261,
+    // The demo servers' watch captain: the model his species names, drawn
+    // with the props' material pack, and its colours (art of Ui.art).
+    CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_FILE_ID = 150262,
+    CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_ART_FILE_ID = 150263,
     // The demo servers' gadgets' box (their definitions name it) and the
     // item they drop on the ground (its definition names it), both drawn
     // with the props' material pack.
@@ -119,6 +123,7 @@ struct ContentDemoSources {
     std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
     std::string effectMaterials = "Apps/MatPack/ModelPacks";           // the folder of Effect.matpack
     std::string creatureThornback = "Apps/ModelPack/Models/Thornback.txt";  // a creature's model
+    std::string creatureWatchCaptain = "Apps/ModelPack/Models/WatchCaptain.txt";  // a townsman's model
     std::string gadgetSupplyBox = "Apps/ModelPack/Models/SupplyBox.txt";      // the gadgets' model
     std::string itemThornwoodAxe = "Apps/ModelPack/Models/ThornwoodAxe.txt";  // the dropped item's model
     std::string weaponSword = "Apps/ModelPack/Models/Sword.txt";  // the weapons' models

@@ -1,6 +1,7 @@
 // The creatures of the demonstration set: the visual character builds a
 // monster from the model file its species names, and the demo servers'
-// creature Thornback names a model of its own among the set's files.
+// creature Thornback and their watch captain name models of their own among
+// the set's files.
 
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Game/AgentView/AvCharModel.h"
@@ -22,6 +23,7 @@ enum : uint32_t {
     CONTENT_DEMO_CREATURES_MONSTER = 0x20000000,
     CONTENT_DEMO_CREATURES_PLAYER = 0x30000000,
     CONTENT_DEMO_CREATURES_THORNBACK = 3,    // the demo servers' creature's species
+    CONTENT_DEMO_CREATURES_WATCH_CAPTAIN = 6,  // the demo servers' watch captain's species
     CONTENT_DEMO_CREATURES_DRAKE_WHELP = 2,  // a species without a model file
 };
 
@@ -34,22 +36,32 @@ protected:
 
 }  // namespace
 
-// The creature the demo servers place (creation value 0x20000003) is drawn
-// with the Thornback model of the set, at its species' scale and radius.
-TEST_F(ContentDemoCreaturesTest, TheDemoCreatureIsBuiltFromTheThornbackModel) {
+// The creatures the demo servers place (creation value 0x20000000 | the
+// species) are drawn with their models of the set, at their species' scale
+// and radius: the Thornback and the watch captain.
+TEST_F(ContentDemoCreaturesTest, TheDemoCreaturesAreBuiltFromTheirModels) {
     ASSERT_TRUE(m_packs.Loaded());
-    const Content::ISpeciesDef* species = CnContextGet()->GetSpecies(CONTENT_DEMO_CREATURES_THORNBACK);
-    ASSERT_NE(species, nullptr);
-    AgentView::AvCharModelDef def;
-    ASSERT_TRUE(AgentView::AvCharModelDefForKind(CONTENT_DEMO_CREATURES_MONSTER | CONTENT_DEMO_CREATURES_THORNBACK,
-                                                 &def));
-    ASSERT_NE(def.modelFile, nullptr);
-    EXPECT_EQ(ExtractArchiveFileId(def.modelFile, nullptr), uint32_t(CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID));
-    EXPECT_EQ(def.compositeId, 0u) << "a plain model";
-    EXPECT_EQ(def.scale, species->GetScale());
-    EXPECT_GT(def.scale, 0.0f);
-    EXPECT_EQ(def.radius, species->GetRadius());
-    EXPECT_GT(def.radius, 0.0f);
+    const struct {
+        uint32_t species;
+        uint32_t modelFile;
+    } cases[] = {
+        {CONTENT_DEMO_CREATURES_THORNBACK, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID},
+        {CONTENT_DEMO_CREATURES_WATCH_CAPTAIN, CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_FILE_ID},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.species);
+        const Content::ISpeciesDef* species = CnContextGet()->GetSpecies(c.species);
+        ASSERT_NE(species, nullptr);
+        AgentView::AvCharModelDef def;
+        ASSERT_TRUE(AgentView::AvCharModelDefForKind(CONTENT_DEMO_CREATURES_MONSTER | c.species, &def));
+        ASSERT_NE(def.modelFile, nullptr);
+        EXPECT_EQ(ExtractArchiveFileId(def.modelFile, nullptr), c.modelFile);
+        EXPECT_EQ(def.compositeId, 0u) << "a plain model";
+        EXPECT_EQ(def.scale, species->GetScale());
+        EXPECT_GT(def.scale, 0.0f);
+        EXPECT_EQ(def.radius, species->GetRadius());
+        EXPECT_GT(def.radius, 0.0f);
+    }
 }
 
 // Everything else is built from its appearance: players (whatever their

@@ -38,6 +38,8 @@
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Quest/QuestInfo.h"
+#include "Game/Ui/Widgets/Quest/QuestPage.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
@@ -418,28 +420,35 @@ TEST_F(ContentDemoTest, TheHitBurstLoadsWithItsClipAndMaterial) {
     ContentDemoTestNoErrors(log);
 }
 
-// The creature's model loads from the set with its skeleton, the unarmed
-// idle clip the animation data plays for it, and the props' material,
-// whose pack and art arrive whole.
-TEST_F(ContentDemoTest, TheThornbackLoadsWithItsIdleClipAndMaterial) {
+// The creatures' models (the Thornback's and the watch captain's) load from
+// the set with their skeletons, the unarmed idle clip the animation data
+// plays for them, and the props' material, whose pack and art arrive whole.
+TEST_F(ContentDemoTest, TheCreaturesLoadWithTheirIdleClipsAndMaterials) {
     if (!m_device)
         return;
     CLogCatcher log;
-    NModel::CModelFile* model =
-        ContentDemoTestLoadModel(s_files, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID, u"Models/Thornback.modl");
-    ASSERT_NE(model, nullptr);
-    EXPECT_NE(model->GetSkeletonData(), nullptr);
-    ASSERT_TRUE(model->m_animBank);
-    TFArray<Token64> clips;
-    ModelFileListBankAnimations(model->m_animBank, &clips, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_EQ(clips.Count(), 1u);
-    EXPECT_EQ(clips[0], Token64FromStr(u"uidle"));
-    ASSERT_EQ(model->m_materials.Count(), 1u);
-    CIGrMaterial* material = model->m_materials[0];
-    EXPECT_TRUE(Pump("the creature's material",
-                     [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
-    EXPECT_TRUE(GrMaterialIsValid(material));
-    model->Release();
+    const struct {
+        uint32_t fileId;
+        const char16_t* name;
+    } models[] = {{CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID, u"Models/Thornback.modl"},
+                  {CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_FILE_ID, u"Models/WatchCaptain.modl"}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.fileId);
+        NModel::CModelFile* model = ContentDemoTestLoadModel(s_files, m.fileId, m.name);
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(model->GetSkeletonData(), nullptr);
+        ASSERT_TRUE(model->m_animBank);
+        TFArray<Token64> clips;
+        ModelFileListBankAnimations(model->m_animBank, &clips, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(clips.Count(), 1u);
+        EXPECT_EQ(clips[0], Token64FromStr(u"uidle"));
+        ASSERT_EQ(model->m_materials.Count(), 1u);
+        CIGrMaterial* material = model->m_materials[0];
+        EXPECT_TRUE(Pump("the creature's material",
+                         [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        model->Release();
+    }
     NModel::ModelFileGetManager()->Shutdown();
     ContentDemoTestNoErrors(log);
 }
@@ -725,10 +734,22 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[map15] = {64, 64};
     // The picture of the warrior's hit burst.
     wanted[CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID] = {64, 64};
-    // The hide of the demo servers' creature.
+    // The hide of the demo servers' creature and the watch captain's colours.
     wanted[CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID] = {64, 64};
+    wanted[CONTENT_DEMO_CREATURE_WATCH_CAPTAIN_ART_FILE_ID] = {64, 64};
     // The characters' blob shadow.
     wanted[CONTENT_DEMO_BLOB_SHADOW_ART_FILE_ID] = {64, 64};
+    // The story page: the quest header and its mask, the trophy slot, the
+    // goal divider, the personal story's banners and portraits.
+    wanted[Ui::Quest::QUEST_INFO_ART_DEFAULT_HEADER] = {512, 256};
+    wanted[Ui::Quest::QUEST_INFO_ART_HEADER_MASK] = {1024, 512};
+    wanted[Ui::Quest::QUEST_INFO_ART_TROPHY_SLOT] = {64, 64};
+    wanted[Ui::Quest::QUEST_INFO_ART_DIVIDER] = {256, 8};
+    for (const uint32_t banner : Ui::Quest::QUEST_STORY_ART_BANNERS)
+        wanted[banner] = {512, 512};
+    for (const auto& bySex : Ui::Quest::QUEST_STORY_ART_PORTRAITS)
+        for (const uint32_t portrait : bySex)
+            wanted[portrait] = {512, 512};
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};

@@ -302,9 +302,13 @@ TEST(DemoStoryContentTest, TheDemoContentHoldsTheStorysDefinitions) {
     EXPECT_EQ(captain->GetTextName(), uint32_t(DEMO_STORY_TEXT_NPC_NAME));
     const Content::ILimitedCinematicDef* talk = content->GetLimitedCinematic(DEMO_STORY_LIMITED_CINEMATIC);
     ASSERT_NE(talk, nullptr);
-    // The player and the captain, and the two placeholder speakers.
-    EXPECT_EQ(talk->GetRoleCount(), 4u);
-    EXPECT_EQ(talk->GetLineBlock(0)->GetRoleId(), 3);
+    // The player (role index 0) and the captain (1, the species), who
+    // speaks the first line at the right of the player.
+    ASSERT_EQ(talk->GetRoleCount(), 2u);
+    EXPECT_EQ(talk->GetRole(1)->GetSpecies(), captain);
+    EXPECT_EQ(talk->GetLineBlock(0)->GetRoleId(), 1);
+    EXPECT_EQ(talk->GetLineBlock(0)->GetLeftSideActor()->GetRoleId(), 0);
+    EXPECT_EQ(talk->GetLineBlock(0)->GetRightSideActor()->GetRoleId(), 1);
     EXPECT_EQ(talk->GetLimitedCinematicConditionCount(), 1u);
     ASSERT_EQ(talk->GetLineBlockCount(), 3u);
     EXPECT_EQ(talk->GetLineBlock(0)->GetTextLineDefault(), 61610u);

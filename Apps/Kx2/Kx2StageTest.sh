@@ -373,7 +373,10 @@
 #            captain opens his conversation (STORY_TALK_LINES): the window
 #            shows his name, line and answers (STORY_TALK_TEXTS, Talk); the
 #            first answer is chosen (STORY_CHOICE_LINES) and the limited
-#            cinematic it starts ends (STORY_CINEMATIC_END_LINE); H and the
+#            cinematic it starts ends (STORY_CINEMATIC_END_LINE) with its
+#            actors' models made and loaded (the client logs none of
+#            STORY_CINEMATIC_ABSENT_LINES); the captain is his own model in
+#            the world and in both portraits; H and the
 #            story tab list the personal story and the world's quest
 #            (STORY_LIST_TEXTS), whose page shows Alda's banner, portrait
 #            and title (STORY_TITLE_TEXT, Story)
@@ -1154,6 +1157,10 @@ STORY_CHOICE_LINES=("game recv ConversationChoose(77) c1 ok handle 1 response 1"
     "game send ConversationEnd(266) c1 ok handle 1"
     "game send LimitedCinematic(256) c1 ok limited cinematic 1 for player 1 from line 0")
 STORY_CINEMATIC_END_LINE="game recv CinematicEnded(75) c1 ok 0 (played to its end)"
+# What the client logs when the limited cinematic's actors are not made
+# (the captain's species names no model) or do not load (the player's copy
+# never finishes): neither may be seen.
+STORY_CINEMATIC_ABSENT_LINES=("Limited Cinematic Error" "Limited cinematic: actor models not ready")
 # The hero window's story tab, its list (the personal story and the
 # quest the world gives) and the personal story's title; the page's
 # banner, portrait and title.
@@ -3463,6 +3470,10 @@ Stories)
     wait_logged "${STORY_CHOICE_LINES[-1]}"
     logged_in_order "${STORY_CHOICE_LINES[@]}"
     wait_logged "$STORY_CINEMATIC_END_LINE"
+    for line in "${STORY_CINEMATIC_ABSENT_LINES[@]}"; do
+        grep -qF -- "$line" "$work/stderr" &&
+            fail "the limited cinematic's actors: $(grep -m 1 -F -- "$line" "$work/stderr")"
+    done
     # The hero window's story tab lists the personal story and the quest;
     # the personal story's page shows Alda's banner, portrait and title.
     mark_screen

@@ -1,5 +1,6 @@
 #include "Game/Cinematic/Cli/CinCliAction.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Core/Common/Assert.h"
 #include "Game/Cinematic/Cli/CinCliLimitedWorld.h"
 #include "Game/Cinematic/Cli/CinCliUtility.h"
@@ -212,9 +213,29 @@ bool CParallelPlayer::Begin() {
 
 // --- Waiting, set-up and music -----------------------------------------------
 
-bool CWaitForSceneLoad::IsDone() {
+bool CWaitForSceneLoad::SceneLoaded() const {
     Cinema::IScene* scene = m_lc->GetScene();
-    return scene && scene->IsLoaded() && m_lc->AllModelsLoaded();
+    return scene && scene->IsLoaded();
+}
+
+bool CWaitForSceneLoad::Advance(float seconds) {
+    if (!SceneLoaded() || m_lc->AllModelsLoaded())
+        return true;
+    const bool wasWaiting = m_modelWait < LC_MODEL_WAIT_SECONDS;
+    m_modelWait += seconds;
+    if (wasWaiting && m_modelWait >= LC_MODEL_WAIT_SECONDS)
+        LogMsg(LOG_SEVERITY_DEBUG, u"Limited cinematic: actor models not ready after %d s, playing on without them",
+               int(LC_MODEL_WAIT_SECONDS));
+    return true;
+}
+
+bool CWaitForSceneLoad::IsDone() {
+    return SceneLoaded() && (m_modelWait >= LC_MODEL_WAIT_SECONDS || m_lc->AllModelsLoaded());
+}
+
+bool CWaitForSceneLoad::Begin() {
+    m_modelWait = 0.0f;
+    return true;
 }
 
 bool CSceneSetup::Advance(float seconds) {

@@ -48,6 +48,10 @@ inline constexpr float LC_TRANSITION_OUT_VALUE = 0.54999995f;  // bits 0x3F0CCCC
 inline constexpr float LC_TRANSITION_IN_VALUE = 0.45f;
 inline constexpr float LC_TRANSITION_SECONDS = 0.7f;
 inline constexpr float LC_SCENE_SETUP_SECONDS = 0.7f;
+// How long a loaded scene waits for actor models that are not ready; a
+// model that never finalizes then stays undrawn instead of holding the
+// cinematic until its scene ends.
+inline constexpr float LC_MODEL_WAIT_SECONDS = 10.0f;
 inline constexpr float LC_LAST_LINE_WAIT = 2.0f;
 inline constexpr float LC_LINE_LEAD = 0.1f;
 inline constexpr float LC_LINE_DEFAULT_SECONDS = 7.0f;
@@ -124,15 +128,18 @@ private:
 class CWaitForSceneLoad final : public ICinemaQueueItem {
 public:
     explicit CWaitForSceneLoad(CLimitedCinematic* lc) : m_lc(lc) {}
-    bool Advance(float) override { return true; }
+    bool Advance(float seconds) override;
     bool IsDone() override;
     void SetRunning(bool) override {}
     bool Back() override { return true; }
     bool Next() override { return false; }
-    bool Begin() override { return true; }
+    bool Begin() override;
 
 private:
+    bool SceneLoaded() const;
+
     CLimitedCinematic* m_lc;
+    float m_modelWait = 0.0f;  // seconds waited for the models since the scene loaded
 };
 
 class CSceneSetup final : public ICinemaQueueItem {

@@ -263,8 +263,12 @@ bool CTransitionIn::Begin() {
         if (state.model) {
             LcModelPlay(state.model, LC_LAYER_BODY, state.poseAnimation, s_poseTiming);
             LcModelPlay(state.model, LC_LAYER_FACE, state.facePoseAnimation, s_poseTiming);
-            LcModelLookAt(state.model, LcLerp(LcForwardLookAt(actor), LcCommonLookAt(), state.headWeight));
-            LcModelEyes(state.model, state.eyeWeight > 0.0f, state.eyeWeight);
+            // A model whose head tracking is not set up yet (an actor's first
+            // line sets it up when it is spoken) has no look-at to place.
+            if (state.model->IsAimIKOn()) {
+                LcModelLookAt(state.model, LcLerp(LcForwardLookAt(actor), LcCommonLookAt(), state.headWeight));
+                LcModelEyes(state.model, state.eyeWeight > 0.0f, state.eyeWeight);
+            }
         }
         m_begun = 1;
     }

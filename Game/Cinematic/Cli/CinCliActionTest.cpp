@@ -368,6 +368,26 @@ TEST_F(LimitedCinematicLineTest, EyeKeysSetTheEyesAndHeadBlendsTurnTowardTheOthe
     EXPECT_EQ(right.lookAt, (Vec3{}));
 }
 
+// An entering actor's look-at is placed only on a model whose head tracking
+// is set up: the model refuses an aim target without it.
+TEST_F(LimitedCinematicLineTest, TheTransitionInPlacesTheLookAtOnlyOnTrackingModels) {
+    for (const int tracking : {0, 1}) {
+        SCOPED_TRACE(tracking);
+        CLcTestModel first, second;
+        first.aimOn = second.aimOn = tracking;
+        LcActorState states[LC_ACTORS];
+        States(states);
+        states[LC_ACTOR_FIRST].model = &first;
+        states[LC_ACTOR_SECOND].model = &second;
+        for (LcActorState& state : states)
+            state.transition = LC_TRANSITION_ENTER;
+        CTransitionIn enter(&lc, states, content.Cinematic("Line")->GetLineBlock(0));
+        ASSERT_TRUE(enter.Begin());
+        EXPECT_EQ(first.lookAt != Vec3{}, bool(tracking));
+        EXPECT_EQ(second.lookAt != Vec3{}, bool(tracking));
+    }
+}
+
 TEST_F(LimitedCinematicLineTest, TrackPathsAreReadByTheFirstKindTheyName) {
     const struct {
         const char16_t* path;

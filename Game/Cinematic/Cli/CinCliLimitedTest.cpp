@@ -176,6 +176,24 @@ TEST_F(LimitedCinematicTest, NothingPlaysUntilTheSceneAndEveryModelHaveLoaded) {
     EXPECT_EQ(scene.floats.count(LC_VAR_TRANSITION), 1u);
 }
 
+// A model that never becomes ready (a character copy that never finalizes)
+// holds the loaded scene for a while only: then the lines play on and the
+// wait is logged, instead of the cinematic waiting until its scene ends.
+TEST_F(LimitedCinematicTest, AModelThatNeverLoadsHoldsTheLinesForALimitedTimeOnly) {
+    CLcTestContent content(std::string(s_lcSpecies) + s_lcMeet);
+    CLimitedCinematic lc(&world);
+    CLogCatcher log;
+    ASSERT_TRUE(lc.Start(&scene, content.Cinematic("Meet"), 7, 0));
+    world.models[1]->loaded = 0;
+    float elapsed = 0.0f;
+    ASSERT_TRUE(PlayUntil(lc, [&] { return scene.floats.count(LC_VAR_TRANSITION) != 0; }, &elapsed));
+    EXPECT_GE(elapsed, LC_MODEL_WAIT_SECONDS);
+    EXPECT_LT(elapsed, LC_MODEL_WAIT_SECONDS + 0.5f);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG,
+                        u"Limited cinematic: actor models not ready after 10 s, playing on without them"));
+    ASSERT_TRUE(PlayUntil(lc, [&] { return world.chat.size() == 3; }));
+}
+
 TEST_F(LimitedCinematicTest, NextIsRefusedDuringATransitionAndSkipsTheLineWhileItIsSpoken) {
     CLcTestContent content(std::string(s_lcSpecies) + s_lcMeet);
     CLimitedCinematic lc(&world);

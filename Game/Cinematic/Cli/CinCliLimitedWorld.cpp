@@ -129,10 +129,8 @@ public:
             *outFailure = ELcModelFailure::NO_AGENT_VIEW;
             return nullptr;
         }
-        // No composite is asked for: the copy's own reference to it is all
-        // the cinematic needs, so none is left to release.
         float scale = 1.0f;
-        IModel* model = visual->CreateModelCopy(flags, CIN_MODEL_TOKEN, 0, 0, &scale, nullptr);
+        IModel* model = CinCopyVisualModel(visual, flags, &scale);
         *outFailure = model ? ELcModelFailure::NONE : ELcModelFailure::COPY_FAILED;
         // A player's copy wears the emblem of the player's guild.
         if (CharClient::CPlayer* player = model ? LcPlayerOf(character) : nullptr)

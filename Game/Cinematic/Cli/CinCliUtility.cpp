@@ -12,6 +12,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Composite.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliMadLibMgr.h"
@@ -132,7 +133,7 @@ void CinCreatePlayerModel(uint32_t flags, IModel** outModel, Token64* outToken, 
     if (!visual)
         return;
     *outToken = CharacterRaceSexToken(visual->GetCharacter());
-    IModel* model = visual->CreateModelCopy(flags, CIN_MODEL_TOKEN, 0, 0, nullptr, nullptr);
+    IModel* model = CinCopyVisualModel(visual, flags, nullptr);
     if (!model)
         return;
     CharClient::CContext* charClient = CharClientContext();
@@ -217,6 +218,18 @@ void CreateActorModelGeneric(Token64 token, uint32_t speciesId, Token64 tokenA, 
     } else if (token == CIN_ACTOR_TOKEN_SPECIES) {
         CinCreateSpeciesModel(speciesId, flags, outModel);
     }
+}
+
+IModel* CinCopyVisualModel(IAvCharacter* visual, uint32_t flags, float* outScale) {
+    IComposite* composite = nullptr;
+    IModel* model = visual->CreateModelCopy(flags, CIN_MODEL_TOKEN, 0, 0, outScale, &composite);
+    if (composite) {
+        // A fresh composite is queued for its work: the step with keepAlive
+        // holds it alive until that work is done.
+        composite->Update(true);
+        composite->Release();
+    }
+    return model;
 }
 
 void DecodeActorText(uint32_t textId, uint32_t request) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class IAvCharacter;
 class IModel;
 
 namespace CharClient {
@@ -58,6 +59,11 @@ void ResolveValue(uint32_t playerId, const char16_t** outValue);
 // caller.
 void CreateActorModelGeneric(Token64 token, uint32_t speciesId, Token64 tokenA, Token64 tokenB,
                              uint32_t flags, IModel** outModel, Token64* outToken, uint32_t playerId);
+// A copy of a visual character's model for a cut-scene actor, with one
+// reference for the caller (null when none could be made). The copy's
+// composite is not kept, but it finishes its work first: let go mid-way,
+// it would leave the copy waiting for its painted textures, never loaded.
+IModel* CinCopyVisualModel(IAvCharacter* visual, uint32_t flags, float* outScale);
 // Decodes the coded text of the text id and hands it to the cut-scene
 // engine as scene text `request` once decoded.
 void DecodeActorText(uint32_t textId, uint32_t request);

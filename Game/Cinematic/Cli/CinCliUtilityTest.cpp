@@ -1,16 +1,19 @@
 // The game's answers to a cut-scene: race and sex tokens both ways, the
 // player tokens without a character, the biography tokens of the
 // controlled player, the role index of animation paths and the voice
-// answer.
+// answer, and the actor copies of a visual character.
 
 #include "Game/Cinematic/Cli/CinCliUtility.h"
 
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/CharCreate/CcContextTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/ModelStub.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,59 @@ TEST_F(CinCliUtilityBiographyTest, ThePlayersValueIsItsName) {
     ResolveValue(4, &value);
     ResolveValue(0, &value);
     EXPECT_EQ(std::u16string(value), u"kept");
+}
+
+// A copy's composite that records its steps and its end.
+class CCinTestComposite final : public CCcTestCompositeBase {
+public:
+    explicit CCinTestComposite(std::string* log) : CCcTestCompositeBase(0), m_log(log) {}
+    ~CCinTestComposite() override { *m_log += "released;"; }
+    uint32_t Update(bool keepAlive) override {
+        *m_log += keepAlive ? "kept;" : "stepped;";
+        return COMPOSITE_UPDATE_DONE;
+    }
+
+private:
+    std::string* m_log;
+};
+
+// A visual character whose copies come with a composite when one is asked for.
+class CCinTestVisual final : public CAvTestBaseFace, public IAvCharacter {
+public:
+    explicit CCinTestVisual(std::string* log) : m_log(log) {}
+    IAvCharacter* AsCharacter() override { return this; }
+    IAgent* GetAgent() override { return nullptr; }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return {}; }
+    Vec3 GetTargetPoint() override { return {}; }
+    Vec3 GetForward() override { return {1, 0, 0}; }
+    float GetYaw() override { return 0; }
+    Vec3 GetVelocity() override { return {}; }
+    Vec3 GetPosition() override { return {}; }
+    IModel* CreateModelCopy(uint32_t, uint64_t, uint32_t, uint32_t, float* scale, IComposite** composite) override {
+        if (scale)
+            *scale = 1.5f;
+        if (composite)
+            *composite = new CCinTestComposite(m_log);
+        return &model;
+    }
+
+    CModelStub model;
+
+private:
+    std::string* m_log;
+};
+
+// An actor's copy lets its composite go only after a step that keeps the
+// composite's work alive: released unfinished, it would leave the copy
+// waiting for its textures for ever.
+TEST(CinCliUtility, AnActorCopysCompositeFinishesItsWorkBeforeItIsLetGo) {
+    std::string log;
+    CCinTestVisual visual(&log);
+    float scale = 0.0f;
+    EXPECT_EQ(CinCopyVisualModel(&visual, 0, &scale), &visual.model);
+    EXPECT_EQ(scale, 1.5f);
+    EXPECT_EQ(log, "kept;released;");
 }
 
 }  // namespace
