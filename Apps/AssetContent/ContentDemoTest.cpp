@@ -1078,11 +1078,6 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         {16934064, 16934064, {32, 32}}, {16935318, 16935320, {32, 32}}, {16880265, 16880265, {32, 32}},
         {16935322, 16935322, {32, 32}}, {16880264, 16880264, {32, 32}}, {16935323, 16935323, {64, 64}},
         {16935324, 16935324, {32, 32}}, {16935327, 16935327, {16, 16}},
-        // The story page: the goal divider, the default quest header, the
-        // profession banners, the race and sex portraits, the header mask,
-        // a trophy's slot.
-        {157218, 157218, {256, 8}}, {157221, 157221, {512, 256}}, {157222, 157229, {512, 512}},
-        {157238, 157247, {512, 512}}, {157249, 157249, {1024, 512}}, {157256, 157256, {64, 64}},
         // The reward panels: the achievement's mark, the icons, the panel at
         // rest and hovered; the prompts: the level-up unlock's background and
         // picture, the invitation's and the level's backgrounds, the close

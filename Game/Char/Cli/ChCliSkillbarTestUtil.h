@@ -12,14 +12,18 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <cstddef>
 #include <vector>
 
 namespace CharClient::ChCliSkillbarTestUtil {
 
 // Distinct skill identities; the bar never looks inside a definition.
+// Each is aligned as a definition is, so that passing one on as its base
+// interface is well defined.
+inline constexpr uint32_t SKILLBAR_TEST_SKILL_STRIDE = alignof(std::max_align_t);
 inline const Content::ISkillDef* Skill(uint32_t index) {
-    static const char s_skills[32] = {};
-    return reinterpret_cast<const Content::ISkillDef*>(&s_skills[index]);
+    alignas(std::max_align_t) static const char s_skills[32 * SKILLBAR_TEST_SKILL_STRIDE] = {};
+    return reinterpret_cast<const Content::ISkillDef*>(&s_skills[(index % 32) * SKILLBAR_TEST_SKILL_STRIDE]);
 }
 
 // A palette that gives each slot one skill, without requirements: its
@@ -188,8 +192,9 @@ public:
     }
 
     static std::string Name(const Content::ISkillDef* skillDef) {
-        return skillDef ? "s" + std::to_string(reinterpret_cast<const char*>(skillDef) -
-                                               reinterpret_cast<const char*>(Skill(0)))
+        return skillDef ? "s" + std::to_string((reinterpret_cast<const char*>(skillDef) -
+                                                reinterpret_cast<const char*>(Skill(0))) /
+                                               SKILLBAR_TEST_SKILL_STRIDE)
                         : "none";
     }
     static std::string Id(IAgent* agent) { return agent ? std::to_string(agent->GetAgentId()) : "none"; }

@@ -39,7 +39,7 @@ enum : uint32_t {
     REWARD_TEXT_GLORY_0 = 135674,
     REWARD_TEXT_GLORY_1 = 135673,
     REWARD_TEXT_GLORY_2 = 135675,
-    REWARD_TEXT_GLORY_KILL_STREAK = 61790,  // "Highest Kill Streak"
+    REWARD_TEXT_GLORY_KILL_STREAK = 135676,  // "Highest Kill Streak"
 };
 
 inline constexpr float REWARD_WIDTH = 272;

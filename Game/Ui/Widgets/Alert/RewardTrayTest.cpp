@@ -321,7 +321,7 @@ TEST_F(RewardPanelTest, AGloryAwardForTheKillStreakShowsItsTextOfTheTables) {
     struct Case {
         uint32_t reason;
         std::string title;
-    } cases[] = {{0, "135674"}, {1, "135673"}, {2, "135675"}, {3, "61790"}};
+    } cases[] = {{0, "135674"}, {1, "135673"}, {2, "135675"}, {3, "135676"}};
     for (const Case& c : cases) {
         const uint32_t panel = MakePanel(Alert::CAlertPvpGloryAward(c.reason, 0, 0));
         EXPECT_EQ(Title(panel), c.title) << c.reason;
