@@ -116,7 +116,7 @@ protected:
     TQlButton() = default;
     ~TQlButton() { SetAnchorsUsable(false); }
 
-    // The face with the spec's look (the coded label and key when given),
+    // The face with its row's look (the coded label and key when given),
     // the anchor points usable.
     void CreateFace(const char16_t* codedLabel = nullptr, uint32_t key = C::SPEC.look.key) {
         FaceLook look = C::SPEC.look;
