@@ -1097,6 +1097,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         // and cursor, the hints journal's read mark.
         {0x7E80, 0x7E82, {512, 512}}, {0x7E83, 0x7E86, {256, 256}}, {0x7E87, 0x7E88, {32, 32}},
         {0x7E90, 0x7E90, {32, 32}},
+        // The achievements page: the possible points' icon, the small
+        // points icons, the rotation and reward marks, the medals' atlas;
+        // the account storage dialog's tab icons (docs/demo-achievements.md).
+        {155060, 155065, {32, 32}}, {155067, 155067, {256, 64}}, {156669, 156671, {32, 32}},
+        {156909, 156910, {32, 32}},
     };
     // One file id is one image: none of the hero window's, the skills and
     // traits page's or the social widgets' is another reader's.
