@@ -485,6 +485,9 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
     const std::vector<std::pair<std::u16string, uint32_t>> expected = {
         {u"Kx2.Common", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Achievement", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Achievement.Daily", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Achievement.Monthly", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.AchievementCategory", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharCreateConfig", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Chatter", CONTENT_DOMAIN_COMMON},
@@ -517,7 +520,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndTheMapsUnd
         {u"Kx2.World.Mainland.Map16", CONTENT_DOMAIN_MAP},
     };
     EXPECT_EQ(names, expected);
-    EXPECT_NE(read.namespaces[7].document.find("Endurance Cost For Dodge"), std::string::npos);
+    EXPECT_NE(read.namespaces[10].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
 
 namespace {
@@ -602,9 +605,11 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
                                            u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event", u"Kx2.Common.Marker",
-                                           u"Kx2.Common.Achievement", u"Kx2.Common.Guild",
+                                           u"Kx2.Common.Achievement", u"Kx2.Common.Achievement.Daily",
+                                           u"Kx2.Common.Achievement.Monthly", u"Kx2.Common.Guild",
                                            u"Kx2.Common.EmblemImageList", u"Kx2.Common.Cinematic",
-                                           u"Kx2.Common.Chatter", u"Kx2.Common.Hint"}));
+                                           u"Kx2.Common.Chatter", u"Kx2.Common.Hint",
+                                           u"Kx2.Common.AchievementCategory"}));
     // Each profession with its own skill last of the skills it offers (the
     // warrior's eight bar skills before it) and its trait line of three
     // minor and six major traits, whose buff is a buff skill.
