@@ -116,6 +116,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
         return instance;
     if (MsgFieldDef* story = DemoStoryClientDef(msgId))
         return story;
+    if (MsgFieldDef* account = DemoAccountSideClientDef(msgId))
+        return account;
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -143,6 +145,8 @@ std::string DemoGameMsgName(uint16_t msgId) {
         return DemoInstanceClientName(msgId);
     if (DemoStoryClientDef(msgId))
         return DemoStoryClientName(msgId);
+    if (DemoAccountSideIsRequest(msgId))
+        return DemoAccountSideClientName(msgId);
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -200,6 +204,7 @@ void DemoGamePrepareTables() {
     DemoGuildPrepareTables();
     DemoInstancePrepareTables();
     DemoStoryPrepareTables();
+    DemoAccountSidePrepareTables();
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -286,9 +291,14 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
-            // So do the world's rewards.
-            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME)
+            // So do the world's rewards and its survey.
+            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME) {
                 m_rewards.Start(std::chrono::steady_clock::now());
+                m_accountSide.Start(std::chrono::steady_clock::now());
+            }
+            if (DemoAccountSideIsRequest(msgId))
+                return m_stream.Reply(
+                    m_accountSide.Receive(msgId, record, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
             if (DemoChatClientDef(msgId))
                 return m_stream.Reply(m_chat.Receive(msgId, record, std::chrono::steady_clock::now()));
             if (DemoVendorClientDef(msgId))
@@ -426,19 +436,23 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_worldMap = CDemoWorldMap(m_context.world->GetWorldMap(), instance.placed, m_mapId, start.x, start.y);
     m_story = CDemoStory(m_context.world->GetStory(), m_mapId);
     m_rewards = home ? CDemoRewards(m_context.world->GetRewards()) : CDemoRewards();
+    m_accountSide = home ? CDemoAccountSide(m_context.world->GetAccountSide()) : CDemoAccountSide();
     m_level = player.character.fields.m_level;
     const unsigned coins = m_context.world->GetCoins();
     if (!DemoPlayerSendPlayer(m_stream, player) || !m_stream.SendAll(m_guild.EntryMsgs()) ||
         !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
         !DemoPlayerSendCharacter(m_stream, player, SkillsAndTraitsMsgs()) ||
-        (coins && !DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, {m_inventory->ChangeCoins(coins)})))
+        (coins && !DemoInventorySendAnswers(m_stream, DEMO_AGENT_PLAYER, {m_inventory->ChangeCoins(coins)})) ||
+        !m_stream.SendAll(m_accountSide.EntryMsgs(DEMO_PLAYER_ID)))
         return false;
     for (const DemoCombatCreature& creature : m_combat.GetCreatures()) {
         if (!DemoCombatPlaceCreature(m_stream, start, creature, m_agentsTick))
             return false;
     }
     return !home || (DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick) &&
-                     PlaceVendor(start) && PlaceVaultKeeper(start) && PlaceStoryNpc(start));
+                     PlaceVendor(start) && PlaceVaultKeeper(start) && PlaceStoryNpc(start) &&
+                     (!m_accountSide.HasBanker() ||
+                      DemoCombatPlaceCharacter(m_stream, start, m_accountSide.Banker(), m_agentsTick)));
 }
 
 // The skill points, then the traits' build-up.
@@ -754,7 +768,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
          {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
           m_missiles.GetWaitMilliseconds(now), m_chat.GetWaitMilliseconds(now), m_mail.GetWaitMilliseconds(now),
           m_instance.GetWaitMilliseconds(now), m_worldMap.GetWaitMilliseconds(now), m_story.GetWaitMilliseconds(now),
-          m_rewards.GetWaitMilliseconds(now)}) {
+          m_rewards.GetWaitMilliseconds(now), m_accountSide.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -772,7 +786,8 @@ bool CDemoGameConnection::OnTime() {
         !m_stream.SendAll(m_mail.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_instance.TakeDue(std::chrono::steady_clock::now())) ||
         !m_stream.SendAll(m_worldMap.TakeDue(std::chrono::steady_clock::now())) ||
-        !m_stream.SendAll(m_story.TakeDue(std::chrono::steady_clock::now())) || !SendRewardsDue())
+        !m_stream.SendAll(m_story.TakeDue(std::chrono::steady_clock::now())) || !SendRewardsDue() ||
+        !m_stream.SendAll(m_accountSide.TakeDue(std::chrono::steady_clock::now())))
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
@@ -901,6 +916,10 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
         DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes,
                                 DemoGuidIsZero(m_guild.GetRepresented()) ? 0 : DEMO_GUILD_BANK_AGENT))
         return m_stream.Reply(m_guildBank.Open(name, m_guild.GetRepresented(), std::chrono::system_clock::now()));
+    if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
+        DemoVendorIsInteraction(signal.behavior.data, signal.behavior.bytes,
+                                m_accountSide.HasBanker() ? uint32_t(DEMO_ACCOUNT_SIDE_BANKER_AGENT) : 0u))
+        return m_stream.Reply(m_accountSide.TalkToBanker(name));
     if (decoded && signal.head.agentId == DEMO_AGENT_PLAYER &&
         DemoHeroIsWeaponSwap(signal.behavior.data, signal.behavior.bytes))
         return m_stream.Reply(

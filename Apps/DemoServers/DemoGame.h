@@ -26,12 +26,15 @@
 // (DemoQuest.h, DemoEvent.h), and the terrace and the hollow, whose join
 // and leave are answered with the join of the other map (396) on this
 // server (DemoInstance.h), and the world's rewards from the player's first
-// move (DemoRewards.h); in the hollow only the player's party stands.
+// move (DemoRewards.h), and the account's side: its achievements, vault,
+// collections, banker and survey (DemoAccountSide.h); in the hollow only
+// the player's party stands.
 // A join for character creation loads no map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
+#include "Apps/DemoServers/DemoAccountSide.h"
 #include "Apps/DemoServers/DemoChat.h"
 #include "Apps/DemoServers/DemoMail.h"
 #include "Apps/DemoServers/DemoCombat.h"
@@ -225,4 +228,6 @@ private:
     // level they raise.
     CDemoRewards m_rewards;
     uint32_t m_level = 0;
+    // The account's achievements, vault, collections, banker and survey.
+    CDemoAccountSide m_accountSide;
 };

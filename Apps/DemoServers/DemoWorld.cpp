@@ -386,6 +386,16 @@ private:
         if (key == "reward-level")
             return Reward(key, value, DemoWorldParseRewardLevel, &m_world->rewards.level,
                           "the milliseconds after the first move from 0 to 99999 and a level from 2 to 80", reason);
+        if (key == "achievements")
+            return YesOrNo(key, value, &m_achievementsGiven, &m_world->accountSide.achievements, reason);
+        if (key == "collections")
+            return YesOrNo(key, value, &m_collectionsGiven, &m_world->accountSide.collections, reason);
+        if (key == "account-vault")
+            return AccountVault(value, reason);
+        if (key == "banker")
+            return Banker(value, reason);
+        if (key == "survey")
+            return Survey(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -613,6 +623,42 @@ private:
         return true;
     }
 
+    bool AccountVault(const std::string& value, std::string* reason) {
+        if (m_world->accountSide.vaultPlaced) {
+            *reason = "account-vault stands twice";
+            return false;
+        }
+        if (!DemoWorldParseAccountVault(value, &m_world->accountSide)) {
+            *reason = "account-vault is the vault's coins and the account value, each from 0 to 1000000000";
+            return false;
+        }
+        return true;
+    }
+
+    bool Banker(const std::string& value, std::string* reason) {
+        if (m_world->accountSide.banker.placed) {
+            *reason = "banker stands twice";
+            return false;
+        }
+        if (!DemoWorldParseVendor(value, &m_world->accountSide.banker)) {
+            *reason = "banker is x y from -6144 to 6144";
+            return false;
+        }
+        return true;
+    }
+
+    bool Survey(const std::string& value, std::string* reason) {
+        if (m_world->accountSide.surveyPlaced) {
+            *reason = "survey stands twice";
+            return false;
+        }
+        if (!DemoWorldParseSurvey(value, &m_world->accountSide)) {
+            *reason = "survey is the milliseconds after the first move from 0 to 99999";
+            return false;
+        }
+        return true;
+    }
+
     bool MapCinematic(const std::string& value, std::string* reason) {
         if (m_world->story.tourPlaced) {
             *reason = "map-cinematic stands twice";
@@ -739,6 +785,8 @@ private:
     bool m_coinsGiven = false;
     bool m_creatureLootGiven = false;
     bool m_instanceKickGiven = false;
+    bool m_achievementsGiven = false;
+    bool m_collectionsGiven = false;
 };
 
 }  // namespace
@@ -1049,6 +1097,35 @@ bool DemoWorldParseVendor(const std::string& text, DemoWorldVendor* vendor) {
     return true;
 }
 
+bool DemoWorldParseAccountVault(const std::string& text, DemoWorldAccountSide* side) {
+    std::istringstream words(text);
+    std::string coins, value, more;
+    unsigned coinsRead = 0, valueRead = 0;
+    if (!(words >> coins >> value) || (words >> more) ||
+        !DemoWorldNumber(coins, 0, DEMO_WORLD_VAULT_COINS_MAX, &coinsRead) ||
+        !DemoWorldNumber(value, 0, DEMO_WORLD_ACCOUNT_VALUE_MAX, &valueRead))
+        return false;
+    side->vaultPlaced = true;
+    side->vaultCoins = coinsRead;
+    side->accountValue = valueRead;
+    return true;
+}
+
+bool DemoWorldParseSurvey(const std::string& text, DemoWorldAccountSide* side) {
+    std::istringstream words(text);
+    std::string ms, more;
+    unsigned msRead = 0;
+    if (!(words >> ms) || (words >> more) || !DemoWorldNumber(ms, 0, DEMO_WORLD_SURVEY_MAX_MS, &msRead))
+        return false;
+    side->surveyPlaced = true;
+    side->surveyMs = msRead;
+    return true;
+}
+
+std::string DemoWorldAccountVaultText(const DemoWorldAccountSide& side) {
+    return std::to_string(side.vaultCoins) + " " + std::to_string(side.accountValue);
+}
+
 bool DemoWorldParseMapCinematic(const std::string& text, DemoWorldStory* story) {
     std::istringstream words(text);
     std::string after, replay = "0", more;
@@ -1094,6 +1171,30 @@ std::string DemoWorldTimeOfDayText(unsigned minutes) {
     std::snprintf(text, sizeof(text), "%02u:%02u", (minutes / 60) % 24, minutes % 60);
     return text;
 }
+
+namespace {
+
+// The account's side's lines, each only when it stands.
+std::string DemoWorldAccountSideText(const DemoWorldAccountSide& side) {
+    if (side == DemoWorldAccountSide{})
+        return {};
+    std::string text = "\n# The account's side (docs/demo-achievements.md): the achievements, the collections, "
+                       "the vault's coins and the account value, the banker (x y from the start point), the "
+                       "survey (milliseconds after the player's first move).\n";
+    if (side.achievements)
+        text += "achievements = yes\n";
+    if (side.collections)
+        text += "collections = yes\n";
+    if (side.vaultPlaced)
+        text += "account-vault = " + DemoWorldAccountVaultText(side) + "\n";
+    if (side.banker.placed)
+        text += "banker = " + DemoWorldVendorText(side.banker) + "\n";
+    if (side.surveyPlaced)
+        text += "survey = " + std::to_string(side.surveyMs) + "\n";
+    return text;
+}
+
+}  // namespace
 
 std::string DemoWorldFormat(const DemoWorld& world) {
     std::string text = DEMO_WORLD_HEADER;
@@ -1173,6 +1274,7 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "reward-item = " + DemoWorldRewardText(rewards.item, true) + "\n";
     if (rewards.level.placed)
         text += "reward-level = " + DemoWorldRewardText(rewards.level, false) + "\n";
+    text += DemoWorldAccountSideText(world.accountSide);
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

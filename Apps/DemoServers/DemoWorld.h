@@ -78,6 +78,11 @@ enum : unsigned {
     // the highest level a reward raises the character to.
     DEMO_WORLD_REWARD_MAX_MS = 99999,
     DEMO_WORLD_REWARD_LEVEL_MAX = 80,
+    // The account's vault: the most coins it keeps and the largest
+    // account value; the survey's most milliseconds after the first move.
+    DEMO_WORLD_VAULT_COINS_MAX = 1000000000,
+    DEMO_WORLD_ACCOUNT_VALUE_MAX = 1000000000,
+    DEMO_WORLD_SURVEY_MAX_MS = 99999,
 };
 
 // What the game server does to the player's character in the game: every
@@ -213,6 +218,24 @@ struct DemoWorldRewards {
     bool operator==(const DemoWorldRewards&) const = default;
 };
 
+// The account's side of map 15 (docs/demo-achievements.md): the
+// achievements' progress, points and records (achievements), the
+// collections (collections), the vault's coins and the account value
+// (account-vault), the banker who opens the account storage (banker) and
+// the survey offered the milliseconds after the player's first move
+// (survey).
+struct DemoWorldAccountSide {
+    bool achievements = false;
+    bool collections = false;
+    bool vaultPlaced = false;
+    unsigned vaultCoins = 0;
+    unsigned accountValue = 0;
+    DemoWorldVendor banker;
+    bool surveyPlaced = false;
+    unsigned surveyMs = 0;
+    bool operator==(const DemoWorldAccountSide&) const = default;
+};
+
 struct DemoAccount {
     std::string name;
     Guid userId{};
@@ -284,6 +307,7 @@ struct DemoWorld {
     DemoWorldMapLines worldMap;
     DemoWorldStory story;
     DemoWorldRewards rewards;
+    DemoWorldAccountSide accountSide;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -347,6 +371,12 @@ bool DemoWorldParseRewardPoi(const std::string& text, DemoWorldReward* reward);
 bool DemoWorldParseRewardItem(const std::string& text, DemoWorldReward* reward);
 bool DemoWorldParseRewardLevel(const std::string& text, DemoWorldReward* reward);
 std::string DemoWorldRewardText(const DemoWorldReward& reward, bool withCoins);
+
+// "<coins> <value>" of an account-vault line and "<ms>" of a survey line
+// (into the account's side), and the texts they read back from.
+bool DemoWorldParseAccountVault(const std::string& text, DemoWorldAccountSide* side);
+bool DemoWorldParseSurvey(const std::string& text, DemoWorldAccountSide* side);
+std::string DemoWorldAccountVaultText(const DemoWorldAccountSide& side);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

@@ -98,6 +98,11 @@ DemoWorldRewards CDemoWorldStore::GetRewards() const {
     return m_world.rewards;
 }
 
+DemoWorldAccountSide CDemoWorldStore::GetAccountSide() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.accountSide;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

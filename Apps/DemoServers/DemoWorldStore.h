@@ -47,6 +47,7 @@ public:
     DemoWorldMapLines GetWorldMap() const;
     DemoWorldStory GetStory() const;
     DemoWorldRewards GetRewards() const;
+    DemoWorldAccountSide GetAccountSide() const;
     size_t GetAccountCount() const;
     // A copy of the world's scripted player (DemoWorldScripted); false
     // when there is none.
