@@ -12,6 +12,7 @@
 #include "Apps/DemoServers/DemoSkills.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,17 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         // The rewards at once from the first move, so that a move reaches
         // the point of interest's, the item's and the level's sends.
         world.rewards = DemoWorldRewards{{true, 0, 2, 0}, {true, 0, 105, 250}, {true, 0, 13, 0}};
+        // The account's side: the vault and the collections take the
+        // transfers, the banker by the captain, the survey at once from
+        // the first move.
+        world.accountSide = DemoWorldAccountSide{true, true, true, 40, 7, DemoWorldVendor{true, -150.0f, 60.0f}, true, 0};
+        // Potions and the helm in the backpack, so that stores reach the
+        // collections' counts.
+        for (const char* line : {"bag 0 111", "slot 0 103 5", "slot 1 106"}) {
+            std::string reason;
+            if (!DemoCharacterTakeField(&world.accounts[0].characters.at(0), "inventory", line, &reason))
+                abort();
+        }
     }
 };
 

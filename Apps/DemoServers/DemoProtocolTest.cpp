@@ -2135,3 +2135,65 @@ TEST(DemoProtocolTest, TheWorldsRewardsFollowThePlayersFirstMove) {
             << once << " after the second move";
     }
 }
+
+// The account's side: the achievements, the vault and the collections
+// follow the character's build-up; talking to the banker opens the
+// account storage; a deposit and a store are read in the client's layouts
+// and answered; the survey follows the first move, its three answers and
+// its result are read.
+TEST(DemoProtocolTest, TheAccountsSideFollowsTheBuildUpTheBankerAndTheFirstMove) {
+    CDemoProtocolRig rig;
+    std::string error;
+    for (const char* line : {"bag 0 111", "slot 0 103 5"})
+        ASSERT_TRUE(DemoCharacterTakeField(&rig.world.accounts[0].characters[0], "inventory", line, &error)) << error;
+    rig.world.coins = 100;
+    DemoWorld lines;
+    ASSERT_TRUE(DemoWorldParse("achievements = yes\ncollections = yes\naccount-vault = 40 7\nbanker = 150 60\n"
+                               "survey = 0\n",
+                               &lines, &error))
+        << error;
+    rig.world.accountSide = lines.accountSide;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    ASSERT_TRUE(client.Send(DemoProtocolTalkTo(DEMO_ACCOUNT_SIDE_BANKER_AGENT)));
+    CharClient::ChMsgSendAccountDeposit deposit;
+    deposit.value = 10;
+    ASSERT_TRUE(client.Send(DemoProtocolCharClientMsg(deposit)));
+    ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_COLLECTIONS_REQUEST_STORE).Word(2).Word(0).Varint(201).Byte(5)));
+    Agent::AgMsgSendMoveDirection move;
+    move.head.agentId = DEMO_AGENT_PLAYER;
+    move.movement = {1.0f, 0.0f, 0.0f};
+    move.direction = Agent::AgMsgPackDir(Vec3{1.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(move)));
+    const std::string offer = "game send SurveyOffer(225) c1 ok survey 1 of definition 1";
+    DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(offer, std::chrono::milliseconds(0)); });
+    for (uint8_t question = 0; question < 4; ++question)
+        ASSERT_TRUE(client.Send(
+            CDemoMsgWriter(DEMO_SURVEY_REQUEST_ANSWER).Varint(1).Byte(question).Byte(4).String(u"")));
+    for (int twice = 0; twice < 2; ++twice)
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_SURVEY_REQUEST_RESULT).Varint(1).Varint(1200).Varint(3400).Varint(0)));
+    DemoProtocolExpectInOrder(
+        rig.log,
+        {"game send InventoryCoins(107) c1 ok agent 1 coins 100", "game send ProgressCounter(195) c1 ok progress 4",
+         "game send AchievementPoints(566) c1 ok player 1 points 100 20 5 (125 in all)",
+         "game send AccountVaultCoins(43) c1 ok vault coins 40",
+         "game send Collection(51) c1 ok collection 2 Field Provisions, 1 slots stored", "Banker?Tamsin",
+         "game send EnterGame(382) c1 ok",
+         "game recv Signal(16) c1 ok agent 1 talks to agent 15 Banker Tamsin",
+         "game send SessionOpen(177) c1 ok the account storage with agent 15",
+         "game recv AccountDeposit(18) c1 ok 10 coins into the vault",
+         "game send InventoryCoins(107) c1 ok agent 1 coins 90", "game send AccountVaultCoins(43) c1 ok vault coins 50",
+         "game recv CollectionStore(20) c1 ok item 201 Minor Healing Potion slot 0 x5 -> collection 2 slot 0",
+         "game send InventoryRemove(100) c1 ok agent 1 item 201",
+         "game send CollectibleCount(50) c1 ok collection 2 slot 0 count 5",
+         "game recv MoveDirection(8) c1 ok agent 1", offer,
+         "game recv SurveyAnswer(67) c1 ok survey 1 question 0 answer 4, a text of 0 characters",
+         "game recv SurveyAnswer(67) c1 ok survey 1 question 2 answer 4",
+         "game recv SurveyAnswer(67) c1 refused: survey 1 question 3 answer 4, a text of 0 characters: no such "
+         "question or rating",
+         "game recv SurveyResult(66) c1 ok survey 1 first answer after 1200 ms, answered in 3400 ms, status 0, closed",
+         "game recv SurveyResult(66) c1 refused: survey 1 first answer after 1200 ms"});
+}
