@@ -14,6 +14,7 @@ void CGpSceneParts::OnCreate(uint32_t sceneFrameId) {
     worldTrimming.OnCreate(sceneFrameId, GAMEPLAY_WORLD_TRIMMING_CHILD_FIRST, GAMEPLAY_WORLD_TRIMMING_CHILD_TERM,
                            GAMEPLAY_WORLD_TRIMMING_LAYER_FIRST, GAMEPLAY_WORLD_TRIMMING_LAYER_TERM);
     skillbarKeys.RegisterKeys();
+    serviceDialogs.OnCreate();
 }
 
 void CGpSceneParts::OnDestroy() {

@@ -2,7 +2,8 @@
 // The small parts of the gameplay scene that each keep a block of the
 // scene's child codes and layers: the announcement queue, the conversation
 // window, the tool-tip docks, the skill-bar keys, the world trimming and
-// the reward manager. The scene makes them with itself, creates them from its create handler, hands
+// the reward manager (and the service dialogs, which keep none). The scene
+// makes them with itself, creates them from its create handler, hands
 // them its messages from 72 up, its child notifications and its layout,
 // and lets them go with itself. Client context thread only.
 
@@ -11,6 +12,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpConversation.h"
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
+#include "Game/Ui/Scenes/Gameplay/GpServiceDialogs.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
@@ -58,6 +60,7 @@ public:
     CSkillbarKeys skillbarKeys;
     CWorldTrimmingPart worldTrimming;
     CRewardManager rewards;
+    CServiceDialogs serviceDialogs;
 };
 
 }  // namespace Ui::Gameplay
