@@ -34,6 +34,7 @@ void DemoAccountSidePrepareTables() {
 
 CDemoAccountSide::CDemoAccountSide(const DemoWorldAccountSide& side)
     : m_achievements(side.achievements),
+      m_biography(side.biography),
       m_banker(side.banker),
       m_vault(side),
       m_collections(side.collections),
@@ -43,6 +44,12 @@ DemoMsgOuts CDemoAccountSide::EntryMsgs(uint32_t playerId) const {
     DemoMsgOuts messages = m_achievements ? DemoAchievementsMsgs(playerId) : DemoMsgOuts{};
     for (DemoMsgOuts part : {m_vault.EntryMsgs(), m_collections.EntryMsgs()})
         messages.insert(messages.end(), part.begin(), part.end());
+    if (!m_biography.empty()) {
+        CDemoMsgWriter biography(DEMO_ACCOUNT_SIDE_MSG_BIOGRAPHY);
+        biography.Byte(uint8_t(m_biography.size())).Raw(m_biography.data(), m_biography.size());
+        messages.push_back({"Biography(129)", biography,
+                            "ok " + std::to_string(m_biography.size()) + " answers"});
+    }
     return messages;
 }
 

@@ -4,8 +4,10 @@
 // vault (DemoVault.h) and the collections (DemoCollections.h) in the
 // build-up, the banker who opens the account storage when the player
 // talks to him (the service session 177 of kind 0, the account storage,
-// naming his agent), and the survey offered after the player's first move
-// (DemoSurvey.h). It reads and answers the requests of all of them.
+// naming his agent), the survey offered after the player's first move
+// (DemoSurvey.h) and the character's biography answers (129: arr8 of
+// answer ids) in the build-up. It reads and answers the requests of all of
+// them.
 
 #include "Apps/DemoServers/DemoCollections.h"
 #include "Apps/DemoServers/DemoCombat.h"
@@ -15,8 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint16_t {
+    DEMO_ACCOUNT_SIDE_MSG_BIOGRAPHY = 129,
     // After the story's captain.
     DEMO_ACCOUNT_SIDE_BANKER_AGENT = 15,
 };
@@ -46,7 +50,8 @@ public:
     CDemoAccountSide() = default;
     explicit CDemoAccountSide(const DemoWorldAccountSide& side);
 
-    // The achievements, the vault and the collections the world gives.
+    // The achievements, the vault, the collections and the biography the
+    // world gives.
     DemoMsgOuts EntryMsgs(uint32_t playerId) const;
     // The banker, when the world places one, as the character placed.
     bool HasBanker() const { return m_banker.placed; }
@@ -65,6 +70,7 @@ public:
 
 private:
     bool m_achievements = false;
+    std::vector<uint8_t> m_biography;
     DemoWorldVendor m_banker;
     CDemoVault m_vault;
     CDemoCollections m_collections;

@@ -56,6 +56,14 @@ TEST(DemoAccountSideLinesTest, TheAccountSidesLinesAreReadAndWrittenBack) {
         {"survey = 1 2", "line 1: survey is"},
         {"survey = 1\nsurvey = 2", "line 2: survey stands twice"},
         {"[account a]\nsurvey = 1", "line 2: unknown key survey"},
+        {"biography = 4 27 46 49 52", ""},
+        {"biography = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32", ""},
+        {"biography = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33",
+         "line 1: biography is 1 to 32 answer ids, each from 1 to 255"},
+        {"biography = 0", "line 1: biography is"},
+        {"biography = 256", "line 1: biography is"},
+        {"biography =", "line 1: biography is"},
+        {"biography = 4\nbiography = 5", "line 2: biography stands twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -65,8 +73,10 @@ TEST(DemoAccountSideLinesTest, TheAccountSidesLinesAreReadAndWrittenBack) {
         EXPECT_EQ(error.substr(0, c.reason.size()), c.reason);
     }
     const DemoWorldAccountSide side = DemoAccountSideTestLines(
-        "achievements = yes\ncollections = yes\naccount-vault = 250 7\nbanker = 150 60\nsurvey = 3000\n");
-    EXPECT_EQ(side, (DemoWorldAccountSide{true, true, true, 250, 7, DemoWorldVendor{true, 150.0f, 60.0f}, true, 3000}));
+        "achievements = yes\ncollections = yes\naccount-vault = 250 7\nbanker = 150 60\nsurvey = 3000\n"
+        "biography = 4 27\n");
+    EXPECT_EQ(side, (DemoWorldAccountSide{true, true, true, 250, 7, DemoWorldVendor{true, 150.0f, 60.0f}, true, 3000,
+                                          {4, 27}}));
     DemoWorld world;
     world.accountSide = side;
     DemoWorld again;
@@ -78,10 +88,11 @@ TEST(DemoAccountSideLinesTest, TheAccountSidesLinesAreReadAndWrittenBack) {
 
 // The build-up: the counters, the places' bit mask and the hollow's bit of
 // the account-wide lifetimes, the explorer done once, the three totals
-// and the slayer's event; then the vault and the collections.
+// and the slayer's event; then the vault, the collections and the
+// biography.
 TEST(DemoAccountSideLinesTest, TheBuildUpHandsOutTheAchievementsTheVaultAndTheCollections) {
     const CDemoAccountSide side(
-        DemoAccountSideTestLines("achievements = yes\ncollections = yes\naccount-vault = 250 7\n"));
+        DemoAccountSideTestLines("achievements = yes\ncollections = yes\naccount-vault = 250 7\nbiography = 4 27\n"));
     const DemoMsgOuts entry = side.EntryMsgs(1);
     EXPECT_EQ(DemoExchangeLines(entry),
               (std::vector<std::string>{
@@ -98,8 +109,9 @@ TEST(DemoAccountSideLinesTest, TheBuildUpHandsOutTheAchievementsTheVaultAndTheCo
                   "send AccountValue(44) ok account value 7",
                   "send Collection(51) ok collection 1 Recruit Wardrobe, 1 slots stored",
                   "send Collection(51) ok collection 2 Field Provisions, 1 slots stored",
+                  "send Biography(129) ok 2 answers",
               }));
-    ASSERT_EQ(entry.size(), 13u);
+    ASSERT_EQ(entry.size(), 14u);
     // Field by field: the wire the client's handlers read.
     const struct {
         size_t index;
@@ -116,6 +128,7 @@ TEST(DemoAccountSideLinesTest, TheBuildUpHandsOutTheAchievementsTheVaultAndTheCo
         {10, CDemoMsgWriter(44).Varint(7).Bytes()},
         {11, CDemoMsgWriter(51).Word(1).Byte(1).Varint(0x2).Byte(1).Byte(1).Bytes()},
         {12, CDemoMsgWriter(51).Word(2).Byte(1).Varint(0x4).Byte(1).Byte(1).Bytes()},
+        {13, CDemoMsgWriter(129).Byte(2).Byte(4).Byte(27).Bytes()},
     };
     for (const auto& wire : wires)
         EXPECT_EQ(entry[wire.index].message.Bytes(), wire.bytes) << wire.index;
@@ -149,7 +162,7 @@ TEST_F(DemoAccountSideTest, TheVaultsTransfersKeepBothSidesWithinTheirLimits) {
         SCOPED_TRACE(c.name);
         CDemoInventory inventory(DemoExchangeCharacter(), nullptr);
         inventory.ChangeCoins(500);
-        CDemoVault vault(DemoWorldAccountSide{false, false, true, c.vault, 0, {}, false, 0});
+        CDemoVault vault(DemoWorldAccountSide{false, false, true, c.vault, 0, {}, false, 0, {}});
         const DemoReply reply = vault.Transfer(c.msgId, c.amount, &inventory, 1);
         EXPECT_EQ(vault.GetCoins(), c.vaultAfter);
         EXPECT_EQ(inventory.GetCoins(), c.characterAfter);

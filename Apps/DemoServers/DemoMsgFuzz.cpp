@@ -43,7 +43,8 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         // The account's side: the vault and the collections take the
         // transfers, the banker by the captain, the survey at once from
         // the first move.
-        world.accountSide = DemoWorldAccountSide{true, true, true, 40, 7, DemoWorldVendor{true, -150.0f, 60.0f}, true, 0};
+        world.accountSide =
+            DemoWorldAccountSide{true, true, true, 40, 7, DemoWorldVendor{true, -150.0f, 60.0f}, true, 0, {4, 27, 46}};
         // Potions and the helm in the backpack, so that stores reach the
         // collections' counts.
         for (const char* line : {"bag 0 111", "slot 0 103 5", "slot 1 106"}) {

@@ -396,6 +396,8 @@ private:
             return Banker(value, reason);
         if (key == "survey")
             return Survey(value, reason);
+        if (key == "biography")
+            return Biography(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -654,6 +656,18 @@ private:
         }
         if (!DemoWorldParseSurvey(value, &m_world->accountSide)) {
             *reason = "survey is the milliseconds after the first move from 0 to 99999";
+            return false;
+        }
+        return true;
+    }
+
+    bool Biography(const std::string& value, std::string* reason) {
+        if (!m_world->accountSide.biography.empty()) {
+            *reason = "biography stands twice";
+            return false;
+        }
+        if (!DemoWorldParseBiography(value, &m_world->accountSide)) {
+            *reason = "biography is 1 to 32 answer ids, each from 1 to 255";
             return false;
         }
         return true;
@@ -1122,6 +1136,22 @@ bool DemoWorldParseSurvey(const std::string& text, DemoWorldAccountSide* side) {
     return true;
 }
 
+bool DemoWorldParseBiography(const std::string& text, DemoWorldAccountSide* side) {
+    std::istringstream words(text);
+    std::vector<uint8_t> answers;
+    for (std::string word; words >> word;) {
+        unsigned answer = 0;
+        if (answers.size() == DEMO_WORLD_BIOGRAPHY_ANSWERS_MAX ||
+            !DemoWorldNumber(word, 1, DEMO_WORLD_BIOGRAPHY_ANSWER_MAX, &answer))
+            return false;
+        answers.push_back(uint8_t(answer));
+    }
+    if (answers.empty())
+        return false;
+    side->biography = answers;
+    return true;
+}
+
 std::string DemoWorldAccountVaultText(const DemoWorldAccountSide& side) {
     return std::to_string(side.vaultCoins) + " " + std::to_string(side.accountValue);
 }
@@ -1180,7 +1210,7 @@ std::string DemoWorldAccountSideText(const DemoWorldAccountSide& side) {
         return {};
     std::string text = "\n# The account's side (docs/demo-achievements.md): the achievements, the collections, "
                        "the vault's coins and the account value, the banker (x y from the start point), the "
-                       "survey (milliseconds after the player's first move).\n";
+                       "survey (milliseconds after the player's first move), the biography's answer ids.\n";
     if (side.achievements)
         text += "achievements = yes\n";
     if (side.collections)
@@ -1191,6 +1221,12 @@ std::string DemoWorldAccountSideText(const DemoWorldAccountSide& side) {
         text += "banker = " + DemoWorldVendorText(side.banker) + "\n";
     if (side.surveyPlaced)
         text += "survey = " + std::to_string(side.surveyMs) + "\n";
+    if (!side.biography.empty()) {
+        text += "biography =";
+        for (const uint8_t answer : side.biography)
+            text += " " + std::to_string(answer);
+        text += "\n";
+    }
     return text;
 }
 

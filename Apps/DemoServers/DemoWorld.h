@@ -83,6 +83,9 @@ enum : unsigned {
     DEMO_WORLD_VAULT_COINS_MAX = 1000000000,
     DEMO_WORLD_ACCOUNT_VALUE_MAX = 1000000000,
     DEMO_WORLD_SURVEY_MAX_MS = 99999,
+    // The biography's answer ids: how many, and the largest.
+    DEMO_WORLD_BIOGRAPHY_ANSWERS_MAX = 32,
+    DEMO_WORLD_BIOGRAPHY_ANSWER_MAX = 255,
 };
 
 // What the game server does to the player's character in the game: every
@@ -221,9 +224,9 @@ struct DemoWorldRewards {
 // The account's side of map 15 (docs/demo-achievements.md): the
 // achievements' progress, points and records (achievements), the
 // collections (collections), the vault's coins and the account value
-// (account-vault), the banker who opens the account storage (banker) and
-// the survey offered the milliseconds after the player's first move
-// (survey).
+// (account-vault), the banker who opens the account storage (banker), the
+// survey offered the milliseconds after the player's first move (survey)
+// and the answer ids of the character's biography (biography).
 struct DemoWorldAccountSide {
     bool achievements = false;
     bool collections = false;
@@ -233,6 +236,7 @@ struct DemoWorldAccountSide {
     DemoWorldVendor banker;
     bool surveyPlaced = false;
     unsigned surveyMs = 0;
+    std::vector<uint8_t> biography;
     bool operator==(const DemoWorldAccountSide&) const = default;
 };
 
@@ -376,6 +380,8 @@ std::string DemoWorldRewardText(const DemoWorldReward& reward, bool withCoins);
 // (into the account's side), and the texts they read back from.
 bool DemoWorldParseAccountVault(const std::string& text, DemoWorldAccountSide* side);
 bool DemoWorldParseSurvey(const std::string& text, DemoWorldAccountSide* side);
+// "<answer id> ..." of a biography line: 1 to 32 ids, each 1 to 255.
+bool DemoWorldParseBiography(const std::string& text, DemoWorldAccountSide* side);
 std::string DemoWorldAccountVaultText(const DemoWorldAccountSide& side);
 
 // Reads a description; false with "line N: <reason>" in *error.
