@@ -159,6 +159,15 @@ std::string DemoPlayerClientName(uint16_t msgId) {
 
 void DemoPlayerReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* record) {
     const std::string name = DemoPlayerClientName(msgId);
+    if (msgId == CH_MSG_SEND_ACCOUNT_OPTION) {
+        // The account option's byte: the hint a player marked done.
+        ChMsgSendAccountOption option;
+        stream.Log(DEMO_LOG_RECV, name,
+                   ChCliMsgDecode(record, ChCliMsgDef<ChMsgSendAccountOption>()->defSize, &option)
+                       ? "ok option " + std::to_string(option.value)
+                       : "ignored: the record does not read");
+        return;
+    }
     if (msgId != CH_MSG_SEND_CHARACTER_PREFS) {
         stream.Log(DEMO_LOG_RECV, name, "ok");
         return;

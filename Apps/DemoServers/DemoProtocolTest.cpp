@@ -908,6 +908,7 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterReque
         {DemoProtocolClientMsg(otherFacing), "game recv SetFacing(15) c1 ignored: agent 2 is not the player's"},
         {DemoProtocolCharClientMsg(CharClient::ChMsgSendClientReady{}), "game recv ClientReady(69) c1 ok"},
         {DemoProtocolCharClientMsg(prefs), "game recv CharacterPrefs(147) c1 ok 3 bytes"},
+        {DemoProtocolCharClientMsg(CharClient::ChMsgSendAccountOption{{1}}), "game recv AccountOption(27) c1 ok option 1"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(client.Send(c.message)) << c.logged;
