@@ -4,7 +4,7 @@
 // vault (DemoVault.h) and the collections (DemoCollections.h) in the
 // build-up, the banker who opens the account storage when the player
 // talks to him (the service session 177 of kind 0, the account storage,
-// naming his agent), the survey offered after the player's first move
+// naming his agent), the survey offered after the player's entry
 // (DemoSurvey.h) and the character's biography answers (129: arr8 of
 // answer ids) in the build-up. It reads and answers the requests of all of
 // them.
@@ -59,8 +59,8 @@ public:
     // Talking to the banker: the account storage's session with him.
     DemoReply TalkToBanker(const std::string& request);
 
-    // The survey's timeline from the player's first move.
-    void Start(Clock::time_point now) { m_survey.Start(now); }
+    // The survey's timeline from the player's entry into the game.
+    void Enter(Clock::time_point now) { m_survey.Enter(now); }
     int GetWaitMilliseconds(Clock::time_point now) const { return m_survey.GetWaitMilliseconds(now); }
     DemoMsgOuts TakeDue(Clock::time_point now) { return m_survey.TakeDue(now); }
 

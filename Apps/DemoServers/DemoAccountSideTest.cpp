@@ -52,7 +52,7 @@ TEST(DemoAccountSideLinesTest, TheAccountSidesLinesAreReadAndWrittenBack) {
         {"banker = 7000 0", "line 1: banker is x y from -6144 to 6144"},
         {"banker = 1 1\nbanker = 2 2", "line 2: banker stands twice"},
         {"survey = 99999", ""},
-        {"survey = 100000", "line 1: survey is the milliseconds after the first move from 0 to 99999"},
+        {"survey = 100000", "line 1: survey is the milliseconds after the entry from 0 to 99999"},
         {"survey = 1 2", "line 1: survey is"},
         {"survey = 1\nsurvey = 2", "line 2: survey stands twice"},
         {"[account a]\nsurvey = 1", "line 2: unknown key survey"},
@@ -268,15 +268,15 @@ TEST_F(DemoAccountSideTest, TheCollectionsCountsAndTakeOutsStayWithinTheirBounds
     EXPECT_NE(collections.Receive(locker, nullptr, 1).result.find("no character"), std::string::npos);
 }
 
-// The offer falls due its milliseconds after the first move, once; the
+// The offer falls due its milliseconds after the entry, once; the
 // answers and the result are read against the open survey, which the
 // result closes.
 TEST(DemoAccountSideLinesTest, TheSurveyIsOfferedOnceAfterTheFirstMoveAndClosedByItsResult) {
     CDemoSurvey survey(true, 1000);
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(survey.GetWaitMilliseconds(start), -1) << "before the first move";
-    survey.Start(start);
-    survey.Start(start + std::chrono::milliseconds(600));
+    EXPECT_EQ(survey.GetWaitMilliseconds(start), -1) << "before the entry";
+    survey.Enter(start);
+    survey.Enter(start + std::chrono::milliseconds(600));
     EXPECT_EQ(survey.GetWaitMilliseconds(start + std::chrono::milliseconds(400)), 600);
     EXPECT_TRUE(survey.TakeDue(start + std::chrono::milliseconds(999)).empty());
     const DemoMsgOuts offer = survey.TakeDue(start + std::chrono::milliseconds(1000));
@@ -286,6 +286,6 @@ TEST(DemoAccountSideLinesTest, TheSurveyIsOfferedOnceAfterTheFirstMoveAndClosedB
     EXPECT_TRUE(survey.TakeDue(start + std::chrono::seconds(5)).empty()) << "once";
     EXPECT_EQ(survey.GetWaitMilliseconds(start + std::chrono::seconds(5)), -1);
     CDemoSurvey none;
-    none.Start(start);
+    none.Enter(start);
     EXPECT_EQ(none.GetWaitMilliseconds(start), -1);
 }

@@ -291,11 +291,9 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             // game, so the client shows its character whole until then.
             if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
-            // So do the world's rewards and its survey.
-            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME) {
+            // So do the world's rewards.
+            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME)
                 m_rewards.Start(std::chrono::steady_clock::now());
-                m_accountSide.Start(std::chrono::steady_clock::now());
-            }
             if (DemoAccountSideIsRequest(msgId))
                 return m_stream.Reply(
                     m_accountSide.Receive(msgId, record, m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER));
@@ -608,6 +606,7 @@ bool CDemoGameConnection::HandleLoaded() {
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
     m_story.Enter(std::chrono::steady_clock::now());
+    m_accountSide.Enter(std::chrono::steady_clock::now());
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player) &&
            m_stream.SendAll(DemoHeroEntryMsgs(m_inventory ? &*m_inventory : nullptr, DEMO_AGENT_PLAYER)) &&
            m_stream.SendAll(m_quest.EntryMsgs()) && m_stream.SendAll(m_event.EntryMsgs()) &&

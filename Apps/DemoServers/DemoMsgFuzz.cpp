@@ -42,7 +42,7 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         world.rewards = DemoWorldRewards{{true, 0, 2, 0}, {true, 0, 105, 250}, {true, 0, 13, 0}};
         // The account's side: the vault and the collections take the
         // transfers, the banker by the captain, the survey at once from
-        // the first move.
+        // the entry.
         world.accountSide =
             DemoWorldAccountSide{true, true, true, 40, 7, DemoWorldVendor{true, -150.0f, 60.0f}, true, 0, {4, 27, 46}};
         // Potions and the helm in the backpack, so that stores reach the

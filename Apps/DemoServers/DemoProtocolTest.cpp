@@ -2140,8 +2140,8 @@ TEST(DemoProtocolTest, TheWorldsRewardsFollowThePlayersFirstMove) {
 // The account's side: the achievements, the vault and the collections
 // follow the character's build-up; talking to the banker opens the
 // account storage; a deposit and a store are read in the client's layouts
-// and answered; the survey follows the first move, its three answers and
-// its result are read.
+// and answered; the survey follows the entry, its three answers and its
+// result are read.
 TEST(DemoProtocolTest, TheAccountsSideFollowsTheBuildUpTheBankerAndTheFirstMove) {
     CDemoProtocolRig rig;
     std::string error;
@@ -2164,11 +2164,6 @@ TEST(DemoProtocolTest, TheAccountsSideFollowsTheBuildUpTheBankerAndTheFirstMove)
     deposit.value = 10;
     ASSERT_TRUE(client.Send(DemoProtocolCharClientMsg(deposit)));
     ASSERT_TRUE(client.Send(CDemoMsgWriter(DEMO_COLLECTIONS_REQUEST_STORE).Word(2).Word(0).Varint(201).Byte(5)));
-    Agent::AgMsgSendMoveDirection move;
-    move.head.agentId = DEMO_AGENT_PLAYER;
-    move.movement = {1.0f, 0.0f, 0.0f};
-    move.direction = Agent::AgMsgPackDir(Vec3{1.0f, 0.0f, 0.0f});
-    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(move)));
     const std::string offer = "game send SurveyOffer(225) c1 ok survey 1 of definition 1";
     DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(offer, std::chrono::milliseconds(0)); });
     for (uint8_t question = 0; question < 4; ++question)
@@ -2190,7 +2185,7 @@ TEST(DemoProtocolTest, TheAccountsSideFollowsTheBuildUpTheBankerAndTheFirstMove)
          "game recv CollectionStore(20) c1 ok item 201 Minor Healing Potion slot 0 x5 -> collection 2 slot 0",
          "game send InventoryRemove(100) c1 ok agent 1 item 201",
          "game send CollectibleCount(50) c1 ok collection 2 slot 0 count 5",
-         "game recv MoveDirection(8) c1 ok agent 1", offer,
+         offer,
          "game recv SurveyAnswer(67) c1 ok survey 1 question 0 answer 4, a text of 0 characters",
          "game recv SurveyAnswer(67) c1 ok survey 1 question 2 answer 4",
          "game recv SurveyAnswer(67) c1 refused: survey 1 question 3 answer 4, a text of 0 characters: no such "

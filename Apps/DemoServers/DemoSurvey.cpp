@@ -44,7 +44,7 @@ void DemoSurveyPrepareTables() {
     DemoRequestPrepare(kDemoSurveyRequests);
 }
 
-void CDemoSurvey::Start(Clock::time_point now) {
+void CDemoSurvey::Enter(Clock::time_point now) {
     if (m_started)
         return;
     m_started = true;

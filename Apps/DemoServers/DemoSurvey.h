@@ -1,7 +1,7 @@
 #pragma once
 // The survey the game server offers on map 15 (the world description's
 // survey line, docs/demo-achievements.md): the demo content's survey 1,
-// its milliseconds after the player's first move in the game, offered
+// its milliseconds after the player's entry into the game, offered
 // once (225: varint survey id, varint survey definition, wstr(128) text;
 // both ids 1, no text). The client answers each question (67: varint
 // survey, byte question, byte answer, wstr(255) text) and then sends the
@@ -46,9 +46,9 @@ public:
     CDemoSurvey() = default;
     CDemoSurvey(bool placed, unsigned afterMs) : m_placed(placed), m_afterMs(afterMs) {}
 
-    // The player's first move: the offer falls due its milliseconds later.
-    // Later moves change nothing.
-    void Start(Clock::time_point now);
+    // The player's entry into the game: the offer falls due its
+    // milliseconds later. A later entry changes nothing.
+    void Enter(Clock::time_point now);
     // Milliseconds until the offer, 0 when it is due, -1 without one.
     int GetWaitMilliseconds(Clock::time_point now) const;
     // The offer once it is due (once), else nothing.

@@ -655,7 +655,7 @@ private:
             return false;
         }
         if (!DemoWorldParseSurvey(value, &m_world->accountSide)) {
-            *reason = "survey is the milliseconds after the first move from 0 to 99999";
+            *reason = "survey is the milliseconds after the entry from 0 to 99999";
             return false;
         }
         return true;
@@ -1210,7 +1210,7 @@ std::string DemoWorldAccountSideText(const DemoWorldAccountSide& side) {
         return {};
     std::string text = "\n# The account's side (docs/demo-achievements.md): the achievements, the collections, "
                        "the vault's coins and the account value, the banker (x y from the start point), the "
-                       "survey (milliseconds after the player's first move), the biography's answer ids.\n";
+                       "survey (milliseconds after the player's entry), the biography's answer ids.\n";
     if (side.achievements)
         text += "achievements = yes\n";
     if (side.collections)

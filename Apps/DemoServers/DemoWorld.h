@@ -79,7 +79,7 @@ enum : unsigned {
     DEMO_WORLD_REWARD_MAX_MS = 99999,
     DEMO_WORLD_REWARD_LEVEL_MAX = 80,
     // The account's vault: the most coins it keeps and the largest
-    // account value; the survey's most milliseconds after the first move.
+    // account value; the survey's most milliseconds after the entry.
     DEMO_WORLD_VAULT_COINS_MAX = 1000000000,
     DEMO_WORLD_ACCOUNT_VALUE_MAX = 1000000000,
     DEMO_WORLD_SURVEY_MAX_MS = 99999,
@@ -225,7 +225,7 @@ struct DemoWorldRewards {
 // achievements' progress, points and records (achievements), the
 // collections (collections), the vault's coins and the account value
 // (account-vault), the banker who opens the account storage (banker), the
-// survey offered the milliseconds after the player's first move (survey)
+// survey offered the milliseconds after the player's entry (survey)
 // and the answer ids of the character's biography (biography).
 struct DemoWorldAccountSide {
     bool achievements = false;
