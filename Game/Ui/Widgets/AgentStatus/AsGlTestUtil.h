@@ -7,18 +7,13 @@
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
-#include "Engine/Gr/Dev/GrDevice.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
-#include "Services/SerialLoader/SerialLoader.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CAsDemoArtGlTest : public CCtlReplayGameTest {
@@ -66,24 +61,6 @@ protected:
     }
 
 private:
-    static void WaitForArt() {
-        unsigned quiet = 0;
-        for (int check = 0; check < 1000 && quiet < 10; ++check) {
-            CheckPending();
-            const bool pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
-            quiet = pending ? 0 : quiet + 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pending ? 10 : 1));
-        }
-        EXPECT_GE(quiet, 10u) << "the art did not all load";
-    }
-    // What the device's present does for the files between the client's
-    // frames.
-    static void CheckPending() {
-        SerialLoaderPumpNotifications(0);
-        GrDevActive()->m_fileQueue->Poll();
-        GrMaterialAdvanceFileLoads();
-        GrTextureCheckPending();
-    }
     static bool ReadPack(const std::string& path, std::string* text) {
         std::string error;
         return ToolReadText(path.c_str(), text, &error);
