@@ -101,6 +101,15 @@ TEST_F(SurveyTrayTest, TheSurveysOwnTextGoesIntoItsTitleAndPrompts) {
     EXPECT_EQ(Decoded(FrameGetChild(Question(0), SURVEY_QUESTION_CHILD_PROMPT)), "51(s1=[49787(l1='Harbour')])");
 }
 
+TEST_F(SurveyTrayTest, ASurveyTextThatIsNoLiteralIsLeftOut) {
+    Offer(40, SURVEY_TEST_RATINGS, u"\x01Harbour");
+    CLogCatcher log;
+    MakeTray();
+    EXPECT_EQ(Decoded(FrameGetChild(FrameGetChild(Form(), SURVEY_FORM_CHILD_HEADING), 0)), "50");
+    EXPECT_EQ(Decoded(FrameGetChild(Question(0), SURVEY_QUESTION_CHILD_PROMPT)), "51");
+    EXPECT_FALSE(log.Texts(LOG_SEVERITY_ERROR).empty());
+}
+
 TEST_F(SurveyTrayTest, ASurveyThatArrivesInCombatIsOfferedWhenTheCharacterLeavesCombat) {
     MakeTray();
     SetCombat(true);
