@@ -75,6 +75,8 @@ protected:
 TEST_F(SurveyTrayTest, AWaitingSurveyFadesInWithItsHeadingQuestionsAndButtons) {
     Offer(40, SURVEY_TEST_RATINGS);
     MakeTray();
+    EXPECT_EQ(FrameGetChild(m_parent, 23), m_tray);
+    EXPECT_EQ(FrameGetLayer(m_tray), 500021);
     ASSERT_NE(Form(), 0u);
     EXPECT_EQ(FormSurvey(), 40u);
     EXPECT_EQ(Tray()->GetFadeState(), uint32_t(SURVEY_TRAY_FADE_IN));
