@@ -1,6 +1,6 @@
 #pragma once
-// The survey frames' tests: the frame fixture of the game's skins with the
-// structure decoder (a text shows as "id(s1=[...])"), content of four
+// The survey frames' tests: the skin fixture with the structure decoder
+// (a text shows as "id(s1=[...])", CErrorSkinTest), content of four
 // surveys, a controlled player whose survey manager the frames use, and a
 // recorder of the survey requests. Every global goes back as it was.
 
@@ -9,7 +9,6 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestUtil.h"
 #include "Game/Ui/Widgets/Survey/SurveyFrames.h"
@@ -60,13 +59,12 @@ public:
     std::vector<std::string> sent;
 };
 
-class CSurveyTestBase : public CCtlSkinTestBase {
+class CSurveyTestBase : public CErrorSkinTest {
 protected:
     void SetUp() override {
-        CCtlSkinTestBase::SetUp();
+        CErrorSkinTest::SetUp();
         if (IsSkipped())
             return;
-        TextSetDecoder(&m_render);
         m_packs.Write(ContentTestCommonSource(SurveyTestContent()));
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         m_controlled.emplace(31);
@@ -80,21 +78,12 @@ protected:
             m_controlled.reset();
             LogSetThrottleClock(nullptr);
         }
-        CCtlSkinTestBase::TearDown();
+        CErrorSkinTest::TearDown();
     }
 
     static CharClient::ISurveyMgr* Surveys() { return SurveyMgrGet(); }
     static CharClient::ISurvey* Offer(uint32_t surveyId, uint32_t defId, const char16_t* text = nullptr) {
         return Surveys()->AddSurvey(defId, surveyId, text);
-    }
-    // A text child's text as the structure decoder shows it; "" without one.
-    static std::string Decoded(uint32_t textFrame) {
-        if (!textFrame)
-            return "";
-        TFArray<char16_t> text;
-        CtlTextGetDecodedText(textFrame, &text);
-        const std::u16string shown = text.Count() ? std::u16string(text.Ptr()) : std::u16string();
-        return std::string(shown.begin(), shown.end());
     }
     static std::vector<uint32_t> Codes(uint32_t frameId, uint32_t below) {
         std::vector<uint32_t> codes;
@@ -107,7 +96,6 @@ protected:
     // Long enough for any fade to end.
     static void Settle() { DlgTestPass(2.0f); }
 
-    CErrorTestDecoder m_render;
     CContentTestPacks m_packs;
     std::optional<ChCliTest::CChCliTestControlledPlayer> m_controlled;
     CSurveyTestRequests m_requests;
