@@ -318,10 +318,13 @@ const MsgRecvRow s_chMsgTaskRows[] = {
     ChMsgRecv<ChMsgProgressCounter>("ProgressCounter(195)"),
     ChMsgRecv<ChMsgDungeonRewards>("DungeonRewards(205)"),
     ChMsgRecv<ChMsgRewardBytes>("RewardBytes(206)"),
+    ChMsgRecv<ChMsgSurveyOffer>("SurveyOffer(225)"),
 };
 static_assert(std::size(s_chMsgTaskRows) == std::variant_size_v<ChMsgTaskVariant>);
 const MsgSendRow s_chMsgTaskSendRows[] = {
     ChMsgSend<ChMsgSendRewardChoice>("RewardChoice(58)"),
+    ChMsgSend<ChMsgSendSurveyResult>("SurveyResult(66)"),
+    ChMsgSend<ChMsgSendSurveyAnswer>("SurveyAnswer(67)"),
 };
 static_assert(std::size(s_chMsgTaskSendRows) == std::variant_size_v<ChMsgTaskRequest>);
 

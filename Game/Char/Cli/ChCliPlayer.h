@@ -16,6 +16,7 @@
 #include "Game/Char/Cli/ChCliSidekickMgr.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
+#include "Game/Char/Cli/ChCliSurvey.h"
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>

@@ -23,9 +23,4 @@ void CAchievementMgr::SetCounters(uint32_t first, uint32_t second, uint32_t thir
     m_notifyList.Notify1(&IAchievementMgrNotify::OnAchievementMgrChanged, this);
 }
 
-uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
-    const auto found = m_sessions.find(value);
-    return found == m_sessions.end() ? 0 : found->second;
-}
-
 }  // namespace CharClient

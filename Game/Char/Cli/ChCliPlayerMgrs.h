@@ -3,9 +3,8 @@
 // progress, quest, reward, skill, task and trait managers have files of
 // their own).
 // Most of them only exist here: the player constructs, exposes and
-// destroys them. The service-session manager keeps the values the
-// player's messages and build templates store in it; the achievement
-// manager answers what the context's progress summary reads.
+// destroys them. The achievement manager answers what the context's
+// progress summary reads.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
@@ -18,7 +17,6 @@
 #include "Game/Char/Cli/ChCliTaskMgr.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace CharClient {
@@ -95,19 +93,5 @@ private:
     uint32_t m_markerFilterValue = 0;
     TTagList<ICraftingMgrNotify> m_notifyList;
 };
-
-// The service sessions of the controlled player: value to agent id.
-class CServiceSessionMgr {
-public:
-    void Add(uint8_t value, uint32_t agentId) { m_sessions[value] = agentId; }
-    void Remove(uint8_t value) { m_sessions.erase(value); }
-    // 0 when the session is not there.
-    uint32_t GetAgentId(uint8_t value) const;
-
-private:
-    std::map<uint8_t, uint32_t> m_sessions;
-};
-
-class CSurveyMgr {};
 
 }  // namespace CharClient

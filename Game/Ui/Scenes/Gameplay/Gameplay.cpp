@@ -37,6 +37,7 @@
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
+#include "Game/Ui/Widgets/Survey/SurveyFrames.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -172,6 +173,7 @@ public:
         QuickLaunchAnnouncerCreate(self);
         CreateSkillProgress();
         HintTrayCreate(self);
+        SurveyTrayCreate(self);
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
                               GAMEPLAY_AGENT_DEBUG_LAYER);
