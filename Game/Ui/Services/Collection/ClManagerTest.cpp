@@ -49,9 +49,7 @@ protected:
             ASSERT_NE(ItCliTestCreateItem(10 + defId, defId), nullptr) << defId;
     }
     static const ItemClient::IItem* Item(uint32_t defId) { return ItCliContextGet()->GetItem(10 + defId); }
-    static const Content::ICollectionDef* Collection(uint32_t dataId) {
-        return CnContextGet()->GetCollection(dataId);
-    }
+    static const Content::ICollectionDef* Collection(uint32_t dataId) { return CnContextGet()->GetCollection(dataId); }
     // Of the collections that list the item, the last in content order.
     static const Content::ICollectionDef* LastListing(uint32_t itemDefId) {
         const Content::ICollectionDef* last = nullptr;
