@@ -296,7 +296,8 @@ uint32_t ChCliCollectionAddableCount(const ICollectionMgr& mgr, const Content::I
     const uint32_t most = std::min<uint32_t>(quantity, COLLECTION_WIRE_BYTE_MAX);
     if (ChCollectionUncounted(collectionDef))
         return most;
-    return std::min<uint32_t>(most, COLLECTION_COUNT_MAX - mgr.GetCollectibleCount(collectionDef->GetDataId(), slotIndex));
+    const uint32_t room = COLLECTION_COUNT_MAX - mgr.GetCollectibleCount(collectionDef->GetDataId(), slotIndex);
+    return std::min(most, room);
 }
 
 }  // namespace CharClient

@@ -748,7 +748,8 @@ void CItemSlotFrame::DepositIntoCollection() {
     CharClient::ICollectionMgr* collections = player->GetCollectionMgr();
     const uint32_t slot = uint32_t(collectible->GetSlotIndex());
     const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
-    if (const uint32_t count = CharClient::ChCliCollectionAddableCount(*collections, collectionDef, slot, m_item, whole))
+    const uint32_t count = CharClient::ChCliCollectionAddableCount(*collections, collectionDef, slot, m_item, whole);
+    if (count)
         collections->AddToCollection(collectionDef, slot, m_item, count);
 }
 

@@ -84,7 +84,8 @@ public:
 
     // A slot of the place at (x, 300), 54 x 54.
     // A slot of the world's inventory unless another is named.
-    uint32_t MakeSlot(uint32_t locationType, uint32_t slot, float x = 100, CharClient::CInventory* inventory = nullptr) {
+    uint32_t MakeSlot(uint32_t locationType, uint32_t slot, float x = 100,
+                      CharClient::CInventory* inventory = nullptr) {
         const uint32_t frame = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, m_nextCode++, ItemSlotFrameProc,
                                            static_cast<IItemSlotFrameNotify*>(&m_notify));
         FrameSetRect(frame, {x, 300, x + 54, 354});
