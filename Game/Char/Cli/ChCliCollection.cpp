@@ -94,6 +94,25 @@ bool ChCollectionDeckSlot(const ItemClient::IItemMiniDeck* deck, uint32_t deckSl
     return true;
 }
 
+// Stores the k-th set bit's slot (bit i of word w is slot 32 * w + i) with
+// the k-th count; what does not pair up is logged.
+void ChCollectionPairSlots(TDictionary<uint32_t, uint8_t>* slots, uint32_t collectionDataId,
+                           const uint32_t* slotWords, uint32_t wordCount, const uint8_t* counts, uint32_t countCount) {
+    uint32_t next = 0;
+    for (uint32_t word = 0; word < wordCount; ++word) {
+        for (uint32_t bits = slotWords[word]; bits; bits &= bits - 1) {
+            if (next == countCount) {
+                LogMsg(LOG_SEVERITY_ERROR, "Collection %u: more slots than counts, the rest stays empty",
+                       collectionDataId);
+                return;
+            }
+            slots->Set(32 * word + uint32_t(std::countr_zero(bits)), counts[next++]);
+        }
+    }
+    if (next != countCount)
+        LogMsg(LOG_SEVERITY_ERROR, "Collection %u: %u counts without a slot", collectionDataId, countCount - next);
+}
+
 }  // namespace
 
 CCollectionMgr::~CCollectionMgr() {
@@ -255,22 +274,11 @@ void CCollectionMgr::AddCollection(uint32_t collectionDataId, const uint32_t* sl
         wordCount = 0;
     if (!counts)
         countCount = 0;
-    auto* slots = new TSlotCounts(
-        std::max<uint32_t>(TSlotCounts::DEFAULT_CAPACITY, 2 * std::min<uint32_t>(countCount, COLLECTION_COUNTS_MAX)));
+    // Room for twice the counts (a message holds at most 255), at least the default.
+    const uint32_t expected = std::min<uint32_t>(countCount, CH_MSG_COLLECTION_COUNTS_MAX);
+    auto* slots = new TSlotCounts(std::max<uint32_t>(TSlotCounts::DEFAULT_CAPACITY, 2 * expected));
     m_collections.Set(collectionDataId, slots);
-    uint32_t next = 0;
-    for (uint32_t word = 0; word < wordCount; ++word) {
-        for (uint32_t bits = slotWords[word]; bits; bits &= bits - 1) {
-            if (next == countCount) {
-                LogMsg(LOG_SEVERITY_ERROR, "Collection %u: more slots than counts, the rest stays empty",
-                       collectionDataId);
-                return;
-            }
-            slots->Set(32 * word + uint32_t(std::countr_zero(bits)), counts[next++]);
-        }
-    }
-    if (next != countCount)
-        LogMsg(LOG_SEVERITY_ERROR, "Collection %u: %u counts without a slot", collectionDataId, countCount - next);
+    ChCollectionPairSlots(slots, collectionDataId, slotWords, wordCount, counts, countCount);
 }
 
 void CCollectionMgr::SetCollectibleCount(uint32_t collectionDataId, uint32_t slotIndex, uint8_t count) {

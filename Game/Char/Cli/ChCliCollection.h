@@ -43,10 +43,6 @@ enum : uint32_t {
     // Ids and slots travel as words, counts and deck slots as bytes.
     COLLECTION_WIRE_WORD_MAX = 0xFFFF,
     COLLECTION_WIRE_BYTE_MAX = 0xFF,
-    // The server's collection message: at most this many bit words (slot
-    // 32 * w + i is bit i of word w) and counts.
-    COLLECTION_SLOT_WORDS_MAX = 32,
-    COLLECTION_COUNTS_MAX = 255,
 };
 
 // Listeners of the collection manager.
