@@ -123,6 +123,11 @@ VendorClient::IVendorInstance* InvItemSlotBuyingVendor(const ItemClient::IItem* 
     return vendor && vendor->CanSell(item) ? vendor : nullptr;
 }
 
+// The count a transfer takes: the stack, 1 for an item that does not stack.
+uint32_t InvItemSlotWholeCount(const ItemClient::IItem& item) {
+    return ItemDefIsStackable(item.GetDef()) ? item.GetQuantity() : 1u;
+}
+
 // The first empty slot of the bags or of the vault.
 bool InvItemSlotFirstFreeSlot(const CharClient::CInventory& inventory, uint32_t locationType, uint32_t* slot) {
     if (locationType == ConstItem::LOCATION_INVENTORY)
@@ -731,7 +736,7 @@ void CItemSlotFrame::Transfer() {
     uint32_t slot = CharClient::CHAR_INVENTORY_INVALID_SLOT;
     if (!InvItemSlotFirstFreeSlot(*m_inventory, location, &slot))
         return;
-    const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
+    const uint32_t whole = InvItemSlotWholeCount(*m_item);
     m_inventory->RequestMoveItem(m_item, whole, location, slot);
 }
 
@@ -747,7 +752,7 @@ void CItemSlotFrame::DepositIntoCollection() {
         return;
     CharClient::ICollectionMgr* collections = player->GetCollectionMgr();
     const uint32_t slot = uint32_t(collectible->GetSlotIndex());
-    const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
+    const uint32_t whole = InvItemSlotWholeCount(*m_item);
     const uint32_t count = CharClient::ChCliCollectionAddableCount(*collections, collectionDef, slot, m_item, whole);
     if (count)
         collections->AddToCollection(collectionDef, slot, m_item, count);
