@@ -55,8 +55,7 @@ public:
     // A slot's count came from the server, also when it did not change.
     // collectible: the definition's collectible at the slot, null when it
     // has none there.
-    virtual void OnCollectibleCountChanged(ICollectionMgr* collectionMgr,
-                                           const Content::ICollectionDef* collectionDef,
+    virtual void OnCollectibleCountChanged(ICollectionMgr* collectionMgr, const Content::ICollectionDef* collectionDef,
                                            const Content::ICollectible* collectible, uint8_t previousCount,
                                            uint8_t newCount) = 0;
 
@@ -82,8 +81,7 @@ public:
     // The slot holds at least quantity, and the inventory of the player's
     // own character accepts them at (locationType, locationIndex).
     virtual bool CanRemoveFromCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                                         uint32_t quantity, uint32_t locationType,
-                                         uint32_t locationIndex) const = 0;
+                                         uint32_t quantity, uint32_t locationType, uint32_t locationIndex) const = 0;
     // The deck slot holds the miniature of the slot's collectible, and the
     // slot is not full.
     virtual bool CanMoveFromMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
@@ -121,8 +119,7 @@ protected:
 class ICollectionRequests {
 public:
     // Request 20.
-    virtual bool SendAddToCollection(uint16_t collectionId, uint16_t slotIndex, uint32_t itemId,
-                                     uint8_t quantity) = 0;
+    virtual bool SendAddToCollection(uint16_t collectionId, uint16_t slotIndex, uint32_t itemId, uint8_t quantity) = 0;
     // Request 21.
     virtual bool SendRemoveFromCollection(uint16_t collectionId, uint16_t slotIndex, uint8_t locationType,
                                           uint16_t locationIndex, uint8_t quantity) = 0;
@@ -149,24 +146,24 @@ public:
 
     // ICollectionMgr
     const Content::ICollectionDef* GetNextCollection(uint32_t* iterator) const override;
-    bool CanAddToCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                            ItemClient::IItem* item, uint32_t quantity) const override;
-    bool CanRemoveFromCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                                 uint32_t quantity, uint32_t locationType, uint32_t locationIndex) const override;
+    bool CanAddToCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, ItemClient::IItem* item,
+                            uint32_t quantity) const override;
+    bool CanRemoveFromCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, uint32_t quantity,
+                                 uint32_t locationType, uint32_t locationIndex) const override;
     bool CanMoveFromMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
                              ItemClient::IItem* deckItem, uint32_t deckSlotIndex) const override;
     bool CanMoveToMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
                            ItemClient::IItem* deckItem, uint32_t deckSlotIndex) const override;
     uint8_t GetCollectibleCount(uint32_t collectionDataId, uint32_t slotIndex) const override;
     uint32_t GetCollectionSize(uint32_t collectionDataId) const override;
-    bool AddToCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                         ItemClient::IItem* item, uint32_t quantity) override;
+    bool AddToCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, ItemClient::IItem* item,
+                         uint32_t quantity) override;
     bool RemoveFromCollection(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, uint32_t quantity,
                               uint32_t locationType, uint32_t locationIndex) override;
-    bool MoveFromMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                          ItemClient::IItem* deckItem, uint32_t deckSlotIndex) override;
-    bool MoveToMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex,
-                        ItemClient::IItem* deckItem, uint32_t deckSlotIndex) override;
+    bool MoveFromMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, ItemClient::IItem* deckItem,
+                          uint32_t deckSlotIndex) override;
+    bool MoveToMiniDeck(const Content::ICollectionDef* collectionDef, uint32_t slotIndex, ItemClient::IItem* deckItem,
+                        uint32_t deckSlotIndex) override;
     void AddNotify(ICollectionMgrNotify* notify) override { m_notify.AddUnique(notify); }
     void RemoveNotify(ICollectionMgrNotify* notify) override { m_notify.RemoveTag(notify); }
 
@@ -175,8 +172,8 @@ public:
     // an entry. More set bits than counts, or counts left over, are logged
     // at Error and the pairs that matched are kept. A collection sent again
     // replaces the stored one (logged at Error). No listener is told.
-    void AddCollection(uint32_t collectionDataId, const uint32_t* slotWords, uint32_t wordCount,
-                       const uint8_t* counts, uint32_t countCount);
+    void AddCollection(uint32_t collectionDataId, const uint32_t* slotWords, uint32_t wordCount, const uint8_t* counts,
+                       uint32_t countCount);
     // The server's count of one slot: 0 removes the slot's entry. Ignored
     // for a collection not stored; the listeners are told when content has
     // the collection's definition.

@@ -10,6 +10,7 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
@@ -75,6 +76,9 @@ public:
     }
     void OnTaskMsg(const ChMsgTaskFamily& msg) override {
         Visit(static_cast<const ChMsgTaskVariant&>(msg)), m_handlers->OnTaskMsg(msg);
+    }
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override {
+        Visit(static_cast<const ChMsgCollectionVariant&>(msg)), m_handlers->OnCollectionMsg(msg);
     }
 
 private:

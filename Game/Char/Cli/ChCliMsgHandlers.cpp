@@ -1,6 +1,7 @@
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
@@ -33,6 +34,10 @@ void CMsgHandlers::OnQuestMsg(const ChMsgQuestFamily& msg) {
 
 void CMsgHandlers::OnTaskMsg(const ChMsgTaskFamily& msg) {
     MsgHandleTask(m_context, msg);
+}
+
+void CMsgHandlers::OnCollectionMsg(const ChMsgCollectionFamily& msg) {
+    MsgHandleCollection(m_context, msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {

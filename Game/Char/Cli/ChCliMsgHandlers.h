@@ -89,6 +89,7 @@ public:
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
     void OnQuestMsg(const ChMsgQuestFamily& msg) override;
     void OnTaskMsg(const ChMsgTaskFamily& msg) override;
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override;
 
 private:
     CContext* m_context;

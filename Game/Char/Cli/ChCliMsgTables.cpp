@@ -10,6 +10,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
@@ -45,6 +46,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnQuestMsg(ChMsgQuestFamily(msg));
     else if constexpr (T::FAMILY == EMsgFamily::TASK)
         receiver->OnTaskMsg(ChMsgTaskFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::COLLECTION)
+        receiver->OnCollectionMsg(ChMsgCollectionFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -324,6 +327,18 @@ const MsgSendRow s_chMsgTaskSendRows[] = {
     ChMsgSend<ChMsgSendRewardChoice>("RewardChoice(58)"),
 };
 static_assert(std::size(s_chMsgTaskSendRows) == std::variant_size_v<ChMsgTaskRequest>);
+const MsgRecvRow s_chMsgCollectionRows[] = {
+    ChMsgRecv<ChMsgCollectionAdd>("CollectionAdd(51)"),
+    ChMsgRecv<ChMsgCollectibleCount>("CollectibleCount(50)"),
+};
+static_assert(std::size(s_chMsgCollectionRows) == std::variant_size_v<ChMsgCollectionVariant>);
+const MsgSendRow s_chMsgCollectionSendRows[] = {
+    ChMsgSend<ChMsgSendCollectionDeposit>("CollectionDeposit(20)"),
+    ChMsgSend<ChMsgSendCollectionWithdraw>("CollectionWithdraw(21)"),
+    ChMsgSend<ChMsgSendCollectionFromDeck>("CollectionFromDeck(162)"),
+    ChMsgSend<ChMsgSendCollectionToDeck>("CollectionToDeck(163)"),
+};
+static_assert(std::size(s_chMsgCollectionSendRows) == std::variant_size_v<ChMsgCollectionRequest>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
@@ -382,6 +397,7 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
     {"quest", s_chMsgQuestRows, unsigned(std::size(s_chMsgQuestRows))},
     {"task", s_chMsgTaskRows, unsigned(std::size(s_chMsgTaskRows))},
+    {"collection", s_chMsgCollectionRows, unsigned(std::size(s_chMsgCollectionRows))},
 };
 
 // What the module registered, for the log names.
@@ -455,6 +471,7 @@ void ChCliMsgRegisterTables() {
     ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
     ChCliMsgRegisterRequests(s_chMsgQuestSendRows, unsigned(std::size(s_chMsgQuestSendRows)));
     ChCliMsgRegisterRequests(s_chMsgTaskSendRows, unsigned(std::size(s_chMsgTaskSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgCollectionSendRows, unsigned(std::size(s_chMsgCollectionSendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

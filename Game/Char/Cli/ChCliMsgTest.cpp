@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
@@ -120,14 +121,16 @@ public:
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
     void OnQuestMsg(const ChMsgQuestFamily& msg) override { m_quest.push_back(msg); }
     void OnTaskMsg(const ChMsgTaskFamily& msg) override { m_task.push_back(msg); }
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override { m_collection.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size() +
+               m_collection.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear();
+            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear(), m_collection.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -151,6 +154,8 @@ public:
             return std::get_if<T>(static_cast<const ChMsgQuestVariant*>(&m_quest[0]));
         else if constexpr (T::FAMILY == EMsgFamily::TASK)
             return std::get_if<T>(static_cast<const ChMsgTaskVariant*>(&m_task[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::COLLECTION)
+            return std::get_if<T>(static_cast<const ChMsgCollectionVariant*>(&m_collection[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -165,6 +170,7 @@ public:
     std::vector<ChMsgInventoryFamily> m_inventory;
     std::vector<ChMsgQuestFamily> m_quest;
     std::vector<ChMsgTaskFamily> m_task;
+    std::vector<ChMsgCollectionFamily> m_collection;
 };
 
 template <class V, class F>
@@ -242,6 +248,7 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgInventoryVariant>(each);
         ChMsgTestEach<ChMsgQuestVariant>(each);
         ChMsgTestEach<ChMsgTaskVariant>(each);
+        ChMsgTestEach<ChMsgCollectionVariant>(each);
     }
 }
 
@@ -251,6 +258,7 @@ TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     ChMsgTestEach<ChMsgInventoryRequest>(each);
     ChMsgTestEach<ChMsgQuestRequest>(each);
     ChMsgTestEach<ChMsgTaskRequest>(each);
+    ChMsgTestEach<ChMsgCollectionRequest>(each);
     each.operator()<ChMsgSendTraitRefund>();
     each.operator()<ChMsgSendTraitMajor>();
     each.operator()<ChMsgSendTraitLinePoints>();
@@ -579,6 +587,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgSkillbar>(each);
     ChMsgTestEach<ChMsgInventoryVariant>(each);
     ChMsgTestEach<ChMsgTaskVariant>(each);
+    ChMsgTestEach<ChMsgCollectionVariant>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

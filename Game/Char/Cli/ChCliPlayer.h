@@ -10,6 +10,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/TagList.h"
 #include "Core/Common/RefLink.h"
+#include "Game/Char/Cli/ChCliCollection.h"
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
@@ -329,7 +330,7 @@ private:
     uint32_t m_waypointMarkers[PLAYER_WAYPOINT_TYPES] = {};
     CAchievementMgr m_achievementMgr;
     CAccountMgr m_accountMgr{this};
-    CCollectionMgr m_collectionMgr;
+    CCollectionMgr m_collectionMgr{this};
     CCraftingMgr m_craftingMgr;
     CDyeMgr m_dyeMgr;
     CMadLibMgr m_madLibMgr;

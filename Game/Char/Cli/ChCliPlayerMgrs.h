@@ -52,7 +52,6 @@ private:
     TTagList<IAchievementMgrNotify> m_notifyList;
 };
 
-class CCollectionMgr {};
 class CCraftingMgr;
 
 // Listeners of the crafting manager; every operation has an empty default.
