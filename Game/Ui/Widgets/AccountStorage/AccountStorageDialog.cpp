@@ -13,6 +13,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Collection/Collection.h"
 
 namespace Ui::AccountStorageDialog {
 
@@ -27,7 +28,7 @@ constexpr uint32_t STORAGE_NO_TAB = UINT32_MAX;
 
 const AccountStorageTab s_storageTabs[ACCOUNT_STORAGE_TABS] = {
     {BankPageProc, 156671, 156670, 156669, ACCOUNT_STORAGE_TEXT_BANK, {0, 0, 0, 0}},
-    {nullptr, 156910, 156909, 156909, ACCOUNT_STORAGE_TEXT_COLLECTIONS, {0, 0, 0, 0}},
+    {CollectionPageProc, 156910, 156909, 156909, ACCOUNT_STORAGE_TEXT_COLLECTIONS, {0, 0, 0, 0}},
 };
 
 }  // namespace
@@ -134,8 +135,7 @@ void CAccountStorageDialogFrame::SelectTab(uint32_t tab) {
     m_currentTab = tab;
     const AccountStorageTab& row = s_storageTabs[m_tabs[tab]];
     const uint32_t self = ThisFrame();
-    if (row.pageProc)
-        FrameCreate(self, ACCOUNT_STORAGE_PAGE_STYLE, ACCOUNT_STORAGE_CHILD_PAGE, row.pageProc, nullptr);
+    FrameCreate(self, ACCOUNT_STORAGE_PAGE_STYLE, ACCOUNT_STORAGE_CHILD_PAGE, row.pageProc, nullptr);
     if (!FrameIsValid(self))
         return;
     FrameInvalidateLayout(self);

@@ -26,7 +26,6 @@ constexpr uint32_t BANK_COINS_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_NATIVE_TO
 constexpr uint32_t BANK_VALUE_STYLE = FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT;
 constexpr uint32_t BANK_INVENTORY_STYLE = uint32_t(INV_PAGE_STYLE_NO_MONEY) | FRAME_STYLE_NOTIFY | FRAME_STYLE_SIZE_TO_PARENT;
 
-constexpr uint32_t BANK_PLACE_INVENTORY = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_FILL_Y;
 constexpr uint32_t BANK_PLACE_COLUMN = FRAME_MARGINS_FILL_X | FRAME_MARGINS_FILL_Y;
 constexpr uint32_t BANK_PLACE_ROW = FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_FILL_X | FRAME_MARGINS_CONSUME_Y;
 constexpr uint32_t BANK_PLACE_VALUE = FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_X;
@@ -176,9 +175,8 @@ void CBankPageFrame::OnWithdraw(uint32_t amount) {
 // BANK_PAGE_VAULT_LEFT to the right edge.
 void CBankPageFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
     const auto* sized = static_cast<const FrameSizedMsg*>(param);
-    FrameRect left = {0, 0, BANK_PAGE_INVENTORY_WIDTH, sized->height};
     if (const uint32_t inventory = GetChildFrame(BANK_PAGE_CHILD_INVENTORY))
-        FrameSetMargins(inventory, BANK_PLACE_INVENTORY, &left, nullptr);
+        FrameSetRect(inventory, {0, 0, BANK_PAGE_INVENTORY_WIDTH, sized->height});
     FrameRect column = {BANK_PAGE_VAULT_LEFT, 0, sized->width, sized->height};
     if (column.x1 > column.x0)
         LayOutVaultColumn(&column);
