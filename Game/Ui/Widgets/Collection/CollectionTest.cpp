@@ -11,6 +11,8 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -195,6 +197,51 @@ TEST_F(CollectionTest, ItemsDroppedOnTheirCollectionAreStored) {
         EXPECT_EQ(Effect(grid, *c.item), c.effect);
         Drop(grid, *c.item, MOUSE_OP_EFFECT_MOVE);
         EXPECT_EQ(m_requests.Take(), c.sent);
+    }
+}
+
+// A drag names its collectible by the inventory item's definition or the
+// miniature's item; an object that went, or another drag, names none.
+TEST_F(CollectionTest, WhatADragWouldStore) {
+    ItemClient::CItem* ore = Carry(COLLECTION_TEST_ORE, 2);
+    ItemClient::CItem* cape = Carry(COLLECTION_TEST_CAPE, 3);
+    const uint32_t deck = MakeItem(COLLECTION_TEST_CAPE);
+    const Content::ICollectionDef* trophies = static_cast<const Content::ICollectionDef*>(
+        CnContextGet()->FindByDataId(3, COLLECTION_TEST_TROPHIES));
+    ASSERT_TRUE(trophies);
+    const InvDragItem oreRecord = InvDragItemOf(*ore);
+    const InvDragItem capeRecord = InvDragItemOf(*cape);
+    const InvDragItem goneRecord = {999, oreRecord.locationType, oreRecord.slotIndex};
+    const InvDragMiniDeck pup = {COLLECTION_TEST_MINIPET, deck, 2};
+    const InvDragMiniDeck unknownPup = {99, deck, 2};
+    const InvDragMiniDeck goneDeck = {COLLECTION_TEST_MINIPET, 999, 2};
+    const InvDragCollectionItem takenOut = {COLLECTION_TEST_TROPHIES, COLLECTION_TEST_ORE_SLOT};
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        const void* data;
+        const Content::ICollectible* collectible;
+        uint32_t itemId;
+        uint32_t amount;
+        bool fromMiniDeck;
+    };
+    const Case cases[] = {
+        {"an ore of the inventory", MOUSE_OP_CODE_MOVE_ITEM, &oreRecord, trophies->GetCollectible(0), ore->GetId(), 1,
+         false},
+        {"a cape of the inventory", MOUSE_OP_CODE_MOVE_ITEM, &capeRecord, nullptr, cape->GetId(), 1, false},
+        {"an item that went", MOUSE_OP_CODE_MOVE_ITEM, &goneRecord, nullptr, 0, 0, false},
+        {"a miniature of the gem", MOUSE_OP_CODE_MINI_DECK, &pup, trophies->GetCollectible(1), deck, 2, true},
+        {"an unknown miniature", MOUSE_OP_CODE_MINI_DECK, &unknownPup, nullptr, 0, 0, false},
+        {"a deck that went", MOUSE_OP_CODE_MINI_DECK, &goneDeck, nullptr, 0, 0, false},
+        {"a collectible taken out", MOUSE_OP_CODE_COLLECTION_ITEM, &takenOut, nullptr, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CollectionDrop drop = CollectionDropOf(*trophies, c.kind, c.data);
+        EXPECT_EQ(drop.collectible, c.collectible);
+        EXPECT_EQ(drop.item ? drop.item->GetId() : 0u, c.itemId);
+        EXPECT_EQ(drop.amount, c.amount);
+        EXPECT_EQ(drop.fromMiniDeck, c.fromMiniDeck);
     }
 }
 

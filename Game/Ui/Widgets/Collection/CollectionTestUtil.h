@@ -1,6 +1,7 @@
 #pragma once
 // The collections page's tests: content with three items (a stacking ore,
-// a stacking gem, a cape that does not stack) and four collections (one of
+// a stacking gem, a cape that does not stack), a miniature of the gem,
+// and four collections (one of
 // ore and gem, a competitive one, a hidden one, and a wardrobe that gives
 // its cape out one at a time); the controlled player's real collection
 // manager with the requests it sends as lines; the item widgets' fixture
@@ -29,12 +30,17 @@ enum : uint32_t {
     COLLECTION_TEST_ORE_SLOT = 0,
     COLLECTION_TEST_GEM_SLOT = 3,
     COLLECTION_TEST_CAPE_SLOT = 1,
+    COLLECTION_TEST_MINIPET = 7,
 };
 
 inline constexpr char s_collectionTestContent[] =
     "<ItemDef Name='Ore' DataId='1' Type='CraftingMaterial' Rarity='Basic'/>"
     "<ItemDef Name='Cape' DataId='2' Type='Trophy' Rarity='Basic'/>"
     "<ItemDef Name='Gem' DataId='3' Type='Trophy' Rarity='Basic'/>"
+    "<AffinityDef Name='Affinity' Type='Intrinsic' DefaultAttitude='Friendly'/>"
+    "<FamilyDef Name='Family' Affinity='Affinity'/>"
+    "<SpeciesDef Name='Species' DataId='1' Family='Family' Habitat='None' Sex='None'/>"
+    "<MinipetDef Name='Pup' DataId='7' Species='Species' Item='Gem'/>"
     "<CollectionDef Name='Trophies' DataId='1'><TextName Id='60'/><TextProgressFormat Id='61'/>"
     "<Collectible Item='Ore' SlotIndex='0'/><Collectible Item='Gem' SlotIndex='3'/></CollectionDef>"
     "<CollectionDef Name='Arena' DataId='2' Flags='Pvp'><TextName Id='62'/><TextProgressFormat Id='63'/>"
