@@ -60,20 +60,6 @@ enum : uint32_t {
 inline constexpr float ACCOUNT_STORAGE_WIDTH = 950;
 inline constexpr float ACCOUNT_STORAGE_HEIGHT = 700;
 
-// One row of the tab table; the row index is the tab's place in the
-// table. Icons are archive file ids of the UI material cache.
-struct AccountStorageTab {
-    FFrameProc pageProc;
-    uint32_t iconActive;     // selected and hovered
-    uint32_t iconInactive;   // not selected
-    uint32_t iconHighlight;  // the tab's highlight
-    uint32_t textId;
-    float margins[4];        // the dialog's content margins while shown
-};
-
-// The row of a table index below ACCOUNT_STORAGE_TABS; null for any other.
-const AccountStorageTab* AccountStorageGetTab(uint32_t index);
-
 }  // namespace Ui::AccountStorageDialog
 
 namespace Ui::Bank {

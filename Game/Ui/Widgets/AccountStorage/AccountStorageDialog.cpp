@@ -26,18 +26,21 @@ constexpr uint32_t STORAGE_TABS_GROWTH = 64;
 constexpr uint32_t STORAGE_PAGE_PLACEMENT = FRAME_MARGINS_FILL_X | FRAME_MARGINS_FILL_Y;
 constexpr uint32_t STORAGE_NO_TAB = UINT32_MAX;
 
+// One row of the tab table. Icons are archive file ids of the UI material
+// cache.
+struct AccountStorageTab {
+    FFrameProc pageProc;
+    uint32_t iconActive;     // selected and hovered
+    uint32_t iconInactive;   // not selected
+    uint32_t iconHighlight;  // the tab's highlight
+    uint32_t textId;
+    float margins[4];        // the dialog's content margins while shown
+};
+
 const AccountStorageTab s_storageTabs[ACCOUNT_STORAGE_TABS] = {
     {BankPageProc, 156671, 156670, 156669, ACCOUNT_STORAGE_TEXT_BANK, {0, 0, 0, 0}},
     {CollectionPageProc, 156910, 156909, 156909, ACCOUNT_STORAGE_TEXT_COLLECTIONS, {0, 0, 0, 0}},
 };
-
-}  // namespace
-
-const AccountStorageTab* AccountStorageGetTab(uint32_t index) {
-    return index < ACCOUNT_STORAGE_TABS ? &s_storageTabs[index] : nullptr;
-}
-
-namespace {
 
 // A tab's id in the dialog frame is its place in m_tabs, which holds the
 // table index of each tab shown.

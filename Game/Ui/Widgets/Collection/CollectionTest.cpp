@@ -73,8 +73,11 @@ protected:
         const char16_t* art = CtlInstanceFromFrame<Ui::ISimpleImageFrame>(
                                   FrameGetChild(slot, COLLECTION_SLOT_CHILD_HIGHLIGHT))
                                   ->GetImageName();
-        if (art && std::u16string(art) == CUiArtName(COLLECTION_ART_DROP).Get())
+        const auto is = [art](uint32_t id) { return art && std::u16string(art) == CUiArtName(id).Get(); };
+        if (is(COLLECTION_ART_DROP))
             out += " drop";
+        if (is(COLLECTION_ART_HOVER_STORED) || is(COLLECTION_ART_HOVER_EMPTY))
+            out += is(COLLECTION_ART_HOVER_STORED) ? " hover stored" : " hover empty";
         return out;
     }
     static std::string Progress(uint32_t section) {
@@ -257,6 +260,30 @@ TEST_F(CollectionTest, ADragHighlightsTheReceivingSlot) {
     EXPECT_EQ(Shown(Slot(COLLECTION_TEST_WARDROBE, 0)), "0 dim");
     FrameDragCancel();
     EXPECT_EQ(Shown(Slot(COLLECTION_TEST_TROPHIES, 1)), "0 dim");
+}
+
+// The hovered slot shows its hover art; a press and a move past the
+// threshold drag the collectible out of its slot (never as an item drag).
+TEST_F(CollectionTest, HoverAndDragOutOfASlot) {
+    Store(COLLECTION_TEST_TROPHIES, {{COLLECTION_TEST_ORE_SLOT, 4}});
+    Open();
+    const auto centre = [](uint32_t frame) {
+        const FrameRect r = FrameGetRect(frame);
+        return Vec2{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    };
+    const uint32_t ore = Slot(COLLECTION_TEST_TROPHIES, 0);
+    const uint32_t gem = Slot(COLLECTION_TEST_TROPHIES, 1);
+    Move(centre(gem));
+    EXPECT_EQ(Shown(gem), "0 dim hover empty");
+    Move(centre(ore));
+    EXPECT_EQ(Shown(ore), "4 hover stored");
+    EXPECT_EQ(Shown(gem), "0 dim");
+    Down(0, centre(ore), 1);
+    EXPECT_EQ(FrameGetDragKind(), 0u);
+    Move(centre(ore) + Vec2{20, 0}, 1);
+    EXPECT_EQ(FrameGetDragKind(), uint32_t(MOUSE_OP_CODE_COLLECTION_ITEM));
+    FrameDragCancel();
+    Up(0, centre(ore), 0);
 }
 
 // Taking out asks for what one request carries: at most a stack of a
