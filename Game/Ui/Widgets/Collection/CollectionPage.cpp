@@ -8,6 +8,7 @@
 
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlView.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCollection.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Content/ContentContext.h"
@@ -19,6 +20,7 @@
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ui::Collection {

@@ -7,6 +7,7 @@
 #include "Game/Ui/Widgets/Collection/CollectionTestUtil.h"
 
 #include "Engine/Controls/CtlDropList.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
@@ -16,6 +17,7 @@
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
