@@ -289,6 +289,17 @@ void CCollectionMgr::SetCollectibleCount(uint32_t collectionDataId, uint32_t slo
                          collectionDef, ChCollectionCollectible(collectionDef, slotIndex), previous, count);
 }
 
+uint32_t ChCliCollectionAddableCount(const ICollectionMgr& mgr, const Content::ICollectionDef* collectionDef,
+                                     uint32_t slotIndex, ItemClient::IItem* item, uint32_t quantity) {
+    if (!quantity || !mgr.CanAddToCollection(collectionDef, slotIndex, item, 1))
+        return 0;
+    const uint32_t most = std::min<uint32_t>(quantity, COLLECTION_WIRE_BYTE_MAX);
+    if (ChCollectionUncounted(collectionDef))
+        return most;
+    const uint32_t room = COLLECTION_COUNT_MAX - mgr.GetCollectibleCount(collectionDef->GetDataId(), slotIndex);
+    return std::min(most, room);
+}
+
 }  // namespace CharClient
 
 void ChCliCollectionMgrSetRequests(CharClient::ICollectionRequests* requests) {

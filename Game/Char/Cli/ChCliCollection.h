@@ -193,6 +193,12 @@ private:
     IPlayer* m_player;
 };
 
+// How many of quantity one deposit into the slot can take: at most what a
+// request's byte holds and, unless the collection's counts are not
+// checked, the slot's room; 0 when the deposit check refuses even one.
+uint32_t ChCliCollectionAddableCount(const ICollectionMgr& mgr, const Content::ICollectionDef* collectionDef,
+                                     uint32_t slotIndex, ItemClient::IItem* item, uint32_t quantity);
+
 }  // namespace CharClient
 
 // Where the collection managers send their requests: null (the start) is

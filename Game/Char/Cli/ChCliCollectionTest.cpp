@@ -204,6 +204,32 @@ TEST_F(ChCliCollectionTest, AddingNeedsTheSlotsItemAndRoomUnlessCountsAreUncheck
         << "a collection the server has not sent";
 }
 
+// What one deposit can take of a stack.
+TEST_F(ChCliCollectionTest, ADepositTakesWhatTheSlotHasRoomFor) {
+    const struct {
+        uint32_t collection;
+        int stored;
+        uint32_t item;
+        uint32_t quantity;
+        uint32_t addable;
+    } cases[] = {
+        {COLL_TEST_WARDROBE, 250, COLL_TEST_TOOTH, 10, 5},
+        {COLL_TEST_WARDROBE, 3, COLL_TEST_TOOTH, 10, 10},
+        {COLL_TEST_WARDROBE, COLL_TEST_ABSENT, COLL_TEST_TOOTH, 300, 255},
+        {COLL_TEST_WARDROBE, 255, COLL_TEST_TOOTH, 1, 0},
+        {COLL_TEST_WARDROBE, 3, COLL_TEST_TOOTH, 0, 0},
+        {COLL_TEST_WARDROBE, 3, COLL_TEST_BANNER, 10, 0},
+        {COLL_TEST_BOUNDLESS, 255, COLL_TEST_TOOTH, 300, 255},
+        {COLL_TEST_SEALED, 0, COLL_TEST_TOOTH, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CCollectionMgr mgr(m_player);
+        Store(&mgr, c.collection, CollTestSlot(0, c.stored));
+        EXPECT_EQ(ChCliCollectionAddableCount(mgr, Collection(c.collection), 0, Item(c.item), c.quantity), c.addable)
+            << c.collection << " " << c.stored << " " << c.item << " " << c.quantity;
+    }
+}
+
 TEST_F(ChCliCollectionTest, TakingOutNeedsTheCountAndRoomInTheOwnInventory) {
     const struct {
         uint32_t collection;

@@ -265,7 +265,9 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK, COLLECTION };
+enum class EMsgFamily {
+    BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK, COLLECTION
+};
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
