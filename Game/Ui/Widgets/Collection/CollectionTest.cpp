@@ -338,8 +338,8 @@ TEST_F(CollectionTest, NothingToTakeOutOffersNoMenu) {
 }
 
 // A collection chosen in the drop list is scrolled to in the next frame
-// (its section's top at the view's top) and the drop list selects nothing
-// again.
+// (its section's top at the view's top), the drop list selects nothing
+// again, and the jump lapses.
 TEST_F(CollectionTest, TheDropListJumpsToACollection) {
     Open(0x10, {900, 140});
     const uint32_t view = Inset()->GetViewFrame();
@@ -360,6 +360,14 @@ TEST_F(CollectionTest, TheDropListJumpsToACollection) {
     const uint32_t wanted = uint32_t(FrameGetSize(List()).y - top(target));
     EXPECT_GT(wanted, 0u);
     EXPECT_EQ(info.position, std::min(wanted, info.max - info.page));
+    // Once a frame passed without a new layout the jump has lapsed: the
+    // player's own scrolling stays.
+    Advance();
+    Advance();
+    CtlViewScrollVerticalTo(view, 0, true);
+    Advance();
+    Advance();
+    EXPECT_EQ(CtlViewGetScrollInfo(view).position, 0u);
 }
 
 }  // namespace
