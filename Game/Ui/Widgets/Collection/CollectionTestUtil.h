@@ -104,15 +104,15 @@ protected:
     }
     // The server's collection: counts of the slot indexes given.
     static void Store(uint32_t collectionId, const std::vector<std::pair<uint32_t, uint8_t>>& counts) {
-        uint32_t words[CharClient::COLLECTION_SLOT_WORDS_MAX] = {};
+        std::vector<uint32_t> words(1);
         std::vector<uint8_t> values;
-        uint32_t wordCount = 1;
         for (const auto& [slot, count] : counts) {
+            words.resize(std::max<size_t>(words.size(), slot / 32 + 1));
             words[slot / 32] |= 1u << (slot % 32);
-            wordCount = std::max(wordCount, slot / 32 + 1);
             values.push_back(count);
         }
-        Manager().AddCollection(collectionId, words, wordCount, values.data(), uint32_t(values.size()));
+        Manager().AddCollection(collectionId, words.data(), uint32_t(words.size()), values.data(),
+                                uint32_t(values.size()));
     }
     // A new item of the definition in the next free inventory slot.
     ItemClient::CItem* Carry(uint32_t defId, uint32_t slot) {
