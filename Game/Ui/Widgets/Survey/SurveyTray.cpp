@@ -63,7 +63,6 @@ CSurveyTrayFrame::~CSurveyTrayFrame() {
         m_surveyMgr->RemoveNotify(this);
     if (m_character)
         m_character->RemoveNotify(this);
-    FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 void CSurveyTrayFrame::OnCreate(const void*) {
@@ -74,7 +73,6 @@ void CSurveyTrayFrame::OnCreate(const void*) {
     m_character = characters ? characters->GetControlledCharacter() : nullptr;
     if (m_character)
         m_character->AddNotify(this);
-    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
     TryOfferSurvey();
 }
 
