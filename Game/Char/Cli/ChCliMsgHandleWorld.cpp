@@ -17,12 +17,6 @@ namespace CharClient {
 
 namespace {
 
-// The headless view presents nothing.
-bool WorldMsgPresentationSuppressed() {
-    const View::IContext* view = ViewContextGet();
-    return view && view->GetType() == VIEW_CONTEXT_HEADLESS;
-}
-
 void WorldMsgSetCameraDef(const Content::ICameraDef* cameraDef) {
     if (WorldViewExists())
         WorldView()->SetCameraDef(cameraDef);
@@ -35,11 +29,11 @@ void WorldMsgApply(const ChMsgWorldMapShowAgent& msg) {
     WmmContextGet()->ShowAgent(msg.agentId, msg.durationMs);
 }
 void WorldMsgApply(const ChMsgCinematicPreload& msg) {
-    if (!WorldMsgPresentationSuppressed())
+    if (!ViewContextIsHeadless())
         CinCliContextGet()->Preload(msg.cinematicId, msg.flags);
 }
 void WorldMsgApply(const ChMsgPreloadComposite& msg) {
-    if (WorldMsgPresentationSuppressed())
+    if (ViewContextIsHeadless())
         return;
     if (msg.on)
         PreloadContextGet()->PreloadCompositeAdd(msg.tokens[0], msg.tokens[1], msg.tokens[2]);
@@ -47,11 +41,11 @@ void WorldMsgApply(const ChMsgPreloadComposite& msg) {
         PreloadContextGet()->PreloadCompositeRemove(msg.tokens[0], msg.tokens[1], msg.tokens[2]);
 }
 void WorldMsgApply(const ChMsgCameraDefClear&) {
-    if (!WorldMsgPresentationSuppressed())
+    if (!ViewContextIsHeadless())
         WorldMsgSetCameraDef(nullptr);
 }
 void WorldMsgApply(const ChMsgCameraDef& msg) {
-    if (WorldMsgPresentationSuppressed())
+    if (ViewContextIsHeadless())
         return;
     const Content::ICameraDef* cameraDef = nullptr;
     const auto find = [](const Content::CContext* content, uint32_t uid) {
