@@ -98,7 +98,8 @@ using ChMsgAccountFlagsB =
     TChMsgAccount<TChMsgAccountWords<CH_MSG_ACCOUNT_FLAGS_B_WORDS_MAX>, CH_MSG_RECV_ACCOUNT_FLAGS_B>;
 using ChMsgPlayerBitClear =
     TChMsgAccount<ChMsgWordFields, CH_MSG_RECV_PLAYER_BIT_CLEAR, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
-using ChMsgPlayerBitSet = TChMsgAccount<ChMsgWordFields, CH_MSG_RECV_PLAYER_BIT_SET, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
+using ChMsgPlayerBitSet =
+    TChMsgAccount<ChMsgWordFields, CH_MSG_RECV_PLAYER_BIT_SET, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
 using ChMsgBiography = TChMsgAccount<ChMsgBiographyFields, CH_MSG_RECV_BIOGRAPHY, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
 using ChMsgAchievementDone = TChMsgAccount<ChMsgAchievementDoneFields, CH_MSG_RECV_ACHIEVEMENT_DONE>;
 using ChMsgAchievementPoints =
