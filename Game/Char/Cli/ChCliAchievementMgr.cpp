@@ -244,9 +244,10 @@ void CAchievementMgr::SetSelectedAchievement(uint32_t achievementId) {
         return;
     const uint32_t oldAchievement = m_selectedAchievement;
     const uint32_t oldCategory = m_selectedCategory;
+    const uint32_t newCategory = achievementId ? AchievementFindCategory(achievementId) : ACHIEVEMENT_CATEGORY_NONE;
     m_selectedAchievement = achievementId;
-    m_selectedCategory = achievementId ? AchievementFindCategory(achievementId) : ACHIEVEMENT_CATEGORY_NONE;
-    m_notifyList.Broadcast(&IAchievementMgrNotify::OnSelectedCategoryChanged, m_selectedCategory, oldCategory);
+    m_selectedCategory = newCategory;
+    m_notifyList.Broadcast(&IAchievementMgrNotify::OnSelectedCategoryChanged, newCategory, oldCategory);
     m_notifyList.Broadcast(&IAchievementMgrNotify::OnSelectedAchievementChanged, achievementId, oldAchievement);
 }
 
