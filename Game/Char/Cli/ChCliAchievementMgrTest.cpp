@@ -152,6 +152,7 @@ TEST_F(ChCliAchievementMgrTest, TiersAndPointsFollowTheAccountsProgress) {
         {"capped at the last tier", 10, {0, 25, 0}, {}, 2, 15, 20},
         {"repeated three times", 12, {0, 25, 0}, {3, 8}, 2, 45, 20},
         {"repeat counter of 0", 12, {0, 25, 0}, {0, 8}, 2, 0, 20},
+        {"points past 32 bits saturate", 12, {0, 25, 0}, {0x80000000u, 8}, 2, UINT32_MAX, 20},
     };
     for (const auto& c : cases) {
         if (!c.kills.empty())
