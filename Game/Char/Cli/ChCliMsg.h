@@ -266,7 +266,7 @@ namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
 enum class EMsgFamily {
-    BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK, COLLECTION
+    BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK, COLLECTION, ACCOUNT, WORLD
 };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
@@ -1098,6 +1098,10 @@ struct ChMsgQuestFamily;
 struct ChMsgTaskFamily;
 // The collection family (ChCliMsgCollection.h).
 struct ChMsgCollectionFamily;
+// The account, achievement and biography family (ChCliMsgAccount.h).
+struct ChMsgAccountFamily;
+// The world and presentation family (ChCliMsgWorld.h).
+struct ChMsgWorldFamily;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
@@ -1115,6 +1119,8 @@ public:
     virtual void OnQuestMsg(const ChMsgQuestFamily& msg) = 0;
     virtual void OnTaskMsg(const ChMsgTaskFamily& msg) = 0;
     virtual void OnCollectionMsg(const ChMsgCollectionFamily& msg) = 0;
+    virtual void OnAccountMsg(const ChMsgAccountFamily& msg) = 0;
+    virtual void OnWorldMsg(const ChMsgWorldFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

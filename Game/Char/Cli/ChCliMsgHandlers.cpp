@@ -2,9 +2,11 @@
 
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgCollection.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 
 namespace CharClient {
 
@@ -38,6 +40,14 @@ void CMsgHandlers::OnTaskMsg(const ChMsgTaskFamily& msg) {
 
 void CMsgHandlers::OnCollectionMsg(const ChMsgCollectionFamily& msg) {
     MsgHandleCollection(m_context, msg);
+}
+
+void CMsgHandlers::OnAccountMsg(const ChMsgAccountFamily& msg) {
+    MsgHandleAccount(m_context, msg);
+}
+
+void CMsgHandlers::OnWorldMsg(const ChMsgWorldFamily& msg) {
+    MsgHandleWorld(msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {
