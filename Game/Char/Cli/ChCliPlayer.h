@@ -327,7 +327,7 @@ private:
     uint32_t m_flags = 0;
     TTagList<IPlayerNotify> m_notifyList;
     uint32_t m_waypointMarkers[PLAYER_WAYPOINT_TYPES] = {};
-    CAchievementMgr m_achievementMgr;
+    CAchievementMgr m_achievementMgr{&m_progressMgr};
     CAccountMgr m_accountMgr{this};
     CCollectionMgr m_collectionMgr;
     CCraftingMgr m_craftingMgr;

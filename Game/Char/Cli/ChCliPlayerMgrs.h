@@ -1,15 +1,15 @@
 #pragma once
-// The account-wide managers a player owns (the account, dye, biography,
-// progress, quest, reward, skill, task and trait managers have files of
-// their own).
+// The account-wide managers a player owns (the account, achievement, dye,
+// biography, progress, quest, reward, skill, task and trait managers have
+// files of their own).
 // Most of them only exist here: the player constructs, exposes and
 // destroys them. The service-session manager keeps the values the
-// player's messages and build templates store in it; the achievement
-// manager answers what the context's progress summary reads.
+// player's messages and build templates store in it.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
+#include "Game/Char/Cli/ChCliAchievementMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliMadLibMgr.h"
 #include "Game/Char/Cli/ChCliProgressMgr.h"
@@ -22,35 +22,6 @@
 #include <string>
 
 namespace CharClient {
-
-class CAchievementMgr;
-
-// Listeners of the achievement manager; every operation has an empty default.
-class IAchievementMgrNotify {
-public:
-    virtual void OnAchievementMgrChanged(CAchievementMgr* mgr) {}
-
-protected:
-    ~IAchievementMgrNotify() = default;
-};
-
-class CAchievementMgr {
-public:
-    CAchievementMgr() = default;
-    ~CAchievementMgr();
-    CAchievementMgr(const CAchievementMgr&) = delete;
-    CAchievementMgr& operator=(const CAchievementMgr&) = delete;
-
-    // The sum of the three counters.
-    uint32_t GetValue() const;
-    void SetCounters(uint32_t first, uint32_t second, uint32_t third);
-    void AddNotify(IAchievementMgrNotify* notify) { m_notifyList.AddUnique(notify); }
-    void RemoveNotify(IAchievementMgrNotify* notify) { m_notifyList.RemoveTag(notify); }
-
-private:
-    uint32_t m_counters[3] = {};
-    TTagList<IAchievementMgrNotify> m_notifyList;
-};
 
 class CCollectionMgr {};
 class CCraftingMgr;
