@@ -179,6 +179,17 @@ TEST_F(AchEntryTest, TheEntryLaysOutItsTwoRowsWithinItsMargins) {
     EXPECT_FLOAT_EQ(next.x0, rect.x1 - 5 - 100);
     EXPECT_LE(bar.y1, std::min(name.y0, points.y0) + 0.01f) << "the second row below the first";
     EXPECT_GE(bar.y0, rect.y0 + 7 - 0.01f);
+    const uint32_t barFrame = FrameGetChild(entry, ACH_ENTRY_CHILD_BAR);
+    const FrameRect reward = FrameGetRect(FrameGetChild(barFrame, ACH_BAR_CHILD_REWARD));
+    const FrameRect medal = FrameGetRect(FrameGetChild(barFrame, ACH_BAR_CHILD_MEDAL));
+    const FrameRect fill = FrameGetRect(FrameGetChild(barFrame, ACH_BAR_CHILD_BAR));
+    EXPECT_FLOAT_EQ(reward.x1, bar.x1);
+    EXPECT_FLOAT_EQ(reward.x1 - reward.x0, 32);
+    EXPECT_FLOAT_EQ(reward.y1 - reward.y0, 32);
+    EXPECT_FLOAT_EQ(medal.x1, reward.x0);
+    EXPECT_FLOAT_EQ(medal.x1 - medal.x0, 32);
+    EXPECT_FLOAT_EQ(fill.x0, bar.x0);
+    EXPECT_FLOAT_EQ(fill.x1, medal.x0);
 }
 
 }  // namespace

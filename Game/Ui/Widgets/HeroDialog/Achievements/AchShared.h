@@ -11,7 +11,9 @@ namespace CharClient {
 class IAchievementMgr;
 }
 
-inline constexpr uint32_t ACH_CHILD_STYLE = 0xB0;
+// The children's style: they size themselves, and they tell the page's
+// frames nothing (the frames implement no text notices).
+inline constexpr uint32_t ACH_CHILD_STYLE = 0x30;
 inline constexpr uint32_t ACH_MOUSE_HOVER = 16;
 // The left and right buttons.
 inline constexpr uint32_t ACH_MOUSE_BUTTONS = 0x11;

@@ -253,7 +253,48 @@ private:
 };
 
 // The content, the controlled player and the test manager, which the page
-// reads; every global goes back at the end.
+// reads while the world is loaded; Release once the frames are gone.
+class CAchTestWorld {
+public:
+    void Load() {
+        ContentPackSource source = ContentTestNamespacesSource(s_achTestNamespaces);
+        ContentTestSetDocument(&source, u"Kx2.Common.Achievement", AchTestContent());
+        m_packs.Write(source);
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        CharClient::CContext* chars = CharClientContext();
+        player = chars->CreatePlayer(ACH_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
+        ASSERT_NE(player, nullptr);
+        character = chars->CreateCharacter(&m_agent);
+        ASSERT_NE(character, nullptr);
+        ASSERT_TRUE(character->Finalize());
+        ASSERT_TRUE(player->SetOwnedCharacter(ACH_TEST_AGENT));
+        ASSERT_TRUE(player->SetControlledCharacter(ACH_TEST_AGENT));
+        const Content::CContext* content = CnContextGet();
+        mgr.daily.achievements = {content->GetAchievement(ACH_TEST_DAILY_KILLS),
+                                  content->GetAchievement(ACH_TEST_DAILY_GATHER)};
+        mgr.monthly.achievements = {content->GetAchievement(ACH_TEST_TWELVE_TIERS),
+                                    content->GetAchievement(ACH_TEST_TITLED)};
+        AchMgrSetOverride(&mgr);
+    }
+    void Release() {
+        EXPECT_TRUE(mgr.listeners.empty()) << "a part of the page outlived its frame";
+        AchMgrSetOverride(nullptr);
+        CharClientContext()->DestroyAll();
+        player = nullptr;
+        character = nullptr;
+    }
+
+    CAchTestMgr mgr;
+    CharClient::CPlayer* player = nullptr;
+    CharClient::CCharacter* character = nullptr;
+
+private:
+    CContentTestThreadContext m_thread;
+    CContentTestPacks m_packs;
+    ChCliTest::CChCliTestAgent m_agent{ACH_TEST_AGENT, CharClient::CHAR_KIND_PLAYER + uint32_t(ACH_TEST_PLAYER)};
+};
+
+// The frame fixture over the world; every global goes back at the end.
 class CAchTestBase : public CCtlSkinTestBase {
 protected:
     void SetUp() override {
@@ -261,46 +302,20 @@ protected:
         if (IsSkipped())
             return;
         TextSetDecoder(&m_render);
-        ContentPackSource source = ContentTestNamespacesSource(s_achTestNamespaces);
-        ContentTestSetDocument(&source, u"Kx2.Common.Achievement", AchTestContent());
-        m_packs.Write(source);
-        ASSERT_TRUE(ContentLoadContent(0, nullptr));
-        CharClient::CContext* chars = CharClientContext();
-        m_player = chars->CreatePlayer(ACH_TEST_PLAYER, u"Alda", CharClient::PlayerGuid{}.bytes);
-        ASSERT_NE(m_player, nullptr);
-        m_character = chars->CreateCharacter(&m_agent);
-        ASSERT_NE(m_character, nullptr);
-        ASSERT_TRUE(m_character->Finalize());
-        ASSERT_TRUE(m_player->SetOwnedCharacter(ACH_TEST_AGENT));
-        ASSERT_TRUE(m_player->SetControlledCharacter(ACH_TEST_AGENT));
-        m_mgr.daily.achievements = {Def(ACH_TEST_DAILY_KILLS), Def(ACH_TEST_DAILY_GATHER)};
-        m_mgr.monthly.achievements = {Def(ACH_TEST_TWELVE_TIERS), Def(ACH_TEST_TITLED)};
-        AchMgrSetOverride(&m_mgr);
+        m_world.Load();
+        m_player = m_world.player;
     }
     // The frames go before the manager, the character and its player.
     void TearDown() override {
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             Advance();
-            EXPECT_TRUE(m_mgr.listeners.empty()) << "a part of the page outlived its frame";
-            AchMgrSetOverride(nullptr);
-            CharClientContext()->DestroyAll();
+            m_world.Release();
         }
         CCtlSkinTestBase::TearDown();
     }
 
     static const Content::IAchievementDef* Def(uint32_t id) { return CnContextGet()->GetAchievement(id); }
-    // A text child's text as the structure decoder shows it; "" without one.
-    static std::string Decoded(uint32_t textFrame) {
-        if (!textFrame)
-            return "";
-        TFArray<char16_t> text;
-        CtlTextGetDecodedText(textFrame, &text);
-        const std::u16string shown = text.Count() ? std::u16string(text.Ptr()) : std::u16string();
-        return std::string(shown.begin(), shown.end());
-    }
-    // The structure of a coded text, as the decoder shows it.
-    static std::string Rendered(const char16_t* coded) { return ErrorTestRender(coded); }
     static bool Shown(uint32_t parent, uint32_t childCode) {
         const uint32_t child = FrameGetChild(parent, childCode);
         return child && FrameIsShown(child);
@@ -326,13 +341,10 @@ protected:
             FrameDeliver(target, FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1), nullptr);
     }
 
-    CContentTestThreadContext m_thread;
     CErrorTestDecoder m_render;
-    CContentTestPacks m_packs;
-    CAchTestMgr m_mgr;
+    CAchTestWorld m_world;
+    CAchTestMgr& m_mgr = m_world.mgr;
     CharClient::CPlayer* m_player = nullptr;
-    CharClient::CCharacter* m_character = nullptr;
-    ChCliTest::CChCliTestAgent m_agent{ACH_TEST_AGENT, CharClient::CHAR_KIND_PLAYER + uint32_t(ACH_TEST_PLAYER)};
 };
 
 }  // namespace AchTest
