@@ -49,7 +49,6 @@ public:
 
     // IEntryFrame
     void SetAchievement(const Content::IAchievementDef* achievementDef) override;
-    const Content::IAchievementDef* GetAchievement() const override { return m_achievementDef; }
 
     // CharClient::IAchievementMgrNotify
     void OnAchievementEvent(uint32_t achievementId) override { RefreshIfOwn(achievementId); }

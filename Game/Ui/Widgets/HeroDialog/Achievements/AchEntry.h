@@ -31,7 +31,6 @@ public:
     // A null definition is asserted and changes nothing; another
     // definition refreshes the entry.
     virtual void SetAchievement(const Content::IAchievementDef* achievementDef) = 0;
-    virtual const Content::IAchievementDef* GetAchievement() const = 0;
 
 protected:
     ~IEntryFrame() = default;

@@ -18,7 +18,8 @@ constexpr float ACH_PREREQ_INSET_RIGHT = 5;
 constexpr float ACH_PREREQ_INSET_Y = 7;
 constexpr float ACH_PREREQ_GAP = 8;
 
-static_assert(uint32_t(ACH_PREREQ_CHILD_NAME) == uint32_t(ACH_ENTRY_CHILD_NAME), "both entries keep the name line at one code");
+static_assert(uint32_t(ACH_PREREQ_CHILD_NAME) == uint32_t(ACH_ENTRY_CHILD_NAME),
+              "both entries keep the name line at one code");
 
 class CEntryPrereqFrame final : public TFrame<CEntryPrereqFrame, IEntryPrereqFrame> {
 public:

@@ -90,7 +90,8 @@ TEST_F(AchEntryTest, TheEntryShowsTheShownTiersPointsTargetMedalAndToolTip) {
          Tier(12, 12)},
         {"a title reward", ACH_TEST_TITLED, {0, 0, true, 3}, 5, 10, 11, false, true,
          TextFormat(ACH_BAR_TEXT_TIP_TITLE, TEXT_PARAM_SEGMENT1, TextGetCoded(70), TEXT_PARAM_END)},
-        {"a repeat", ACH_TEST_REPEAT, {1, 20, false, 10}, 0, 10, 10, true, false, TextGetCoded(ACH_BAR_TEXT_TIP_REPEAT)},
+        {"a repeat", ACH_TEST_REPEAT, {1, 20, false, 10}, 0, 10, 10, true, false,
+         TextGetCoded(ACH_BAR_TEXT_TIP_REPEAT)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

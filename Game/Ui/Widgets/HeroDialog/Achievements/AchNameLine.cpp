@@ -8,6 +8,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchShared.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Ui::Achievements {
 
@@ -22,7 +23,6 @@ public:
     void SetMarker(bool shown) override;
     void SetName(const char16_t* codedName) override;
     void SetToolTip(const char16_t* codedToolTip) override;
-    const std::u16string& GetToolTip() const override { return m_toolTip; }
 
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*);

@@ -7,7 +7,6 @@
 #include "Engine/Controls/CtlInstance.h"
 
 #include <cstdint>
-#include <string>
 
 enum : uint32_t {
     ACH_NAME_LINE_CHILD_NAME = 0,
@@ -25,7 +24,6 @@ public:
     // tool tip shows none.
     virtual void SetName(const char16_t* codedName) = 0;
     virtual void SetToolTip(const char16_t* codedToolTip) = 0;
-    virtual const std::u16string& GetToolTip() const = 0;
 
 protected:
     ~INameLineFrame() = default;

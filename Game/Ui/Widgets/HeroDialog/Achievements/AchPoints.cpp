@@ -12,6 +12,20 @@
 
 namespace {
 
+// What one size and one colour look like; icon 0 draws none.
+struct AchPointsSizeLook {
+    float iconSide;
+    float iconRaise;
+    int32_t textStyle;
+    float artworkSide;
+};
+struct AchPointsColourLook {
+    uint32_t textColour;
+    uint32_t iconSmall;  // the icon at size 0
+    uint32_t iconLarge;  // the icon at size 1
+    uint32_t toolTip;    // 0: none
+};
+
 constexpr AchPointsSizeLook ACH_POINTS_SIZE_LOOKS[ACH_POINTS_SIZES] = {
     {16, 0, 6, 32},
     {32, 0, 5, 32},
@@ -26,8 +40,7 @@ constexpr uint32_t ACH_POINTS_SIZE_LARGE = 2;
 constexpr float ACH_POINTS_GAP = 4;
 constexpr int32_t ACH_POINTS_ICON_LAYER = 1;
 
-}  // namespace
-
+// A size or colour past the tables is asserted and answers the first.
 const AchPointsSizeLook& AchPointsGetSizeLook(uint32_t size) {
     ASSERTMSG(size < ACH_POINTS_SIZES, "size < ACH_POINTS_SIZES");
     return ACH_POINTS_SIZE_LOOKS[size < ACH_POINTS_SIZES ? size : 0];
@@ -38,12 +51,15 @@ const AchPointsColourLook& AchPointsGetColourLook(uint32_t colour) {
     return ACH_POINTS_COLOUR_LOOKS[colour < ACH_POINTS_COLOURS ? colour : 0];
 }
 
+// The icon's art file at the size in the colour; 0 at size 2.
 uint32_t AchPointsIcon(uint32_t size, uint32_t colour) {
     if (size >= ACH_POINTS_SIZE_LARGE)
         return 0;
     const AchPointsColourLook& look = AchPointsGetColourLook(colour);
     return size == 0 ? look.iconSmall : look.iconLarge;
 }
+
+}  // namespace
 
 namespace Ui::Achievements {
 

@@ -22,25 +22,6 @@ enum : uint32_t {
     ACH_POINTS_TEXT_TIP_POSSIBLE = 171617,
 };
 
-// What one size and one colour look like; icon 0 draws none.
-struct AchPointsSizeLook {
-    float iconSide;
-    float iconRaise;
-    int32_t textStyle;
-    float artworkSide;
-};
-struct AchPointsColourLook {
-    uint32_t textColour;
-    uint32_t iconSmall;  // the icon at size 0
-    uint32_t iconLarge;  // the icon at size 1
-    uint32_t toolTip;    // 0: none
-};
-// A size or colour past the tables is asserted and answers the first.
-const AchPointsSizeLook& AchPointsGetSizeLook(uint32_t size);
-const AchPointsColourLook& AchPointsGetColourLook(uint32_t colour);
-// The icon's art file at the size in the colour; 0 at size 2.
-uint32_t AchPointsIcon(uint32_t size, uint32_t colour);
-
 namespace Ui::Achievements {
 
 class IPointsFrame {

@@ -21,8 +21,8 @@ constexpr uint32_t ACH_BAR_MEDAL_SHADER = 3;
 constexpr uint32_t ACH_BAR_BAR_STYLE = 0x30;
 constexpr float ACH_BAR_MIN_HEIGHT = 32;
 
-}  // namespace
-
+// The medal cell: the repeat's for an achievement that repeats, the
+// title's for one that rewards a title, else the shown tier's, at most 9.
 uint32_t AchBarMedalCell(const Content::IAchievementDef& achievementDef, const AchProgress& progress) {
     if (achievementDef.GetProgressRepeat())
         return ACH_BAR_MEDAL_REPEAT;
@@ -31,6 +31,8 @@ uint32_t AchBarMedalCell(const Content::IAchievementDef& achievementDef, const A
     return std::min<uint32_t>(progress.shownTier, ACH_BAR_MEDAL_TIER_MAX);
 }
 
+// The cell's content rectangle in the atlas, in artwork pixels, rows from
+// the top.
 void AchBarMedalRect(uint32_t cell, float rect[4]) {
     const float x = float(cell % ACH_BAR_ATLAS_COLUMNS) * ACH_BAR_MEDAL_SIDE;
     const float y = float(cell / ACH_BAR_ATLAS_COLUMNS) * ACH_BAR_MEDAL_SIDE;
@@ -40,10 +42,12 @@ void AchBarMedalRect(uint32_t cell, float rect[4]) {
     rect[3] = y + ACH_BAR_MEDAL_SIDE;
 }
 
+// Orange once complete, else grey.
 uint32_t AchBarMedalColour(const AchProgress& progress) {
     return progress.complete ? ACH_COLOR_DONE : ACH_BAR_MEDAL_GREY;
 }
 
+// The tier the achievement works on, the title it rewards, or its repeat.
 const char16_t* AchBarToolTip(const Content::IAchievementDef& achievementDef, const AchProgress& progress) {
     if (const Content::ITitleDef* title = achievementDef.GetTitle())
         return TextFormat(ACH_BAR_TEXT_TIP_TITLE, TEXT_PARAM_SEGMENT1, TextGetCoded(title->GetTextTitle()),
@@ -54,6 +58,8 @@ const char16_t* AchBarToolTip(const Content::IAchievementDef& achievementDef, co
     return TextFormat(ACH_BAR_TEXT_TIP_TIER, TEXT_PARAM_NUMERIC1, tier, TEXT_PARAM_NUMERIC1 + 1, progress.tierCount,
                       TEXT_PARAM_END);
 }
+
+}  // namespace
 
 namespace Ui::Achievements {
 

@@ -13,7 +13,6 @@
 namespace Content {
 class IAchievementDef;
 }
-struct AchProgress;
 
 enum : uint32_t {
     ACH_BAR_CHILD_MEDAL = 0,
@@ -34,16 +33,6 @@ enum : uint32_t {
 };
 
 inline constexpr uint32_t ACH_BAR_MEDAL_GREY = 0xFF505050;
-
-// The medal cell: the repeat's for an achievement that repeats, the
-// title's for one that rewards a title, else the shown tier's, at most 9.
-uint32_t AchBarMedalCell(const Content::IAchievementDef& achievementDef, const AchProgress& progress);
-// The cell's content rectangle in the atlas, in artwork pixels.
-void AchBarMedalRect(uint32_t cell, float rect[4]);
-// The medal's tint: orange once complete, else grey.
-uint32_t AchBarMedalColour(const AchProgress& progress);
-// The coded tool-tip text.
-const char16_t* AchBarToolTip(const Content::IAchievementDef& achievementDef, const AchProgress& progress);
 
 namespace Ui::Achievements {
 
