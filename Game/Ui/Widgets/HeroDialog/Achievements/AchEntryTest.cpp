@@ -165,6 +165,14 @@ TEST_F(AchEntryTest, ThePrerequisiteEntryNamesTheAchievementItRequires) {
               Def(ACH_TEST_FOLLOW_UP));
 }
 
+TEST_F(AchEntryTest, AnAchievementWithoutTiersIsRefusedAndLeavesTheEntryBlank) {
+    CAssertCatcher asserts;
+    const uint32_t entry = Make(AchEntryProc, ACH_TEST_TIERLESS);
+    EXPECT_TRUE(asserts.Saw("tiers"));
+    EXPECT_EQ(Points(entry, ACH_ENTRY_CHILD_POINTS), Number(0));
+    EXPECT_EQ(Coded(FrameGetChild(entry, ACH_ENTRY_CHILD_REQUIREMENT)), u"");
+}
+
 TEST_F(AchEntryTest, TheEntryLaysOutItsTwoRowsWithinItsMargins) {
     m_mgr.progress[ACH_TEST_THREE_TIERS] = {1, 5, false, 12};
     const uint32_t entry = Make(AchEntryProc, ACH_TEST_THREE_TIERS);

@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchPoints.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchTestUtil.h"
+#include "Tests/AssertCatcher.h"
 
 #include <algorithm>
 #include <utility>
@@ -202,6 +203,20 @@ TEST_F(AchPageTest, TheMonthlyHeaderNamesItsMonthAndTheDailyOneItsCategory) {
         EXPECT_EQ(Listed(), (std::vector<uint32_t>{ACH_TEST_TWELVE_TIERS, ACH_TEST_TITLED}));
         Close();
     }
+}
+
+TEST_F(AchPageTest, ACategoryThatContentLacksIsAssertedAndListsNothing) {
+    m_mgr.selectedCategory = ACH_TEST_CATEGORY_MISSING;
+    CAssertCatcher asserts;
+    Open();
+    EXPECT_TRUE(asserts.Saw("achievementCategoryDef"));
+    EXPECT_TRUE(Listed().empty());
+    asserts.Clear();
+    const uint32_t row = CtlFrameListAddItem(Rows(), 0x30, ACH_TEST_CATEGORY_MISSING, AchCategoryProc, nullptr);
+    ASSERT_NE(row, 0u);
+    CtlInstanceFromFrame<Ui::Achievements::ICategoryFrame>(row)->SetCategory(ACH_TEST_CATEGORY_MISSING);
+    EXPECT_TRUE(asserts.Saw("categoryDef != NULL"));
+    EXPECT_EQ(Coded(FrameGetChild(row, ACH_CATEGORY_CHILD_NAME)), u"");
 }
 
 TEST_F(AchPageTest, AnAchievementWithAPrerequisiteGetsTheShorterEntry) {

@@ -32,6 +32,8 @@ enum : uint32_t {
     ACH_TEST_REPEAT = 6,
     ACH_TEST_FOLLOW_UP = 7,
     ACH_TEST_PLAIN = 8,
+    ACH_TEST_TIERLESS = 9,  // in no category
+    ACH_TEST_CATEGORY_MISSING = 99,
     // Titles.
     ACH_TEST_TITLE_SLAYER = 7,
     ACH_TEST_TITLE_HERO = 8,

@@ -77,6 +77,7 @@ inline std::string AchTestContent() {
            AchTestAchievement(ACH_TEST_REPEAT, "Repeat", " ProgressRepeat='Kills'", 1) +
            AchTestAchievement(ACH_TEST_FOLLOW_UP, "FollowUp", " Prereq='ThreeTiers'", 1) +
            AchTestAchievement(ACH_TEST_PLAIN, "Plain", "", 1, false) +
+           AchTestAchievement(ACH_TEST_TIERLESS, "Tierless", "", 0) +
            AchTestCategory(ACH_TEST_DAILY, "Daily Feats", {}) +
            AchTestCategory(ACH_TEST_CATEGORY_HIGH, "High", {"DailyKills"}) +
            AchTestCategory(ACH_TEST_CATEGORY_LOW, "Low", {"ThreeTiers", "TwelveTiers", "FollowUp"}) +
