@@ -173,6 +173,13 @@ TEST_F(AchEntryTest, AnAchievementWithoutTiersIsRefusedAndLeavesTheEntryBlank) {
     EXPECT_EQ(Coded(FrameGetChild(entry, ACH_ENTRY_CHILD_REQUIREMENT)), u"");
 }
 
+TEST_F(AchEntryTest, ATiersCountAndPointsBelowZeroShowAsZero) {
+    m_mgr.progress[ACH_TEST_NEGATIVE] = {0, 0, false, 0};
+    const uint32_t entry = Make(AchEntryProc, ACH_TEST_NEGATIVE);
+    EXPECT_EQ(Points(entry, ACH_ENTRY_CHILD_NEXT_POINTS), Number(0));
+    EXPECT_EQ(Coded(FrameGetChild(entry, ACH_ENTRY_CHILD_REQUIREMENT)), Requirement(ACH_TEST_NEGATIVE, 0, 0));
+}
+
 TEST_F(AchEntryTest, TheEntryLaysOutItsTwoRowsWithinItsMargins) {
     m_mgr.progress[ACH_TEST_THREE_TIERS] = {1, 5, false, 12};
     const uint32_t entry = Make(AchEntryProc, ACH_TEST_THREE_TIERS);

@@ -33,6 +33,7 @@ enum : uint32_t {
     ACH_TEST_FOLLOW_UP = 7,
     ACH_TEST_PLAIN = 8,
     ACH_TEST_TIERLESS = 9,  // in no category
+    ACH_TEST_NEGATIVE = 10,  // in no category; its tier's count and points below 0
     ACH_TEST_CATEGORY_MISSING = 99,
     // Titles.
     ACH_TEST_TITLE_SLAYER = 7,

@@ -78,6 +78,8 @@ inline std::string AchTestContent() {
            AchTestAchievement(ACH_TEST_FOLLOW_UP, "FollowUp", " Prereq='ThreeTiers'", 1) +
            AchTestAchievement(ACH_TEST_PLAIN, "Plain", "", 1, false) +
            AchTestAchievement(ACH_TEST_TIERLESS, "Tierless", "", 0) +
+           "<AchievementDef Name='Negative' DataId='10' Progress='Kills'><TextProgressFormat Id='1210'/>"
+           "<Tier Count='-5' Points='-3'/></AchievementDef>" +
            AchTestCategory(ACH_TEST_DAILY, "Daily Feats", {}) +
            AchTestCategory(ACH_TEST_CATEGORY_HIGH, "High", {"DailyKills"}) +
            AchTestCategory(ACH_TEST_CATEGORY_LOW, "Low", {"ThreeTiers", "TwelveTiers", "FollowUp"}) +
