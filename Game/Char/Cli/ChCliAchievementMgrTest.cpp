@@ -295,8 +295,8 @@ TEST_F(ChCliAchievementMgrNoRotationTest, ARotationContentLacksIsEmptyWithAnErro
     CLogCatcher log;
     EXPECT_EQ(m_mgr.GetDailyRotationSet(), nullptr);
     EXPECT_EQ(m_mgr.GetMonthlyRotationSet(), nullptr);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
-                        u"CfgTable: Unable to find Kx2.Common.Achievement.Daily.Achievement Daily Rotation in content."));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"CfgTable: Unable to find "
+                                            u"Kx2.Common.Achievement.Daily.Achievement Daily Rotation in content."));
     uint32_t tierCount = 99;
     m_mgr.GetCategoryProgress(1, &tierCount, nullptr, nullptr, nullptr);
     EXPECT_EQ(tierCount, 0u);

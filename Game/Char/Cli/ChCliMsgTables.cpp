@@ -9,11 +9,13 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
 #include "Services/Msg/MsgChannel.h"
@@ -45,6 +47,10 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnQuestMsg(ChMsgQuestFamily(msg));
     else if constexpr (T::FAMILY == EMsgFamily::TASK)
         receiver->OnTaskMsg(ChMsgTaskFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::ACCOUNT)
+        receiver->OnAccountMsg(ChMsgAccountFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::WORLD)
+        receiver->OnWorldMsg(ChMsgWorldFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -324,6 +330,34 @@ const MsgSendRow s_chMsgTaskSendRows[] = {
     ChMsgSend<ChMsgSendRewardChoice>("RewardChoice(58)"),
 };
 static_assert(std::size(s_chMsgTaskSendRows) == std::variant_size_v<ChMsgTaskRequest>);
+const MsgRecvRow s_chMsgAccountRows[] = {
+    ChMsgRecv<ChMsgAccountBankTabs>("AccountBankTabs(42)"),
+    ChMsgRecv<ChMsgAccountWallet>("AccountWallet(43)"),
+    ChMsgRecv<ChMsgAccountValue>("AccountValue(44)"),
+    ChMsgRecv<ChMsgAccountCurrencies>("AccountCurrencies(609)"),
+    ChMsgRecv<ChMsgAccountMegaphone>("AccountMegaphone(135)"),
+    ChMsgRecv<ChMsgHintDone>("HintDone(87)"),
+    ChMsgRecv<ChMsgHintRecord>("HintRecord(88)"),
+    ChMsgRecv<ChMsgHintRecordClear>("HintRecordClear(89)"),
+    ChMsgRecv<ChMsgAccountFlagB>("AccountFlagB(238)"),
+    ChMsgRecv<ChMsgAccountFlagsB>("AccountFlagsB(564)"),
+    ChMsgRecv<ChMsgPlayerBitClear>("PlayerBitClear(72)"),
+    ChMsgRecv<ChMsgPlayerBitSet>("PlayerBitSet(74)"),
+    ChMsgRecv<ChMsgBiography>("Biography(129)"),
+    ChMsgRecv<ChMsgAchievementDone>("AchievementDone(45)"),
+    ChMsgRecv<ChMsgAchievementPoints>("AchievementPoints(566)"),
+    ChMsgRecv<ChMsgAchievementEvent>("AchievementEvent(46)"),
+};
+static_assert(std::size(s_chMsgAccountRows) == std::variant_size_v<ChMsgAccountVariant>);
+const MsgRecvRow s_chMsgWorldRows[] = {
+    ChMsgRecv<ChMsgShowHint>("ShowHint(90)"),
+    ChMsgRecv<ChMsgWorldMapShowAgent>("WorldMapShowAgent(130)"),
+    ChMsgRecv<ChMsgCinematicPreload>("CinematicPreload(159)"),
+    ChMsgRecv<ChMsgPreloadComposite>("PreloadComposite(161)"),
+    ChMsgRecv<ChMsgCameraDefClear>("CameraDefClear(529)"),
+    ChMsgRecv<ChMsgCameraDef>("CameraDef(530)"),
+};
+static_assert(std::size(s_chMsgWorldRows) == std::variant_size_v<ChMsgWorldVariant>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
@@ -382,6 +416,8 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
     {"quest", s_chMsgQuestRows, unsigned(std::size(s_chMsgQuestRows))},
     {"task", s_chMsgTaskRows, unsigned(std::size(s_chMsgTaskRows))},
+    {"account", s_chMsgAccountRows, unsigned(std::size(s_chMsgAccountRows))},
+    {"world", s_chMsgWorldRows, unsigned(std::size(s_chMsgWorldRows))},
 };
 
 // What the module registered, for the log names.

@@ -1,8 +1,10 @@
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -120,14 +122,18 @@ public:
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
     void OnQuestMsg(const ChMsgQuestFamily& msg) override { m_quest.push_back(msg); }
     void OnTaskMsg(const ChMsgTaskFamily& msg) override { m_task.push_back(msg); }
+    void OnAccountMsg(const ChMsgAccountFamily& msg) override { m_account.push_back(msg); }
+    void OnWorldMsg(const ChMsgWorldFamily& msg) override { m_world.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size() +
+               m_account.size() + m_world.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear();
+            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear(), m_account.clear(),
+            m_world.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -151,6 +157,10 @@ public:
             return std::get_if<T>(static_cast<const ChMsgQuestVariant*>(&m_quest[0]));
         else if constexpr (T::FAMILY == EMsgFamily::TASK)
             return std::get_if<T>(static_cast<const ChMsgTaskVariant*>(&m_task[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::ACCOUNT)
+            return std::get_if<T>(static_cast<const ChMsgAccountVariant*>(&m_account[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::WORLD)
+            return std::get_if<T>(static_cast<const ChMsgWorldVariant*>(&m_world[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -165,6 +175,8 @@ public:
     std::vector<ChMsgInventoryFamily> m_inventory;
     std::vector<ChMsgQuestFamily> m_quest;
     std::vector<ChMsgTaskFamily> m_task;
+    std::vector<ChMsgAccountFamily> m_account;
+    std::vector<ChMsgWorldFamily> m_world;
 };
 
 template <class V, class F>
@@ -242,6 +254,8 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgInventoryVariant>(each);
         ChMsgTestEach<ChMsgQuestVariant>(each);
         ChMsgTestEach<ChMsgTaskVariant>(each);
+        ChMsgTestEach<ChMsgAccountVariant>(each);
+        ChMsgTestEach<ChMsgWorldVariant>(each);
     }
 }
 

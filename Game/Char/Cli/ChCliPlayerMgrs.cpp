@@ -2,7 +2,6 @@
 
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 
-#include "Core/Common/Assert.h"
 #include "Game/Mission/MsCli.h"
 
 namespace CharClient {
