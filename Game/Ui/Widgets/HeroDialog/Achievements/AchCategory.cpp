@@ -79,11 +79,6 @@ void CCategoryStatusFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const Frame
 
 class CCategoryFrame final : public TFrame<CCategoryFrame, ICategoryFrame>, public CharClient::IAchievementMgrNotify {
 public:
-    CCategoryFrame();
-    ~CCategoryFrame();
-    CCategoryFrame(const CCategoryFrame&) = delete;
-    CCategoryFrame& operator=(const CCategoryFrame&) = delete;
-
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*);
@@ -100,23 +95,14 @@ public:
     void OnSelectedCategoryChanged(uint32_t, uint32_t) override;
 
 private:
+    CharClient::IAchievementMgr* Mgr() const { return m_subscription.Get(); }
     bool IsSelected() const;
     void Highlight(bool on) const;
     void Refresh();
 
-    CharClient::IAchievementMgr* m_mgr;
+    CAchMgrSubscription m_subscription{this};
     uint32_t m_categoryId = CharClient::ACHIEVEMENT_CATEGORY_NONE;
 };
-
-CCategoryFrame::CCategoryFrame() : m_mgr(AchMgr()) {
-    if (m_mgr)
-        m_mgr->AddNotify(this);
-}
-
-CCategoryFrame::~CCategoryFrame() {
-    if (m_mgr)
-        m_mgr->RemoveNotify(this);
-}
 
 void CCategoryFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -137,8 +123,8 @@ void CCategoryFrame::OnCreate(const void*) {
 }
 
 bool CCategoryFrame::IsSelected() const {
-    return m_mgr && m_categoryId != CharClient::ACHIEVEMENT_CATEGORY_NONE &&
-           m_mgr->GetSelectedCategory() == m_categoryId;
+    return Mgr() && m_categoryId != CharClient::ACHIEVEMENT_CATEGORY_NONE &&
+           Mgr()->GetSelectedCategory() == m_categoryId;
 }
 
 void CCategoryFrame::Highlight(bool on) const {
@@ -176,8 +162,8 @@ void CCategoryFrame::Refresh() {
 }
 
 void CCategoryFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void*, void*) {
-    if (m_mgr && m_categoryId != CharClient::ACHIEVEMENT_CATEGORY_NONE)
-        m_mgr->SetSelectedCategory(m_categoryId);
+    if (Mgr() && m_categoryId != CharClient::ACHIEVEMENT_CATEGORY_NONE)
+        Mgr()->SetSelectedCategory(m_categoryId);
 }
 
 // The selected row stays highlighted when the cursor leaves it.

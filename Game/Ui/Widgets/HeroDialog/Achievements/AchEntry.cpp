@@ -38,11 +38,6 @@ constexpr uint32_t ACH_ENTRY_POINTS_POSSIBLE = 2;
 
 class CEntryFrame final : public TFrame<CEntryFrame, IEntryFrame>, public CharClient::IAchievementMgrNotify {
 public:
-    CEntryFrame();
-    ~CEntryFrame();
-    CEntryFrame(const CEntryFrame&) = delete;
-    CEntryFrame& operator=(const CEntryFrame&) = delete;
-
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
@@ -55,6 +50,7 @@ public:
     void OnAchievementDone(uint32_t achievementId) override { RefreshIfOwn(achievementId); }
 
 private:
+    CharClient::IAchievementMgr* Mgr() const { return m_subscription.Get(); }
     void RefreshIfOwn(uint32_t achievementId);
     void Refresh();
     void ShowPoints(const AchProgress& progress) const;
@@ -62,19 +58,9 @@ private:
     // The heights of the two rows within the width.
     Vec2 RowHeights(float width) const;
 
-    CharClient::IAchievementMgr* m_mgr;
+    CAchMgrSubscription m_subscription{this};
     const Content::IAchievementDef* m_achievementDef = nullptr;
 };
-
-CEntryFrame::CEntryFrame() : m_mgr(AchMgr()) {
-    if (m_mgr)
-        m_mgr->AddNotify(this);
-}
-
-CEntryFrame::~CEntryFrame() {
-    if (m_mgr)
-        m_mgr->RemoveNotify(this);
-}
 
 void CEntryFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -102,8 +88,8 @@ void CEntryFrame::RefreshIfOwn(uint32_t achievementId) {
 }
 
 void CEntryFrame::Refresh() {
-    ASSERTMSG(m_mgr, "achievementMgr");
-    if (!m_achievementDef || !m_mgr)
+    ASSERTMSG(Mgr(), "achievementMgr");
+    if (!m_achievementDef || !Mgr())
         return;
     ASSERTMSG(m_achievementDef->GetTierCount(), "tiers");
     if (!m_achievementDef->GetTierCount())

@@ -35,11 +35,6 @@ constexpr uint32_t ACH_HEADER_MONTHS = 12;
 
 class CHeaderFrame final : public TFrame<CHeaderFrame, IHeaderFrame>, public CharClient::IAchievementMgrNotify {
 public:
-    CHeaderFrame();
-    ~CHeaderFrame();
-    CHeaderFrame(const CHeaderFrame&) = delete;
-    CHeaderFrame& operator=(const CHeaderFrame&) = delete;
-
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*);
@@ -49,24 +44,15 @@ public:
     void OnSelectedCategoryChanged(uint32_t, uint32_t) override { Refresh(); }
 
 private:
+    CharClient::IAchievementMgr* Mgr() const { return m_subscription.Get(); }
     void Refresh();
     void ShowCategory(uint32_t categoryId, uint32_t points) const;
     void ShowRotation(uint32_t completed, uint32_t total) const;
     void ShowName(const Content::IAchievementCategoryDef& categoryDef) const;
     bool Shown(uint32_t childCode) const;
 
-    CharClient::IAchievementMgr* m_mgr;
+    CAchMgrSubscription m_subscription{this};
 };
-
-CHeaderFrame::CHeaderFrame() : m_mgr(AchMgr()) {
-    if (m_mgr)
-        m_mgr->AddNotify(this);
-}
-
-CHeaderFrame::~CHeaderFrame() {
-    if (m_mgr)
-        m_mgr->RemoveNotify(this);
-}
 
 void CHeaderFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -91,7 +77,7 @@ bool CHeaderFrame::Shown(uint32_t childCode) const {
 
 // Nothing to show without a category or for the search results.
 void CHeaderFrame::Refresh() {
-    const uint32_t category = m_mgr ? m_mgr->GetSelectedCategory() : CharClient::ACHIEVEMENT_CATEGORY_NONE;
+    const uint32_t category = Mgr() ? Mgr()->GetSelectedCategory() : CharClient::ACHIEVEMENT_CATEGORY_NONE;
     if (category == CharClient::ACHIEVEMENT_CATEGORY_NONE || category == CharClient::ACHIEVEMENT_CATEGORY_SEARCH)
         return;
     const Content::IAchievementCategoryDef* categoryDef = CnContextGet()->GetAchievementCategory(category);
@@ -99,7 +85,7 @@ void CHeaderFrame::Refresh() {
     if (!categoryDef)
         return;
     uint32_t total = 0, completed = 0, points = 0;
-    m_mgr->GetCategoryProgress(category, &total, &completed, &points, nullptr);
+    Mgr()->GetCategoryProgress(category, &total, &completed, &points, nullptr);
     const bool rotating = AchIsRotating(category);
     for (uint32_t code : {ACH_HEADER_CHILD_ICON, ACH_HEADER_CHILD_POINTS})
         if (const uint32_t child = GetChildFrame(code))
@@ -142,7 +128,7 @@ void CHeaderFrame::ShowName(const Content::IAchievementCategoryDef& categoryDef)
     if (!name)
         return;
     const Content::IAchievementRotationSet* set =
-        m_mgr->IsMonthlyCategory(categoryDef.GetDataId()) ? m_mgr->GetMonthlyRotationSet() : nullptr;
+        Mgr()->IsMonthlyCategory(categoryDef.GetDataId()) ? Mgr()->GetMonthlyRotationSet() : nullptr;
     const int32_t month = set ? set->GetMonth() : 0;
     if (month >= 1 && month <= int32_t(ACH_HEADER_MONTHS))
         CtlTextSetCodedText(name, TextFormat(ACH_HEADER_TEXT_MONTH, TEXT_PARAM_SEGMENT1,

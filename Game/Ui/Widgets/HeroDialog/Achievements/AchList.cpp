@@ -55,11 +55,6 @@ void AchListForEachAchievement(uint32_t categoryId, F add) {
 
 class CListFrame final : public TFrame<CListFrame, IListFrame>, public CharClient::IAchievementMgrNotify {
 public:
-    CListFrame();
-    ~CListFrame();
-    CListFrame(const CListFrame&) = delete;
-    CListFrame& operator=(const CListFrame&) = delete;
-
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*);
@@ -74,6 +69,7 @@ public:
     void OnSelectedCategoryChanged(uint32_t, uint32_t) override { Rebuild(); }
 
 private:
+    CharClient::IAchievementMgr* Mgr() const { return m_subscription.Get(); }
     uint32_t Items() const;
     void Add(const Content::IAchievementDef* achievementDef) const;
     void Rebuild();
@@ -81,20 +77,9 @@ private:
     void ShowRotationPoints(uint32_t categoryId) const;
     void ScrollToSelected();
 
-    CharClient::IAchievementMgr* m_mgr;
+    CAchMgrSubscription m_subscription{this};
     uint32_t m_flags = 0;
 };
-
-CListFrame::CListFrame() : m_mgr(AchMgr()) {
-    ASSERTMSG(m_mgr, "achievementMgr");
-    if (m_mgr)
-        m_mgr->AddNotify(this);
-}
-
-CListFrame::~CListFrame() {
-    if (m_mgr)
-        m_mgr->RemoveNotify(this);
-}
 
 void CListFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -152,10 +137,10 @@ void CListFrame::Add(const Content::IAchievementDef* achievementDef) const {
 
 void CListFrame::Rebuild() {
     const uint32_t items = Items();
-    if (!items || !m_mgr)
+    if (!items || !Mgr())
         return;
     FrameSendMsg(items, CTL_FRAME_LIST_MSG_CLEAR, nullptr, nullptr);
-    const uint32_t category = m_mgr->GetSelectedCategory();
+    const uint32_t category = Mgr()->GetSelectedCategory();
     if (category == CharClient::ACHIEVEMENT_CATEGORY_NONE)
         return;
     if (const uint32_t header = GetChildFrame(ACH_LIST_CHILD_HEADER))
@@ -177,7 +162,7 @@ void CListFrame::ShowRotationPoints(uint32_t categoryId) const {
     FrameShow(frame, rotating);
     uint32_t points = 0;
     if (rotating)
-        m_mgr->GetCategoryProgress(categoryId, nullptr, nullptr, &points, nullptr);
+        Mgr()->GetCategoryProgress(categoryId, nullptr, nullptr, &points, nullptr);
     CtlInstanceFromFrame<IPointsFrame>(frame)->SetPoints(points);
 }
 
@@ -194,7 +179,7 @@ void CListFrame::RequestSearch() {
     uint32_t cursor = 0;
     while (const Content::IContentDef* def = CnContextGet()->GetNext(ACH_CONTENT_TYPE_CATEGORY, &cursor)) {
         const uint32_t id = static_cast<const Content::IAchievementCategoryDef*>(def)->GetDataId();
-        (m_mgr->IsDailyCategory(id) ? daily : m_mgr->IsMonthlyCategory(id) ? monthly : others).push_back(id);
+        (Mgr()->IsDailyCategory(id) ? daily : Mgr()->IsMonthlyCategory(id) ? monthly : others).push_back(id);
     }
     for (const std::vector<uint32_t>* ids : {&daily, &monthly, &others}) {
         for (uint32_t id : *ids)
@@ -205,9 +190,9 @@ void CListFrame::RequestSearch() {
 // A name that comes after the player left the search is dropped.
 void CListFrame::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* param, void*) {
     const auto* ready = static_cast<const FrameTextReadyMsg*>(param);
-    if (!m_mgr || m_mgr->GetSelectedCategory() != CharClient::ACHIEVEMENT_CATEGORY_SEARCH || !ready->text)
+    if (!Mgr() || Mgr()->GetSelectedCategory() != CharClient::ACHIEVEMENT_CATEGORY_SEARCH || !ready->text)
         return;
-    const char16_t* search = m_mgr->GetSearchText();
+    const char16_t* search = Mgr()->GetSearchText();
     if (*search && !StrStrI(ready->text, search))
         return;
     Add(CnContextGet()->GetAchievement(ready->slot));
@@ -217,9 +202,9 @@ void CListFrame::OnMsg(TCtlMsg<FRAME_MSG_TEXT_READY>, const FrameMsgHdr&, void* 
 void CListFrame::ScrollToSelected() {
     m_flags &= ~ACH_LIST_PENDING_SCROLL;
     const uint32_t view = GetView();
-    if (!m_mgr || !view)
+    if (!Mgr() || !view)
         return;
-    const uint32_t selected = m_mgr->GetSelectedAchievement();
+    const uint32_t selected = Mgr()->GetSelectedAchievement();
     if (selected == CharClient::ACHIEVEMENT_NONE) {
         CtlViewScrollVerticalTo(view, 0, true);
         return;

@@ -219,6 +219,15 @@ TEST_F(AchPageTest, ACategoryThatContentLacksIsAssertedAndListsNothing) {
     EXPECT_EQ(Coded(FrameGetChild(row, ACH_CATEGORY_CHILD_NAME)), u"");
 }
 
+TEST_F(AchPageTest, ThePageLetsGoOfTheManagerWhenItsPlayerGoesAway) {
+    Open();
+    ASSERT_FALSE(m_mgr.listeners.empty());
+    CharClientContext()->DestroyAll();
+    EXPECT_TRUE(m_mgr.listeners.empty()) << "listeners of a manager that is gone";
+    m_mgr.SetPoints(5);
+    Close();
+}
+
 TEST_F(AchPageTest, AnAchievementWithAPrerequisiteGetsTheShorterEntry) {
     m_mgr.selectedCategory = ACH_TEST_CATEGORY_LOW;
     Open();

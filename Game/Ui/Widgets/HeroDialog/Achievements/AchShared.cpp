@@ -24,13 +24,43 @@ void AchMgrSetOverride(CharClient::IAchievementMgr* mgr) {
     s_achMgrOverride = mgr;
 }
 
+CharClient::CPlayer* AchControlledPlayer() {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    return character ? character->GetPlayer() : nullptr;
+}
+
 CharClient::IAchievementMgr* AchMgr() {
     if (s_achMgrOverride)
         return s_achMgrOverride;
-    CharClient::CContext* chars = CharClientContext();
-    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
-    CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    CharClient::CPlayer* player = AchControlledPlayer();
     return player ? player->GetAchievementMgr() : nullptr;
+}
+
+CAchMgrSubscription::CAchMgrSubscription(CharClient::IAchievementMgrNotify* listener)
+    : m_listener(listener), m_mgr(AchMgr()), m_player(AchControlledPlayer()) {
+    if (m_mgr)
+        m_mgr->AddNotify(m_listener);
+    if (m_player)
+        m_player->AddNotify(this);
+}
+
+CAchMgrSubscription::~CAchMgrSubscription() {
+    End();
+}
+
+void CAchMgrSubscription::OnPlayerDestroyed(CharClient::IPlayer* player) {
+    if (player == m_player)
+        End();
+}
+
+void CAchMgrSubscription::End() {
+    if (m_mgr)
+        m_mgr->RemoveNotify(m_listener);
+    if (m_player)
+        m_player->RemoveNotify(this);
+    m_mgr = nullptr;
+    m_player = nullptr;
 }
 
 uint32_t AchTextCreate(uint32_t parent, uint32_t childCode, int32_t layer, int32_t textStyle) {

@@ -4,12 +4,14 @@
 // place their text and picture children. Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 
 #include <cstdint>
 
 namespace CharClient {
 class IAchievementMgr;
-}
+class IAchievementMgrNotify;
+}  // namespace CharClient
 
 // The children's style: they size themselves, and they tell the page's
 // frames nothing (the frames implement no text notices).
@@ -25,6 +27,8 @@ inline constexpr int32_t ACH_TEXT_STYLE_DEFAULT = -1;
 inline constexpr uint32_t ACH_CONTENT_TYPE_CATEGORY = 1;
 inline constexpr uint32_t ACH_CONTENT_TYPE_TITLE = 36;
 
+// The controlled player; null without one.
+CharClient::CPlayer* AchControlledPlayer();
 // The controlled player's achievement manager; null without one.
 CharClient::IAchievementMgr* AchMgr();
 
@@ -54,6 +58,30 @@ bool AchIsRotating(uint32_t categoryId);
 // The current set of the daily or monthly category; null for another one
 // or without a manager.
 const Content::IAchievementRotationSet* AchRotationSet(uint32_t categoryId);
+
+// A frame's subscription to the achievement manager (AchMgr at its
+// construction) for as long as both live: when the player that owns the
+// manager goes away first, the subscription ends there and Get answers
+// null from then on.
+class CAchMgrSubscription final : public CharClient::IPlayerNotify {
+public:
+    explicit CAchMgrSubscription(CharClient::IAchievementMgrNotify* listener);
+    ~CAchMgrSubscription();
+    CAchMgrSubscription(const CAchMgrSubscription&) = delete;
+    CAchMgrSubscription& operator=(const CAchMgrSubscription&) = delete;
+
+    CharClient::IAchievementMgr* Get() const { return m_mgr; }
+
+    // CharClient::IPlayerNotify
+    void OnPlayerDestroyed(CharClient::IPlayer* player) override;
+
+private:
+    void End();
+
+    CharClient::IAchievementMgrNotify* m_listener;
+    CharClient::IAchievementMgr* m_mgr;
+    CharClient::CPlayer* m_player;
+};
 
 // Tests put a manager of their own here; null returns to the controlled
 // player's.

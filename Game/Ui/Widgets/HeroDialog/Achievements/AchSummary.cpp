@@ -7,8 +7,6 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
 #include "Game/Char/Cli/ChCliAchievementMgr.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
@@ -35,19 +33,8 @@ constexpr uint32_t ACH_SUMMARY_EDIT_ENTER = 8;
 constexpr uint32_t ACH_SUMMARY_CHILD_ORDER[] = {ACH_SUMMARY_CHILD_CAPTION, ACH_SUMMARY_CHILD_POINTS,
                                                 ACH_SUMMARY_CHILD_TITLES, ACH_SUMMARY_CHILD_SEARCH};
 
-CharClient::CPlayer* AchSummaryPlayer() {
-    CharClient::CContext* chars = CharClientContext();
-    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
-    return character ? character->GetPlayer() : nullptr;
-}
-
 class CSummaryFrame final : public TFrame<CSummaryFrame, ISummaryFrame>, public CharClient::IAchievementMgrNotify {
 public:
-    CSummaryFrame();
-    ~CSummaryFrame();
-    CSummaryFrame(const CSummaryFrame&) = delete;
-    CSummaryFrame& operator=(const CSummaryFrame&) = delete;
-
     void OnCreate(const void*);
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*);
@@ -57,23 +44,14 @@ public:
     void OnPointsChanged(uint32_t, uint32_t, uint32_t) override { ShowPoints(); }
 
 private:
+    CharClient::IAchievementMgr* Mgr() const { return m_subscription.Get(); }
     void CreateTitles() const;
     void ShowPoints() const;
     void OnTitlePicked() const;
     void OnSearchChanged() const;
 
-    CharClient::IAchievementMgr* m_mgr;
+    CAchMgrSubscription m_subscription{this};
 };
-
-CSummaryFrame::CSummaryFrame() : m_mgr(AchMgr()) {
-    if (m_mgr)
-        m_mgr->AddNotify(this);
-}
-
-CSummaryFrame::~CSummaryFrame() {
-    if (m_mgr)
-        m_mgr->RemoveNotify(this);
-}
 
 void CSummaryFrame::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
@@ -96,7 +74,7 @@ void CSummaryFrame::CreateTitles() const {
     if (!list)
         return;
     CtlDropListAddEntry(list, 0, TextGetCoded(ACH_SUMMARY_TEXT_NO_TITLE));
-    CharClient::CPlayer* player = AchSummaryPlayer();
+    CharClient::CPlayer* player = AchControlledPlayer();
     const CharClient::CAccountMgr* account = player ? player->GetAccountMgr() : nullptr;
     uint32_t cursor = 0;
     while (const Content::IContentDef* def = CnContextGet()->GetNext(ACH_CONTENT_TYPE_TITLE, &cursor)) {
@@ -110,7 +88,7 @@ void CSummaryFrame::CreateTitles() const {
 
 void CSummaryFrame::ShowPoints() const {
     if (IPointsFrame* points = AchPointsGet(ThisFrame(), ACH_SUMMARY_CHILD_POINTS))
-        points->SetPoints(m_mgr ? m_mgr->GetTotalPoints() : 0);
+        points->SetPoints(Mgr() ? Mgr()->GetTotalPoints() : 0);
 }
 
 void CSummaryFrame::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
@@ -124,7 +102,7 @@ void CSummaryFrame::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, v
 
 // The picked title becomes the displayed one; the first entry clears it.
 void CSummaryFrame::OnTitlePicked() const {
-    CharClient::CPlayer* player = AchSummaryPlayer();
+    CharClient::CPlayer* player = AchControlledPlayer();
     uint32_t titleId = 0;
     if (!player || !CtlDropListGetSelection(GetChildFrame(ACH_SUMMARY_CHILD_TITLES), &titleId) ||
         titleId == player->GetTitle())
@@ -140,8 +118,8 @@ void CSummaryFrame::OnSearchChanged() const {
     std::array<char16_t, ACH_SEARCH_MAX_CHARS + 1> text{};
     CtlEditGetText(GetChildFrame(ACH_SUMMARY_CHILD_SEARCH), text.data(), uint32_t(text.size()));
     text.back() = 0;
-    if (m_mgr)
-        m_mgr->SetSearchText(text.data());
+    if (Mgr())
+        Mgr()->SetSearchText(text.data());
 }
 
 // Top to bottom: the caption and the points centred, the title list and,
