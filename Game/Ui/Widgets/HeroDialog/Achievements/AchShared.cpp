@@ -2,15 +2,14 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMouse.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliAchievementMgr.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
-
-#include "Engine/Text/Text.h"
-#include "Game/Content/ContentInterfaces.h"
 
 #include <algorithm>
 
