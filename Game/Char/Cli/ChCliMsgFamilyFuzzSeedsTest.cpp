@@ -103,6 +103,7 @@ std::vector<uint8_t> WorldSeedPresentation() {
     CWorldSeed seed;
     seed.Add(ChMsgCinematicPreload{{1, 4}}).Add(ChMsgPreloadComposite{{0, {1, 2, 3}, 1}});
     seed.Add(ChMsgPreloadComposite{{0, {1, 2, 3}, 0}}).Add(ChMsgCameraDefClear{{0}}).Add(ChMsgCameraDef{{77}});
+    seed.Add(ChMsgPreloadSpecies{{1, 1}}).Add(ChMsgPreloadSpecies{{1, 0}}).Add(ChMsgPreloadSpecies{{999, 1}});
     return seed.bytes;
 }
 

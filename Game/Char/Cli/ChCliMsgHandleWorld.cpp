@@ -40,6 +40,22 @@ void WorldMsgApply(const ChMsgPreloadComposite& msg) {
     else
         PreloadContextGet()->PreloadCompositeRemove(msg.tokens[0], msg.tokens[1], msg.tokens[2]);
 }
+// A species without a model file preloads nothing.
+void WorldMsgApply(const ChMsgPreloadSpecies& msg) {
+    if (ViewContextIsHeadless())
+        return;
+    const Content::ISpeciesDef* speciesDef = nullptr;
+    const auto find = [](const Content::CContext* content, uint32_t id) { return content->GetSpecies(id); };
+    if (!ChCliMsgFindDef(msg.ID, msg.speciesId, EMsgDefZero::MISSING, "speciesDef", find, &speciesDef))
+        return;
+    const char16_t* path = speciesDef->GetFileModel().GetStr();
+    if (!path)
+        return;
+    if (msg.on)
+        PreloadContextGet()->PreloadModelAdd(path, CH_MSG_SPECIES_MODEL_CATEGORY);
+    else
+        PreloadContextGet()->PreloadModelRemove(path);
+}
 void WorldMsgApply(const ChMsgCameraDefClear&) {
     if (!ViewContextIsHeadless())
         WorldMsgSetCameraDef(nullptr);

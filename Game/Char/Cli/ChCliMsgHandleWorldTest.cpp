@@ -1,6 +1,6 @@
 // The world and presentation messages reach the context that presents
 // them: the hint context shows the hint, the cinematic context prepares
-// the cinematic; a camera definition content lacks is reported.
+// the cinematic; a camera definition or species content lacks is reported.
 
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
@@ -87,12 +87,14 @@ TEST_F(ChCliMsgHandleWorldTest, TheCinematicIsPreparedWithItsFlags) {
     EXPECT_EQ(m_cinematics.preloads, (std::vector<std::string>{"7 4", "9 0"}));
 }
 
-TEST_F(ChCliMsgHandleWorldTest, ACameraDefinitionContentLacksIsReported) {
+TEST_F(ChCliMsgHandleWorldTest, DefinitionsContentLacksAreReported) {
     CLogCatcher log;
     Send(ChMsgCameraDef{{77}});
     Send(ChMsgCameraDefClear{{0}});
+    Send(ChMsgPreloadSpecies{{12, 1}});
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              std::vector<std::u16string>{u"Character message CameraDef(530) not applied: contentDef"});
+              (std::vector<std::u16string>{u"Character message CameraDef(530) not applied: contentDef",
+                                           u"Character message PreloadSpecies(160) not applied: speciesDef"}));
 }
 
 }  // namespace

@@ -356,6 +356,7 @@ const MsgRecvRow s_chMsgWorldRows[] = {
     ChMsgRecv<ChMsgPreloadComposite>("PreloadComposite(161)"),
     ChMsgRecv<ChMsgCameraDefClear>("CameraDefClear(529)"),
     ChMsgRecv<ChMsgCameraDef>("CameraDef(530)"),
+    ChMsgRecv<ChMsgPreloadSpecies>("PreloadSpecies(160)"),
 };
 static_assert(std::size(s_chMsgWorldRows) == std::variant_size_v<ChMsgWorldVariant>);
 

@@ -342,6 +342,11 @@ TEST_F(ChCliMsgTest, MessagesAreTheBytesTheServerWrites) {
     name.agentId = 1;
     ChMsgSendCharacterPrefs prefs;
     prefs.data = {1, 2, 3};
+    const ChMsgAchievementPoints achievementPoints{{8, {10, 200, 3}}};
+    ChMsgHintRecord hints;
+    hints.words = {{1}, {0x80}};
+    const ChMsgAccountCurrencies currencies{{0x0102030405060708u, 9}};
+    const ChMsgPreloadComposite composite{{7, {1, 2, 0xFF00000000000000u}, 1}};
     const struct {
         std::vector<uint8_t> wire;
         std::vector<uint8_t> expected;
@@ -357,6 +362,11 @@ TEST_F(ChCliMsgTest, MessagesAreTheBytesTheServerWrites) {
         {ChMsgTestWire(prefs), ChMsgTestBytes({0x93, 0, 3, 0, 1, 2, 3})},
         {ChMsgTestWire(ChMsgSendClientReady{}), ChMsgTestBytes({0x45, 0})},
         {ChMsgTestWire(ChMsgSendRespawn{}), ChMsgTestBytes({0x3E, 0})},
+        {ChMsgTestWire(achievementPoints), ChMsgTestBytes({0x36, 0x02, 8, 10, 0xC8, 0x01, 3})},
+        {ChMsgTestWire(hints), ChMsgTestBytes({0x58, 0, 2, 1, 0x80, 0x01})},
+        {ChMsgTestWire(currencies), ChMsgTestBytes({0x61, 0x02, 8, 7, 6, 5, 4, 3, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0})},
+        {ChMsgTestWire(composite), ChMsgTestBytes({0xA1, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0xFF, 1})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.wire, c.expected);

@@ -5,6 +5,8 @@
 //   529 the world view's camera definition cleared, 530 set (a camera
 //       definition of content type 53 by its uid)
 //   159 the cinematic context prepares a cinematic (data id, flags)
+//   160 the preload context keeps (byte not 0) or releases (0) the model
+//       of a species (its data id)
 //   161 the preload context keeps (byte not 0) or releases (0) a
 //       character composite of three tokens; the first value is not used
 //   90  the hint context shows a hint
@@ -18,6 +20,7 @@ enum : uint16_t {
     CH_MSG_RECV_SHOW_HINT             = 90,
     CH_MSG_RECV_WORLD_MAP_SHOW_AGENT  = 130,
     CH_MSG_RECV_CINEMATIC_PRELOAD     = 159,
+    CH_MSG_RECV_PRELOAD_SPECIES       = 160,
     CH_MSG_RECV_PRELOAD_COMPOSITE     = 161,
     CH_MSG_RECV_CAMERA_DEF_CLEAR      = 529,
     CH_MSG_RECV_CAMERA_DEF            = 530,
@@ -26,6 +29,8 @@ enum : uint16_t {
 enum : uint32_t {
     // The content type of the world view's camera definitions.
     CH_MSG_CAMERA_CONTENT_TYPE = 53,
+    // The model cache's memory category of a preloaded species model.
+    CH_MSG_SPECIES_MODEL_CATEGORY = 141,
 };
 
 namespace CharClient {
@@ -38,6 +43,12 @@ struct ChMsgCinematicPreloadFields {
     uint8_t flags = 0;
     template <class V> void Visit(V& v) { v.Varint(cinematicId), v.Byte(flags); }
     bool operator==(const ChMsgCinematicPreloadFields&) const = default;
+};
+struct ChMsgPreloadSpeciesFields {
+    uint32_t speciesId = 0;
+    uint8_t on = 0;
+    template <class V> void Visit(V& v) { v.Varint(speciesId), v.Byte(on); }
+    bool operator==(const ChMsgPreloadSpeciesFields&) const = default;
 };
 struct ChMsgPreloadCompositeFields {
     uint32_t value = 0;
@@ -59,11 +70,13 @@ using ChMsgShowHint = TChMsgWorld<ChMsgVarintFields, CH_MSG_RECV_SHOW_HINT>;
 using ChMsgWorldMapShowAgent = TChMsgWorld<ChMsgWorldMapShowAgentFields, CH_MSG_RECV_WORLD_MAP_SHOW_AGENT>;
 using ChMsgCinematicPreload = TChMsgWorld<ChMsgCinematicPreloadFields, CH_MSG_RECV_CINEMATIC_PRELOAD>;
 using ChMsgPreloadComposite = TChMsgWorld<ChMsgPreloadCompositeFields, CH_MSG_RECV_PRELOAD_COMPOSITE>;
+using ChMsgPreloadSpecies = TChMsgWorld<ChMsgPreloadSpeciesFields, CH_MSG_RECV_PRELOAD_SPECIES>;
 using ChMsgCameraDefClear = TChMsgWorld<ChMsgVarintFields, CH_MSG_RECV_CAMERA_DEF_CLEAR>;
 using ChMsgCameraDef = TChMsgWorld<ChMsgVarintFields, CH_MSG_RECV_CAMERA_DEF>;
 
 using ChMsgWorldVariant = std::variant<ChMsgShowHint, ChMsgWorldMapShowAgent, ChMsgCinematicPreload,
-                                       ChMsgPreloadComposite, ChMsgCameraDefClear, ChMsgCameraDef>;
+                                       ChMsgPreloadComposite, ChMsgCameraDefClear, ChMsgCameraDef,
+                                       ChMsgPreloadSpecies>;
 // The family as the receiver takes it (declared ahead in ChCliMsg.h).
 struct ChMsgWorldFamily : ChMsgWorldVariant {
     using ChMsgWorldVariant::ChMsgWorldVariant;
