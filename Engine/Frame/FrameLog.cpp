@@ -34,6 +34,9 @@ std::vector<std::u16string> s_written;
 bool s_changeSaid;
 // The world's view moved in the frame being drawn.
 bool s_viewMoving;
+FFrameLogLoadingCheck s_loadingCheck;
+// Frames in a row that found art still loading.
+uint32_t s_loadingRenders;
 
 const char* ClassName(const CFrame* frame) {
     for (uint32_t i = frame->classes.Count(); i-- > 0;) {
@@ -112,6 +115,16 @@ bool IsRepainting() {
     return FrameContentIsDirty() || FrameFadeIsRunning();
 }
 
+// Art still loading holds the count, but not for ever: a texture that
+// never arrives leaves the screen to settle without it.
+bool IsLoading() {
+    if (!s_loadingCheck || !s_loadingCheck()) {
+        s_loadingRenders = 0;
+        return false;
+    }
+    return ++s_loadingRenders <= FRAME_LOG_LOADING_WAIT_RENDERS;
+}
+
 void Write(const std::vector<std::u16string>& listing) {
     LogMsg(LOG_SEVERITY_DEBUG, u"Frame log: screen settled");
     for (const std::u16string& line : listing)
@@ -145,6 +158,11 @@ void FrameLogViewMoved() {
     s_viewMoving = true;
 }
 
+void FrameLogSetLoadingCheck(FFrameLogLoadingCheck check) {
+    s_loadingCheck = check;
+    s_loadingRenders = 0;
+}
+
 void FrameLogTextDrawn(CFrame* frame, const char16_t* text, uint32_t length) {
     if (!s_enabled || IsSecret(frame))
         return;
@@ -158,7 +176,7 @@ void FrameLogRendered() {
     if (!s_enabled)
         return;
     const bool viewMoved = std::exchange(s_viewMoving, false);
-    if (FrameTextIsDecoding()) {
+    if (FrameTextIsDecoding() || IsLoading()) {
         s_stillRenders = 0;
         return;
     }
@@ -190,5 +208,6 @@ void FrameLogRendered() {
 
 void FrameLogReset() {
     FrameLogEnable(false);
+    FrameLogSetLoadingCheck(nullptr);
     s_classes.clear();
 }

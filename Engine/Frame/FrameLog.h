@@ -16,7 +16,9 @@
 // FRAME_LOG_REPAINTING_SETTLED_RENDERS frames, and one whose world view
 // keeps moving (an orbit) over FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS, a
 // run that a camera easing into place never lasts. No frame counts while a
-// coded text is still decoding for a frame or the text context.
+// coded text is still decoding for a frame or the text context, nor, for
+// up to FRAME_LOG_LOADING_WAIT_RENDERS frames in a row, while the check
+// the interface sets finds its art still loading.
 //
 // A line reads "Frame log: <class> <x> <y> <width> <height> "<text>"", the
 // corner from the window's top left, the text as drawn (none for a secret
@@ -31,6 +33,10 @@ inline constexpr uint32_t FRAME_LOG_SETTLED_RENDERS = 3;
 inline constexpr uint32_t FRAME_LOG_REPAINTING_SETTLED_RENDERS = 30;
 inline constexpr uint32_t FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS = 300;
 inline constexpr uint32_t FRAME_LOG_TEXT_CHARS = 300;
+inline constexpr uint32_t FRAME_LOG_LOADING_WAIT_RENDERS = 100;
+
+// Whether art that frames draw is still loading.
+using FFrameLogLoadingCheck = bool (*)();
 
 // Off at the frame system's start; turning it on starts a new listing.
 void FrameLogEnable(bool on);
@@ -44,3 +50,5 @@ void FrameLogNameClass(FFrameProc proc, const char* name, uint32_t secretStyles 
 // place, an orbit), which settles only over the longest run; said again
 // for each such frame.
 void FrameLogViewMoved();
+// The check of art still loading; null (the start) checks nothing.
+void FrameLogSetLoadingCheck(FFrameLogLoadingCheck check);

@@ -137,6 +137,33 @@ TEST_F(FrameLogTest, TheScreenSettlesOnlyAfterItsLoadsAndIsLoggedOncePerChange) 
     EXPECT_EQ(std::vector(lines.begin() + 10, lines.end()), std::vector(lines.begin() + 5, lines.begin() + 9));
 }
 
+bool s_frameLogTestLoading;
+
+// Art still loading holds the count like a decode; art that never arrives
+// holds it for a limited run only.
+TEST_F(FrameLogTest, ArtStillLoadingHoldsTheScreenUnsettledForALimitedRun) {
+    if (!m_device)
+        return;
+    Make(m_screen, FrameLogTestTopProc, {0, 0, 100, 20});
+    s_frameLogTestLoading = true;
+    FrameLogSetLoadingCheck([] { return s_frameLogTestLoading; });
+    Draw(2 * FRAME_LOG_SETTLED_RENDERS);
+    EXPECT_TRUE(Logged().empty());
+    s_frameLogTestLoading = false;
+    Draw(FRAME_LOG_SETTLED_RENDERS);
+    EXPECT_FALSE(Logged().empty());
+
+    // Logged anew from here.
+    const size_t logged = Logged().size();
+    FrameLogEnable(true);
+    s_frameLogTestLoading = true;
+    Draw(FRAME_LOG_LOADING_WAIT_RENDERS);
+    EXPECT_EQ(Logged().size(), logged);
+    Draw(FRAME_LOG_SETTLED_RENDERS);
+    EXPECT_GT(Logged().size(), logged);
+    FrameLogSetLoadingCheck(nullptr);
+}
+
 // A fade that lasts (a pulse, a slow wipe) holds the screen unsettled for
 // the longer run of still listings, not for ever.
 TEST_F(FrameLogTest, AFadeHoldsTheScreenUnsettledForTheLongerRun) {

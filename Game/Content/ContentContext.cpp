@@ -586,6 +586,12 @@ bool CContext::IsCommon(const IContentDef* def) const {
     return def && m_commonPool && m_commonPool->FindByUid(def->GetContentType(), def->GetUid()) == def;
 }
 
+void CContext::ForgetPools() {
+    delete m_mapPool;
+    m_mapPool = nullptr;
+    m_commonPool = nullptr;
+}
+
 void ContentSetMapChangeListener(FContentMapChange listener) {
     s_mapChangeListener = listener;
 }
@@ -623,6 +629,8 @@ bool ContentLoadContent(uint32_t keyBytes, const uint8_t* key) {
 }
 
 void ContentDataRelease() {
+    if (Content::CContext* const context = CnContextGet())
+        context->ForgetPools();
     Content::CData::Get().ReleaseAll();
 }
 

@@ -131,6 +131,8 @@ public:
     // Whether def belongs to the common pool (the map pool's go with the
     // next LoadMap).
     bool IsCommon(const IContentDef* def) const;
+    // Lets go of both pools: the data behind them is being released.
+    void ForgetPools();
 
 private:
     uint32_t m_namesMangled = 0;
@@ -157,7 +159,8 @@ Content::CContext* CnContextGet();
 bool ContentLoadContent(uint32_t keyBytes, const uint8_t* key);
 // Releases the loaded common content (packs, manifest, common pool) and the
 // key, so that the next ContentLoadContent starts from scratch: for tests
-// and tools, while no context holds the common pool.
+// and tools. The calling thread's context lets go of its pools first (a
+// lookup then finds nothing); other threads' contexts must not hold theirs.
 void ContentDataRelease();
 // On the calling thread's context: replaces its map pool with the
 // namespaces of the map's branch; true on success (also with an empty pool

@@ -293,3 +293,17 @@ TEST_F(ContentLoadTest, LoadMapParsesTheBranchFromTheWorldDown) {
         EXPECT_EQ(context->GetMapPool()->GetNamespaceCount(), 0u);
     }
 }
+
+// Releasing the data takes the calling thread's pools with it: a lookup
+// afterwards finds nothing instead of reading the released pools.
+TEST_F(ContentLoadTest, ReleasingTheDataEmptiesTheThreadsContext) {
+    m_packs.Write(ContentTestSource());
+    ASSERT_TRUE(Load({}));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
+    const CContext* context = CnContextGet();
+    ContentDataRelease();
+    EXPECT_EQ(context->GetCommonPool(), nullptr);
+    EXPECT_EQ(context->GetMapPool(), nullptr);
+    ASSERT_TRUE(Load({}));
+    EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()), s_contentCommonNames);
+}

@@ -143,8 +143,8 @@ bool CContext::IsHintDone(uint32_t hintIndex) {
     return account && account->IsFlagASet(hintIndex);
 }
 
-// The server learns of it with the account messages; until then the
-// account's bit set keeps it for this session.
+// The account manager's mark-done request tells the server; the account's
+// bit set keeps it at once, before the server's record comes back.
 void CContext::MarkHintDone(uint32_t hintIndex) {
     CharClient::CPlayer* player = HintControlledPlayer();
     CharClient::CAccountMgr* account = player ? player->GetAccountMgr() : nullptr;
@@ -156,6 +156,7 @@ void CContext::MarkHintDone(uint32_t hintIndex) {
         return;
     }
     account->SetFlagA(hintIndex);
+    account->SendAccountOption(hintIndex);
     LogMsg(LOG_SEVERITY_DEBUG, "Hint: hint %u done", hintIndex);
 }
 

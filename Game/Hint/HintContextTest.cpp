@@ -115,6 +115,7 @@ TEST_F(HintContextTest, ClosingMarksDoneUnlessOnlyDismissed) {
     EXPECT_TRUE(Account()->IsFlagASet(downed));
     EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{Closed(HINT_KIND_DOWNED, true), Closed(HINT_KIND_DOWNED, false)}));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), std::vector<std::u16string>{u"Hint: hint 5 done"});
+    EXPECT_EQ(m_accountRequests.options, std::vector<uint32_t>{downed}) << "the server hears it once";
 }
 
 // Only the low byte of the index would travel: a larger index is refused
@@ -125,14 +126,17 @@ TEST_F(HintContextTest, AnIndexPastTheMarkableOnesIsRefused) {
     EXPECT_FALSE(Account()->IsFlagASet(HINT_TEST_FAR));
     EXPECT_FALSE(Account()->IsFlagASet(HINT_TEST_FAR & 0xFF));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Error: hint: hint 300 cannot be marked done (indices 0 to 255)"));
+    EXPECT_TRUE(m_accountRequests.options.empty());
     m_context->MarkHintDone(HINT_INDEX_MARKABLE_MAX);
     EXPECT_TRUE(Account()->IsFlagASet(HINT_INDEX_MARKABLE_MAX));
+    EXPECT_EQ(m_accountRequests.options, std::vector<uint32_t>{HINT_INDEX_MARKABLE_MAX});
 }
 
 TEST_F(HintContextTest, NothingIsMarkedWhileStoppedOrWithoutAPlayer) {
     HintClient::CContext fresh;
     fresh.MarkHintDone(8);
     EXPECT_FALSE(Account()->IsFlagASet(8));
+    EXPECT_TRUE(m_accountRequests.options.empty());
     CharClientContext()->SetControlledPlayer(nullptr);
     EXPECT_FALSE(m_context->IsHintDone(8));
     m_context->MarkHintDone(8);

@@ -3,7 +3,7 @@
 // = the kind's position + 1) and a few of the test's own, a controlled
 // player (Alda, level 5, of the profession the test gives) with an account,
 // a hint context of the test's own made after them, a timer heap whose time
-// the test moves on, and a listener of the context that records what it
+// the test moves on, the account's requests recorded, and a listener of the context that records what it
 // hears ("Show 16", "Close 16 0", "Close 16 1"). Every global goes back as
 // it was.
 
@@ -106,6 +106,20 @@ public:
     std::vector<std::string> lines;
 };
 
+// The account manager's requests, recorded: the hints send only the
+// mark-done option.
+class CHintTestAccountRequests final : public CharClient::IAccountRequests {
+public:
+    bool SendDeposit(uint32_t) override { return false; }
+    bool SendWithdraw(uint32_t) override { return false; }
+    bool SendAccountOption(uint8_t value) override {
+        options.push_back(value);
+        return true;
+    }
+    bool SendBankExpand() override { return false; }
+    std::vector<uint32_t> options;
+};
+
 class CHintKindTestBase : public ::testing::Test {
 protected:
     // A thread context of the suite's own with only the slots the tests
@@ -139,6 +153,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(s_loaded);
+        ChCliAccountMgrSetRequests(&m_accountRequests);
         m_player.emplace(HINT_TEST_AGENT);
         ASSERT_TRUE(m_player->Ready());
         CharClient::CoreStatsBasics basics = {};
@@ -151,6 +166,7 @@ protected:
     void TearDown() override {
         DestroyContext();
         m_player.reset();
+        ChCliAccountMgrSetRequests(nullptr);
     }
 
     // The character's profession and its parts before the hints start.
@@ -201,5 +217,6 @@ protected:
     CAgTestTimerHeap m_timers;
     std::optional<ChCliTest::CChCliTestControlledPlayer> m_player;
     CHintTestListener m_listener;
+    CHintTestAccountRequests m_accountRequests;
     std::unique_ptr<HintClient::CContext> m_context;
 };

@@ -20,6 +20,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/Collection/ClManager.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -152,6 +153,7 @@ void CContext::EnterGame() {
     UiAnimController()->EnterGame();
     UiCombatTracker()->Initialize();
     UiDamageLog()->Initialize();
+    UiCollectionManager()->Build();
     m_hasEnteredGame = true;
 }
 
@@ -164,6 +166,7 @@ void CContext::LeaveGame() {
     UiAnimController()->LeaveGame();
     UiCombatTracker()->Shutdown();
     UiDamageLog()->Shutdown();
+    UiCollectionManager()->Clear();
     m_hasEnteredGame = false;
 }
 

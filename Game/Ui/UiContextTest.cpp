@@ -9,7 +9,10 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/Collection/ClManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -166,6 +169,23 @@ TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
     const uint32_t next = Child(UI_ROOT_CHILD_SCENE);
     Ui()->LeaveGame();
     EXPECT_TRUE(FrameIsValid(next)) << "left already";
+}
+
+// The collection lookup holds the content's collections while in the game.
+TEST_F(UiContextTest, TheCollectionLookupLivesWhileInTheGame) {
+    CContentTestPacks packs;
+    packs.Write(ContentTestCommonSource(
+        "<ItemDef Name='Tooth' DataId='2' Type='Trophy' Rarity='Basic'/>"
+        "<CollectionDef Name='Wardrobe' DataId='1'><Collectible Item='Tooth' SlotIndex='0'/></CollectionDef>"));
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    const ItemClient::IItem* tooth = ItCliTestCreateItem(12, 2);
+    ASSERT_NE(tooth, nullptr);
+    EXPECT_EQ(UiCollectionManager()->FindCollection(tooth), nullptr);
+    Ui()->EnterGame();
+    EXPECT_EQ(UiCollectionManager()->FindCollection(tooth), CnContextGet()->GetCollection(1));
+    Ui()->LeaveGame();
+    EXPECT_EQ(UiCollectionManager()->FindCollection(tooth), nullptr);
+    ItCliContextGet()->DestroyAllItems();
 }
 
 // The event label reaches every frame registered for it, by pointer.

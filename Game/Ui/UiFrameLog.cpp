@@ -28,6 +28,7 @@
 #include "Game/Ui/Controls/CtlTextButton.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/UiDropList.h"
+#include "Game/Ui/Services/MaterialCache/McTexture.h"
 
 #include "Core/Platform/Common/Env.h"
 
@@ -80,6 +81,11 @@ constexpr UiFrameLogClass UI_FRAME_LOG_CLASSES[] = {
 
 constexpr uint32_t UI_FRAME_LOG_SETTING_CHARS = 8;
 
+bool UiFrameLogArtLoading() {
+    const Ui::ITextureCache* cache = UiTextureCacheGet();
+    return cache && cache->IsLoading();
+}
+
 }  // namespace
 
 void UiFrameLogStart() {
@@ -88,6 +94,7 @@ void UiFrameLogStart() {
     if (!setting[0] || (setting[0] == u'0' && !setting[1]))
         return;
     UiFrameLogNameClasses();
+    FrameLogSetLoadingCheck(UiFrameLogArtLoading);
     FrameLogEnable(true);
 }
 

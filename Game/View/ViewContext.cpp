@@ -340,6 +340,10 @@ View::IContext* ViewContextGet() {
     return s_viewContext;
 }
 
+bool ViewContextIsHeadless() {
+    return s_viewContext && s_viewContext->GetType() == VIEW_CONTEXT_HEADLESS;
+}
+
 View::CContext* ViewContextGetDefault() {
     ASSERTMSG(!s_viewContext || s_viewContext->GetType() == VIEW_CONTEXT_DEFAULT,
               "context->GetType() == VIEW_CONTEXT_DEFAULT");

@@ -446,6 +446,9 @@ View::IContext* ViewContextCreate(uint32_t kind);
 View::IContext* ViewContextCreateWith(uint32_t kind, const View::CNeighbours& modules);
 void ViewContextDestroy();
 View::IContext* ViewContextGet();
+// Whether the view presents nothing (the headless kind): the server's
+// presentation requests are then skipped.
+bool ViewContextIsHeadless();
 // Asserts that the context is the default kind.
 View::CContext* ViewContextGetDefault();
 

@@ -129,8 +129,8 @@ void CAccountMgr::SetFlagA(uint32_t bit) {
         m_flagsA.Set(bit);
 }
 
-// The hints that read set A are re-evaluated by the hint context, which
-// the client does not run yet.
+// The hint context re-evaluates the hints that read set A when the
+// server's message has stored it (ChCliMsgHandleAccount.cpp).
 void CAccountMgr::SetFlagsA(const uint32_t* words, uint32_t count) {
     m_flagsA.Assign(words, words ? std::min<uint32_t>(count, ACCOUNT_FLAG_A_BITS / 32) : 0);
 }

@@ -404,7 +404,7 @@ void CContext::UpdateProgressSummary(bool progressEvent) {
     CProgressMgr* mgr = m_controlledPlayer->GetProgressMgr();
     const ProgressSummary previous = m_progress;
     m_progress = {};
-    m_progress.achievementValue = m_controlledPlayer->GetAchievementMgr()->GetValue();
+    m_progress.achievementValue = m_controlledPlayer->GetAchievementMgr()->GetTotalPoints();
     m_progress.legendaryFlag = uint8_t(ChCliContextProgressValue(
         mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0"));
     const float completion =
@@ -428,7 +428,7 @@ void CContext::UpdateProgressSummary(bool progressEvent) {
         PrefContextGet()->MarkDirty(PREF_LOCATION_ACCOUNT, CHAR_CONTEXT_PROGRESS_SAVE_MS);
 }
 
-void CContext::OnAchievementMgrChanged(CAchievementMgr*) {
+void CContext::OnPointsChanged(uint32_t, uint32_t, uint32_t) {
     UpdateProgressSummary(false);
 }
 

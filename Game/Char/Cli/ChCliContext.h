@@ -210,7 +210,7 @@ public:
     void NotifyDialogRequest();
 
     // IAchievementMgrNotify, IProgressNotify: the summary follows.
-    void OnAchievementMgrChanged(CAchievementMgr* mgr) override;
+    void OnPointsChanged(uint32_t a, uint32_t b, uint32_t c) override;
     void OnProgressChanged(IProgress* progress) override;
 
     // IPrefNotify: the summary is kept in the account's preferences (chunk

@@ -265,7 +265,9 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK };
+enum class EMsgFamily {
+    BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY, QUEST, TASK, COLLECTION, ACCOUNT, WORLD
+};
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -1094,6 +1096,12 @@ struct ChMsgInventoryFamily;
 struct ChMsgQuestFamily;
 // The task, progress and reward family (ChCliMsgTask.h).
 struct ChMsgTaskFamily;
+// The collection family (ChCliMsgCollection.h).
+struct ChMsgCollectionFamily;
+// The account, achievement and biography family (ChCliMsgAccount.h).
+struct ChMsgAccountFamily;
+// The world and presentation family (ChCliMsgWorld.h).
+struct ChMsgWorldFamily;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
@@ -1110,6 +1118,9 @@ public:
     virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
     virtual void OnQuestMsg(const ChMsgQuestFamily& msg) = 0;
     virtual void OnTaskMsg(const ChMsgTaskFamily& msg) = 0;
+    virtual void OnCollectionMsg(const ChMsgCollectionFamily& msg) = 0;
+    virtual void OnAccountMsg(const ChMsgAccountFamily& msg) = 0;
+    virtual void OnWorldMsg(const ChMsgWorldFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
 // of the families, build-up, stats, player, character, trait, skill, skill
-// bar, inventory, task), the rest are the message's bytes after its id. The program runs in a client context made
+// bar, inventory, task, account, world), the rest are the message's bytes after its id. The program runs in a client context made
 // as the client makes it (the agent world and the character context with
 // its handlers), so a message that unpacks is applied to the real model.
 // Whatever reaches the receiver must pass every check (ids below their
@@ -9,10 +9,13 @@
 // wire bytes before the handlers apply it. Any breach ends the run.
 
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -53,6 +56,8 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgSkillbar>(&ids);
     ChFuzzAddIds<ChMsgInventoryVariant>(&ids);
     ChFuzzAddIds<ChMsgTaskVariant>(&ids);
+    ChFuzzAddIds<ChMsgAccountVariant>(&ids);
+    ChFuzzAddIds<ChMsgWorldVariant>(&ids);
     return ids;
 }
 
@@ -75,6 +80,15 @@ public:
     }
     void OnTaskMsg(const ChMsgTaskFamily& msg) override {
         Visit(static_cast<const ChMsgTaskVariant&>(msg)), m_handlers->OnTaskMsg(msg);
+    }
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override {
+        Visit(static_cast<const ChMsgCollectionVariant&>(msg)), m_handlers->OnCollectionMsg(msg);
+    }
+    void OnAccountMsg(const ChMsgAccountFamily& msg) override {
+        Visit(static_cast<const ChMsgAccountVariant&>(msg)), m_handlers->OnAccountMsg(msg);
+    }
+    void OnWorldMsg(const ChMsgWorldFamily& msg) override {
+        Visit(static_cast<const ChMsgWorldVariant&>(msg)), m_handlers->OnWorldMsg(msg);
     }
 
 private:

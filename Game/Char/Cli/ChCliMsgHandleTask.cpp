@@ -1,8 +1,8 @@
-// The task, progress and reward messages: each finds the controlled player
-// by its rule, looks up the definition it names ("progressDef",
-// "rewards" when content lacks it) and calls one operation of the player's
-// task, progress or reward manager. What the manager refuses is logged
-// with its check and not applied.
+// The task, progress, reward and survey messages: each finds the
+// controlled player by its rule, looks up the definition it names
+// ("progressDef", "rewards" when content lacks it) and calls one operation
+// of the player's task, progress, reward or survey manager. What the
+// manager refuses is logged with its check and not applied.
 
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -97,6 +97,11 @@ void ChTaskMsgApply(CPlayer* player, const ChMsgDungeonRewards& msg) {
 }
 // Only its target is checked.
 void ChTaskMsgApply(CPlayer*, const ChMsgRewardBytes&) {}
+// The survey manager looks the definition up itself (and drops an offer
+// whose definition content lacks).
+void ChTaskMsgApply(CPlayer* player, const ChMsgSurveyOffer& msg) {
+    player->GetSurveyMgr()->AddSurvey(msg.surveyDefDataId, msg.surveyId, msg.text.c_str());
+}
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 
 namespace CharClient {
 
@@ -33,6 +36,18 @@ void CMsgHandlers::OnQuestMsg(const ChMsgQuestFamily& msg) {
 
 void CMsgHandlers::OnTaskMsg(const ChMsgTaskFamily& msg) {
     MsgHandleTask(m_context, msg);
+}
+
+void CMsgHandlers::OnCollectionMsg(const ChMsgCollectionFamily& msg) {
+    MsgHandleCollection(m_context, msg);
+}
+
+void CMsgHandlers::OnAccountMsg(const ChMsgAccountFamily& msg) {
+    MsgHandleAccount(m_context, msg);
+}
+
+void CMsgHandlers::OnWorldMsg(const ChMsgWorldFamily& msg) {
+    MsgHandleWorld(msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {

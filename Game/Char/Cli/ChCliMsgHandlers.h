@@ -47,8 +47,8 @@ void MsgApplyProfession(CCharacter* character, const ChMsgCharacter& msg);
 void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 // Players, map marks and the context's broadcasts.
 void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
-// The account messages of the player family, on the player their target
-// rule found (ChCliMsgHandleAccount.cpp).
+// The dye message of the player family, on the player its target rule
+// found (ChCliMsgHandleAccount.cpp).
 void MsgApplyAccount(CPlayer* player, const ChMsgUnlockedDyes& msg);
 // The controlled player's traits.
 void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
@@ -89,6 +89,9 @@ public:
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
     void OnQuestMsg(const ChMsgQuestFamily& msg) override;
     void OnTaskMsg(const ChMsgTaskFamily& msg) override;
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override;
+    void OnAccountMsg(const ChMsgAccountFamily& msg) override;
+    void OnWorldMsg(const ChMsgWorldFamily& msg) override;
 
 private:
     CContext* m_context;

@@ -9,11 +9,14 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
 #include "Services/Msg/MsgChannel.h"
@@ -45,6 +48,12 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnQuestMsg(ChMsgQuestFamily(msg));
     else if constexpr (T::FAMILY == EMsgFamily::TASK)
         receiver->OnTaskMsg(ChMsgTaskFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::COLLECTION)
+        receiver->OnCollectionMsg(ChMsgCollectionFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::ACCOUNT)
+        receiver->OnAccountMsg(ChMsgAccountFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::WORLD)
+        receiver->OnWorldMsg(ChMsgWorldFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -318,12 +327,56 @@ const MsgRecvRow s_chMsgTaskRows[] = {
     ChMsgRecv<ChMsgProgressCounter>("ProgressCounter(195)"),
     ChMsgRecv<ChMsgDungeonRewards>("DungeonRewards(205)"),
     ChMsgRecv<ChMsgRewardBytes>("RewardBytes(206)"),
+    ChMsgRecv<ChMsgSurveyOffer>("SurveyOffer(225)"),
 };
 static_assert(std::size(s_chMsgTaskRows) == std::variant_size_v<ChMsgTaskVariant>);
 const MsgSendRow s_chMsgTaskSendRows[] = {
     ChMsgSend<ChMsgSendRewardChoice>("RewardChoice(58)"),
+    ChMsgSend<ChMsgSendSurveyResult>("SurveyResult(66)"),
+    ChMsgSend<ChMsgSendSurveyAnswer>("SurveyAnswer(67)"),
 };
 static_assert(std::size(s_chMsgTaskSendRows) == std::variant_size_v<ChMsgTaskRequest>);
+const MsgRecvRow s_chMsgCollectionRows[] = {
+    ChMsgRecv<ChMsgCollectionAdd>("CollectionAdd(51)"),
+    ChMsgRecv<ChMsgCollectibleCount>("CollectibleCount(50)"),
+};
+static_assert(std::size(s_chMsgCollectionRows) == std::variant_size_v<ChMsgCollectionVariant>);
+const MsgSendRow s_chMsgCollectionSendRows[] = {
+    ChMsgSend<ChMsgSendCollectionDeposit>("CollectionDeposit(20)"),
+    ChMsgSend<ChMsgSendCollectionWithdraw>("CollectionWithdraw(21)"),
+    ChMsgSend<ChMsgSendCollectionFromDeck>("CollectionFromDeck(162)"),
+    ChMsgSend<ChMsgSendCollectionToDeck>("CollectionToDeck(163)"),
+};
+static_assert(std::size(s_chMsgCollectionSendRows) == std::variant_size_v<ChMsgCollectionRequest>);
+const MsgRecvRow s_chMsgAccountRows[] = {
+    ChMsgRecv<ChMsgAccountBankTabs>("AccountBankTabs(42)"),
+    ChMsgRecv<ChMsgAccountWallet>("AccountWallet(43)"),
+    ChMsgRecv<ChMsgAccountValue>("AccountValue(44)"),
+    ChMsgRecv<ChMsgAccountCurrencies>("AccountCurrencies(609)"),
+    ChMsgRecv<ChMsgAccountMegaphone>("AccountMegaphone(135)"),
+    ChMsgRecv<ChMsgHintDone>("HintDone(87)"),
+    ChMsgRecv<ChMsgHintRecord>("HintRecord(88)"),
+    ChMsgRecv<ChMsgHintRecordClear>("HintRecordClear(89)"),
+    ChMsgRecv<ChMsgAccountFlagB>("AccountFlagB(238)"),
+    ChMsgRecv<ChMsgAccountFlagsB>("AccountFlagsB(564)"),
+    ChMsgRecv<ChMsgPlayerBitClear>("PlayerBitClear(72)"),
+    ChMsgRecv<ChMsgPlayerBitSet>("PlayerBitSet(74)"),
+    ChMsgRecv<ChMsgBiography>("Biography(129)"),
+    ChMsgRecv<ChMsgAchievementDone>("AchievementDone(45)"),
+    ChMsgRecv<ChMsgAchievementPoints>("AchievementPoints(566)"),
+    ChMsgRecv<ChMsgAchievementEvent>("AchievementEvent(46)"),
+};
+static_assert(std::size(s_chMsgAccountRows) == std::variant_size_v<ChMsgAccountVariant>);
+const MsgRecvRow s_chMsgWorldRows[] = {
+    ChMsgRecv<ChMsgShowHint>("ShowHint(90)"),
+    ChMsgRecv<ChMsgWorldMapShowAgent>("WorldMapShowAgent(130)"),
+    ChMsgRecv<ChMsgCinematicPreload>("CinematicPreload(159)"),
+    ChMsgRecv<ChMsgPreloadComposite>("PreloadComposite(161)"),
+    ChMsgRecv<ChMsgCameraDefClear>("CameraDefClear(529)"),
+    ChMsgRecv<ChMsgCameraDef>("CameraDef(530)"),
+    ChMsgRecv<ChMsgPreloadSpecies>("PreloadSpecies(160)"),
+};
+static_assert(std::size(s_chMsgWorldRows) == std::variant_size_v<ChMsgWorldVariant>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
@@ -382,6 +435,9 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
     {"quest", s_chMsgQuestRows, unsigned(std::size(s_chMsgQuestRows))},
     {"task", s_chMsgTaskRows, unsigned(std::size(s_chMsgTaskRows))},
+    {"collection", s_chMsgCollectionRows, unsigned(std::size(s_chMsgCollectionRows))},
+    {"account", s_chMsgAccountRows, unsigned(std::size(s_chMsgAccountRows))},
+    {"world", s_chMsgWorldRows, unsigned(std::size(s_chMsgWorldRows))},
 };
 
 // What the module registered, for the log names.
@@ -455,6 +511,7 @@ void ChCliMsgRegisterTables() {
     ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
     ChCliMsgRegisterRequests(s_chMsgQuestSendRows, unsigned(std::size(s_chMsgQuestSendRows)));
     ChCliMsgRegisterRequests(s_chMsgTaskSendRows, unsigned(std::size(s_chMsgTaskSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgCollectionSendRows, unsigned(std::size(s_chMsgCollectionSendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

@@ -1,8 +1,8 @@
 #pragma once
-// The task, progress and reward family of the character protocol: the
-// server's messages that feed the controlled player's task manager, its
-// progress manager and its reward manager, and the reward manager's
-// request. The handlers (ChCliMsgHandleTask.cpp) look the definitions up
+// The task, progress, reward and survey family of the character protocol:
+// the server's messages that feed the controlled player's task manager,
+// its progress manager, its reward manager and its survey manager, and
+// the requests of the reward and survey managers. The handlers (ChCliMsgHandleTask.cpp) look the definitions up
 // and call one operation of the manager each; what a manager refuses is
 // logged there and not applied.
 //
@@ -18,6 +18,7 @@
 //   226 ReportTaskProgress(regionId, subRegionDataId, value) [extra]
 //   193 SetBits, 194 SetBitMask, 195 SetCounters (progress definition first)
 //   205 SetDungeonRewards(dungeon rewards data id)
+//   225 the survey manager's AddSurvey(surveyDefDataId, surveyId, text)
 // The bracketed fields are read and kept in the record, not applied.
 
 #include "Game/Char/Cli/ChCliMsg.h"
@@ -37,11 +38,14 @@ enum : uint16_t {
     CH_MSG_RECV_TASK_SUB_REGION_FLAG_CLEAR = 233,
     CH_MSG_RECV_TASK_SUB_REGION_ADD    = 234,
     CH_MSG_RECV_TASK_KNOWN             = 542,
+    CH_MSG_RECV_SURVEY_OFFER           = 225,
 };
 
 // The reward manager's request (the requests' number space).
 enum : uint16_t {
     CH_MSG_SEND_REWARD_CHOICE          = 58,
+    CH_MSG_SEND_SURVEY_RESULT          = 66,
+    CH_MSG_SEND_SURVEY_ANSWER          = 67,
 };
 
 enum : uint32_t {
@@ -53,6 +57,10 @@ enum : uint32_t {
     CH_MSG_TASK_LONG_TEXT_CHARS = 128,
     CH_MSG_PROGRESS_COUNTER_VALUES_MAX = 4,
     CH_MSG_REWARD_BYTES = 4,
+    // Characters of the survey offer's text and of a text answer, the
+    // terminator counted.
+    CH_MSG_SURVEY_TEXT_CHARS = 128,
+    CH_MSG_SURVEY_ANSWER_TEXT_CHARS = 255,
 };
 
 namespace CharClient {
@@ -166,11 +174,27 @@ using ChMsgDungeonRewards = TChMsgTask<ChMsgByte, CH_MSG_RECV_DUNGEON_REWARDS>;
 // Checked for a controlled player; nothing else is done with it.
 using ChMsgRewardBytes = TChMsgTask<ChMsgRewardBytesFields, CH_MSG_RECV_REWARD_BYTES>;
 
+// The offer's id, the survey definition's data id and the offer's text
+// (empty for none).
+struct ChMsgSurveyOfferFields {
+    uint32_t surveyId = 0;
+    uint32_t surveyDefDataId = 0;
+    std::u16string text;
+    template <class V> void Visit(V& v) {
+        v.Varint(surveyId), v.Varint(surveyDefDataId), v.Text(text, CH_MSG_SURVEY_TEXT_CHARS);
+    }
+    bool operator==(const ChMsgSurveyOfferFields&) const = default;
+};
+// The game connection hands its handlers no player, so the offer goes to
+// the controlled player; skipped quietly without one.
+using ChMsgSurveyOffer =
+    TChMsgTask<ChMsgSurveyOfferFields, CH_MSG_RECV_SURVEY_OFFER, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
+
 using ChMsgTaskVariant =
     std::variant<ChMsgTaskState, ChMsgTaskProgress, ChMsgTaskRegionAdd, ChMsgTaskRegionsClear, ChMsgTaskKnown,
                  ChMsgTaskSubRegionComplete, ChMsgTaskSubRegionFlagSet, ChMsgTaskSubRegionFlagClear,
                  ChMsgTaskSubRegionAdd, ChMsgProgressBit, ChMsgProgressBitMask, ChMsgProgressCounter,
-                 ChMsgDungeonRewards, ChMsgRewardBytes>;
+                 ChMsgDungeonRewards, ChMsgRewardBytes, ChMsgSurveyOffer>;
 // The family as the receiver takes it (declared ahead in ChCliMsg.h).
 struct ChMsgTaskFamily : ChMsgTaskVariant {
     using ChMsgTaskVariant::ChMsgTaskVariant;
@@ -178,7 +202,32 @@ struct ChMsgTaskFamily : ChMsgTaskVariant {
 
 // The chosen dungeon reward.
 using ChMsgSendRewardChoice = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_REWARD_CHOICE>;
-using ChMsgTaskRequest = std::variant<ChMsgSendRewardChoice>;
+// One answer of a survey: the question's index, its choice (0 for none)
+// and its text (empty for none).
+struct ChMsgSurveyAnswerFields {
+    uint32_t surveyId = 0;
+    uint8_t question = 0;
+    uint8_t answer = 0;
+    std::u16string text;
+    template <class V> void Visit(V& v) {
+        v.Varint(surveyId), v.Byte(question), v.Byte(answer), v.Text(text, CH_MSG_SURVEY_ANSWER_TEXT_CHARS);
+    }
+    bool operator==(const ChMsgSurveyAnswerFields&) const = default;
+};
+// A submitted survey's timing and status, after its answers.
+struct ChMsgSurveyResultFields {
+    uint32_t surveyId = 0;
+    uint32_t timeToFirstAnswer = 0;
+    uint32_t answeringTime = 0;
+    uint32_t status = 0;
+    template <class V> void Visit(V& v) {
+        v.Varint(surveyId), v.Varint(timeToFirstAnswer), v.Varint(answeringTime), v.Varint(status);
+    }
+    bool operator==(const ChMsgSurveyResultFields&) const = default;
+};
+using ChMsgSendSurveyResult = TChMsgSend<ChMsgSurveyResultFields, CH_MSG_SEND_SURVEY_RESULT>;
+using ChMsgSendSurveyAnswer = TChMsgSend<ChMsgSurveyAnswerFields, CH_MSG_SEND_SURVEY_ANSWER>;
+using ChMsgTaskRequest = std::variant<ChMsgSendRewardChoice, ChMsgSendSurveyResult, ChMsgSendSurveyAnswer>;
 
 // Applies a decoded, checked message (ChCliMsgHandleTask.cpp).
 class CContext;

@@ -1,8 +1,11 @@
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgAccount.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgCollection.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgQuest.h"
 #include "Game/Char/Cli/ChCliMsgTask.h"
+#include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -120,14 +123,19 @@ public:
     void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
     void OnQuestMsg(const ChMsgQuestFamily& msg) override { m_quest.push_back(msg); }
     void OnTaskMsg(const ChMsgTaskFamily& msg) override { m_task.push_back(msg); }
+    void OnCollectionMsg(const ChMsgCollectionFamily& msg) override { m_collection.push_back(msg); }
+    void OnAccountMsg(const ChMsgAccountFamily& msg) override { m_account.push_back(msg); }
+    void OnWorldMsg(const ChMsgWorldFamily& msg) override { m_world.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size() + m_quest.size() + m_task.size() +
+               m_collection.size() + m_account.size() + m_world.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear();
+            m_skillbar.clear(), m_inventory.clear(), m_quest.clear(), m_task.clear(), m_collection.clear(),
+            m_account.clear(), m_world.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -151,6 +159,12 @@ public:
             return std::get_if<T>(static_cast<const ChMsgQuestVariant*>(&m_quest[0]));
         else if constexpr (T::FAMILY == EMsgFamily::TASK)
             return std::get_if<T>(static_cast<const ChMsgTaskVariant*>(&m_task[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::COLLECTION)
+            return std::get_if<T>(static_cast<const ChMsgCollectionVariant*>(&m_collection[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::ACCOUNT)
+            return std::get_if<T>(static_cast<const ChMsgAccountVariant*>(&m_account[0]));
+        else if constexpr (T::FAMILY == EMsgFamily::WORLD)
+            return std::get_if<T>(static_cast<const ChMsgWorldVariant*>(&m_world[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -165,6 +179,9 @@ public:
     std::vector<ChMsgInventoryFamily> m_inventory;
     std::vector<ChMsgQuestFamily> m_quest;
     std::vector<ChMsgTaskFamily> m_task;
+    std::vector<ChMsgCollectionFamily> m_collection;
+    std::vector<ChMsgAccountFamily> m_account;
+    std::vector<ChMsgWorldFamily> m_world;
 };
 
 template <class V, class F>
@@ -242,6 +259,9 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgInventoryVariant>(each);
         ChMsgTestEach<ChMsgQuestVariant>(each);
         ChMsgTestEach<ChMsgTaskVariant>(each);
+        ChMsgTestEach<ChMsgCollectionVariant>(each);
+        ChMsgTestEach<ChMsgAccountVariant>(each);
+        ChMsgTestEach<ChMsgWorldVariant>(each);
     }
 }
 
@@ -251,6 +271,7 @@ TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     ChMsgTestEach<ChMsgInventoryRequest>(each);
     ChMsgTestEach<ChMsgQuestRequest>(each);
     ChMsgTestEach<ChMsgTaskRequest>(each);
+    ChMsgTestEach<ChMsgCollectionRequest>(each);
     each.operator()<ChMsgSendTraitRefund>();
     each.operator()<ChMsgSendTraitMajor>();
     each.operator()<ChMsgSendTraitLinePoints>();
@@ -328,6 +349,11 @@ TEST_F(ChCliMsgTest, MessagesAreTheBytesTheServerWrites) {
     name.agentId = 1;
     ChMsgSendCharacterPrefs prefs;
     prefs.data = {1, 2, 3};
+    const ChMsgAchievementPoints achievementPoints{{8, {10, 200, 3}}};
+    ChMsgHintRecord hints;
+    hints.words = {{1}, {0x80}};
+    const ChMsgAccountCurrencies currencies{{0x0102030405060708u, 9}};
+    const ChMsgPreloadComposite composite{{7, {1, 2, 0xFF00000000000000u}, 1}};
     const struct {
         std::vector<uint8_t> wire;
         std::vector<uint8_t> expected;
@@ -343,6 +369,11 @@ TEST_F(ChCliMsgTest, MessagesAreTheBytesTheServerWrites) {
         {ChMsgTestWire(prefs), ChMsgTestBytes({0x93, 0, 3, 0, 1, 2, 3})},
         {ChMsgTestWire(ChMsgSendClientReady{}), ChMsgTestBytes({0x45, 0})},
         {ChMsgTestWire(ChMsgSendRespawn{}), ChMsgTestBytes({0x3E, 0})},
+        {ChMsgTestWire(achievementPoints), ChMsgTestBytes({0x36, 0x02, 8, 10, 0xC8, 0x01, 3})},
+        {ChMsgTestWire(hints), ChMsgTestBytes({0x58, 0, 2, 1, 0x80, 0x01})},
+        {ChMsgTestWire(currencies), ChMsgTestBytes({0x61, 0x02, 8, 7, 6, 5, 4, 3, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0})},
+        {ChMsgTestWire(composite), ChMsgTestBytes({0xA1, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0xFF, 1})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.wire, c.expected);
@@ -579,6 +610,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgSkillbar>(each);
     ChMsgTestEach<ChMsgInventoryVariant>(each);
     ChMsgTestEach<ChMsgTaskVariant>(each);
+    ChMsgTestEach<ChMsgCollectionVariant>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

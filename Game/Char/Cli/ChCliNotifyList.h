@@ -34,13 +34,18 @@ public:
         m_list.ForEach([&](T* notify) { (notify->*method)(args...); });
     }
 
+    // Forgets every listener (an owner that goes while some are left).
+    void Clear() {
+        while (!m_list.IsEmpty())
+            m_list.Remove(m_list.Head());
+    }
+
     // The owner's destroyed event: every listener must leave during it.
     template <class M, class C>
     void BroadcastDestroyed(M method, C* character) {
         Broadcast(method, character);
         ASSERTMSG(m_list.IsEmpty(), "!m_notifyList.Head().IsValid()");
-        while (!m_list.IsEmpty())
-            m_list.Remove(m_list.Head());
+        Clear();
     }
 
 private:

@@ -243,12 +243,12 @@ void CPlayer::ReceiveCalledTarget(uint32_t callerId, uint32_t agentId) {
 }
 
 void CPlayer::ReceiveServiceSessionAdded(uint32_t agentId, uint8_t value) {
-    m_serviceSessionMgr.Add(value, agentId);
+    m_serviceSessionMgr.StartServiceSession(value, agentId);
     m_notifyList.NotifyAll(&IPlayerNotify::OnServiceSessionAdded, uint32_t(value), AgentGetById(agentId));
 }
 
 void CPlayer::ReceiveServiceSessionRemoved(uint8_t value) {
-    m_serviceSessionMgr.Remove(value);
+    m_serviceSessionMgr.EndServiceSession(value);
     m_notifyList.Notify1Value(&IPlayerNotify::OnServiceSessionRemoved, uint32_t(value));
 }
 

@@ -8,14 +8,17 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
+#include "Core/Collections/BitArray.h"
 #include "Core/Collections/TagList.h"
 #include "Core/Common/RefLink.h"
+#include "Game/Char/Cli/ChCliCollection.h"
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Char/Cli/ChCliSidekickMgr.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
+#include "Game/Char/Cli/ChCliSurvey.h"
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>
@@ -232,6 +235,13 @@ public:
     void ReceiveCurrencies(uint64_t glory, uint64_t currency2);
     // The dye manager's listeners get the controlled character.
     void ReceiveUnlockedDyes(const uint32_t* words, uint32_t count);
+    // The server's two bit arrays of the player: a bit cleared beyond the
+    // first changes nothing; the second grows to the bit set (a word's, so
+    // it holds at most 65,536 bits).
+    void ReceiveFirstBitCleared(uint16_t bit) { m_firstBits.Clear(bit); }
+    void ReceiveSecondBitSet(uint16_t bit) { m_secondBits.Set(bit); }
+    bool IsFirstBitSet(uint32_t bit) const { return m_firstBits.Test(bit); }
+    bool IsSecondBitSet(uint32_t bit) const { return m_secondBits.Test(bit); }
     // The quest manager reported: tells the listeners (it reports once
     // until it is reset).
     void NotifyQuestMgrReported();
@@ -327,9 +337,11 @@ private:
     uint32_t m_flags = 0;
     TTagList<IPlayerNotify> m_notifyList;
     uint32_t m_waypointMarkers[PLAYER_WAYPOINT_TYPES] = {};
-    CAchievementMgr m_achievementMgr;
+    TBitArray<> m_firstBits;
+    TBitArray<> m_secondBits;
+    CAchievementMgr m_achievementMgr{&m_progressMgr};
     CAccountMgr m_accountMgr{this};
-    CCollectionMgr m_collectionMgr;
+    CCollectionMgr m_collectionMgr{this};
     CCraftingMgr m_craftingMgr;
     CDyeMgr m_dyeMgr;
     CMadLibMgr m_madLibMgr;

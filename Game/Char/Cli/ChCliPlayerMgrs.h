@@ -1,15 +1,13 @@
 #pragma once
-// The account-wide managers a player owns (the account, dye, biography,
-// progress, quest, reward, skill, task and trait managers have files of
-// their own).
-// Most of them only exist here: the player constructs, exposes and
-// destroys them. The service-session manager keeps the values the
-// player's messages and build templates store in it; the achievement
-// manager answers what the context's progress summary reads.
+// The account-wide managers a player owns (the account, achievement,
+// collection, dye, biography, progress, quest, reward, skill, survey, task
+// and trait managers have files of their own): the crafting manager, which
+// only exists here; the player constructs, exposes and destroys it.
 // Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Char/Cli/ChCliAccountMgr.h"
+#include "Game/Char/Cli/ChCliAchievementMgr.h"
 #include "Game/Char/Cli/ChCliDyeMgr.h"
 #include "Game/Char/Cli/ChCliMadLibMgr.h"
 #include "Game/Char/Cli/ChCliProgressMgr.h"
@@ -18,41 +16,9 @@
 #include "Game/Char/Cli/ChCliTaskMgr.h"
 
 #include <cstdint>
-#include <map>
-#include <string>
 
 namespace CharClient {
 
-class CAchievementMgr;
-
-// Listeners of the achievement manager; every operation has an empty default.
-class IAchievementMgrNotify {
-public:
-    virtual void OnAchievementMgrChanged(CAchievementMgr* mgr) {}
-
-protected:
-    ~IAchievementMgrNotify() = default;
-};
-
-class CAchievementMgr {
-public:
-    CAchievementMgr() = default;
-    ~CAchievementMgr();
-    CAchievementMgr(const CAchievementMgr&) = delete;
-    CAchievementMgr& operator=(const CAchievementMgr&) = delete;
-
-    // The sum of the three counters.
-    uint32_t GetValue() const;
-    void SetCounters(uint32_t first, uint32_t second, uint32_t third);
-    void AddNotify(IAchievementMgrNotify* notify) { m_notifyList.AddUnique(notify); }
-    void RemoveNotify(IAchievementMgrNotify* notify) { m_notifyList.RemoveTag(notify); }
-
-private:
-    uint32_t m_counters[3] = {};
-    TTagList<IAchievementMgrNotify> m_notifyList;
-};
-
-class CCollectionMgr {};
 class CCraftingMgr;
 
 // Listeners of the crafting manager; every operation has an empty default.
@@ -95,19 +61,5 @@ private:
     uint32_t m_markerFilterValue = 0;
     TTagList<ICraftingMgrNotify> m_notifyList;
 };
-
-// The service sessions of the controlled player: value to agent id.
-class CServiceSessionMgr {
-public:
-    void Add(uint8_t value, uint32_t agentId) { m_sessions[value] = agentId; }
-    void Remove(uint8_t value) { m_sessions.erase(value); }
-    // 0 when the session is not there.
-    uint32_t GetAgentId(uint8_t value) const;
-
-private:
-    std::map<uint8_t, uint32_t> m_sessions;
-};
-
-class CSurveyMgr {};
 
 }  // namespace CharClient

@@ -1,5 +1,5 @@
-// The player's managers: the achievement value, the account's bounded
-// values, and a manager that goes with a listener.
+// The player's managers: the account's bounded values, and managers that
+// go with a listener.
 
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 
@@ -7,36 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 
 namespace {
 
 using namespace CharClient;
 
-class CChCliMgrsTestListener final : public IProgressNotify, public IAchievementMgrNotify {
-public:
-    void OnAchievementMgrChanged(CAchievementMgr*) override { log.push_back("achievements"); }
-    std::vector<std::string> log;
-};
-
-TEST(ChCliPlayerMgrsTest, TheAchievementValueIsTheSumOfItsCounters) {
-    CAchievementMgr mgr;
-    CChCliMgrsTestListener listener;
-    mgr.AddNotify(&listener);
-    mgr.SetCounters(10, 20, 5);
-    EXPECT_EQ(mgr.GetValue(), 35u);
-    EXPECT_EQ(listener.log, std::vector<std::string>{"achievements"});
-    mgr.RemoveNotify(&listener);
-}
+class CChCliMgrsTestListener final : public IProgressNotify, public IAchievementMgrNotify {};
 
 TEST(ChCliPlayerMgrsTest, AManagerGoingWithAListenerReportsIt) {
     CAssertCatcher asserts;
     CChCliMgrsTestListener listener;
     {
-        CAchievementMgr achievements;
-        achievements.AddNotify(&listener);
         CProgressMgr progress;
+        CAchievementMgr achievements(&progress);
+        achievements.AddNotify(&listener);
         progress.AddNotify(&listener);
     }
     EXPECT_TRUE(asserts.Saw("!m_head"));

@@ -43,12 +43,6 @@ static_assert(sizeof(CinMsgFinished) == 3);
 
 FCinCliMsgSend s_cinMsgSender = nullptr;
 
-// A view that renders nothing plays no cinematics.
-bool CinViewIsHeadless() {
-    const View::IContext* view = ViewContextGet();
-    return view && view->GetType() == VIEW_CONTEXT_HEADLESS;
-}
-
 // A server message read through its definition.
 class CCinMsgRead {
 public:
@@ -73,7 +67,7 @@ private:
 };
 
 bool CinRecvPlay(void*, void* msg) {
-    if (CinViewIsHeadless())
+    if (ViewContextIsHeadless())
         return true;
     CCinMsgRead read(s_cinMsgPlayDef, msg);
     const uint32_t value = read.Varint();
@@ -92,7 +86,7 @@ bool CinRecvPlay(void*, void* msg) {
 }
 
 bool CinRecvStartLimited(void*, void* msg) {
-    if (CinViewIsHeadless())
+    if (ViewContextIsHeadless())
         return true;
     CCinMsgRead read(s_cinMsgStartLimitedDef, msg);
     const uint32_t value = read.Varint();
@@ -112,7 +106,7 @@ bool CinRecvStartLimited(void*, void* msg) {
 }
 
 bool CinRecvStop(void*, void* msg) {
-    if (CinViewIsHeadless())
+    if (ViewContextIsHeadless())
         return true;
     CCinMsgRead read(s_cinMsgStopDef, msg);
     const uint32_t id = read.Varint();

@@ -2,9 +2,13 @@
 // Test support of the item client: listeners that write each event they
 // receive as one line, and an item definition with every field zero.
 
+#include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Item/Cli/ItCliItem.h"
+#include "Game/Item/Cli/ItCliMsg.h"
+#include "Game/Net/GcConn.h"
+#include "Tests/MsgTestDispatch.h"
 
 #include <string>
 #include <vector>
@@ -67,4 +71,15 @@ inline Content::CItemDef ItCliTestItemDef(uint32_t type) {
     Content::CItemDef def{};
     def.m_Type = type;
     return def;
+}
+
+// An item of the loaded content's definition, made as the server makes
+// one: its generic create message through the message layer. Null when
+// the item context refuses it.
+inline ItemClient::CItem* ItCliTestCreateItem(uint32_t itemId, uint32_t itemDefId) {
+    ItemClient::ItCliMsgRegisterTables();
+    const std::vector<uint8_t> wire =
+        CDemoMsgWriter(ITEM_MSG_RECV_CREATE_GENERIC).Varint(itemId).Varint(itemDefId).Byte(0).Bytes();
+    MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size());
+    return ItCliContextGet() ? ItCliContextGet()->GetItem(itemId) : nullptr;
 }

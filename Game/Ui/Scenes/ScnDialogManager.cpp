@@ -15,6 +15,7 @@
 #include "Game/Pvp/Cli/PvpCli.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/AccountStorage/AccountStorage.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
 #include "Game/Ui/Widgets/Dialog/DlgGuildInvite.h"
 #include "Game/Ui/Widgets/Dialog/DlgQuestGuestCompletion.h"
@@ -66,7 +67,7 @@ constexpr uint32_t P_CENTER = DIALOG_PLACE_CENTER;
 const DialogTable s_dialogGameTable = {
     {
         /* 0 game menu */ DialogFrame(0x4, R_ASSERT, P_CENTER, GameMenuDialogProc),
-        /* 1 account storage */ DialogFrame(0x904, R_ASSERT, P_CENTER),
+        /* 1 account storage */ DialogFrame(0x904, R_ASSERT, P_CENTER, AccountStorageDialogProc),
         /* 2 web dialog */ DialogFrame(0xD04, DIALOG_RULE_TOGGLE, P_CENTER),
         /* 3 */ DialogNone(),
         /* 4 commerce */ DialogFrame(0x904, R_ASSERT, P_CENTER),

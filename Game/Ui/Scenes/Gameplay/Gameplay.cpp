@@ -37,6 +37,7 @@
 #include "Game/Ui/Widgets/Party/PtyRoot.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 #include "Game/Ui/Widgets/SkillProgress/SkillProgress.h"
+#include "Game/Ui/Widgets/Survey/SurveyFrames.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMapFrame.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -76,7 +77,8 @@ void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
 }
 
 // The HUD across the whole width at the bottom at its natural height, the
-// remote at the top-left corner at its natural size, and the floater
+// remote at the top-left corner at its natural size, the survey tray at the
+// top-right corner, and the floater
 // manager over the scene above the HUD: its rectangle is the band the
 // combat text rises in (the HUD, drawn over the floaters, would hide a text
 // at the controlled character's feet), while the floaters over agents are
@@ -93,6 +95,10 @@ void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect) {
         FrameSetRect(floaters, floaterBand);
     if (const uint32_t remote = FrameGetChild(scene, GAMEPLAY_CHILD_HUD_REMOTE))
         FrameSetMargins(remote, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
+    if (const uint32_t survey = FrameGetChild(scene, SURVEY_TRAY_SCENE_CHILD)) {
+        FrameRect area = rect;
+        FrameSetMargins(survey, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT, &area, nullptr);
+    }
     if (const uint32_t button = FrameGetChild(scene, GAMEPLAY_CHILD_INTERACT_BUTTON)) {
         const Vec2 size = FrameGetNativeSize(button);
         const Vec2 centre = {rect.x0 + INTERACT_SCENE_X * (rect.x1 - rect.x0),
@@ -172,6 +178,7 @@ public:
         QuickLaunchAnnouncerCreate(self);
         CreateSkillProgress();
         HintTrayCreate(self);
+        SurveyTrayCreate(self);
         m_input.SetSceneFrame(self);
         m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
                               GAMEPLAY_AGENT_DEBUG_LAYER);

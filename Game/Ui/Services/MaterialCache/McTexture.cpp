@@ -170,6 +170,14 @@ void CTextureCache::ReloadFileTextures() {
     }
 }
 
+bool CTextureCache::IsLoading() const {
+    for (const TextureCacheFileEntry* entry = FirstFileEntry(); entry; entry = NextFileEntry(entry)) {
+        if (!GrTextureIsReady(entry->m_texture) && !GrTextureIsMissing(entry->m_texture))
+            return true;
+    }
+    return false;
+}
+
 void CTextureCache::Shutdown() {
     ASSERTMSG(m_isInitialized, "m_isInitialized");
     if (!m_isInitialized)

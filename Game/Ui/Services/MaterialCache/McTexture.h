@@ -35,6 +35,9 @@ public:
     virtual void Initialize() = 0;
     // Reads every art file texture again from its file.
     virtual void ReloadFileTextures() = 0;
+    // Whether an art file's texture is still loading (not ready, not
+    // failed).
+    virtual bool IsLoading() const = 0;
     // Destroys every entry.
     virtual void Shutdown() = 0;
 
@@ -155,6 +158,7 @@ public:
     CIGrTexture* GetSolidTexture(uint32_t color) override;
     void Initialize() override;
     void ReloadFileTextures() override;
+    bool IsLoading() const override;
     void Shutdown() override;
 
     bool IsInitialized() const { return m_isInitialized; }

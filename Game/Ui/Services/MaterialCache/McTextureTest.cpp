@@ -193,6 +193,25 @@ TEST_F(McTextureTest, TheReloadReadsFilesAgainAndLeavesMissingArtAlone) {
     EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
 }
 
+// Art is loading from its request until its texture is ready, or its file
+// failed to read; missing art never loads.
+TEST_F(McTextureTest, ArtIsLoadingUntilItsTextureIsReadyOrFailed) {
+    if (!m_device)
+        return;
+    EXPECT_FALSE(m_cache.IsLoading());
+    File(Local("missing.tga"), false);
+    EXPECT_FALSE(m_cache.IsLoading());
+    Store(MC_TEX_TEST_FILE_ID, GrTexFileTestQtex({64, 64}, 1, 1));
+    CIGrTexture* art = File(GrTexFileTestName(MC_TEX_TEST_FILE_ID), false);
+    EXPECT_EQ(m_cache.IsLoading(), !GrTextureIsReady(art));
+    WaitReady(art);
+    EXPECT_FALSE(m_cache.IsLoading());
+    std::ofstream((m_folder / "broken.tga").string()) << "not art";
+    CIGrTexture* broken = File(Local("broken.tga"), false);
+    ASSERT_TRUE(Pump("the broken art", [this] { return !m_cache.IsLoading(); }));
+    EXPECT_TRUE(GrTextureIsMissing(broken));
+}
+
 TEST_F(McTextureTest, EntriesRunInOrderOfLastUse) {
     if (!m_device)
         return;

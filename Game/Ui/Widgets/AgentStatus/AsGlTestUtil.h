@@ -2,23 +2,18 @@
 // The agent status widgets' EGL pictures with the demonstration content's
 // art and material packs: the capture-mode harness on an archive that
 // holds the interface's art and every material pack, and a capture once
-// the art the first frames asked for has loaded.
+// the art each frame asked for has loaded.
 
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
-#include "Engine/Gr/Dev/GrDevice.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
-#include "Services/SerialLoader/SerialLoader.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CAsDemoArtGlTest : public CCtlReplayGameTest {
@@ -50,32 +45,22 @@ protected:
             m_opened = false;
         }
     }
-    // Runs two frames (which ask for the art), waits until ten checks in a
-    // row find nothing pending (within ten seconds of checks), runs the
-    // rest of the script's frames and captures the last of frames.
+    // Runs the script's frames one at a time and, after each, waits until
+    // ten checks in a row find nothing pending (within ten seconds of
+    // checks), as the device's present loads what a frame asked for before
+    // the next one: art first asked for by a late frame (a list laid out
+    // over several frames) is in the picture too. Captures the last of
+    // frames.
     std::string CaptureWhenArtIn(uint32_t frames) {
-        RunReplay(2);
-        unsigned quiet = 0;
-        for (int check = 0; check < 1000 && quiet < 10; ++check) {
-            CheckPending();
-            const bool pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
-            quiet = pending ? 0 : quiet + 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pending ? 10 : 1));
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            RunReplay(1);
+            WaitForArt();
         }
-        EXPECT_GE(quiet, 10u) << "the art did not all load";
         RunReplay();
         return Capture(frames - 1);
     }
 
 private:
-    // What the device's present does for the files between the client's
-    // frames.
-    static void CheckPending() {
-        SerialLoaderPumpNotifications(0);
-        GrDevActive()->m_fileQueue->Poll();
-        GrMaterialAdvanceFileLoads();
-        GrTextureCheckPending();
-    }
     static bool ReadPack(const std::string& path, std::string* text) {
         std::string error;
         return ToolReadText(path.c_str(), text, &error);

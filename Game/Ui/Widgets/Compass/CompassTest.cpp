@@ -5,6 +5,7 @@
 #include "Game/Comm/CommCliTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Compass/CompassHelpers.h"
 #include "Game/Ui/Widgets/Compass/CompassTestUtil.h"
 #include "Game/Ui/Widgets/Compass/CompassZoom.h"
 #include "Tests/AssertCatcher.h"

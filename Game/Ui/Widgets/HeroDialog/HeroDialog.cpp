@@ -10,6 +10,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/HeroPageEmpty.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkPage.h"
@@ -32,7 +33,7 @@ const HeroDialogTabInfo s_heroDialogTabs[HERO_DIALOG_TABS] = {
     {HERO_DIALOG_TAB_SKILLS, SkillTraitViewProc, 156721, 156720, 0, 49649, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_STORY, QuestPageFrameProc, 156723, 156722, 0, 47361, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_CRAFTING, HeroPageEmptyProc, 156712, 156711, 156713, 48546, {0, 0, 0, 0}},
-    {HERO_DIALOG_TAB_ACHIEVEMENTS, HeroPageEmptyProc, 156709, 156710, 156708, 47153, {0, 0, 0, 0}},
+    {HERO_DIALOG_TAB_ACHIEVEMENTS, AchPageProc, 156709, 156710, 156708, 47153, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_PVP, HeroPageEmptyProc, 156717, 156716, 0, 193453, {0, 0, 0, 0}},
 };
 

@@ -5,14 +5,13 @@
 // child is tinted by a test class over it, so the picture shows where each
 // one lies (the experience bar along the bottom, the orb and buff bar in
 // the middle, the profession bar and the endurance bar); the right panel
-// shows the compass (its blank disc, bezel and faint zoom control) over
-// its backdrop; the swap button waits hidden for the character's
-// managers, and the evade button shows disabled. The test
-// data has no material packs, so every shader is the plain one: the
-// overlay's patterns show unwiped.
+// shows the compass (its disc's off-screen picture, a dark square under
+// the plain shader, its bezel and faint zoom control) over its backdrop;
+// the swap button waits hidden for the character's managers, and the
+// evade button shows disabled. The test data has no material packs, so
+// every shader is the plain one: the overlay's patterns show unwiped.
 
 #include "Apps/AssetContent/ContentDemo.h"
-#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
@@ -29,12 +28,7 @@
 #include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 #include "Game/Pref/Pref.h"
-#include "Services/QueuedFile/QueuedFile.h"
-#include "Services/SerialLoader/SerialLoader.h"
 #include "Tests/TestPicture.h"
-
-#include <chrono>
-#include <thread>
 
 #include <string>
 #include <vector>
@@ -130,17 +124,7 @@ protected:
             materials.push_back(UiArtMaterial(art, 1));
         // The textures load as between the client's frames, before the
         // first paint asks for them.
-        bool pending = true;
-        for (int poll = 0; poll < 500 && pending; ++poll) {
-            SerialLoaderPumpNotifications(0);
-            GrDevActive()->m_fileQueue->Poll();
-            GrMaterialAdvanceFileLoads();
-            GrTextureCheckPending();
-            pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
-            if (pending)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_FALSE(pending) << "the HUD's art did not load";
+        WaitForArt();
         for (CIGrMaterial* material : materials)
             GrMaterialRelease(material);
     }
@@ -164,6 +148,10 @@ TEST_F(HudGlTest, TheHudWithItsChildrenAt1024x768) {
         FrameAddClass(FrameGetChild(hud, tint.code), HudGlTintProc, 0);
 
     ASSERT_EQ(CtlInstanceFromFrame<Ui::Hud::IHudFrame>(hud)->GetCharacter(), controlled.Get());
+    // What the first frame asks for (the compass disc's mask and material)
+    // is there for the second, the one captured.
+    RunReplay(1);
+    WaitForArt();
     RunReplay();
     const std::string picture = Capture(1);
     ASSERT_FALSE(picture.empty());

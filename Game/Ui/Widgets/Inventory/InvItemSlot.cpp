@@ -6,7 +6,9 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Const/ConstTime.h"
@@ -15,6 +17,7 @@
 #include "Game/Item/ConstItem.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Services/ChatLink/ChatLink.h"
+#include "Game/Ui/Services/Collection/ClManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemInt.h"
@@ -118,6 +121,11 @@ VendorClient::IVendorInstance* InvItemSlotBuyingVendor(const ItemClient::IItem* 
     VendorClient::IContext* vendors = VendCliContextGet();
     VendorClient::IVendorInstance* vendor = vendors ? vendors->GetActiveVendor() : nullptr;
     return vendor && vendor->CanSell(item) ? vendor : nullptr;
+}
+
+// The count a transfer takes: the stack, 1 for an item that does not stack.
+uint32_t InvItemSlotWholeCount(const ItemClient::IItem& item) {
+    return ItemDefIsStackable(item.GetDef()) ? item.GetQuantity() : 1u;
 }
 
 // The first empty slot of the bags or of the vault.
@@ -265,6 +273,7 @@ private:
     void BeginDrag(uint32_t kind, uint32_t dropMode);
     void Activate();
     void Transfer();
+    void DepositIntoCollection();
     bool CanEquip(uint32_t* failedRules) const;
     void Equip();
     void EquipBag();
@@ -717,15 +726,36 @@ void CItemSlotFrame::RunMenuEntry(uint32_t entry) {
 }
 
 void CItemSlotFrame::Transfer() {
+    if (m_slotMode == ITEM_SLOT_MODE_TO_COLLECTIONS) {
+        DepositIntoCollection();
+        return;
+    }
     const uint32_t location = InvIntSlotModeToLocation(m_slotMode);
-    // The client keeps no collections yet: nothing to deposit into.
     if (location == ConstItem::LOCATIONS)
         return;
     uint32_t slot = CharClient::CHAR_INVENTORY_INVALID_SLOT;
     if (!InvItemSlotFirstFreeSlot(*m_inventory, location, &slot))
         return;
-    const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
+    const uint32_t whole = InvItemSlotWholeCount(*m_item);
     m_inventory->RequestMoveItem(m_item, whole, location, slot);
+}
+
+// The collection that lists the item takes what its slot has room for,
+// through the collection manager of the owner's player.
+void CItemSlotFrame::DepositIntoCollection() {
+    const CharClient::CCharacter* owner = m_inventory->GetOwnerCharacter();
+    CharClient::CPlayer* player = owner ? owner->GetPlayer() : nullptr;
+    const Content::ICollectionDef* collectionDef = UiCollectionManager()->FindCollection(m_item);
+    const Content::ICollectible* collectible =
+        collectionDef ? collectionDef->GetCollectibleByItem(m_item->GetDef()) : nullptr;
+    if (!player || !collectible || collectible->GetSlotIndex() < 0)
+        return;
+    CharClient::ICollectionMgr* collections = player->GetCollectionMgr();
+    const uint32_t slot = uint32_t(collectible->GetSlotIndex());
+    const uint32_t whole = InvItemSlotWholeCount(*m_item);
+    const uint32_t count = CharClient::ChCliCollectionAddableCount(*collections, collectionDef, slot, m_item, whole);
+    if (count)
+        collections->AddToCollection(collectionDef, slot, m_item, count);
 }
 
 void CItemSlotFrame::Equip() {

@@ -18,10 +18,15 @@
 
 #include "Game/Agent/AgTimer.h"
 #include "Game/Chat/Cli/CtCliTestUtil.h"
+#include "Game/Char/Cli/ChCliCollection.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Collection/ClManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/Widgets/ContextMenu/CmInt.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
@@ -78,11 +83,13 @@ public:
     }
 
     // A slot of the place at (x, 300), 54 x 54.
-    uint32_t MakeSlot(uint32_t locationType, uint32_t slot, float x = 100) {
+    // A slot of the world's inventory unless another is named.
+    uint32_t MakeSlot(uint32_t locationType, uint32_t slot, float x = 100,
+                      CharClient::CInventory* inventory = nullptr) {
         const uint32_t frame = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, m_nextCode++, ItemSlotFrameProc,
                                            static_cast<IItemSlotFrameNotify*>(&m_notify));
         FrameSetRect(frame, {x, 300, x + 54, 354});
-        Slot(frame)->SetLocation(&m_world->Inventory(), slot, locationType);
+        Slot(frame)->SetLocation(inventory ? inventory : &m_world->Inventory(), slot, locationType);
         Advance();
         return frame;
     }
@@ -278,6 +285,65 @@ TEST_F(InvItemSlotTest, DoubleClickActivatesByModeAndItem) {
         EXPECT_EQ(m_rules.equipped, c.equipped) << c.name;
         FrameDestroy(slot);
     }
+}
+
+// Records the collection requests.
+class CInvSlotTestCollectionRequests final : public CharClient::ICollectionRequests {
+public:
+    bool SendAddToCollection(uint16_t collectionId, uint16_t slotIndex, uint32_t itemId, uint8_t quantity) override {
+        sent.push_back("add " + std::to_string(collectionId) + " " + std::to_string(slotIndex) + " " +
+                       std::to_string(itemId) + " " + std::to_string(quantity));
+        return true;
+    }
+    bool SendRemoveFromCollection(uint16_t, uint16_t, uint8_t, uint16_t, uint8_t) override { return false; }
+    bool SendMoveFromMiniDeck(uint16_t, uint16_t, uint32_t, uint8_t) override { return false; }
+    bool SendMoveToMiniDeck(uint16_t, uint16_t, uint32_t, uint8_t) override { return false; }
+    std::vector<std::string> sent;
+};
+
+// In the collections mode the collection that lists the item takes what
+// its slot has room for, on the collection manager of the inventory's
+// owner: a player's character with a vault of five slots, over content
+// whose wardrobe lists the tooth at slot 6 but not the plume.
+TEST_F(InvItemSlotTest, DoubleClickDepositsIntoTheCollectionThatListsTheItem) {
+    CContentTestPacks packs;
+    packs.Write(ContentTestCommonSource(
+        "<ItemDef Name='Tooth' DataId='2' Type='Trophy' Rarity='Basic'/>"
+        "<ItemDef Name='Plume' DataId='3' Type='Trophy' Rarity='Basic'/>"
+        "<CollectionDef Name='Wardrobe' DataId='1'><Collectible Item='Tooth' SlotIndex='6'/></CollectionDef>"));
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    CInvSlotTestCollectionRequests requests;
+    ChCliCollectionMgrSetRequests(&requests);
+    UiCollectionManager()->Build();
+    const struct {
+        const char* name;
+        uint32_t itemDefId;
+        uint8_t stored;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"room for it", 2, 250, {"add 1 6 12 1"}},
+        {"a full slot", 2, 255, {}},
+        {"listed by no collection", 3, 0, {}},
+    };
+    for (const auto& c : cases) {
+        ChCliTest::CChCliTestControlledPlayer owner(60);
+        ASSERT_TRUE(owner.Ready());
+        ASSERT_TRUE(owner.Inventory().GrowAccountSlots(5));
+        ItemClient::CItem* item = ItCliTestCreateItem(12, c.itemDefId);
+        ASSERT_TRUE(item && owner.Inventory().AddAccountItem(item, 0, 0)) << c.name;
+        const uint32_t words[] = {1u << 6};
+        owner.Character()->GetPlayer()->GetCollectionMgr()->AddCollection(1, words, 1, &c.stored, 1);
+        const uint32_t slot = MakeSlot(ConstItem::LOCATION_INVENTORY_ACCOUNT, 0, 100, &owner.Inventory());
+        Slot(slot)->SetSlotMode(ITEM_SLOT_MODE_TO_COLLECTIONS);
+        DoubleClick(slot);
+        EXPECT_EQ(requests.sent, c.sent) << c.name;
+        EXPECT_EQ(Sent(), std::vector<std::string>{}) << c.name;
+        requests.sent.clear();
+        FrameDestroy(slot);
+    }
+    ItCliContextGet()->DestroyAllItems();
+    UiCollectionManager()->Clear();
+    ChCliCollectionMgrSetRequests(nullptr);
 }
 
 // The owner may not change equipment now: the chat hears why.
