@@ -6,6 +6,7 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
