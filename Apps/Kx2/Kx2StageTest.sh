@@ -378,13 +378,15 @@
 #            STORY_CINEMATIC_ABSENT_LINES); the captain is his own model in
 #            the world and in both portraits; H and the
 #            story tab list the personal story and the world's quest
-#            (STORY_LIST_TEXTS), whose page shows Alda's banner, portrait
-#            and title (STORY_TITLE_TEXT, Story)
+#            (STORY_LIST_TEXTS), whose page shows Alda's banner, portrait,
+#            title (STORY_TITLE_TEXT) and the biography of the answers the
+#            servers sent (STORY_BIOGRAPHY_TEXTS, Story)
 #   Hints    the hints, rewards and announcements (docs/demo-hints.md):
 #            Alda's account loots containers at once (its preferences);
 #            before she moves, the movement hint shows in the hint tray
-#            with its text and four key labels (Movement); walking closes it
-#            and the client logs it done; from her first move the servers
+#            with its text and four key labels (Movement); walking closes it,
+#            the client logs it done and tells the servers
+#            (HINTS_OPTION_LINE); from her first move the servers
 #            grant the world's rewards (HINTS_WORLD_LINES): the point of
 #            interest's reward panel shows its icon and title (Reward), the
 #            announcer the new item's name beside its icon (AnnouncerItem)
@@ -393,6 +395,21 @@
 #            bright pixels: it stands for two seconds over the world) and
 #            the level prompt its button (Prompt); a click on the
 #            quick-launch tray's inventory button opens the inventory
+#   Achievements  the account's side (docs/demo-achievements.md): the
+#            servers' build-up carries the achievements, the vault and the
+#            collections (ACH_ENTRY_LINES); the survey offered three seconds
+#            after the entry shows its form (ACH_SURVEY_TEXTS, Survey), whose
+#            three ratings and Submit send the answers and the result
+#            (ACH_SURVEY_LINES); H and the achievements tab list the
+#            categories, the daily and monthly feats first
+#            (ACH_CATEGORIES), the summary's points (Summary) and the daily
+#            slayer's entry with its requirement and bar (Entry); a right
+#            click on the banker opens the account storage (ACH_BANKER_LINES)
+#            on its bank page with the vault's coins (Bank); a deposit of 10
+#            coins is sent and answered (ACH_DEPOSIT_LINES) and the coins
+#            read 50 (Coins); the collections tab shows both collections
+#            (Collection), and the potions dragged onto their slot are
+#            stored (ACH_STORE_LINES) and counted there (Slot)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1128,7 +1145,7 @@ WM_CLOSED_LINE="World map: closed."
 # The Stories stage: the watch captain left of the road, where the
 # quartermaster stands on the right in the Vendor stage, and the map
 # cinematic five seconds after the entry.
-STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000" "quest = 2")
+STORY_WORLD_LINES=("story-npc = 150 60" "map-cinematic = 5000" "quest = 2" "biography = 4 27 46 49 52")
 STORY_TOUR_LINE="game send MapCinematic(395) c1 ok cinematic 1, 2 groups over sectors 1 2 4, speaker agent 14"
 # The captain's first line, and the skip hint with the name of the key
 # bound to the skip (the world map's, M).
@@ -1167,6 +1184,11 @@ STORY_CINEMATIC_ABSENT_LINES=("Limited Cinematic Error" "Limited cinematic: acto
 STORY_TAB="205 208"
 STORY_LIST_TEXTS=("Personal Story" "The Watch Post")
 STORY_TITLE_TEXT="The Story of Alda"
+# Alda's biography answers (the world's biography line, 129) on the
+# personal story's page, one line each.
+STORY_BIOGRAPHY_LINE="game send Biography(129) c1 ok 5 answers"
+STORY_BIOGRAPHY_TEXTS=("My mark as a Warrior: A crest." "How I face the world: Ferocity."
+    "My past among the Human: An old family." "How I was raised: In a city." "What calls me on: Duty.")
 STORY_PAGE_REGION="480 66 600 500"
 WM_TRAVEL_LINES=("game recv PointOfInterest(61) c1 ok to point of interest 1, the player travels to Lowlands Waypoint"
     "game send MoveTeleport(30) c1 ok agent 1 to Lowlands Waypoint at -300.00 300.00")
@@ -1183,6 +1205,8 @@ HINTS_ACCOUNT_FLAGS=AutoLootContainers
 HINTS_MOVEMENT_TEXTS=("Press W to walk forward and S to walk back; A and D turn you left and right." "W" "A" "S" "D")
 HINTS_MOVEMENT_WAIT_SECONDS=200
 HINTS_DONE_LINE="Hint: hint 1 done"
+# The hint's mark-done request names its index.
+HINTS_OPTION_LINE="game recv AccountOption(27) c1 ok option 1"
 HINTS_WALK_SECONDS=1
 HINTS_POI_LINE="game send PointOfInterestRevealed(443) c1 ok point of interest 2 discovered, the world's reward"
 HINTS_REWARD_TEXTS=("Hollow Gate")
@@ -1212,6 +1236,63 @@ HINTS_BANNER_MIN_BRIGHT=150
 # top left) and the inventory it opens, the axe in its twelfth slot.
 HINTS_INVENTORY_BUTTON="48 16"
 HINTS_INVENTORY_TEXTS=("Inventory" "12/30")
+# The Achievements stage (docs/demo-achievements.md): the account's side of
+# map 15, the banker where the Stories stage's captain stands, the survey
+# three seconds after the entry, Alda's coins.
+ACH_WORLD_LINES=("coins = 5000" "achievements = yes" "collections = yes" "account-vault = 40 0"
+    "banker = 150 60" "survey = 3000")
+ACH_ENTRY_LINES=("game send ProgressCounter(195) c1 ok progress 4 creatures defeated 3"
+    "game send AchievementPoints(566) c1 ok player 1 points 100 20 5 (125 in all)"
+    "game send AccountVaultCoins(43) c1 ok vault coins 40"
+    "game send Collection(51) c1 ok collection 2 Field Provisions, 1 slots stored" "game send EnterGame(382) c1")
+# The survey form: its title, questions and buttons; each question rated
+# 4 (its rating frame's fourth button), then Submit.
+ACH_SURVEY_LINE="game send SurveyOffer(225) c1 ok survey 1 of definition 1"
+ACH_SURVEY_TEXTS=("Your Journey So Far" "How much did you enjoy the Lowlands?" "How clear were the hints?"
+    "How likely are you to return tomorrow?" "Submit" "Cancel")
+ACH_SURVEY_RATING=4
+# The form at the top right (its solid backgrounds).
+ACH_SURVEY_REGION="1040 0 240 283"
+ACH_SURVEY_LINES=("game recv SurveyAnswer(67) c1 ok survey 1 question 0 answer 4"
+    "game recv SurveyAnswer(67) c1 ok survey 1 question 1 answer 4"
+    "game recv SurveyAnswer(67) c1 ok survey 1 question 2 answer 4"
+    "game recv SurveyResult(66) c1 ok survey 1 first answer after")
+# The hero window's achievements tab (the fifth), the page's categories in
+# their order, the summary's points and the daily slayer's entry.
+ACH_TAB="205 292"
+ACH_CATEGORIES=("Daily Feats" "Monthly Feats" "Alchemy" "Exploration")
+ACH_PAGE_TEXTS=("Achievement Points" "125" "Daily Slayer" "Creatures defeated: 3/5" "Daily Explorer" "Complete")
+ACH_SUMMARY_REGION="225 55 250 140"
+ACH_ENTRY_REGION="492 226 593 76"
+# The banker on the screen (a click targets her, a right click talks to
+# her), the servers' lines of the talk, the bank page's texts (the vault's
+# coins 40) and its coins and buttons (the account value left of them
+# stands over the HUD, which shows through).
+ACH_BANKER_X=445
+ACH_BANKER_Y=380
+ACH_BANKER_LINES=("game recv Signal(16) c1 ok agent 1 talks to agent 15 Banker Tamsin"
+    "game send SessionOpen(177) c1 ok the account storage with agent 15")
+ACH_BANK_TEXTS=("Account Inventory" "Bank" "Deposit" "Withdraw" "40")
+ACH_BANK_REGION="905 714 195 52"
+# A deposit of 10 coins: Deposit opens the entry, the copper field (its 0
+# cleared) takes the amount, Deposit sends it; the vault's coins then read 50 (the bank
+# page's row of the account value, the vault's coins and the buttons).
+ACH_COPPER_FIELD="1065 723"
+ACH_DEPOSIT_AMOUNT=10
+ACH_DEPOSIT_LINES=("game recv AccountDeposit(18) c1 ok 10 coins into the vault"
+    "game send InventoryCoins(107) c1 ok agent 1 coins 4990" "game send AccountVaultCoins(43) c1 ok vault coins 50")
+ACH_COINS_TEXT="50"
+# The collections tab, its sections and the drag of the potions (the
+# sidebar inventory's first slot) onto the provisions' first slot.
+ACH_COLLECTIONS_TAB="205 163"
+ACH_COLLECTION_TEXTS=("Recruit Wardrobe" "Field Provisions" "1 stored")
+ACH_COLLECTION_REGION="493 97 600 195"
+ACH_POTIONS_SLOT="259 155"
+ACH_PROVISIONS_SLOT="525 257"
+ACH_STORE_LINES=("game recv CollectionStore(20) c1 ok item 202 Minor Healing Potion slot 0 x5 -> collection 2 slot 0"
+    "game send InventoryRemove(100) c1 ok agent 1 item 202"
+    "game send CollectibleCount(50) c1 ok collection 2 slot 0 count 5")
+ACH_SLOT_REGION="496 228 58 58"
 work=$(mktemp -d)
 pid=
 changed_pixels=
@@ -1292,6 +1373,8 @@ serve_accounts() {
     Stories) printf '%s\n' "${STORY_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     Hints) printf '%s\n' "${HINTS_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
+        mv "$work/world.new" "$work/world.txt" ;;
+    Achievements) printf '%s\n' "${ACH_WORLD_LINES[@]}" | cat - "$work/world.txt" >"$work/world.new" &&
         mv "$work/world.new" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
@@ -1615,6 +1698,23 @@ frame_inside() {
             if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) inside = 1
         }
         END { exit !found }' "$work/stderr"
+}
+
+# The middles "x y" of the frames whose whole text is the given one inside
+# the region "x y width height" on the last screen settled after the mark,
+# from the top down, one a line.
+texts_inside() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    awk -v mark="$screen_mark" -v text="$1" -v x="$x" -v y="$y" -v w="$width" -v h="$height" '
+        /Frame log: screen settled$/ { block++; n = 0; next }
+        /Frame log: [0-9]+ frames$/ { if (block > mark) { last = ""; for (i = 1; i <= n; i++) last = last places[i] "\n" } next }
+        block > mark && index($0, "Frame log: ") && substr($0, length($0) - length(text) - 1) == "\"" text "\"" {
+            split(substr($0, index($0, "Frame log: ") + 11), f, " ")
+            if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h)
+                places[++n] = int(f[3] + f[5] / 2) " " int(f[2] + f[4] / 2)
+        }
+        END { printf "%s", last }' "$work/stderr" | sort -n | awk '{ print $2, $1 }'
 }
 
 # The same, else fails naming the step.
@@ -3484,7 +3584,8 @@ Stories)
     wait_texts "the story tab" "${STORY_LIST_TEXTS[@]}"
     mark_screen
     click_text "the story tab" "${STORY_LIST_TEXTS[0]}"
-    wait_texts "the personal story" "$STORY_TITLE_TEXT"
+    wait_texts "the personal story" "$STORY_TITLE_TEXT" "${STORY_BIOGRAPHY_TEXTS[@]}"
+    wait_logged "$STORY_BIOGRAPHY_LINE"
     wait_settled
     check_region_picture Story "$STORY_PAGE_REGION"
     close_client
@@ -3500,6 +3601,7 @@ Hints)
     hold_key "$WALK_FORWARD_KEY" "$HINTS_WALK_SECONDS"
     wait_logged "game recv MoveDirection(8) c1 ok agent 1 move"
     wait_for 'grep -qF "$HINTS_DONE_LINE" "$work/stderr"'
+    wait_logged "$HINTS_OPTION_LINE"
     wait_lacks "the movement hint done" "${HINTS_MOVEMENT_TEXTS[0]}"
     # The point of interest's reward panel.
     wait_logged "$HINTS_POI_LINE"
@@ -3527,6 +3629,84 @@ Hints)
     click_at $HINTS_INVENTORY_BUTTON
     pointer_away
     wait_texts "the inventory" "${HINTS_INVENTORY_TEXTS[@]}"
+    close_client
+    ;;
+Achievements)
+    # The account's side follows the character's build-up; the survey
+    # comes three seconds after the entry.
+    play_alda_to_hud
+    logged_in_order "${ACH_ENTRY_LINES[@]}"
+    wait_logged "$ACH_SURVEY_LINE"
+    pointer_away
+    wait_texts "the survey form" "${ACH_SURVEY_TEXTS[@]}"
+    wait_settled
+    check_region_picture Survey "$ACH_SURVEY_REGION"
+    # Each question's rating of 4, from the top down, then Submit.
+    ratings=$(texts_inside "$ACH_SURVEY_RATING" "$ACH_SURVEY_REGION")
+    [ "$(wc -l <<<"$ratings")" -eq 3 ] || fail "the survey form: no three ratings of $ACH_SURVEY_RATING ($ratings)"
+    while read -r rating; do
+        click_at $rating
+    done <<<"$ratings"
+    mark_screen
+    click_text "the survey form" "Submit"
+    logged_in_order "${ACH_SURVEY_LINES[@]}"
+    wait_lacks "the survey form after Submit" "${ACH_SURVEY_TEXTS[0]}"
+    # The hero window's achievements tab: the rotating categories lead,
+    # the summary shows the total points, an entry its points,
+    # requirement and bar.
+    mark_screen
+    press "$HERO_KEY"
+    wait_texts "the hero window" "Hero"
+    mark_screen
+    click_at $ACH_TAB
+    pointer_away
+    wait_texts "the achievements page" "${ACH_CATEGORIES[@]}" "${ACH_PAGE_TEXTS[@]}"
+    order=$(for category in "${ACH_CATEGORIES[@]}"; do texts_inside "$category" "0 0 1280 800" | head -n 1 | cut -d' ' -f2; done)
+    [ "$(sort -n <<<"$order")" = "$order" ] || fail "the achievements page: the categories' rows are not in order ($order)"
+    wait_settled
+    check_region_picture Summary "$ACH_SUMMARY_REGION"
+    check_region_picture Entry "$ACH_ENTRY_REGION"
+    press "$HERO_KEY"
+    # The banker opens the account storage on its bank page with the
+    # vault's coins.
+    wait_settled
+    click_at "$ACH_BANKER_X" "$ACH_BANKER_Y"
+    sleep 1
+    mark_screen
+    click_at "$ACH_BANKER_X" "$ACH_BANKER_Y" 3
+    logged_in_order "${ACH_BANKER_LINES[@]}"
+    pointer_away
+    wait_texts "the bank page" "${ACH_BANK_TEXTS[@]}"
+    wait_settled
+    check_region_picture Bank "$ACH_BANK_REGION"
+    # A deposit of 10 coins moves them into the vault.
+    mark_screen
+    click_text "the bank page" "Deposit"
+    wait_settled
+    click_at $ACH_COPPER_FIELD
+    press BackSpace
+    type_text "$ACH_DEPOSIT_AMOUNT"
+    click_text "the bank page" "Deposit"
+    logged_in_order "${ACH_DEPOSIT_LINES[@]}"
+    pointer_away
+    wait_texts "the bank page after the deposit" "$ACH_COINS_TEXT"
+    wait_settled
+    check_region_picture Coins "$ACH_BANK_REGION"
+    # The collections tab; the potions dragged onto the provisions' first
+    # slot are stored there.
+    mark_screen
+    click_at $ACH_COLLECTIONS_TAB
+    pointer_away
+    wait_texts "the collections page" "${ACH_COLLECTION_TEXTS[@]}"
+    wait_settled
+    check_region_picture Collection "$ACH_COLLECTION_REGION"
+    read -r from_x from_y <<<"$ACH_POTIONS_SLOT"
+    read -r to_x to_y <<<"$ACH_PROVISIONS_SLOT"
+    drag 1 "$from_x" "$from_y" $((to_x - from_x)) $((to_y - from_y))
+    logged_in_order "${ACH_STORE_LINES[@]}"
+    pointer_away
+    wait_settled
+    check_region_picture Slot "$ACH_SLOT_REGION"
     close_client
     ;;
 Road)
