@@ -19,6 +19,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Preload/PreloadContext.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Net/GcConn.h"
 #include "Tests/DemoContentLoad.h"
@@ -100,6 +101,13 @@ inline void ChCliFamilyFuzzDestroyPlayer() {
     characters->SetControlledCharacter(nullptr);
 }
 
+// The end of an input is the end of a game: its preloads go.
+inline void ChCliFamilyFuzzEndGame() {
+    ChCliFamilyFuzzDestroyPlayer();
+    if (IPreloadContext* preloads = PreloadContextGet())
+        preloads->ReleaseAll();
+}
+
 inline void ChCliFamilyFuzzApply(const std::vector<uint16_t>& ids, uint32_t choice, const uint8_t* body,
                                  size_t bytes) {
     CContext* characters = CharClientContext();
@@ -127,7 +135,7 @@ void ChCliFamilyFuzzRun(const uint8_t* data, size_t size, FCheck check) {
         check();
         at += 2 + bytes;
     }
-    ChCliFamilyFuzzDestroyPlayer();
+    ChCliFamilyFuzzEndGame();
 }
 
 }  // namespace CharClient

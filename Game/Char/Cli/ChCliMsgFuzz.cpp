@@ -20,6 +20,7 @@
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Pref/Pref.h"
 
 #include "Core/Common/Prop.h"
 
@@ -58,6 +59,10 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgTaskVariant>(&ids);
     ChFuzzAddIds<ChMsgAccountVariant>(&ids);
     ChFuzzAddIds<ChMsgWorldVariant>(&ids);
+    ChFuzzAddIds<ChMsgCollectionVariant>(&ids);
+    // The world map shows an agent of the current map: this harness's
+    // characters stand on none (the world family's program sends it).
+    std::erase(ids, uint16_t(ChMsgWorldMapShowAgent::ID));
     return ids;
 }
 
@@ -121,9 +126,12 @@ PropContext* ChFuzzClientContext() {
 }
 
 // Agents 1 and 2 are monsters, 3 and 4 the characters of players 1 and 2:
-// the stats and build-up messages that name them find a character.
+// the stats and build-up messages that name them find a character. The
+// preferences are ready as the client's start makes them (the world map's
+// rules read them).
 struct ChFuzzSetup {
     ChFuzzSetup() {
+        PrefInit();
         ChCliMsgSetReceiver(&receiver);
         for (ChCliTest::CChCliTestAgent& agent : agents)
             CharClientContext()->CreateCharacter(&agent);

@@ -11,7 +11,8 @@ namespace CharClient {
 namespace {
 
 // Follows the controlled player until it goes: the last point totals its
-// achievement manager told.
+// achievement manager told, from the totals it held when it became the
+// controlled one (message 566 names any player, controlled or not).
 class CAchievementFuzzListener final : public IAchievementMgrNotify, public IPlayerNotify {
 public:
     void Follow(CPlayer* player) {
@@ -20,7 +21,7 @@ public:
         player->AddNotify(this);
         player->GetAchievementMgr()->AddNotify(this);
         m_player = player;
-        m_sum = 0;
+        m_sum = player->GetAchievementMgr()->GetTotalPoints();
     }
     uint32_t Sum() const { return m_sum; }
 

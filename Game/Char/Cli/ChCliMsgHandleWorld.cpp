@@ -5,6 +5,7 @@
 #include "Game/Char/Cli/ChCliMsgTarget.h"
 #include "Game/Char/Cli/ChCliMsgWorld.h"
 #include "Game/Cinematic/Cli/CinCliContext.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewContext.h"
@@ -28,8 +29,20 @@ void WorldMsgApply(const ChMsgShowHint& msg) {
 void WorldMsgApply(const ChMsgWorldMapShowAgent& msg) {
     WmmContextGet()->ShowAgent(msg.agentId, msg.durationMs);
 }
+// A cinematic that content lacks is reported and not handed on: the
+// cinematic context takes only cinematics it can find.
+bool WorldMsgKnowsCinematic(const ChMsgCinematicPreload& msg) {
+    const Content::CContext* content = CnContextGet();
+    const bool limited = (msg.flags & CinematicClient::CINEMATIC_FLAG_LIMITED) != 0;
+    const bool known = content && (limited ? content->GetLimitedCinematic(msg.cinematicId) != nullptr
+                                           : content->GetCinematic(msg.cinematicId) != nullptr);
+    if (!known)
+        ChCliMsgTargetReport(msg.ID, limited ? "limitedCinematicDef" : "cinematicDef");
+    return known;
+}
+
 void WorldMsgApply(const ChMsgCinematicPreload& msg) {
-    if (!ViewContextIsHeadless())
+    if (!ViewContextIsHeadless() && WorldMsgKnowsCinematic(msg))
         CinCliContextGet()->Preload(msg.cinematicId, msg.flags);
 }
 void WorldMsgApply(const ChMsgPreloadComposite& msg) {

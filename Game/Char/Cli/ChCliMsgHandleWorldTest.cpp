@@ -1,6 +1,7 @@
 // The world and presentation messages reach the context that presents
 // them: the hint context shows the hint, the cinematic context prepares
-// the cinematic; a camera definition or species content lacks is reported.
+// the cinematic; a camera definition, species or cinematic content lacks is
+// reported.
 
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
@@ -49,6 +50,12 @@ public:
 class ChCliMsgHandleWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Cinematic"};
+        ContentPackSource source = ContentTestNamespacesSource(namespaces);
+        ContentTestSetDocument(&source, u"Kx2.Common.Cinematic",
+                               "<LimitedCinematicDef Name='Talk' DataId='7'/><CinematicDef Name='Tour' DataId='9'/>");
+        m_packs.Write(source);
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
         ChCliMsgRegisterTables();
         ASSERT_NE(CharClientContext(), nullptr);  // its handlers receive
         CinCliContextSet(&m_cinematics);
@@ -70,6 +77,7 @@ protected:
     }
 
     CContentTestThreadContext m_thread;
+    CContentTestPacks m_packs;
     CWorldMsgTestCinematics m_cinematics;
     CWorldMsgTestHintListener m_hintListener;
     std::optional<HintClient::CContext> m_hints;
@@ -92,9 +100,14 @@ TEST_F(ChCliMsgHandleWorldTest, DefinitionsContentLacksAreReported) {
     Send(ChMsgCameraDef{{77}});
     Send(ChMsgCameraDefClear{{0}});
     Send(ChMsgPreloadSpecies{{12, 1}});
+    Send(ChMsgCinematicPreload{{9, 4}});
+    Send(ChMsgCinematicPreload{{7, 0}});
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               (std::vector<std::u16string>{u"Character message CameraDef(530) not applied: contentDef",
-                                           u"Character message PreloadSpecies(160) not applied: speciesDef"}));
+                                           u"Character message PreloadSpecies(160) not applied: speciesDef",
+                                           u"Character message CinematicPreload(159) not applied: limitedCinematicDef",
+                                           u"Character message CinematicPreload(159) not applied: cinematicDef"}));
+    EXPECT_TRUE(m_cinematics.preloads.empty());
 }
 
 }  // namespace
