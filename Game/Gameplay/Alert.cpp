@@ -46,6 +46,11 @@ CAlert::CAlert(uint32_t type, uint32_t group) : m_group(group), m_type(type), m_
     ASSERTMSG(type < ALERT_TYPES, "No valid case for switch variable 'EAlertType'");
 }
 
+bool CAlertAchievementGeneric::IsSameAs(const IAlert& other) const {
+    const IAlertAchievementGeneric* achievement = other.AsAchievementGeneric();
+    return achievement && achievement->GetAchievementId() == m_achievementId;
+}
+
 CAlertError::CAlertError(const char16_t* text) : CAlert(ALERT_TYPE_ERROR), m_text(text ? text : u"") {}
 
 bool CAlertError::IsSameAs(const IAlert& other) const {

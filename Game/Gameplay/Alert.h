@@ -46,6 +46,7 @@ uint32_t AlertTypeGroup(uint32_t type);
 
 namespace Alert {
 
+class IAlertAchievementGeneric;
 class IAlertError;
 class IAlertGenericUpdate;
 class IAlertLevel;
@@ -62,6 +63,7 @@ public:
     virtual uint32_t GetType() const = 0;
     virtual uint32_t GetGroup() const = 0;
     virtual uint32_t GetId() const = 0;
+    virtual const IAlertAchievementGeneric* AsAchievementGeneric() const { return nullptr; }
     virtual const IAlertError* AsError() const { return nullptr; }
     virtual const IAlertGenericUpdate* AsGenericUpdate() const { return nullptr; }
     virtual const IAlertLevel* AsLevel() const { return nullptr; }
@@ -77,6 +79,15 @@ public:
     virtual IAlert* Clone() const = 0;
     // By default: another alert of the same type.
     virtual bool IsSameAs(const IAlert& other) const = 0;
+};
+
+// An achievement the player completed: its data id.
+class IAlertAchievementGeneric {
+public:
+    virtual uint32_t GetAchievementId() const = 0;
+
+protected:
+    ~IAlertAchievementGeneric() = default;
 };
 
 class IAlertError {
@@ -205,6 +216,20 @@ private:
     uint32_t m_group;
     uint32_t m_type;
     uint32_t m_id;
+};
+
+class CAlertAchievementGeneric final : public CAlert, public IAlertAchievementGeneric {
+public:
+    explicit CAlertAchievementGeneric(uint32_t achievementId)
+        : CAlert(ALERT_TYPE_ACHIEVEMENT_GENERIC), m_achievementId(achievementId) {}
+    const IAlertAchievementGeneric* AsAchievementGeneric() const override { return this; }
+    uint32_t GetAchievementId() const override { return m_achievementId; }
+    IAlert* Clone() const override { return new CAlertAchievementGeneric(*this); }
+    // Another completion of the same achievement.
+    bool IsSameAs(const IAlert& other) const override;
+
+private:
+    uint32_t m_achievementId;
 };
 
 class CAlertError final : public CAlert, public IAlertError {

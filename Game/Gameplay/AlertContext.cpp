@@ -13,6 +13,7 @@ namespace {
 enum : uint32_t {
     ALERT_FLAG_ACTIVE = 1u << 0,
     ALERT_FLAG_IS_INITIALIZED = 1u << 1,
+    ALERT_FLAG_ACHIEVEMENT_MGR = 1u << 2,
     ALERT_FLAG_CHARACTER = 1u << 3,
     ALERT_FLAG_CORE_STATS = 1u << 5,
     ALERT_FLAG_PLAYER = 1u << 7,
@@ -261,6 +262,10 @@ void CContext::SubscribePlayer(CharClient::CPlayer* player) {
     m_player = player;
     player->AddNotify(this);
     m_flags |= ALERT_FLAG_PLAYER;
+    if ((m_achievementMgr = player->GetAchievementMgr())) {
+        m_achievementMgr->AddNotify(this);
+        m_flags |= ALERT_FLAG_ACHIEVEMENT_MGR;
+    }
     if ((m_skillMgr = player->GetSkillMgr())) {
         m_skillMgr->AddNotify(this);
         m_flags |= ALERT_FLAG_SKILL_MGR;
@@ -272,11 +277,14 @@ void CContext::SubscribePlayer(CharClient::CPlayer* player) {
 }
 
 void CContext::UnsubscribeManagers() {
+    if (m_flags & ALERT_FLAG_ACHIEVEMENT_MGR)
+        m_achievementMgr->RemoveNotify(this);
     if (m_flags & ALERT_FLAG_SKILL_MGR)
         m_skillMgr->RemoveNotify(this);
     if (m_flags & ALERT_FLAG_TASK_MGR)
         m_taskMgr->RemoveNotify(this);
-    m_flags &= ~(ALERT_FLAG_SKILL_MGR | ALERT_FLAG_TASK_MGR);
+    m_flags &= ~(ALERT_FLAG_ACHIEVEMENT_MGR | ALERT_FLAG_SKILL_MGR | ALERT_FLAG_TASK_MGR);
+    m_achievementMgr = nullptr;
     m_skillMgr = nullptr;
     m_taskMgr = nullptr;
 }
@@ -289,6 +297,12 @@ void CContext::UnsubscribePlayer(CharClient::IPlayer* player) {
         m_player->RemoveNotify(this);
     m_flags &= ~ALERT_FLAG_PLAYER;
     m_player = nullptr;
+}
+
+void CContext::OnAchievementDone(uint32_t achievementDataId) {
+    const Content::CContext* content = CnContextGet();
+    if (content && content->GetAchievement(achievementDataId))
+        AddAlert(CAlertAchievementGeneric(achievementDataId));
 }
 
 void CContext::OnControlledCharacterChanged(CharClient::CCharacter* previous) {

@@ -7,6 +7,7 @@
 // (AlertContextGet). Client context thread only. See docs/alerts.md.
 
 #include "Core/Collections/Array.h"
+#include "Game/Char/Cli/ChCliAchievementMgr.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
@@ -76,6 +77,7 @@ struct AlertLevelUpUnlockEntry {
 extern const AlertLevelUpUnlockEntry g_alertLevelUpUnlocks[ALERT_LEVEL_UP_UNLOCKS];
 
 class CContext final : public IAlertContext,
+                       public CharClient::IAchievementMgrNotify,
                        public CharClient::IPlayerNotify,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify,
@@ -109,6 +111,9 @@ public:
     // step every event handler ends in).
     void AddAlert(const IAlert& alert);
 
+    // The controlled player's achievement completed: an achievement content
+    // knows adds an achievement alert.
+    void OnAchievementDone(uint32_t achievementDataId) override;
     // The character context's choice of the controlled character and player.
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
@@ -148,6 +153,7 @@ private:
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CCoreStats* m_coreStats = nullptr;
     CharClient::CPlayer* m_player = nullptr;
+    CharClient::IAchievementMgr* m_achievementMgr = nullptr;
     CharClient::ISkillMgr* m_skillMgr = nullptr;
     CharClient::ITaskMgr* m_taskMgr = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
@@ -298,6 +299,102 @@ TEST_F(AlertLevelTest, ANewControlledCharacterIsListenedToAndTheOldOneNoMore) {
     EXPECT_EQ(Raised().front(), "level 8");
     CharClientContext()->RemoveCharacter(next);
     CharClientContext()->SetControlledCharacter(m_controlled.Get());
+}
+
+// An achievement content knows (data id 10) on a thread context of the
+// test's own, and the context active.
+class AlertAchievementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_packs.Write(ContentTestCommonSource(
+            "<ProgressDef Name='Kills' DataId='1' DataType='Counter' DisplayType='Combat' Lifetime='AccountPermanent'/>"
+            "<AchievementDef Name='Hunter' DataId='10' Progress='Kills'/>"));
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        ASSERT_NE(CnContextGet()->GetAchievement(10), nullptr);
+        m_context.Initialize();
+        m_context.Activate();
+    }
+    void TearDown() override {
+        m_context.Deactivate();
+        m_context.Shutdown();
+    }
+    static CharClient::CPlayer* CreatePlayer(uint32_t playerId) {
+        const uint8_t guid[16] = {uint8_t(playerId)};
+        return CharClientContext()->CreatePlayer(playerId, u"Alda", guid);
+    }
+    // The achievement ids of the reward group, in order.
+    std::vector<uint32_t> Achievements() {
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < m_context.GetAlertCount(ALERT_GROUP_REWARD); ++i) {
+            const Alert::IAlert* alert = m_context.GetAlert(ALERT_GROUP_REWARD, i);
+            EXPECT_EQ(alert->GetType(), uint32_t(ALERT_TYPE_ACHIEVEMENT_GENERIC));
+            const Alert::IAlertAchievementGeneric* achievement = alert->AsAchievementGeneric();
+            ids.push_back(achievement ? achievement->GetAchievementId() : 0);
+        }
+        return ids;
+    }
+    // Whether the player's manager reporting achievement 10 done raises an
+    // alert (the group is emptied again).
+    bool Raises(CharClient::CPlayer* player) {
+        EXPECT_TRUE(player->GetAchievementMgr()->SetDone(10, 0));
+        const bool raised = Achievements() == std::vector<uint32_t>{10};
+        m_context.Reset();
+        return raised;
+    }
+
+    CContentTestThreadContext m_thread;
+    CContentTestPacks m_packs;
+    Alert::CContext m_context;
+};
+
+TEST_F(AlertAchievementTest, AnAchievementContentKnowsRaisesOneAlertOfItsId) {
+    struct Case {
+        uint32_t achievementId;
+        std::vector<uint32_t> expected;
+    } cases[] = {{10, {10}}, {99, {}}};
+    for (const Case& c : cases) {
+        m_context.OnAchievementDone(c.achievementId);
+        EXPECT_EQ(Achievements(), c.expected) << c.achievementId;
+        m_context.Reset();
+    }
+    const Alert::CAlertAchievementGeneric alert(10);
+    struct Compare {
+        const Alert::IAlert& other;
+        bool same;
+    } compares[] = {{Alert::CAlertAchievementGeneric(10), true},
+                    {Alert::CAlertAchievementGeneric(11), false},
+                    {Alert::CAlertLevel(10), false}};
+    for (const Compare& c : compares)
+        EXPECT_EQ(alert.IsSameAs(c.other), c.same) << c.other.GetType();
+    EXPECT_EQ(alert.AsError(), nullptr);
+    EXPECT_EQ(Alert::CAlertLevel(10).AsAchievementGeneric(), nullptr);
+}
+
+TEST_F(AlertAchievementTest, TheAlertsFollowTheControlledPlayersAchievements) {
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CPlayer* first = CreatePlayer(3);
+    CharClient::CPlayer* second = CreatePlayer(4);
+    characters->SetControlledPlayer(first);
+    EXPECT_TRUE(Raises(first));
+    characters->SetControlledPlayer(second);
+    EXPECT_FALSE(Raises(first));
+    EXPECT_TRUE(Raises(second));
+    m_context.Deactivate();
+    EXPECT_FALSE(Raises(second));
+    m_context.Activate();
+    EXPECT_TRUE(Raises(second));
+    // The controlled player goes: its manager, which asserts on listeners
+    // left behind, is let go first; the next controlled one is followed.
+    {
+        CAssertCatcher catcher;
+        characters->DestroyPlayer(second);
+        EXPECT_EQ(catcher.Count(), 0u);
+    }
+    characters->SetControlledPlayer(first);
+    EXPECT_TRUE(Raises(first));
+    characters->SetControlledPlayer(nullptr);
+    EXPECT_FALSE(Raises(first));
+    characters->DestroyPlayer(first);
 }
 
 }  // namespace

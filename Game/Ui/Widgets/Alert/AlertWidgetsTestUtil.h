@@ -35,6 +35,19 @@ enum : uint32_t {
     ALERT_TEST_TASK = 40,
 };
 
+// The definitions of the maps, points and task above (of the Kx2.Common
+// document).
+inline const char* const s_alertTestContent =
+    "<MapDef Name='Hills' DataId='20' Type='Public' Flags='TrackProgress'><TextName Id='5020'/></MapDef>"
+    "<MapDef Name='Bare' DataId='21' Type='Public'/>"
+    "<PointOfInterestDef Name='Falls' DataId='30' Type='Landmark' Map='Hills'><TextName Id='6030'/>"
+    "</PointOfInterestDef>"
+    "<PointOfInterestDef Name='Gate' DataId='31' Type='ResurrectionShrine' Map='Hills'>"
+    "<TextName Id='6031'/></PointOfInterestDef>"
+    "<PointOfInterestDef Name='Rock' DataId='32' Type='Landmark' Map='Bare'><TextName Id='6032'/>"
+    "</PointOfInterestDef>"
+    "<TaskSubRegionCommonDef Name='Fields' DataId='40'><TextObjective Id='6040'/></TaskSubRegionCommonDef>";
+
 inline MapCompletionCounts s_alertTestCounts;
 inline void AlertTestCompletionQuery(MapCompletionCounts* out, const Content::IMapDef*) {
     *out = s_alertTestCounts;
@@ -47,16 +60,7 @@ protected:
         if (IsSkipped())
             return;
         m_packs.emplace();
-        m_packs->Write(ContentTestCommonSource(
-            "<MapDef Name='Hills' DataId='20' Type='Public' Flags='TrackProgress'><TextName Id='5020'/></MapDef>"
-            "<MapDef Name='Bare' DataId='21' Type='Public'/>"
-            "<PointOfInterestDef Name='Falls' DataId='30' Type='Landmark' Map='Hills'><TextName Id='6030'/>"
-            "</PointOfInterestDef>"
-            "<PointOfInterestDef Name='Gate' DataId='31' Type='ResurrectionShrine' Map='Hills'>"
-            "<TextName Id='6031'/></PointOfInterestDef>"
-            "<PointOfInterestDef Name='Rock' DataId='32' Type='Landmark' Map='Bare'><TextName Id='6032'/>"
-            "</PointOfInterestDef>"
-            "<TaskSubRegionCommonDef Name='Fields' DataId='40'><TextObjective Id='6040'/></TaskSubRegionCommonDef>"));
+        m_packs->Write(TestContent());
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         AlertContextGet()->Initialize();
         m_previousAudio = AuContextSet(&m_sounds);
@@ -77,6 +81,8 @@ protected:
         CCtlSkinTestBase::TearDown();
     }
 
+    // The content the test loads.
+    virtual ContentPackSource TestContent() const { return ContentTestCommonSource(s_alertTestContent); }
     static const Content::IPointOfInterestDef* Poi(uint32_t id) { return CnContextGet()->GetPointOfInterest(id); }
     // Files a reveal of the point for the player "Alda"; its id.
     static uint32_t Reveal(uint32_t poi) {

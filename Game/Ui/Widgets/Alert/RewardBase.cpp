@@ -8,6 +8,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Experience/Experience.h"
+#include "Game/Ui/Widgets/Alert/RewardAchievement.h"
 #include "Game/Ui/Widgets/Alert/RewardContent.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
@@ -29,6 +30,7 @@ enum : uint32_t {
     REWARD_COUNT_TEXT_FLAGS = 0x10,
     REWARD_BACKING_COLOR = 0xFF000000,
     REWARD_MOUSE_INPUT = FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER,
+    REWARD_EXPERIENCE_ACHIEVEMENT = 0,
     REWARD_EXPERIENCE_LANDMARK = 8,
     REWARD_EXPERIENCE_SHRINE = 13,
     REWARD_EXPERIENCE_SKILL_CHALLENGE = 11,
@@ -221,6 +223,11 @@ private:
 
 uint32_t RewardExperienceReason(const ::Alert::IAlert& alert) {
     switch (alert.GetType()) {
+    case ALERT_TYPE_ACHIEVEMENT_GENERIC:
+        // Only a rotation's achievement (daily or monthly) releases any.
+        return RewardAchievementCategoryFlags(RewardAchievementMgr(), RewardAchievementDef(&alert))
+                   ? uint32_t(REWARD_EXPERIENCE_ACHIEVEMENT)
+                   : uint32_t(REWARD_EXPERIENCE_NONE);
     case ALERT_TYPE_REVEAL_POI: {
         const ::Alert::IAlertRevealPoi* reveal = alert.AsRevealPoi();
         ASSERTMSG(reveal, "revealPoi");

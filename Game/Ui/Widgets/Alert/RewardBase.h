@@ -1,8 +1,9 @@
 #pragma once
 // The reward panel: one reward alert in the reward tray's frame queue. An
 // icon that pops in (0.6 s) with a glow behind it, a title, a count line
-// in the left column and a content part chosen by the alert's type (a
-// revealed point of interest, a glory award, a skill challenge, a task). When the pop ends the
+// in the left column and a content part chosen by the alert's type (an
+// achievement, a revealed point of interest, a glory award, a skill
+// challenge, a task). When the pop ends the
 // experience the queue held back for that kind of reward is released
 // into the experience bar from the icon. A press on the panel closes it.
 // Client context thread only. See docs/alert-rewards.md.

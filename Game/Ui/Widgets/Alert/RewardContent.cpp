@@ -7,6 +7,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Mission/MsCli.h"
+#include "Game/Ui/Widgets/Alert/RewardAchievement.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/MapCompletion/MapCompletion.h"
 
@@ -254,6 +255,8 @@ const char16_t* RewardCompletionText(const Content::IMapDef* map, uint32_t pair)
 
 FFrameProc RewardContentProc(uint32_t alertType) {
     switch (alertType) {
+    case ALERT_TYPE_ACHIEVEMENT_GENERIC:
+        return RewardAchievementProc;
     case ALERT_TYPE_PVP_GLORY_AWARD:
         return RewardPvpGloryAwardProc;
     case ALERT_TYPE_REVEAL_POI:

@@ -1,6 +1,7 @@
 #pragma once
 // The reward panel's content parts, one per reward alert type: what the
-// panel's title, icon and count line say, and what shows beside them. A
+// panel's title, icon and count line say, and what shows beside them (the
+// achievement's part has a module of its own, RewardAchievement.h). A
 // revealed point of interest, a skill challenge and a task give their
 // map's completion count when the map tracks its progress; a glory award
 // names its stat and its amount. Client context thread only. See

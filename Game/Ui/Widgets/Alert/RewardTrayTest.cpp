@@ -1,7 +1,8 @@
 // The reward tray: its frame queue's stack, display time and early close,
 // the two mended faults (a code queued twice, a waiting child that
-// vanishes), the panels' content by alert type, their experience release,
-// and the alert context's discoveries.
+// vanishes), the panels' content by alert type (the achievement's with its
+// rotations), their experience release, and the alert context's
+// discoveries.
 
 #include "Game/Ui/Widgets/Alert/RewardTray.h"
 
@@ -14,8 +15,11 @@
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Alert/AlertWidgetsTestUtil.h"
 #include "Game/Ui/Widgets/Alert/FrameQueue.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/Alert/RewardAchievement.h"
 #include "Game/Ui/Widgets/Alert/RewardBase.h"
 #include "Game/Ui/Widgets/Alert/RewardContent.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchPoints.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Tests/AssertCatcher.h"
 
@@ -402,6 +406,147 @@ TEST_F(RewardPanelTest, TheAlertContextFilesADiscoveryWithItsFlagForTheControlle
     ASSERT_NE(reveal, nullptr);
     EXPECT_EQ(reveal->GetPointOfInterest(), Poi(ALERT_TEST_SHRINE));
     EXPECT_EQ(ErrorTestRender(reveal->GetText()), "6031(l1='Player')");
+}
+
+// Achievements of the rotations and others, the controlled player's with
+// its kill count: 50 (tiers of 5 and 10 points) in the daily set, 51
+// (tiers of 0 points) in the monthly set, 52 (3 points) and 53 (no tiers)
+// in neither; names 7050 to 7053. The daily set also lists 53.
+class RewardAchievementTest : public RewardPanelTest {
+protected:
+    ContentPackSource TestContent() const override {
+        const char16_t* const namespaces[] = {u"Kx2.Common", u"Kx2.Common.Achievement.Daily",
+                                              u"Kx2.Common.Achievement.Monthly"};
+        ContentPackSource source = ContentTestNamespacesSource(namespaces);
+        ContentTestSetDocument(
+            &source, namespaces[0],
+            std::string(s_alertTestContent) +
+                "<ProgressDef Name='Kills' DataId='1' DataType='Counter' DisplayType='Combat' "
+                "Lifetime='AccountPermanent'/>" +
+                Achievement("Daily Hunt", 50, "<Tier Count='10' Points='5'/><Tier Count='20' Points='10'/>") +
+                Achievement("Monthly Hunt", 51, "<Tier Count='10' Points='0'/><Tier Count='20' Points='0'/>") +
+                Achievement("Hunt", 52, "<Tier Count='10' Points='3'/>") + Achievement("Tierless", 53, ""));
+        ContentTestSetDocument(&source, namespaces[1],
+                               Rotation("Achievement Daily Rotation", {"Daily Hunt", "Tierless"}));
+        ContentTestSetDocument(&source, namespaces[2], Rotation("Rotation of Monthly Achievements", {"Monthly Hunt"}));
+        return source;
+    }
+    void SetUp() override {
+        RewardPanelTest::SetUp();
+        if (IsSkipped())
+            return;
+        const uint8_t guid[16] = {9};
+        m_player = CharClientContext()->CreatePlayer(3, u"Alda", guid);
+        CharClientContext()->SetControlledPlayer(m_player);
+    }
+    void TearDown() override {
+        if (m_player) {
+            FrameDestroyChildren(m_parent);
+            CharClientContext()->SetControlledPlayer(nullptr);
+            CharClientContext()->DestroyPlayer(m_player);
+        }
+        RewardPanelTest::TearDown();
+    }
+    static std::string Achievement(const char* name, uint32_t id, const char* tiers) {
+        return std::string("<AchievementDef Name='") + name + "' DataId='" + std::to_string(id) +
+               "' Progress='Kills'><TextName Id='" + std::to_string(7000 + id) + "'/>" + tiers + "</AchievementDef>";
+    }
+    static std::string Rotation(const char* name, std::vector<const char*> achievements) {
+        std::string set = "<AchievementRotationDef Name='" + std::string(name) + "'><AchievementSet Month='0'>";
+        for (const char* achievement : achievements)
+            set += std::string("<Achievement Name='Kx2.Common.") + achievement + "'/>";
+        return set + "</AchievementSet></AchievementRotationDef>";
+    }
+    void SetKills(uint32_t kills) {
+        ASSERT_EQ(m_player->GetProgressMgr()->SetCounters(CnContextGet()->GetProgress(1), &kills, 1), nullptr);
+    }
+    static uint32_t Child(uint32_t panel, uint32_t code) {
+        return FrameGetChild(FrameGetChild(panel, REWARD_CHILD_CONTENT), code);
+    }
+    static std::string Points(uint32_t panel) {
+        const uint32_t points = Child(panel, REWARD_ACHIEVEMENT_CHILD_POINTS);
+        return FrameIsShown(points) ? Coded(FrameGetChild(points, ACH_POINTS_CHILD_NUMBER)) : "hidden";
+    }
+
+    CharClient::CPlayer* m_player = nullptr;
+};
+
+TEST_F(RewardAchievementTest, TheRotationsAchievementsShowTheirTitleBadgeAndBarAndReleaseExperience) {
+    // 53 of the daily set is done, so the daily bar stands at 2 of 2 once
+    // 50 is done too, and at 1 of 2 without it.
+    ASSERT_TRUE(m_player->GetAchievementMgr()->SetDone(53, 0));
+    struct Case {
+        uint32_t achievementId;
+        uint32_t kills;
+        std::string points;  // "hidden" when the display is hidden
+        std::string rotationTitle;  // empty: title, badge and bar hidden
+        float ratio;
+        uint32_t reason;
+        uint32_t sound;
+    } cases[] = {
+        {50, 15, "49780(n1=5)", "255526", 1.0f, 0, 5},
+        {50, 25, "49780(n1=10)", "255526", 1.0f, 0, 5},
+        {51, 25, "hidden", "255527", 1.0f, 0, 6},
+        {52, 0, "49780(n1=3)", "", 0.0f, REWARD_EXPERIENCE_NONE, 4},
+        {53, 0, "hidden", "255526", 0.5f, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SetKills(c.kills);
+        ASSERT_TRUE(m_player->GetAchievementMgr()->SetDone(c.achievementId, 0));
+        const Alert::CAlertAchievementGeneric alert(c.achievementId);
+        m_sounds.Take();
+        const uint32_t panel = MakePanel(alert);
+        const std::string name = std::to_string(c.achievementId) + " with " + std::to_string(c.kills);
+        EXPECT_EQ(Title(panel), std::to_string(7000 + c.achievementId)) << name;
+        EXPECT_EQ(Points(panel), c.points) << name;
+        const bool rotating = !c.rotationTitle.empty();
+        for (uint32_t code : {REWARD_ACHIEVEMENT_CHILD_TITLE, REWARD_ACHIEVEMENT_CHILD_IMAGE,
+                              REWARD_ACHIEVEMENT_CHILD_BAR})
+            EXPECT_EQ(FrameIsShown(Child(panel, code)), rotating) << name << ", child " << code;
+        if (rotating) {
+            EXPECT_EQ(Coded(Child(panel, REWARD_ACHIEVEMENT_CHILD_TITLE)), c.rotationTitle) << name;
+            EXPECT_FLOAT_EQ(CtlProgressGetRatio(Child(panel, REWARD_ACHIEVEMENT_CHILD_BAR)), c.ratio) << name;
+        }
+        EXPECT_EQ(Ui::Alert::RewardExperienceReason(alert), c.reason) << name;
+        EXPECT_EQ(m_sounds.Take(), std::vector<uint32_t>{c.sound}) << name;
+        FrameDestroy(m_queue);
+        m_player->GetAchievementMgr()->RemoveDone(CnContextGet()->GetAchievement(c.achievementId));
+        ASSERT_TRUE(m_player->GetAchievementMgr()->SetDone(53, 0));
+    }
+}
+
+TEST_F(RewardAchievementTest, AMissingAchievementOrPlayerIsRefusedWithoutACrash) {
+    {
+        // An achievement content lacks: asserted, the panel stays empty.
+        CAssertCatcher catcher;
+        const Alert::CAlertAchievementGeneric alert(99);
+        const uint32_t panel = MakePanel(alert);
+        EXPECT_TRUE(catcher.Saw("achDef"));
+        EXPECT_EQ(Title(panel), "");
+        EXPECT_EQ(Points(panel), "hidden");
+        EXPECT_EQ(Ui::Alert::RewardExperienceReason(alert), uint32_t(REWARD_EXPERIENCE_NONE));
+        FrameDestroy(m_queue);
+    }
+    {
+        // Another kind of alert handed to the achievement's part.
+        CAssertCatcher catcher;
+        const uint32_t content = FrameCreate(m_parent, 0, 7, RewardAchievementProc, nullptr);
+        CtlInstanceFromFrame<Ui::Alert::IAchievement>(content)->SetAlert(nullptr);
+        EXPECT_TRUE(catcher.Saw("achAlert"));
+        const Alert::CAlertLevel level(3);
+        EXPECT_EQ(Ui::Alert::RewardAchievementDef(&level), nullptr);
+        FrameDestroy(content);
+    }
+    m_unexpected.Clear();
+    // Without a controlled player a rotation's achievement shows its name
+    // only and releases nothing.
+    CharClientContext()->SetControlledPlayer(nullptr);
+    const Alert::CAlertAchievementGeneric alert(50);
+    const uint32_t panel = MakePanel(alert);
+    EXPECT_EQ(Title(panel), "7050");
+    EXPECT_EQ(Points(panel), "hidden");
+    EXPECT_FALSE(FrameIsShown(Child(panel, REWARD_ACHIEVEMENT_CHILD_BAR)));
+    EXPECT_EQ(Ui::Alert::RewardExperienceReason(alert), uint32_t(REWARD_EXPERIENCE_NONE));
 }
 
 }  // namespace
