@@ -7,6 +7,7 @@
 // pictures' sizes are ContentDemoArtTest's).
 
 #include "Apps/AssetContent/ContentDemo.h"
+#include "Apps/AssetContent/ContentDemoTestUtil.h"
 #include "Apps/ToolFiles.h"
 #include "Game/Config/Cfg.h"
 #include "Game/Content/Content.h"
@@ -39,22 +40,6 @@ enum : uint32_t {
     CONTENT_DEMO_ACH_RESPONSE_NUMERIC = 0,
 };
 
-std::string ContentDemoAchRead(const std::string& path) {
-    std::string text, error;
-    EXPECT_TRUE(ToolReadText((std::string(ContentDemoSourceDir()) + "/" + path).c_str(), &text, &error)) << error;
-    return text;
-}
-
-// The English text of the id in the client's strings; empty when missing.
-std::string ContentDemoAchString(const std::string& strings, uint32_t id) {
-    const std::string head = "\nstring\t" + std::to_string(id) + "\ten\t";
-    const size_t at = strings.find(head);
-    if (at == std::string::npos)
-        return {};
-    const size_t text = strings.find('\t', at + head.size());
-    return text == std::string::npos ? std::string() : strings.substr(text + 1, strings.find('\n', text) - text - 1);
-}
-
 template <class T>
 const T* ContentDemoAchFind(uint32_t type, const char16_t* name) {
     return static_cast<const T*>(CnContextGet()->FindTyped(type, CStrPtr::Make(name)));
@@ -65,16 +50,16 @@ class ContentDemoAchievementsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_packs.Loaded());
-        m_strings = "\n" + ContentDemoAchRead("Apps/TextPack/Tables/Client.txt");
+        m_strings = "\n" + ContentDemoTestRead("Apps/TextPack/Tables/Client.txt");
     }
 
     // The name of the achievement and its requirement, which names the
     // count and the tier's target.
     void ExpectAchievementTexts(const Content::IAchievementDef& achievement) {
-        EXPECT_FALSE(ContentDemoAchString(m_strings, achievement.GetTextName()).empty()) << achievement.GetDataId();
-        EXPECT_FALSE(ContentDemoAchString(m_strings, achievement.GetTextDescription()).empty())
+        EXPECT_FALSE(ContentDemoTestString(m_strings, achievement.GetTextName()).empty()) << achievement.GetDataId();
+        EXPECT_FALSE(ContentDemoTestString(m_strings, achievement.GetTextDescription()).empty())
             << achievement.GetDataId();
-        const std::string requirement = ContentDemoAchString(m_strings, achievement.GetTextProgressFormat());
+        const std::string requirement = ContentDemoTestString(m_strings, achievement.GetTextProgressFormat());
         EXPECT_NE(requirement.find("%num1%"), std::string::npos) << requirement;
         EXPECT_NE(requirement.find("%num2%"), std::string::npos) << requirement;
     }
@@ -104,7 +89,7 @@ TEST_F(ContentDemoAchievementsTest, TheRotatingCategoriesAndRotationsAreTheConfi
         const auto* category = static_cast<const Content::IAchievementCategoryDef*>(
             CfgTableGetTargetDef(c.category, CONTENT_DEMO_ACH_TYPE_CATEGORY));
         ASSERT_NE(category, nullptr);
-        EXPECT_EQ(ContentDemoAchString(m_strings, category->GetTextName()), c.name);
+        EXPECT_EQ(ContentDemoTestString(m_strings, category->GetTextName()), c.name);
         const auto* rotation = static_cast<const Content::IAchievementRotationDef*>(
             CfgTableGetTargetDef(c.rotation, CONTENT_DEMO_ACH_TYPE_ROTATION));
         ASSERT_NE(rotation, nullptr);
@@ -127,7 +112,7 @@ TEST_F(ContentDemoAchievementsTest, EveryAchievementCountsByAnAccountProgressWit
     uint32_t cursor = 0;
     while (const auto* category = static_cast<const Content::IAchievementCategoryDef*>(
                CnContextGet()->GetNext(CONTENT_DEMO_ACH_TYPE_CATEGORY, &cursor))) {
-        EXPECT_FALSE(ContentDemoAchString(m_strings, category->GetTextName()).empty()) << category->GetDataId();
+        EXPECT_FALSE(ContentDemoTestString(m_strings, category->GetTextName()).empty()) << category->GetDataId();
         for (uint32_t i = 0; i < category->GetAchievementCount(); ++i)
             listed.insert(category->GetAchievement(i)->GetDataId());
     }
@@ -176,8 +161,8 @@ TEST_F(ContentDemoAchievementsTest, TheCollectionsNameTheDemosItemsAndTheirTexts
             ASSERT_NE(item, nullptr) << slot;
             EXPECT_EQ(item->GetDataId(), c.items[slot]);
         }
-        EXPECT_FALSE(ContentDemoAchString(m_strings, collection->GetTextName()).empty());
-        EXPECT_NE(ContentDemoAchString(m_strings, collection->GetTextProgressFormat()).find("%num1%"),
+        EXPECT_FALSE(ContentDemoTestString(m_strings, collection->GetTextName()).empty());
+        EXPECT_NE(ContentDemoTestString(m_strings, collection->GetTextProgressFormat()).find("%num1%"),
                   std::string::npos);
     }
     EXPECT_EQ(CnContextGet()->GetCount(CONTENT_DEMO_ACH_TYPE_COLLECTION), std::size(cases));
@@ -188,11 +173,11 @@ TEST_F(ContentDemoAchievementsTest, TheSurveyAsksThreeRatedQuestions) {
     const auto* survey =
         static_cast<const Content::ISurveyDef*>(CnContextGet()->FindByDataId(CONTENT_DEMO_ACH_TYPE_SURVEY, 1));
     ASSERT_NE(survey, nullptr);
-    EXPECT_EQ(ContentDemoAchString(m_strings, survey->GetTextName()), "Your Journey So Far");
+    EXPECT_EQ(ContentDemoTestString(m_strings, survey->GetTextName()), "Your Journey So Far");
     ASSERT_EQ(survey->GetQuestionCount(), 3u);
     for (uint32_t i = 0; i < survey->GetQuestionCount(); ++i) {
         EXPECT_EQ(survey->GetQuestion(i)->GetResponseType(), uint32_t(CONTENT_DEMO_ACH_RESPONSE_NUMERIC)) << i;
-        EXPECT_FALSE(ContentDemoAchString(m_strings, survey->GetQuestion(i)->GetText()).empty()) << i;
+        EXPECT_FALSE(ContentDemoTestString(m_strings, survey->GetQuestion(i)->GetText()).empty()) << i;
     }
 }
 
@@ -218,5 +203,5 @@ TEST_F(ContentDemoAchievementsTest, TheWidgetsTextsAreInTheClientsStrings) {
         {49369, "Submit"}, {49022, "Cancel"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ContentDemoAchString(m_strings, c.id), c.text) << c.id;
+        EXPECT_EQ(ContentDemoTestString(m_strings, c.id), c.text) << c.id;
 }

@@ -7,6 +7,7 @@
 
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/AssetContent/ContentDemo.h"
+#include "Apps/AssetContent/ContentDemoTestUtil.h"
 #include "Apps/ToolFiles.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentContext.h"
@@ -90,22 +91,6 @@ const struct ContentDemoHint {
     {u"WvW Supply", 31, CONTENT_DEMO_HINT_CAT_WVW},
 };
 
-std::string ContentDemoHintsRead(const std::string& path) {
-    std::string text, error;
-    EXPECT_TRUE(ToolReadText((std::string(ContentDemoSourceDir()) + "/" + path).c_str(), &text, &error)) << error;
-    return text;
-}
-
-// The English text of the id in the client's strings; empty when missing.
-std::string ContentDemoHintsString(const std::string& strings, uint32_t id) {
-    const std::string head = "\nstring\t" + std::to_string(id) + "\ten\t";
-    const size_t at = strings.find(head);
-    if (at == std::string::npos)
-        return {};
-    const size_t text = strings.find('\t', at + head.size());
-    return text == std::string::npos ? std::string() : strings.substr(text + 1, strings.find('\n', text) - text - 1);
-}
-
 const SArtPackImage* ContentDemoHintsImage(const SArtPackDesc& art, uint32_t fileId) {
     const auto image =
         std::find_if(art.images.begin(), art.images.end(), [&](const SArtPackImage& a) { return a.fileId == fileId; });
@@ -125,8 +110,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_packs.Loaded());
         std::string error;
-        ASSERT_TRUE(ArtPackParse(ContentDemoHintsRead(ContentDemoSources().art), &m_art, &error)) << error;
-        m_strings = "\n" + ContentDemoHintsRead("Apps/TextPack/Tables/Client.txt");
+        ASSERT_TRUE(ArtPackParse(ContentDemoTestRead(ContentDemoSources().art), &m_art, &error)) << error;
+        m_strings = "\n" + ContentDemoTestRead("Apps/TextPack/Tables/Client.txt");
     }
 
     CContentTestThreadContext m_thread;
@@ -153,8 +138,8 @@ TEST_F(ContentDemoHintsTest, EveryHintKindFindsItsDefinitionWithTitleTextAndPict
         EXPECT_LE(c.index, uint32_t(CONTENT_DEMO_HINTS_INDEX_LAST));
         EXPECT_TRUE(indices.insert(c.index).second) << "an index of its own";
         EXPECT_EQ(hint->GetCategory(), c.category);
-        EXPECT_FALSE(ContentDemoHintsString(m_strings, hint->GetTextSubject()).empty()) << hint->GetTextSubject();
-        EXPECT_FALSE(ContentDemoHintsString(m_strings, hint->GetTextBody()).empty()) << hint->GetTextBody();
+        EXPECT_FALSE(ContentDemoTestString(m_strings, hint->GetTextSubject()).empty()) << hint->GetTextSubject();
+        EXPECT_FALSE(ContentDemoTestString(m_strings, hint->GetTextBody()).empty()) << hint->GetTextBody();
         const SArtPackImage* picture =
             ContentDemoHintsImage(m_art, ExtractArchiveFileId(hint->GetFileImage().GetStr(), nullptr));
         ASSERT_NE(picture, nullptr);
@@ -198,7 +183,7 @@ TEST_F(ContentDemoHintsTest, KeysAnchorsProfessionsAndPrerequisitesAreWhereTheHi
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.name)));
         const Content::IHintDef* hint = ContentDemoHintsFind(c.name);
         ASSERT_NE(hint, nullptr);
-        const std::string text = ContentDemoHintsString(m_strings, hint->GetTextBody());
+        const std::string text = ContentDemoTestString(m_strings, hint->GetTextBody());
         std::istringstream placeholders(c.placeholders);
         for (std::string placeholder; placeholders >> placeholder;)
             EXPECT_NE(text.find(placeholder), std::string::npos) << placeholder << " in " << text;
@@ -242,7 +227,7 @@ TEST_F(ContentDemoHintsTest, TheWidgetsTextsAreInTheClientsStrings) {
         {47883, "Trading Post"}, {49181, "Game Menu"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ContentDemoHintsString(m_strings, c.id), c.text) << c.id;
+        EXPECT_EQ(ContentDemoTestString(m_strings, c.id), c.text) << c.id;
 }
 
 // The banner's wipe ramp: its red rises from its left edge to its right,
